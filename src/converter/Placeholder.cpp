@@ -1,0 +1,2 @@
+// placeholder until the converter lands
+namespace { int unused = 0; }

@@ -1,0 +1,471 @@
+#include "Database.h"
+
+#include "util/Clock.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <limits>
+
+namespace {
+
+QAtomicInteger<int> g_connectionCounter;
+
+QString nextConnectionName()
+{
+    return QStringLiteral("mv-db-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1);
+}
+
+bool hasSqliteHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return head == QByteArray("SQLite format 3\0", 16);
+}
+
+QString lastErrorText(const QSqlError &e)
+{
+    QString t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("unknown database error");
+    return t;
+}
+
+void dropConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid() && db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+Database::Database(Engine engine, const QString &connectionName)
+    : m_engine(engine), m_connectionName(connectionName)
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+std::unique_ptr<Database> Database::openLocal(const QString &path, QString *error, bool readOnly)
+{
+    auto fail = [&](const QString &text) -> std::unique_ptr<Database> {
+        if (error)
+            *error = text;
+        return nullptr;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No database file given."));
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        return fail(QStringLiteral("The database file does not exist: %1").arg(path));
+    if (!hasSqliteHeader(path))
+        return fail(QStringLiteral("The file is not a database: %1").arg(path));
+
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> db(new Database(Engine::SQLite, name));
+    db->m_path = fi.absoluteFilePath();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(db->m_path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        c.setConnectOptions(options);
+        if (!c.open()) {
+            const QString text = lastErrorText(c.lastError());
+            db.reset();
+            return fail(text);
+        }
+    }
+    // The driver "opens" anything; only a query tells.
+    QSqlQuery probe = db->select(QStringLiteral("select count(*) from sqlite_master"));
+    if (!probe.isActive() || !probe.next()) {
+        const QString text = db->errorText();
+        probe = QSqlQuery();
+        db.reset();
+        return fail(text.isEmpty() ? QStringLiteral("The file is not a database: %1").arg(path) : text);
+    }
+    probe = QSqlQuery();
+    db->clearError();
+    return db;
+}
+
+std::unique_ptr<Database> Database::createLocal(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &text) -> std::unique_ptr<Database> {
+        if (error)
+            *error = text;
+        return nullptr;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No database file given."));
+    const QFileInfo fi(path);
+    if (fi.exists())
+        return fail(QStringLiteral("The file exists already: %1").arg(path));
+
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> db(new Database(Engine::SQLite, name));
+    db->m_path = fi.absoluteFilePath();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(db->m_path);
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!c.open()) {
+            const QString text = lastErrorText(c.lastError());
+            db.reset();
+            QFile::remove(fi.absoluteFilePath());
+            return fail(text);
+        }
+    }
+    // Writes the header, so that the new file is a database from now on.
+    if (!db->rawExec(QStringLiteral("PRAGMA user_version = 0"))) {
+        const QString text = db->errorText();
+        db.reset();
+        QFile::remove(fi.absoluteFilePath());
+        return fail(text);
+    }
+    return db;
+}
+
+std::unique_ptr<Database> Database::connectServer(const ServerParams &params, QString *error)
+{
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> db(new Database(Engine::PostgreSQL, name));
+    db->m_server = params;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        c.setDatabaseName(params.name);
+        c.setHostName(params.host);
+        if (params.port > 0)
+            c.setPort(params.port);
+        c.setUserName(params.user);
+        c.setPassword(params.password);
+        c.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (!c.open()) {
+            const QString text = lastErrorText(c.lastError());
+            db.reset();
+            if (error)
+                *error = text;
+            return nullptr;
+        }
+    }
+    db->rawExec(QStringLiteral("SET client_min_messages TO warning"));
+    db->clearError();
+    return db;
+}
+
+bool Database::isOpen() const
+{
+    const QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
+    return c.isValid() && c.isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::setError(const QString &text)
+{
+    m_error = true;
+    m_errorText = text;
+}
+
+void Database::clearError()
+{
+    m_error = false;
+    m_errorText.clear();
+}
+
+bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &params)
+{
+    clearError();
+    if (!isOpen()) {
+        setError(QStringLiteral("The database is not open."));
+        return false;
+    }
+    if (params.isEmpty()) {
+        if (!query.exec(sql)) {
+            setError(lastErrorText(query.lastError()));
+            return false;
+        }
+        return true;
+    }
+    if (!query.prepare(sql)) {
+        setError(lastErrorText(query.lastError()));
+        return false;
+    }
+    for (const QVariant &v : params)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        setError(lastErrorText(query.lastError()));
+        return false;
+    }
+    return true;
+}
+
+bool Database::rawExec(const QString &sql)
+{
+    QSqlQuery q(connection());
+    return run(q, sql, {});
+}
+
+bool Database::beginIfNeeded()
+{
+    if (m_engine != Engine::SQLite || m_inTransaction)
+        return true;
+    if (!rawExec(QStringLiteral("BEGIN")))
+        return false;
+    m_inTransaction = true;
+    return true;
+}
+
+QSqlQuery Database::select(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!run(q, sql, params))
+        return QSqlQuery(connection()); // inactive
+    return q;
+}
+
+bool Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("The database is not open."));
+        return false;
+    }
+    if (!beginIfNeeded())
+        return false;
+    QSqlQuery q(connection());
+    return run(q, sql, params);
+}
+
+bool Database::insert(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    if (columns.size() != values.size() || columns.isEmpty()) {
+        setError(QStringLiteral("insert into %1: columns and values do not match").arg(table));
+        return false;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return exec(sql, values);
+}
+
+QSqlQuery Database::execOutsideTransaction(const QString &sql)
+{
+    if (m_engine == Engine::SQLite && m_inTransaction) {
+        if (m_workDepth > 0) {
+            setError(QStringLiteral("A unit of work is still open."));
+            return QSqlQuery(connection());
+        }
+        if (!commit())
+            return QSqlQuery(connection());
+    }
+    QSqlQuery q(connection());
+    if (!run(q, sql, {}))
+        return QSqlQuery(connection());
+    return q;
+}
+
+bool Database::commit()
+{
+    if (!isOpen() || !m_inTransaction)
+        return true;
+    if (m_workDepth > 0) {
+        setError(QStringLiteral("A unit of work is still open."));
+        return false;
+    }
+    if (!rawExec(QStringLiteral("COMMIT")))
+        return false;
+    m_inTransaction = false;
+    return true;
+}
+
+void Database::rollback()
+{
+    if (!isOpen() || !m_inTransaction || m_workDepth > 0)
+        return;
+    rawExec(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+}
+
+void Database::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    if (isOpen()) {
+        if (m_workDepth > 0) {
+            rawExec(QStringLiteral("ROLLBACK"));
+            m_workDepth = 0;
+            m_inTransaction = false;
+        }
+        commit();
+        if (m_inTransaction) // the commit failed: nothing more can be done
+            rawExec(QStringLiteral("ROLLBACK"));
+        m_inTransaction = false;
+    }
+    dropConnection(m_connectionName);
+    m_connectionName.clear();
+}
+
+// --- units of work ---------------------------------------------------------
+
+Database::Work::Work(Database &db) : m_db(db)
+{
+    if (!db.isOpen())
+        return;
+    if (db.m_inTransaction) {
+        const QString sp = QStringLiteral("mv_sp_%1").arg(++db.m_savepointCounter);
+        if (!db.rawExec(QStringLiteral("SAVEPOINT ") + sp))
+            return;
+        m_savepoint = sp;
+    } else {
+        if (!db.rawExec(QStringLiteral("BEGIN")))
+            return;
+        db.m_inTransaction = true;
+    }
+    ++db.m_workDepth;
+    m_active = true;
+}
+
+Database::Work::~Work()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Database::Work::commit()
+{
+    if (!m_active)
+        return false;
+    // Keep the failure of the last statement visible to the caller.
+    if (!m_savepoint.isEmpty()) {
+        if (!m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint)) {
+            rollback();
+            return false;
+        }
+    } else if (m_db.m_engine == Engine::PostgreSQL) {
+        if (!m_db.rawExec(QStringLiteral("COMMIT"))) {
+            m_db.m_inTransaction = false; // a failed COMMIT ends the transaction
+            --m_db.m_workDepth;
+            m_active = false;
+            return false;
+        }
+        m_db.m_inTransaction = false;
+    }
+    // A local file's outermost unit stays pending until Database::commit().
+    --m_db.m_workDepth;
+    m_active = false;
+    return true;
+}
+
+void Database::Work::rollback()
+{
+    if (!m_active)
+        return;
+    const bool hadError = m_db.m_error;
+    const QString errorText = m_db.m_errorText;
+    if (!m_savepoint.isEmpty()) {
+        m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+        m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    } else {
+        m_db.rawExec(QStringLiteral("ROLLBACK"));
+        m_db.m_inTransaction = false;
+    }
+    --m_db.m_workDepth;
+    m_active = false;
+    // The caller wants to know why the unit failed, not that the rollback worked.
+    if (hadError)
+        m_db.setError(errorText);
+}
+
+// --- dates -----------------------------------------------------------------
+
+QDateTime Database::emptyDate()
+{
+    return Clock::naive(QDate(1715, 1, 1), QTime(0, 0));
+}
+
+bool Database::isEmptyDate(const QDateTime &date)
+{
+    return !date.isValid() || date.date().year() <= 1715;
+}
+
+QString Database::dateText(const QDateTime &date)
+{
+    const QDateTime d = isEmptyDate(date) ? emptyDate() : date;
+    return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant Database::dateValue(const QDateTime &date) const
+{
+    // Bound as text on both engines; the server casts it to TIMESTAMP.
+    return dateText(date);
+}
+
+QDateTime Database::readDate(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return emptyDate();
+    QDateTime d;
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        d = Clock::toNaive(value.toDateTime());
+        break;
+    case QMetaType::QDate:
+        d = Clock::naive(value.toDate());
+        break;
+    default: {
+        const QString text = value.toString().trimmed();
+        d = Clock::toNaive(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        if (!d.isValid())
+            d = Clock::toNaive(QDateTime::fromString(text, Qt::ISODate));
+        if (!d.isValid())
+            d = Clock::naive(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+        break;
+    }
+    }
+    if (isEmptyDate(d))
+        return emptyDate();
+    return d;
+}
+
+qint64 Database::leadingInteger(const QString &text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    const qint64 limit = std::numeric_limits<qint64>::max();
+    while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+        const int digit = text.at(i).unicode() - '0';
+        if (value > (limit - digit) / 10) {
+            return negative ? std::numeric_limits<qint64>::min() : limit;
+        }
+        value = value * 10 + digit;
+        ++i;
+    }
+    return negative ? -value : value;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// Connection values of a database server.
+struct ServerParams
+{
+    QString name;     // database name
+    QString host;
+    int port = 0;     // 0: the driver's default port
+    QString user;
+    QString password; // kept in memory only; never logged or shown
+};
+
+// The open database: a local SQLite file or a PostgreSQL server database.
+//
+// All SQL takes values as bound parameters ("?" placeholders); text columns
+// are bound as QString so that "ID = ?" behaves alike on both engines.
+//
+// Transactions:
+//  - Local file: a transaction opens at the first write (exec/insert) and
+//    stays pending until commit(). close() commits first.
+//  - Server: a write outside a unit of work commits at once.
+//  - A unit of work (class Work) is atomic on both engines: it runs in a
+//    transaction, nested units in savepoints. On the server the outermost
+//    unit commits for real; on a local file it is released into the pending
+//    transaction and reaches the file with the next commit().
+//
+// Every statement sets the error flag and text of the last operation
+// (error(), errorText()); Debug::DBErrorDebug reads them.
+class Database
+{
+public:
+    enum class Engine { SQLite, PostgreSQL };
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing local database file. Only a file that exists, starts
+    // with the SQLite header and answers a query counts; nothing is ever
+    // created. readOnly opens without write access.
+    static std::unique_ptr<Database> openLocal(const QString &path, QString *error = nullptr,
+                                               bool readOnly = false);
+    // Creates a new, empty local database file. Refuses when the path exists.
+    static std::unique_ptr<Database> createLocal(const QString &path, QString *error = nullptr);
+    // Connects to a PostgreSQL server database.
+    static std::unique_ptr<Database> connectServer(const ServerParams &params,
+                                                   QString *error = nullptr);
+
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::PostgreSQL; }
+    bool isOpen() const;
+    // The local file's absolute path (empty on a server).
+    QString path() const { return m_path; }
+    const ServerParams &server() const { return m_server; }
+
+    // A select. The query is active and positioned before the first row, or
+    // inactive when the statement failed (error() is then set).
+    QSqlQuery select(const QString &sql, const QVariantList &params = {});
+    // A statement that writes (insert, update, delete, create ...).
+    bool exec(const QString &sql, const QVariantList &params = {});
+    // Inserts one row: the columns and their values in the same order.
+    bool insert(const QString &table, const QStringList &columns, const QVariantList &values);
+    // Runs a statement that SQLite refuses inside a transaction (VACUUM,
+    // REINDEX, PRAGMA integrity_check): pending writes are committed first.
+    QSqlQuery execOutsideTransaction(const QString &sql);
+
+    // The last operation's outcome.
+    bool error() const { return m_error; }
+    QString errorText() const { return m_errorText; }
+    void clearError();
+
+    // Commits pending writes. Harmless when nothing is pending or the
+    // database is closed. Returns false when a commit failed.
+    bool commit();
+    // Drops pending writes of the local file.
+    void rollback();
+    // Commits and closes. Harmless when already closed.
+    void close();
+    // True while the local file has uncommitted writes (or a server unit of
+    // work is open).
+    bool hasPendingWrites() const { return m_inTransaction; }
+
+    // A unit of work. Roll back on destruction unless commit() succeeded.
+    class Work
+    {
+    public:
+        explicit Work(Database &db);
+        ~Work();
+        Work(const Work &) = delete;
+        Work &operator=(const Work &) = delete;
+        bool isActive() const { return m_active; }
+        bool commit();
+        void rollback();
+
+    private:
+        Database &m_db;
+        QString m_savepoint; // empty: this unit opened the transaction itself
+        bool m_active = false;
+    };
+
+    // The shared pair that writes and reads every date column. Dates are
+    // naive wall-clock values (see Clock). The empty date is 1715-01-01
+    // 00:00:00; an invalid date is written as the empty date, and a NULL,
+    // an unreadable value or a year of 1715 or less reads as the empty date.
+    QVariant dateValue(const QDateTime &date) const;
+    static QDateTime readDate(const QVariant &value);
+    static QDateTime emptyDate();
+    static bool isEmptyDate(const QDateTime &date);
+    // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
+    static QString dateText(const QDateTime &date);
+
+    // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
+    // digits; 0 when there are none; saturates instead of overflowing.
+    static qint64 leadingInteger(const QString &text);
+
+    // For the few places that need the connection itself.
+    QSqlDatabase connection() const;
+    QString connectionName() const { return m_connectionName; }
+
+private:
+    Database(Engine engine, const QString &connectionName);
+    bool beginIfNeeded();
+    bool run(QSqlQuery &query, const QString &sql, const QVariantList &params);
+    void setError(const QString &text);
+    bool rawExec(const QString &sql);
+
+    Engine m_engine;
+    QString m_connectionName;
+    QString m_path;
+    ServerParams m_server;
+    bool m_inTransaction = false; // a transaction of ours is open
+    int m_workDepth = 0;
+    int m_savepointCounter = 0;
+    bool m_error = false;
+    QString m_errorText;
+};

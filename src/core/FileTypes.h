@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The seven file types under whose names the program creates files and
+// filters its open and save dialogs. A caller names one type, or several
+// joined by ";" ("Datenbank;Datenbank (Version 1)").
+struct FileType
+{
+    QString name;
+    QString extension; // with the leading ".", empty for none
+    QString macType;
+    QString creator;
+};
+
+namespace FileTypes {
+
+// Registers the types (once, at start; later calls change nothing).
+void Registriere();
+
+const QList<FileType> &Alle();
+// The type of that name, nullptr when there is none.
+const FileType *Typ(const QString &name);
+
+// Name filters for a file dialog: "Datenbank (*.rsd)" per named type.
+// An empty list of names gives no filter.
+QStringList DialogFilter(const QString &namen);
+// Whether a file name fits one of the named types (by extension, ignoring
+// letter case; the extension-less preference type fits no other file).
+bool Passt(const QString &dateiName, const QString &namen);
+
+extern const char *const pPreference;
+extern const char *const pTextDatei;
+extern const char *const pDatenbankVersion1;
+extern const char *const pXMLDatei;
+extern const char *const pDatenbank;
+extern const char *const pHTMLDatei;
+extern const char *const pPDFDatei;
+
+} // namespace FileTypes

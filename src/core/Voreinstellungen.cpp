@@ -1,0 +1,395 @@
+#include "Voreinstellungen.h"
+
+#include "Database.h"
+#include "GlobaleDaten.h"
+#include "util/Clock.h"
+#include "util/Debug.h"
+#include "util/Hilfsroutinen.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+QString pufferKey(const QString &feld, int nummer)
+{
+    return QStringLiteral("%1").arg(nummer, 3, 10, QLatin1Char('0')) + feld;
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+int zahl(const QString &text)
+{
+    const qint64 v = Database::leadingInteger(text);
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+} // namespace
+
+Voreinstellungen::Voreinstellungen(bool oeffnen)
+{
+    if (oeffnen) {
+        OeffnePrefDatei();
+        OeffneDB();
+    }
+}
+
+void Voreinstellungen::ResetPuffer()
+{
+    m_puffer.clear();
+}
+
+// --- buffer ------------------------------------------------------------------
+
+bool Voreinstellungen::PufferLese(const QString &feld, int nummer, QString &wert) const
+{
+    const auto it = m_puffer.constFind(pufferKey(feld, nummer));
+    if (it == m_puffer.constEnd())
+        return false;
+    wert = it.value();
+    return true;
+}
+
+void Voreinstellungen::PufferSchreibe(const QString &feld, int nummer, const QString &wert)
+{
+    if (nummer > 999)
+        return;
+    m_puffer.insert(pufferKey(feld, nummer), wert);
+}
+
+// --- row store -----------------------------------------------------------------
+
+bool Voreinstellungen::LadeFeld(const QString &feld, int nummer, QString &wert)
+{
+    if (PufferLese(feld, nummer, wert))
+        return true;
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db)
+        return false;
+    QSqlQuery q = db->select(
+        QStringLiteral("select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
+        {feld, nummer});
+    if (!q.isActive())
+        return false;
+    // Rows that disagree make the value unknown; rows that agree are one value.
+    bool found = false;
+    QString value;
+    while (q.next()) {
+        const QString v = q.value(0).toString();
+        if (found && v != value)
+            return false;
+        value = v;
+        found = true;
+    }
+    if (!found)
+        return false;
+    wert = value;
+    PufferSchreibe(feld, nummer, value);
+    return true;
+}
+
+bool Voreinstellungen::LadeFeld(const QString &feld, QString &wert)
+{
+    QString gelesen;
+    const bool ok = LadeFeld(feld, 1, gelesen);
+    wert = gelesen;
+    return ok;
+}
+
+void Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QString &wert)
+{
+    PufferSchreibe(feld, nummer, wert);
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db)
+        return;
+    QSqlQuery q = db->select(
+        QStringLiteral("select count(*) from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
+        {feld, nummer});
+    if (!q.isActive() || !q.next())
+        return;
+    const qint64 rows = q.value(0).toLongLong();
+    q = QSqlQuery();
+    if (rows > 0) {
+        Debug::SchreibeDebug(QStringLiteral("Schreibe SpeichereFeld(") + feld + QLatin1Char(')'));
+        // Every row of the key gets the value, so duplicates converge.
+        db->exec(QStringLiteral("update Voreinstellung set Wert = ? where (Feld = ?) and (Nummer = ?)"),
+                 {wert, feld, nummer});
+    } else {
+        Debug::SchreibeDebug(QStringLiteral("Insert SpeichereFeld(") + feld + QLatin1Char(')'));
+        db->insert(QStringLiteral("Voreinstellung"),
+                   {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                   {feld, nummer, wert});
+    }
+    Debug::DBErrorDebug(*db);
+}
+
+void Voreinstellungen::SpeichereFeld(const QString &feld, const QString &wert)
+{
+    SpeichereFeld(feld, 1, wert);
+}
+
+QString Voreinstellungen::LeseText(const QString &feld, const QString &vorgabe, int nummer)
+{
+    QString wert;
+    return LadeFeld(feld, nummer, wert) ? wert : vorgabe;
+}
+
+int Voreinstellungen::LeseZahl(const QString &feld, int vorgabe, int nummer)
+{
+    QString wert;
+    return LadeFeld(feld, nummer, wert) ? zahl(wert) : vorgabe;
+}
+
+bool Voreinstellungen::LeseFlag(const QString &feld, bool vorgabe)
+{
+    QString wert;
+    return LadeFeld(feld, 1, wert) ? (wert == QLatin1String("1")) : vorgabe;
+}
+
+void Voreinstellungen::SchreibeFlag(const QString &feld, bool on)
+{
+    SpeichereFeld(feld, 1, flagText(on));
+}
+
+// --- windows -------------------------------------------------------------------
+
+void Voreinstellungen::SetFensterInfo(const QString &fenster, int left, int top, int width, int height)
+{
+    SpeichereFeld(QStringLiteral("Win") + fenster, 1,
+                  QStringLiteral("%1,%2,%3,%4").arg(left).arg(top).arg(width).arg(height));
+}
+
+bool Voreinstellungen::GetFensterInfo(const QString &fenster, int &left, int &top, int &width, int &height)
+{
+    QString wert;
+    if (!LadeFeld(QStringLiteral("Win") + fenster, 1, wert))
+        return false;
+    const QStringList f = wert.split(QLatin1Char(','));
+    auto feldZahl = [&](int i) { return i < f.size() ? zahl(f.at(i)) : 0; };
+    left = feldZahl(0);
+    top = feldZahl(1);
+    width = feldZahl(2);
+    height = feldZahl(3);
+    return true;
+}
+
+void Voreinstellungen::SetOffen(const QString &fenster)
+{
+    SpeichereFeld(QStringLiteral("Offen") + fenster, 1, QStringLiteral("1"));
+}
+
+void Voreinstellungen::ResetOffen(const QString &fenster)
+{
+    SpeichereFeld(QStringLiteral("Offen") + fenster, 1, QStringLiteral("0"));
+}
+
+bool Voreinstellungen::IstOffen(const QString &fenster)
+{
+    return LeseFlag(QStringLiteral("Offen") + fenster, false);
+}
+
+bool Voreinstellungen::GetFensterWert(const QString &wertKey, int nummer, QString &wert)
+{
+    QString gelesen;
+    if (LadeFeld(QStringLiteral("Wert") + wertKey, nummer, gelesen)) {
+        wert = gelesen;
+        return true;
+    }
+    wert.clear();
+    return false;
+}
+
+void Voreinstellungen::SetFensterWert(const QString &wertKey, int nummer, const QString &wert)
+{
+    SpeichereFeld(QStringLiteral("Wert") + wertKey, nummer, wert);
+}
+
+void Voreinstellungen::SetListenSpalten(const QString &wertKey, int nummer, const QList<int> &breiten)
+{
+    QStringList teile;
+    for (int b : breiten)
+        teile << QString::number(b);
+    SetFensterWert(wertKey, nummer, teile.join(QLatin1Char(',')));
+}
+
+// --- unique IDs ----------------------------------------------------------------
+
+qint64 Voreinstellungen::GetLastUniqueID()
+{
+    QString wert;
+    if (!LadeFeld(QStringLiteral("LastUniqueID"), 1, wert))
+        return 0;
+    return Database::leadingInteger(wert);
+}
+
+void Voreinstellungen::SetLastUniqueID(qint64 id)
+{
+    SpeichereFeld(QStringLiteral("LastUniqueID"), 1, QString::number(id));
+}
+
+// --- help viewer -------------------------------------------------------------------
+
+void Voreinstellungen::GetHilfePositionen(int &width, int &height, int &top, int &left)
+{
+    const QString key = QStringLiteral("UHelpFenster");
+    width = LeseZahl(key, 600, 1);
+    height = LeseZahl(key, 350, 2);
+    top = LeseZahl(key, 80, 3);
+    left = LeseZahl(key, 50, 4);
+}
+
+void Voreinstellungen::SetHilfePositionen(int width, int height, int top, int left)
+{
+    const QString key = QStringLiteral("UHelpFenster");
+    SpeichereFeld(key, 1, QString::number(width));
+    SpeichereFeld(key, 2, QString::number(height));
+    SpeichereFeld(key, 3, QString::number(top));
+    SpeichereFeld(key, 4, QString::number(left));
+}
+
+// --- page setup ------------------------------------------------------------------
+
+void Voreinstellungen::SetPapierformat(const QString &text)
+{
+    SpeichereFeld(QStringLiteral("Papierformat"), 1, text);
+    SpeichereFeld(QStringLiteral("PapierformatPruef"), 1, QString::number(text.size()));
+    SetDruckerOS(Hilfsroutinen::GetTargetOS());
+}
+
+bool Voreinstellungen::IsPapierformatOK(const QString &text)
+{
+    QString pruef;
+    if (!LadeFeld(QStringLiteral("PapierformatPruef"), 1, pruef))
+        return true;
+    return zahl(pruef) == text.size();
+}
+
+QString Voreinstellungen::GetPapierformat()
+{
+    if (GetDruckerOS() != Hilfsroutinen::GetTargetOS())
+        return QString();
+    QString text;
+    if (!LadeFeld(QStringLiteral("Papierformat"), 1, text))
+        return QString();
+    if (!IsPapierformatOK(text))
+        return QString();
+    return text;
+}
+
+int Voreinstellungen::GetDruckerOS() { return LeseZahl(QStringLiteral("DruckerOS"), 0); }
+void Voreinstellungen::SetDruckerOS(int os) { SpeichereFeld(QStringLiteral("DruckerOS"), 1, QString::number(os)); }
+
+// --- fonts and lists -------------------------------------------------------------
+
+QString Voreinstellungen::GetSchriftArtBildschirm() { return LeseText(QStringLiteral("ListSchriftArtBildschirm"), QStringLiteral("System")); }
+void Voreinstellungen::SetSchriftArtBildschirm(const QString &font) { SpeichereFeld(QStringLiteral("ListSchriftArtBildschirm"), 1, font); }
+int Voreinstellungen::GetSchriftGroesseBildschirm() { return LeseZahl(QStringLiteral("ListSchriftGroesseBildschirm"), 0); }
+void Voreinstellungen::SetSchriftGroesseBildschirm(int size) { SpeichereFeld(QStringLiteral("ListSchriftGroesseBildschirm"), 1, QString::number(size)); }
+QString Voreinstellungen::GetSchriftArtDrucker() { return LeseText(QStringLiteral("ListSchriftArtDrucker"), QStringLiteral("System")); }
+void Voreinstellungen::SetSchriftArtDrucker(const QString &font) { SpeichereFeld(QStringLiteral("ListSchriftArtDrucker"), 1, font); }
+int Voreinstellungen::GetSchriftGroesseDrucker() { return LeseZahl(QStringLiteral("ListSchriftGroesseDrucker"), 0); }
+void Voreinstellungen::SetSchriftGroesseDrucker(int size) { SpeichereFeld(QStringLiteral("ListSchriftGroesseDrucker"), 1, QString::number(size)); }
+QString Voreinstellungen::GetSchriftArtDialoge() { return LeseText(QStringLiteral("ListSchriftArtDialoge"), QStringLiteral("System")); }
+void Voreinstellungen::SetSchriftArtDialoge(const QString &font) { SpeichereFeld(QStringLiteral("ListSchriftArtDialoge"), 1, font); }
+int Voreinstellungen::GetSchriftGroesseDialoge() { return LeseZahl(QStringLiteral("ListSchriftGroesseDialoge"), 0); }
+void Voreinstellungen::SetSchriftGroesseDialoge(int size) { SpeichereFeld(QStringLiteral("ListSchriftGroesseDialoge"), 1, QString::number(size)); }
+int Voreinstellungen::GetFeldHoeheDialoge() { return LeseZahl(QStringLiteral("FeldHoeheDialoge"), 10); }
+void Voreinstellungen::SetFeldHoeheDialoge(int position) { SpeichereFeld(QStringLiteral("FeldHoeheDialoge"), 1, QString::number(position)); }
+int Voreinstellungen::GetControlHoeheDialoge() { return LeseZahl(QStringLiteral("ControlHoeheDialoge"), 10); }
+void Voreinstellungen::SetControlHoeheDialoge(int position) { SpeichereFeld(QStringLiteral("ControlHoeheDialoge"), 1, QString::number(position)); }
+bool Voreinstellungen::GetListHintergrund() { return LeseFlag(QStringLiteral("ListHintergrund"), true); }
+void Voreinstellungen::SetListHintergrund(bool on) { SchreibeFlag(QStringLiteral("ListHintergrund"), on); }
+bool Voreinstellungen::GetListMarkierung() { return LeseFlag(QStringLiteral("ListMarkierung"), false); }
+void Voreinstellungen::SetListMarkierung(bool on) { SchreibeFlag(QStringLiteral("ListMarkierung"), on); }
+
+QColor Voreinstellungen::GetListFarbe()
+{
+    QString wert;
+    if (!LadeFeld(QStringLiteral("ListFarbe"), 1, wert))
+        return QColor(237, 243, 254);
+    const QStringList f = wert.split(QLatin1Char(','));
+    auto teil = [&](int i) { return qBound(0, i < f.size() ? zahl(f.at(i)) : 0, 255); };
+    return QColor(teil(0), teil(1), teil(2));
+}
+
+void Voreinstellungen::SetListFarbe(const QColor &colour)
+{
+    SpeichereFeld(QStringLiteral("ListFarbe"), 1,
+                  QStringLiteral("%1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+}
+
+bool Voreinstellungen::LinuxDialogeEingestellt()
+{
+    QString wert;
+    return !LadeFeld(QStringLiteral("ListSchriftArtBildschirm"), 1, wert);
+}
+
+// --- editing, creators, categories ---------------------------------------------
+
+bool Voreinstellungen::GetAutoSpeichern() { return LeseFlag(QStringLiteral("AutoSpeichern"), false); }
+void Voreinstellungen::SetAutoSpeichern(bool on) { SchreibeFlag(QStringLiteral("AutoSpeichern"), on); }
+QString Voreinstellungen::GetErstellerText(int nummer) { return LeseText(QStringLiteral("ErstellerText"), QString(), nummer); }
+void Voreinstellungen::SetErstellerText(int nummer, const QString &text) { SpeichereFeld(QStringLiteral("ErstellerText"), nummer, text); }
+
+QString Voreinstellungen::GetKategorienName(int ebene)
+{
+    return LeseText(QStringLiteral("KategorienName"), QStringLiteral("Categorie %1").arg(ebene), ebene);
+}
+
+void Voreinstellungen::SetKategorienName(int ebene, const QString &text)
+{
+    SpeichereFeld(QStringLiteral("KategorienName"), ebene, text);
+}
+
+// --- printing --------------------------------------------------------------------
+
+bool Voreinstellungen::GetDruckenPDF() { return LeseFlag(QStringLiteral("DruckenPDF"), false); }
+void Voreinstellungen::SetDruckenPDF(bool on) { SchreibeFlag(QStringLiteral("DruckenPDF"), on); }
+bool Voreinstellungen::GetDruckenCUPS() { return LeseFlag(QStringLiteral("DruckenCUPS"), false); }
+void Voreinstellungen::SetDruckenCUPS(bool on) { SchreibeFlag(QStringLiteral("DruckenCUPS"), on); }
+QString Voreinstellungen::GetCUPSDrucken() { return LeseText(QStringLiteral("CUPSDrucken"), QStringLiteral("lpr -o media=^1 ^2")); }
+void Voreinstellungen::SetCUPSDrucken(const QString &templ) { SpeichereFeld(QStringLiteral("CUPSDrucken"), 1, templ); }
+QString Voreinstellungen::GetCUPSLoeschen() { return LeseText(QStringLiteral("CUPSLoeschen"), QStringLiteral("rm ^1")); }
+void Voreinstellungen::SetCUPSLoeschen(const QString &templ) { SpeichereFeld(QStringLiteral("CUPSLoeschen"), 1, templ); }
+
+// --- dates -----------------------------------------------------------------------
+
+int Voreinstellungen::GetDatumFormat()
+{
+    QString wert;
+    if (LadeFeld(QStringLiteral("DatumFormat"), 1, wert)) {
+        const int f = zahl(wert);
+        // Only 0, 1 and 2 are formats; anything else written by hand counts as 0.
+        return (f >= 0 && f <= 2) ? f : 0;
+    }
+    const QString kurz = QLocale::system().toString(QDate(2009, 11, 10), QLocale::ShortFormat);
+    int format = 2;
+    if (kurz.startsWith(QLatin1String("10")) && kurz.size() > 2) {
+        if (kurz.at(2) == QLatin1Char('.'))
+            format = 0;
+        else if (kurz.at(2) == QLatin1Char('/'))
+            format = 1;
+    }
+    SpeichereFeld(QStringLiteral("DatumFormat"), 1, QString::number(format));
+    return format;
+}
+
+void Voreinstellungen::SetDatumFormat(int format)
+{
+    SpeichereFeld(QStringLiteral("DatumFormat"), 1, QString::number(format));
+}
+
+QString Voreinstellungen::GetDatumTrenn()
+{
+    // A stored value outside 0..2 counts as format 0 (GetDatumFormat), so
+    // the separator is never empty.
+    return GetDatumFormat() == 0 ? QStringLiteral(".") : QStringLiteral("/");
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+// The preferences: the preference file "Mac-Vosket (Pref.)" (database type,
+// path and server values, in the connection globals of GlobaleDaten) and
+// every other setting as rows (Feld, Nummer, Wert) of table Voreinstellung in
+// the open database.
+//
+// Rows numbered up to 999 are buffered: every value read or written in this
+// run is answered from memory afterwards. The buffer is emptied only when the
+// user switches to another database (ResetPuffer).
+//
+// Setters write through SpeichereFeld and commit nothing; getters read
+// through LadeFeld and give the setting's default when no row is stored.
+class Voreinstellungen
+{
+public:
+    // Creates the buffer; with oeffnen, also reads the preference file and
+    // opens the database (the start-up). Tests pass false and set
+    // GlobaleDaten::Datenbank themselves.
+    explicit Voreinstellungen(bool oeffnen = true);
+
+    // Writes the preference file from the connection globals.
+    void Speichern();
+    void ResetPuffer();
+
+    // --- the row store ---
+    bool LadeFeld(const QString &feld, int nummer, QString &wert);
+    // Number 1; wert becomes the stored value or the empty text.
+    bool LadeFeld(const QString &feld, QString &wert);
+    void SpeichereFeld(const QString &feld, int nummer, const QString &wert);
+    void SpeichereFeld(const QString &feld, const QString &wert);
+
+    // --- windows ---
+    void SetFensterInfo(const QString &fenster, int left, int top, int width, int height);
+    bool GetFensterInfo(const QString &fenster, int &left, int &top, int &width, int &height);
+    void SetOffen(const QString &fenster);
+    void ResetOffen(const QString &fenster);
+    bool IstOffen(const QString &fenster);
+    bool GetFensterWert(const QString &wertKey, int nummer, QString &wert);
+    void SetFensterWert(const QString &wertKey, int nummer, const QString &wert);
+    // The widths as SetListenSpalten stores them ("100,80,120").
+    void SetListenSpalten(const QString &wertKey, int nummer, const QList<int> &breiten);
+
+    // --- unique IDs ---
+    qint64 GetLastUniqueID();
+    void SetLastUniqueID(qint64 id);
+
+    // --- help viewer place ---
+    void GetHilfePositionen(int &width, int &height, int &top, int &left);
+    void SetHilfePositionen(int width, int height, int top, int left);
+
+    // --- page setup ---
+    QString GetPapierformat();
+    void SetPapierformat(const QString &text);
+    int GetDruckerOS();
+    void SetDruckerOS(int os);
+
+    // --- fonts and lists ---
+    QString GetSchriftArtBildschirm();
+    void SetSchriftArtBildschirm(const QString &font);
+    int GetSchriftGroesseBildschirm();
+    void SetSchriftGroesseBildschirm(int size);
+    QString GetSchriftArtDrucker();
+    void SetSchriftArtDrucker(const QString &font);
+    int GetSchriftGroesseDrucker();
+    void SetSchriftGroesseDrucker(int size);
+    QString GetSchriftArtDialoge();
+    void SetSchriftArtDialoge(const QString &font);
+    int GetSchriftGroesseDialoge();
+    void SetSchriftGroesseDialoge(int size);
+    int GetFeldHoeheDialoge();
+    void SetFeldHoeheDialoge(int position);
+    int GetControlHoeheDialoge();
+    void SetControlHoeheDialoge(int position);
+    bool GetListHintergrund();
+    void SetListHintergrund(bool on);
+    bool GetListMarkierung();
+    void SetListMarkierung(bool on);
+    QColor GetListFarbe();
+    void SetListFarbe(const QColor &colour);
+    bool LinuxDialogeEingestellt();
+
+    // --- editing, creators, categories ---
+    bool GetAutoSpeichern();
+    void SetAutoSpeichern(bool on);
+    QString GetErstellerText(int nummer);
+    void SetErstellerText(int nummer, const QString &text);
+    QString GetKategorienName(int ebene);
+    void SetKategorienName(int ebene, const QString &text);
+
+    // --- printing ---
+    bool GetDruckenPDF();
+    void SetDruckenPDF(bool on);
+    bool GetDruckenCUPS();
+    void SetDruckenCUPS(bool on);
+    QString GetCUPSDrucken();
+    void SetCUPSDrucken(const QString &templ);
+    QString GetCUPSLoeschen();
+    void SetCUPSLoeschen(const QString &templ);
+
+    // --- dates ---
+    // 0 "dd.mm.yyyy", 1 "dd/mm/yyyy", 2 "mm/dd/yyyy". The first call on a
+    // database without the row works the format out from the system's short
+    // date and stores it.
+    int GetDatumFormat();
+    void SetDatumFormat(int format);
+    // "." for format 0, "/" for 1 and 2.
+    QString GetDatumTrenn();
+
+    // The preference file's place and whether it was found beside the program.
+    static QString PrefDateiName();
+    bool IstLokalesVerzeichnis() const { return m_lokalesVerzeichnis; }
+
+    // The opening steps of the start-up (preference file, then database).
+    void OeffnePrefDatei();
+    void OeffneDB();
+
+private:
+    bool PufferLese(const QString &feld, int nummer, QString &wert) const;
+    void PufferSchreibe(const QString &feld, int nummer, const QString &wert);
+    bool IsPapierformatOK(const QString &text);
+    QString LeseText(const QString &feld, const QString &vorgabe, int nummer = 1);
+    int LeseZahl(const QString &feld, int vorgabe, int nummer = 1);
+    bool LeseFlag(const QString &feld, bool vorgabe);
+    void SchreibeFlag(const QString &feld, bool on);
+
+    bool m_lokalesVerzeichnis = false;
+    QHash<QString, QString> m_puffer;
+};

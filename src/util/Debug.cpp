@@ -1,0 +1,106 @@
+#include "Debug.h"
+
+#include "Clock.h"
+#include "Paths.h"
+#include "Version.h"
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QStringEncoder>
+
+namespace {
+
+const char *const kLogName = "MacVosketLog.txt";
+
+QString shortDate(const QDateTime &now)
+{
+    return QLocale::system().toString(now.date(), QLocale::ShortFormat);
+}
+
+QString longTime(const QDateTime &now)
+{
+    // The long format may name a time zone; our times are wall-clock times.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale::system().toString(now.time(), format.trimmed());
+}
+
+// The password typed in this run never reaches the file.
+QString masked(QString text)
+{
+    const QString &pw = GlobaleDaten::DatenbankPassword;
+    if (!pw.isEmpty())
+        text.replace(pw, QStringLiteral("********"));
+    return text;
+}
+
+QByteArray macRoman(const QString &text)
+{
+    QStringEncoder enc("macintosh");
+    if (!enc.isValid())
+        return text.toLatin1();
+    return enc.encode(text);
+}
+
+bool writeLine(const QString &line, bool create)
+{
+    const QString path = Debug::LogPfad();
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    const QIODevice::OpenMode mode = create ? (QIODevice::WriteOnly | QIODevice::Truncate)
+                                            : (QIODevice::WriteOnly | QIODevice::Append);
+    // A new file is made readable by its owner only.
+    if (!f.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    f.write(macRoman(masked(line)));
+    f.write("\n");
+    return true;
+}
+
+} // namespace
+
+namespace Debug {
+
+QString LogPfad()
+{
+    return Paths::preferencesFile(QString::fromLatin1(kLogName));
+}
+
+void ErstelleDebug()
+{
+    const QDateTime now = Clock::now();
+    const QString header = QStringLiteral("Debugausgaben für Mac-Vosket ") + Version::text()
+                           + QStringLiteral(" (") + shortDate(now) + QLatin1Char(' ')
+                           + longTime(now) + QLatin1Char(')');
+    // Remove first so that the new file is made with our permissions.
+    const QString path = LogPfad();
+    if (!path.isEmpty())
+        QFile::remove(path);
+    writeLine(header, true);
+}
+
+void SchreibeDebug(const QString &text)
+{
+    const QDateTime now = Clock::now();
+    writeLine(shortDate(now) + QLatin1Char(' ') + longTime(now) + QStringLiteral(" - ") + text, false);
+}
+
+bool DBErrorDebug(const Database &db)
+{
+    if (!db.error())
+        return false;
+    SchreibeDebug(db.errorText());
+    return true;
+}
+
+bool DBErrorDebug()
+{
+    if (!GlobaleDaten::Datenbank)
+        return false;
+    return DBErrorDebug(*GlobaleDaten::Datenbank);
+}
+
+} // namespace Debug

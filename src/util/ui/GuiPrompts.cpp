@@ -1,0 +1,109 @@
+#include "GuiPrompts.h"
+
+#include "core/FileTypes.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+QWidget *GuiPrompts::dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+void GuiPrompts::message(const QString &text)
+{
+    QMessageBox box(dialogParent());
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool GuiPrompts::caution(const QString &text, const QString &title, const QString &okCaption,
+                         const QString &cancelCaption)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, dialogParent());
+    QPushButton *cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
+    QPushButton *ok = box.addButton(okCaption, QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+bool GuiPrompts::confirmDelete()
+{
+    return caution(QStringLiteral("Do you want to delete the selected entries?"), QStringLiteral("Delete"),
+                   QStringLiteral("OK"), QStringLiteral("Cancel"));
+}
+
+int GuiPrompts::choose(const QString &text, const QString &title, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, dialogParent());
+    QList<QAbstractButton *> added;
+    for (const QString &b : buttons)
+        added << box.addButton(b, QMessageBox::AcceptRole);
+    box.exec();
+    return added.indexOf(box.clickedButton());
+}
+
+QString GuiPrompts::openFile(const QString &title, const QString &fileTypes, const QString &folder)
+{
+    QStringList filters = FileTypes::DialogFilter(fileTypes);
+    if (filters.size() > 1) {
+        QStringList patterns;
+        for (const QString &n : fileTypes.split(QLatin1Char(';'))) {
+            if (const FileType *t = FileTypes::Typ(n))
+                patterns << (t->extension.isEmpty() ? QStringLiteral("*") : QLatin1Char('*') + t->extension);
+        }
+        filters.prepend(fileTypes + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return QFileDialog::getOpenFileName(dialogParent(), title, folder, filters.join(QStringLiteral(";;")));
+}
+
+QString GuiPrompts::saveFile(const QString &title, const QString &defaultName, const QString &fileTypes,
+                             const QString &folder)
+{
+    const QString start = folder.isEmpty() ? defaultName : folder + QLatin1Char('/') + defaultName;
+    return QFileDialog::getSaveFileName(dialogParent(), title, start,
+                                        FileTypes::DialogFilter(fileTypes).join(QStringLiteral(";;")));
+}
+
+QString GuiPrompts::chooseFolder(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), title, folder);
+}
+
+bool GuiPrompts::chooseDatabase()
+{
+    return chooseDatabaseWindow ? chooseDatabaseWindow() : true;
+}
+
+bool GuiPrompts::serverLogin(ServerLogin &values)
+{
+    return serverLoginWindow ? serverLoginWindow(values) : false;
+}
+
+bool GuiPrompts::chooseColor(QColor &color, const QString &title)
+{
+    const QColor chosen = QColorDialog::getColor(color, dialogParent(), title);
+    if (!chosen.isValid())
+        return false;
+    color = chosen;
+    return true;
+}
+
+bool GuiPrompts::pageSetup(QPageLayout &layout)
+{
+    QPrinter printer;
+    printer.setPageLayout(layout);
+    QPageSetupDialog dialog(&printer, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    layout = printer.pageLayout();
+    return true;
+}

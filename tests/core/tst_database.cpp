@@ -1,0 +1,236 @@
+#include "core/Database.h"
+#include "support/TestDb.h"
+#include "util/Clock.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<Database> freshWithTable()
+    {
+        QString error;
+        auto db = TestDb::fresh(m_dir.path(), &error);
+        if (!db)
+            return nullptr;
+        db->exec(QStringLiteral("create table T (ID varchar(40), N integer, D timestamp)"));
+        db->commit();
+        return db;
+    }
+
+    static qint64 count(Database &db)
+    {
+        QSqlQuery q = db.select(QStringLiteral("select count(*) from T"));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QString error;
+        auto db = TestDb::fresh(m_dir.path(), &error);
+        QVERIFY2(db, qPrintable(error));
+    }
+
+    void refusesWhatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("text file") << QByteArray("hello, this is not a database\n") << true;
+        QTest::newRow("header only") << QByteArray("SQLite format 3\0", 16) << true;
+    }
+
+    void refusesWhatIsNoDatabase()
+    {
+        if (TestDb::engine() != Database::Engine::SQLite)
+            QSKIP("local files only");
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        const QString path = m_dir.filePath(QStringLiteral("odd-%1.rsd").arg(QTest::currentDataTag()));
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QString error;
+        auto db = Database::openLocal(path, &error);
+        QVERIFY(!db);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(QFile::exists(path), exists);
+        if (exists)
+            QCOMPARE(QFile(path).size(), qint64(content.size()));
+    }
+
+    void localWritesWaitForCommit()
+    {
+        if (TestDb::engine() != Database::Engine::SQLite)
+            QSKIP("local files only");
+        auto db = freshWithTable();
+        QVERIFY(db);
+        const QString path = db->path();
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID, N) values (?, ?)"), {QStringLiteral("1"), 1}));
+        QVERIFY(db->hasPendingWrites());
+        QCOMPARE(count(*db), 1); // the writer sees its own rows
+        {
+            auto other = Database::openLocal(path);
+            QVERIFY(other);
+            QCOMPARE(count(*other), 0); // nobody else does yet
+        }
+        QVERIFY(db->commit());
+        QVERIFY(!db->hasPendingWrites());
+        auto other = Database::openLocal(path);
+        QCOMPARE(count(*other), 1);
+    }
+
+    void closeCommitsAndIsHarmlessTwice()
+    {
+        if (TestDb::engine() != Database::Engine::SQLite)
+            QSKIP("local files only");
+        auto db = freshWithTable();
+        const QString path = db->path();
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("x")}));
+        db->close();
+        QVERIFY(!db->isOpen());
+        db->close();
+        QVERIFY(db->commit());
+        QVERIFY(!db->exec(QStringLiteral("insert into T (ID) values ('y')")));
+        QVERIFY(db->error());
+        auto again = Database::openLocal(path);
+        QCOMPARE(count(*again), 1);
+    }
+
+    void serverWritesCommitAtOnce()
+    {
+        if (TestDb::engine() != Database::Engine::PostgreSQL)
+            QSKIP("server only");
+        auto db = freshWithTable();
+        QVERIFY(db);
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("1")}));
+        QVERIFY(!db->hasPendingWrites());
+        QString error;
+        auto other = Database::connectServer(TestDb::serverParams(), &error);
+        QVERIFY2(other, qPrintable(error));
+        QCOMPARE(count(*other), 1);
+    }
+
+    void workIsAllOrNothing()
+    {
+        auto db = freshWithTable();
+        QVERIFY(db);
+        {
+            Database::Work work(*db);
+            QVERIFY(work.isActive());
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("a")}));
+            {
+                Database::Work inner(*db);
+                QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("b")}));
+                QVERIFY(!db->exec(QStringLiteral("insert into Nowhere (ID) values (1)")));
+                // inner goes out of scope unfinished: only its rows go
+            }
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("c")}));
+            QVERIFY(work.commit());
+        }
+        QVERIFY(db->commit());
+        QCOMPARE(count(*db), 2);
+        {
+            Database::Work work(*db);
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("d")}));
+        }
+        QCOMPARE(count(*db), 2);
+    }
+
+    void errorFlagFollowsLastStatement()
+    {
+        auto db = freshWithTable();
+        QVERIFY(!db->exec(QStringLiteral("insert into Nowhere values (1)")));
+        QVERIFY(db->error());
+        QVERIFY(!db->errorText().isEmpty());
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("ok")}));
+        QVERIFY(!db->error());
+        QSqlQuery q = db->select(QStringLiteral("select nothing from Nowhere"));
+        QVERIFY(!q.isActive());
+        QVERIFY(db->error());
+    }
+
+    void boundTextIsNeverSql()
+    {
+        auto db = freshWithTable();
+        const QString evil = QStringLiteral("O'Brien'); drop table T; --");
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {evil}));
+        QSqlQuery q = db->select(QStringLiteral("select ID from T where ID = ?"), {evil});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), evil);
+    }
+
+    void datesRoundTrip_data()
+    {
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<QDateTime>("read");
+        const QDateTime d = Clock::naive(QDate(2024, 3, 31), QTime(23, 59, 58));
+        QTest::newRow("ordinary") << d << d;
+        QTest::newRow("empty") << Database::emptyDate() << Database::emptyDate();
+        QTest::newRow("invalid is empty") << QDateTime() << Database::emptyDate();
+        QTest::newRow("year 1700 is empty") << Clock::naive(QDate(1700, 5, 5)) << Database::emptyDate();
+        QTest::newRow("leap day") << Clock::naive(QDate(2000, 2, 29), QTime(1, 2, 3))
+                                  << Clock::naive(QDate(2000, 2, 29), QTime(1, 2, 3));
+    }
+
+    void datesRoundTrip()
+    {
+        QFETCH(QDateTime, written);
+        QFETCH(QDateTime, read);
+        auto db = freshWithTable();
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID, D) values (?, ?)"),
+                         {QStringLiteral("d"), db->dateValue(written)}));
+        QSqlQuery q = db->select(QStringLiteral("select D from T where ID = ?"), {QStringLiteral("d")});
+        QVERIFY(q.next());
+        QCOMPARE(Database::readDate(q.value(0)), read);
+    }
+
+    void unreadableDatesAreEmpty_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("garbage") << QVariant(QStringLiteral("next tuesday"));
+        QTest::newRow("1715") << QVariant(QStringLiteral("1715-12-31 10:00:00"));
+    }
+
+    void unreadableDatesAreEmpty()
+    {
+        QFETCH(QVariant, value);
+        QCOMPARE(Database::readDate(value), Database::emptyDate());
+    }
+
+    void leadingInteger_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << "12" << qint64(12);
+        QTest::newRow("trailing text") << "12abc" << qint64(12);
+        QTest::newRow("no digits") << "Alpha" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("sign") << "-7x" << qint64(-7);
+        QTest::newRow("blanks") << "  42" << qint64(42);
+        QTest::newRow("huge") << "99999999999999999999999" << std::numeric_limits<qint64>::max();
+    }
+
+    void leadingInteger()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        QCOMPARE(Database::leadingInteger(text), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,137 @@
+#include "ScriptedPrompts.h"
+
+ScriptedPrompts::ScriptedPrompts()
+{
+    Prompts::install(this);
+}
+
+ScriptedPrompts::~ScriptedPrompts()
+{
+    Prompts::install(nullptr);
+}
+
+void ScriptedPrompts::answerCaution(bool ok) { m_answers.push_back({QStringLiteral("caution"), ok, {}, {}}); }
+void ScriptedPrompts::answerDelete(bool ok) { m_answers.push_back({QStringLiteral("delete"), ok, {}, {}}); }
+void ScriptedPrompts::answerChoose(int index) { m_answers.push_back({QStringLiteral("choose"), index, {}, {}}); }
+void ScriptedPrompts::answerOpenFile(const QString &path) { m_answers.push_back({QStringLiteral("openFile"), path, {}, {}}); }
+void ScriptedPrompts::answerSaveFile(const QString &path) { m_answers.push_back({QStringLiteral("saveFile"), path, {}, {}}); }
+void ScriptedPrompts::answerChooseFolder(const QString &path) { m_answers.push_back({QStringLiteral("chooseFolder"), path, {}, {}}); }
+
+void ScriptedPrompts::answerChooseDatabase(std::function<bool()> action)
+{
+    m_answers.push_back({QStringLiteral("chooseDatabase"), {}, std::move(action), {}});
+}
+
+void ScriptedPrompts::answerServerLogin(std::optional<ServerLogin> values)
+{
+    m_answers.push_back({QStringLiteral("serverLogin"), {}, {}, std::move(values)});
+}
+
+void ScriptedPrompts::answerColor(std::optional<QColor> color)
+{
+    m_answers.push_back({QStringLiteral("color"), color ? QVariant(*color) : QVariant(), {}, {}});
+}
+
+void ScriptedPrompts::answerPageSetup(std::optional<QPageLayout> layout)
+{
+    m_answers.push_back({QStringLiteral("pageSetup"), layout ? QVariant::fromValue(*layout) : QVariant(), {}, {}});
+}
+
+QStringList ScriptedPrompts::messages() const
+{
+    QStringList out;
+    for (const Question &q : m_asked) {
+        if (q.kind == QLatin1String("message"))
+            out << q.text;
+    }
+    return out;
+}
+
+std::optional<ScriptedPrompts::Answer> ScriptedPrompts::take(const QString &kind, const QString &text,
+                                                             const QString &title)
+{
+    m_asked.append({kind, text, title});
+    if (m_answers.empty() || m_answers.front().kind != kind) {
+        m_unexpected << (kind + QStringLiteral(": ") + text);
+        return std::nullopt;
+    }
+    Answer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+void ScriptedPrompts::message(const QString &text)
+{
+    m_asked.append({QStringLiteral("message"), text, QString()});
+}
+
+bool ScriptedPrompts::caution(const QString &text, const QString &title, const QString &, const QString &)
+{
+    const auto a = take(QStringLiteral("caution"), text, title);
+    return a && a->value.toBool();
+}
+
+bool ScriptedPrompts::confirmDelete()
+{
+    const auto a = take(QStringLiteral("delete"), QString());
+    return a && a->value.toBool();
+}
+
+int ScriptedPrompts::choose(const QString &text, const QString &title, const QStringList &)
+{
+    const auto a = take(QStringLiteral("choose"), text, title);
+    return a ? a->value.toInt() : -1;
+}
+
+QString ScriptedPrompts::openFile(const QString &title, const QString &fileTypes, const QString &)
+{
+    const auto a = take(QStringLiteral("openFile"), fileTypes, title);
+    return a ? a->value.toString() : QString();
+}
+
+QString ScriptedPrompts::saveFile(const QString &title, const QString &defaultName, const QString &, const QString &)
+{
+    const auto a = take(QStringLiteral("saveFile"), defaultName, title);
+    return a ? a->value.toString() : QString();
+}
+
+QString ScriptedPrompts::chooseFolder(const QString &title, const QString &)
+{
+    const auto a = take(QStringLiteral("chooseFolder"), QString(), title);
+    return a ? a->value.toString() : QString();
+}
+
+bool ScriptedPrompts::chooseDatabase()
+{
+    const auto a = take(QStringLiteral("chooseDatabase"), QString());
+    if (!a)
+        return true; // unanswered: as if the user quit
+    return a->action ? a->action() : true;
+}
+
+bool ScriptedPrompts::serverLogin(ServerLogin &values)
+{
+    const auto a = take(QStringLiteral("serverLogin"), values.name);
+    if (!a || !a->login)
+        return false;
+    values = *a->login;
+    return true;
+}
+
+bool ScriptedPrompts::chooseColor(QColor &color, const QString &title)
+{
+    const auto a = take(QStringLiteral("color"), QString(), title);
+    if (!a || !a->value.isValid())
+        return false;
+    color = a->value.value<QColor>();
+    return true;
+}
+
+bool ScriptedPrompts::pageSetup(QPageLayout &layout)
+{
+    const auto a = take(QStringLiteral("pageSetup"), QString());
+    if (!a || !a->value.isValid())
+        return false;
+    layout = a->value.value<QPageLayout>();
+    return true;
+}

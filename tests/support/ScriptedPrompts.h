@@ -1,0 +1,80 @@
+#pragma once
+
+#include "util/Prompts.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Answers the program's questions from a script, so no test blocks.
+//
+// Construct it in a test: it installs itself and uninstalls on destruction.
+// Queue the answers in the order the questions will come; messages need no
+// answer and are only recorded. A question without a queued answer of its
+// kind is recorded in unexpected() and answered "Cancel".
+class ScriptedPrompts : public Prompts
+{
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    struct Question
+    {
+        QString kind; // "message", "caution", "delete", "choose", "openFile", "saveFile",
+                      // "chooseFolder", "chooseDatabase", "serverLogin", "color", "pageSetup"
+        QString text;
+        QString title;
+    };
+
+    // --- the script ---
+    void answerCaution(bool ok);
+    void answerDelete(bool ok);
+    void answerChoose(int index);
+    void answerOpenFile(const QString &path); // empty: cancelled
+    void answerSaveFile(const QString &path); // empty: cancelled
+    void answerChooseFolder(const QString &path);
+    // The action stands in for the choose-database window; its result is the
+    // window's (true: Quit).
+    void answerChooseDatabase(std::function<bool()> action);
+    void answerServerLogin(std::optional<ServerLogin> values); // nullopt: Cancel
+    void answerColor(std::optional<QColor> color);
+    void answerPageSetup(std::optional<QPageLayout> layout);
+
+    // --- what happened ---
+    const QList<Question> &asked() const { return m_asked; }
+    QStringList messages() const;
+    QStringList unexpected() const { return m_unexpected; }
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+    // --- Prompts ---
+    void message(const QString &text) override;
+    bool caution(const QString &text, const QString &title, const QString &okCaption,
+                 const QString &cancelCaption) override;
+    bool confirmDelete() override;
+    int choose(const QString &text, const QString &title, const QStringList &buttons) override;
+    QString openFile(const QString &title, const QString &fileTypes, const QString &folder) override;
+    QString saveFile(const QString &title, const QString &defaultName, const QString &fileTypes,
+                     const QString &folder) override;
+    QString chooseFolder(const QString &title, const QString &folder) override;
+    bool chooseDatabase() override;
+    bool serverLogin(ServerLogin &values) override;
+    bool chooseColor(QColor &color, const QString &title) override;
+    bool pageSetup(QPageLayout &layout) override;
+
+private:
+    struct Answer
+    {
+        QString kind;
+        QVariant value;
+        std::function<bool()> action;
+        std::optional<ServerLogin> login;
+    };
+    std::optional<Answer> take(const QString &kind, const QString &text, const QString &title = QString());
+
+    std::deque<Answer> m_answers;
+    QList<Question> m_asked;
+    QStringList m_unexpected;
+};
