@@ -1,0 +1,6 @@
+#include "ProgrammEnde.h"
+
+void ProgrammBeenden(int exitCode)
+{
+    throw ProgrammEnde{exitCode};
+}
