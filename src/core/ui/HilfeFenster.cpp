@@ -6,6 +6,9 @@
 #include "util/Prompts.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QTabBar>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,16 +31,56 @@ namespace {
 HilfeFenster *g_offen = nullptr;
 
 const int kVerweisRolle = Qt::UserRole + 1;
+const int kWoerterRolle = Qt::UserRole + 2;
+const int kKapitelRolle = Qt::UserRole + 3;
 
-// The engine names its pictures; these are the system's nearest ones.
+// The pictures the engine names: a closed and an open blue book for a
+// chapter, a white sheet for a page.
 QIcon bild(const QString &name)
 {
-    QStyle *stil = QApplication::style();
-    if (name == QLatin1String("bookblue"))
-        return stil->standardIcon(QStyle::SP_DirClosedIcon);
-    if (name == QLatin1String("bookblueopen"))
-        return stil->standardIcon(QStyle::SP_DirOpenIcon);
-    return stil->standardIcon(QStyle::SP_FileIcon);
+    static QHash<QString, QIcon> bilder;
+    const auto gefunden = bilder.constFind(name);
+    if (gefunden != bilder.constEnd())
+        return *gefunden;
+
+    // Drawn at the size the views show, so no view has to scale it.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(0.5, 0.5);
+    const QColor blau(40, 90, 190), hell(120, 160, 230), rand(20, 40, 90);
+    if (name == QLatin1String("bookblue")) {
+        p.setPen(QPen(rand, 1.5));
+        p.setBrush(blau);
+        p.drawRoundedRect(QRectF(7, 3, 19, 26), 2, 2);
+        p.setBrush(rand);
+        p.drawRect(QRectF(7, 3, 4, 26));
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawLine(QPointF(14, 10), QPointF(23, 10));
+    } else if (name == QLatin1String("bookblueopen")) {
+        p.setPen(QPen(rand, 1.5));
+        p.setBrush(hell);
+        p.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(3, 5), QPointF(3, 26), QPointF(16, 29)}));
+        p.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(29, 5), QPointF(29, 26), QPointF(16, 29)}));
+        p.setPen(QPen(blau, 1.2));
+        for (int y = 12; y <= 22; y += 5) {
+            p.drawLine(QPointF(6, y - 1), QPointF(13, y + 1));
+            p.drawLine(QPointF(19, y + 1), QPointF(26, y - 1));
+        }
+    } else {
+        p.setPen(QPen(QColor(90, 90, 90), 1.5));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
+        p.drawPolyline(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
+        p.setPen(QPen(QColor(150, 150, 150), 1.2));
+        for (int y = 14; y <= 24; y += 5)
+            p.drawLine(QPointF(10, y), QPointF(23, y));
+    }
+    p.end();
+    const QIcon icon(pixmap);
+    bilder.insert(name, icon);
+    return icon;
 }
 
 QUrl seitenUrl(const QString &seitenDatei)
@@ -55,6 +98,7 @@ void fuelleInhalt(QStandardItem *eltern, const QList<HilfeInhalt::Eintrag> &eint
         auto *item = new QStandardItem(bild(e.kapitel ? engine.IconCategory : engine.IconPage), e.titel);
         item->setEditable(false);
         item->setData(e.datei, kVerweisRolle);
+        item->setData(e.kapitel, kKapitelRolle);
         fuelleInhalt(item, e.kinder, engine);
         eltern->appendRow(item);
     }
@@ -133,6 +177,8 @@ HilfeFenster::HilfeFenster(UniHelpEngine &engine, QWidget *parent)
 
     m_reiter = new QTabWidget;
     m_reiter->setObjectName(QStringLiteral("Navigation"));
+    m_reiter->tabBar()->setUsesScrollButtons(false);
+    m_reiter->tabBar()->setElideMode(Qt::ElideNone);
     m_reiter->addTab(m_inhalt, tr("Contents"));
     m_reiter->addTab(indexSeite, tr("Index"));
     if (engine.UseFullTextSearch)
@@ -153,7 +199,7 @@ HilfeFenster::HilfeFenster(UniHelpEngine &engine, QWidget *parent)
     teiler->addWidget(m_seite);
     teiler->setStretchFactor(0, 0);
     teiler->setStretchFactor(1, 1);
-    teiler->setSizes({200, 400});
+    teiler->setSizes({230, 370});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -179,11 +225,14 @@ HilfeFenster::HilfeFenster(UniHelpEngine &engine, QWidget *parent)
     });
     connect(m_inhalt, &QTreeView::clicked, this, &HilfeFenster::OeffneVerweis);
     connect(m_inhalt, &QTreeView::activated, this, &HilfeFenster::OeffneVerweis);
+    // expandAll() reports pages too: only a chapter changes its picture.
     connect(m_inhalt, &QTreeView::expanded, this, [this](const QModelIndex &i) {
-        m_inhaltModell->itemFromIndex(i)->setIcon(bild(m_engine.IconCategoryOpen));
+        if (i.data(kKapitelRolle).toBool())
+            m_inhaltModell->itemFromIndex(i)->setIcon(bild(m_engine.IconCategoryOpen));
     });
     connect(m_inhalt, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
-        m_inhaltModell->itemFromIndex(i)->setIcon(bild(m_engine.IconCategory));
+        if (i.data(kKapitelRolle).toBool())
+            m_inhaltModell->itemFromIndex(i)->setIcon(bild(m_engine.IconCategory));
     });
     connect(m_indexFeld, &QLineEdit::textChanged, m_indexFilter, [this](const QString &text) {
         m_indexFilter->setFilterFixedString(text);
@@ -237,7 +286,7 @@ void HilfeFenster::Suche()
     for (const HilfeSuche::Treffer &t : treffer) {
         auto *item = new QStandardItem(bild(m_engine.IconPage), t.titel);
         item->setData(t.datei, kVerweisRolle);
-        item->setData(m_letzteSuche, kVerweisRolle + 1);
+        item->setData(m_letzteSuche, kWoerterRolle);
         m_ergebnisModell->appendRow(item);
     }
     if (treffer.isEmpty() && !m_letzteSuche.isEmpty()) {
@@ -256,7 +305,7 @@ void HilfeFenster::OeffneVerweis(const QModelIndex &index)
     if (pfad.isEmpty())
         return;
     const int anker = verweis.indexOf(QLatin1Char('#'));
-    ZeigeSeite(anker < 0 ? pfad : pfad + verweis.mid(anker), index.data(kVerweisRolle + 1).toStringList());
+    ZeigeSeite(anker < 0 ? pfad : pfad + verweis.mid(anker), index.data(kWoerterRolle).toStringList());
 }
 
 void HilfeFenster::ZeigeSeite(const QString &seitenDatei, const QStringList &hervorheben)
