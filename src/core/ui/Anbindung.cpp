@@ -4,20 +4,20 @@
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
-#include "util/Clock.h"
-#include "util/Paths.h"
+#include "core/ServerSemaphore.h"
+#include "core/help/UniHelpEngine.h"
+#include "core/ui/HilfeFenster.h"
+#include "util/Hilfsroutinen.h"
 #include "util/Prompts.h"
+#include "util/StringUtils.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QWidget>
 
-// Interim bodies: the storage layer, the shared helpers and the window
-// helpers replace them with calls into their own modules.
+// Interim bodies, until the storage layer and the window helpers are in:
+// database creation, checks and upgrades, maintenance, window places.
 
 namespace Anbindung {
 
@@ -92,42 +92,28 @@ void Reorganisieren(Database &, bool)
 
 void LadeUniqueID()
 {
-    qint64 gespeichert = GlobaleDaten::VorEin ? GlobaleDaten::VorEin->GetLastUniqueID() : 0;
-    GlobaleDaten::LastUniqueID = qMax(gespeichert, Clock::toSeconds1904(Clock::now()));
-    GlobaleDaten::UniqueIDGeladen = true;
+    Hilfsroutinen::LadeUniqueID();
 }
 
 void SpeichereUniqueID()
 {
-    if (GlobaleDaten::VorEin)
-        GlobaleDaten::VorEin->SetLastUniqueID(GlobaleDaten::LastUniqueID);
+    Hilfsroutinen::SpeichereUniqueID();
 }
 
 bool GetHelpAvailable()
 {
-    return QFile::exists(QDir(Paths::applicationFolder()).filePath(QStringLiteral("Help.vv")));
+    return Hilfsroutinen::GetHelpAvailable();
 }
 
 QString ErsetzeText(const QString &vorlage, const QString &t1, const QString &t2, const QString &t3,
                     const QString &t4, const QString &t5)
 {
-    QString t = TextEncode(vorlage);
-    t.replace(QLatin1String("^1"), t1);
-    t.replace(QLatin1String("^2"), t2);
-    t.replace(QLatin1String("^3"), t3);
-    t.replace(QLatin1String("^4"), t4);
-    t.replace(QLatin1String("^5"), t5);
-    t.replace(QLatin1String("^P"), QLatin1String("Mac-Vosket"));
-    return t;
+    return StringUtils::ErsetzeText(vorlage, t1, t2, t3, t4, t5);
 }
 
 QString TextEncode(const QString &text)
 {
-    QStringEncoder hin("macintosh");
-    QStringDecoder her("macintosh");
-    if (!hin.isValid() || !her.isValid())
-        return text;
-    return her.decode(hin.encode(text));
+    return StringUtils::TextEncodeText(text);
 }
 
 void LadeFensterInfo(QWidget *fenster, const QString &key)
@@ -166,15 +152,30 @@ void SpeichereFensterInfo(QWidget *fenster, const QString &key)
 
 void LadeHilfeFensterPos()
 {
+    UniHelpGlobals::LadePosition();
 }
 
 void SpeichereHilfeFensterPos()
 {
+    UniHelpGlobals::SpeicherePosition();
+}
+
+Haken Standard()
+{
+    Haken h;
+    h.TesteSemaphore = [] { ServerSemaphore::TesteSemaphore(); };
+    h.SchreibeSemaphore = [] { ServerSemaphore::SchreibeSemaphore(); };
+    h.HilfeEngineVorhanden = [] { return UniHelpGlobals::UniHelp != nullptr; };
+    h.ErstelleHilfeEngine = [] { UniHelpGlobals::UniHelp = std::make_unique<UniHelpEngine>(); };
+    h.HilfeStarten = [](const QString &seite) { Hilfe::Starten(seite); };
+    h.LoescheHilfeOrdner = [] { ::LoescheHilfeDateien(); };
+    h.OeffneUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return h;
 }
 
 Haken &Dienste()
 {
-    static Haken haken;
+    static Haken haken = Standard();
     return haken;
 }
 

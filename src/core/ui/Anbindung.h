@@ -60,7 +60,10 @@ struct Haken
     // Opens a web or mail address in the user's program.
     std::function<bool(const QUrl &)> OeffneUrl;
 };
-// The installed hooks; unset members do nothing (OeffneUrl: QDesktopServices).
+// The hooks in use (the real services unless replaced); unset members do
+// nothing.
 Haken &Dienste();
+// The real services.
+Haken Standard();
 
 } // namespace Anbindung

@@ -35,15 +35,11 @@ struct ServerGlobale
     }
 };
 
-// Writes the ID counter into the open database and commits it, so that
-// nothing of it is lost whichever database comes next.
+// Commits what is pending in the open database, whichever database comes next.
 void SichereOffeneDatenbank()
 {
-    if (!GlobaleDaten::Datenbank)
-        return;
-    if (GlobaleDaten::VorEin)
-        Anbindung::SpeichereUniqueID();
-    GlobaleDaten::Datenbank->commit();
+    if (GlobaleDaten::Datenbank)
+        GlobaleDaten::Datenbank->commit();
 }
 
 } // namespace
@@ -75,10 +71,8 @@ void app::NachWechsel()
         v->ResetPuffer();
     }
     GlobaleDaten::KategorienPuffer.clear();
-    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
-        Anbindung::LadeUniqueID();
+    if (Voreinstellungen *v = GlobaleDaten::VorEin.get())
         v->SetOffen(QStringLiteral("Projekte"));
-    }
     Projekte::Instanz()->Aktualisiere();
 }
 

@@ -122,7 +122,7 @@ void TestApp::cleanup()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     App()->SetzeProtokoll({});
-    Anbindung::Dienste() = Anbindung::Haken();
+    Anbindung::Dienste() = Anbindung::Standard();
     Fortschritt::Installiere(nullptr);
     m_prompts.reset();
     GlobaleDaten::Zuruecksetzen();

@@ -196,8 +196,6 @@ void TestDatenbankBefehle::lokalOeffnen()
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(andere).absoluteFilePath());
     QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
-    // The ID counter of this run went into the database it came from.
-    QVERIFY(!DateiWert(m_pfad, QStringLiteral("LastUniqueID")).isEmpty());
     QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
     QVERIFY(Projekte::Vorhanden());
     QVERIFY(GlobaleDaten::KategorienPuffer.isEmpty());

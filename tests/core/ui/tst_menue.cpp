@@ -92,7 +92,7 @@ void TestMenue::cleanup()
         w->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Anbindung::Dienste() = Anbindung::Haken();
+    Anbindung::Dienste() = Anbindung::Standard();
     GlobaleDaten::Zuruecksetzen();
     App()->ZustandZuruecksetzen();
 }
