@@ -30,7 +30,8 @@ bool hasSqliteHeader(const QString &path)
 
 QString lastErrorText(const QSqlError &e)
 {
-    QString t = e.text().trimmed();
+    // One line: the server's messages come with line breaks.
+    QString t = e.text().simplified();
     if (t.isEmpty())
         t = QStringLiteral("unknown database error");
     return t;
