@@ -42,7 +42,7 @@ bool AktualisiereDB(const QString &path);
 // Brings a connected database up to schema 5, each step on its own (a
 // savepoint within one unit of work), deciding by the tables and columns
 // that are really there:
-//  - categories with an empty MotherNummer get "Top";
+//  - below schema 3, categories with an empty MotherNummer get "Top";
 //  - Projekte without Ersteller gets the column, 0 in every row;
 //  - a missing table Dokumente or missing index of it is created.
 // A failed step is logged and shown. The schema row says 5 only when the

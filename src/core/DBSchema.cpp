@@ -153,9 +153,7 @@ bool IstAktuell(Database &db)
         if (!IndexVorhanden(db, i))
             return false;
     }
-    QSqlQuery q = db.select(QStringLiteral("select count(*) from Kategorien where MotherNummer = ?"),
-                            {QString(QLatin1String(""))});
-    return q.isActive() && q.next() && q.value(0).toLongLong() == 0;
+    return true;
 }
 
 } // namespace DBSchema

@@ -38,9 +38,8 @@ bool IndexVorhanden(Database &db, const QString &index);
 bool KernTabellenVorhanden(Database &db);
 // Any of the four tables exists.
 bool IrgendeineTabelleVorhanden(Database &db);
-// Everything schema 5 consists of is there: the four tables, Projekte's
-// column Ersteller, the four indexes of Dokumente, and no category with an
-// empty MotherNummer.
+// The structure of schema 5 is there: the four tables, Projekte's column
+// Ersteller and the four indexes of Dokumente.
 bool IstAktuell(Database &db);
 
 } // namespace DBSchema

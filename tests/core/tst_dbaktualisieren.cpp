@@ -193,7 +193,9 @@ private Q_SLOTS:
         QCOMPARE(DBAktualisieren::GetDBSchema(*db), 1);
         QCOMPARE(DBAktualisieren::GetDBVersion(*db), QStringLiteral("1.0"));
         db.reset();
-        QCOMPARE(DBAktualisieren::GetDBSchema(*fresh(QStringLiteral("Other.rsd"))), 1); // no table at all
+        auto empty = fresh(QStringLiteral("Other.rsd"));
+        QVERIFY(empty);
+        QCOMPARE(DBAktualisieren::GetDBSchema(*empty), 1); // no table at all
     }
 
     // --- upgrades ------------------------------------------------------------------
@@ -281,6 +283,7 @@ private Q_SLOTS:
         QString path;
         {
             auto db = fresh(QStringLiteral("Old Projects.rsd"));
+            QVERIFY(db);
             QVERIFY(makeSchema2(*db));
             path = db->path();
         }
@@ -347,6 +350,7 @@ private Q_SLOTS:
         QString path;
         {
             auto db = fresh();
+            QVERIFY(db);
             QVERIFY(makeSchema2(*db));
             path = db->path();
         }
@@ -371,6 +375,7 @@ private Q_SLOTS:
         QString path;
         {
             auto db = fresh();
+            QVERIFY(db);
             QVERIFY(makeSchema2(*db, QStringLiteral("99.0")));
             path = db->path();
         }
@@ -495,6 +500,7 @@ private Q_SLOTS:
             QSKIP("server only");
         {
             auto db = fresh();
+            QVERIFY(db);
             QVERIFY(makeSchema2(*db));
         }
         const ServerParams p = TestDb::serverParams();
