@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <optional>
 #include <functional>
 
 namespace DBAktualisieren {
