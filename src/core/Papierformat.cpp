@@ -1,94 +1,96 @@
 #include "Papierformat.h"
 
 #include <QHash>
-#include <QMarginsF>
 #include <QPageSize>
 #include <QSizeF>
 #include <QStringList>
+
+#include <cmath>
 
 namespace Papierformat {
 
 namespace {
 
-QString Zahl(qreal v)
+const char *const kKennung = "MVPage/1";
+
+QString zahl(qreal x)
 {
-    return QString::number(v, 'f', 2);
+    return QString::number(x, 'g', 12);
+}
+
+bool liesZahl(const QString &text, qreal &x)
+{
+    bool ok = false;
+    x = text.toDouble(&ok);
+    return ok && std::isfinite(x);
 }
 
 } // namespace
 
-QString Text(const QPageLayout &layout)
+QString ZuText(const QPageLayout &layout)
 {
-    const QPageSize seite = layout.pageSize();
-    QString groesse;
-    if (seite.id() != QPageSize::Custom) {
-        groesse = seite.key();
-    } else {
-        const QSizeF mm = seite.size(QPageSize::Millimeter);
-        groesse = Zahl(mm.width()) + QLatin1Char('x') + Zahl(mm.height());
-    }
-    const QMarginsF r = layout.margins(QPageLayout::Millimeter);
-    return QStringLiteral("size=") + groesse + QStringLiteral(";orientation=")
-           + (layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
-                                                             : QStringLiteral("portrait"))
-           + QStringLiteral(";units=mm;margins=") + Zahl(r.left()) + QLatin1Char(',') + Zahl(r.top())
-           + QLatin1Char(',') + Zahl(r.right()) + QLatin1Char(',') + Zahl(r.bottom());
+    const QPageSize size = layout.pageSize();
+    const QSizeF def = size.definitionSize();
+    const QMarginsF m = layout.margins();
+    QStringList teile;
+    teile << QString::fromLatin1(kKennung)
+          << QStringLiteral("size=") + size.key()
+          << QStringLiteral("w=") + zahl(def.width())
+          << QStringLiteral("h=") + zahl(def.height())
+          << QStringLiteral("sizeunit=") + QString::number(int(size.definitionUnits()))
+          << QStringLiteral("orient=") + (layout.orientation() == QPageLayout::Landscape ? QStringLiteral("L") : QStringLiteral("P"))
+          << QStringLiteral("unit=") + QString::number(int(layout.units()))
+          << QStringLiteral("margins=") + QStringList{zahl(m.left()), zahl(m.top()), zahl(m.right()), zahl(m.bottom())}.join(QLatin1Char(','))
+          << QStringLiteral("mode=") + QString::number(layout.mode() == QPageLayout::FullPageMode ? 1 : 0);
+    return teile.join(QLatin1Char(';'));
 }
 
-bool Lese(const QString &text, QPageLayout &layout)
+std::optional<QPageLayout> AusText(const QString &text)
 {
+    const QStringList teile = text.split(QLatin1Char(';'));
+    if (teile.isEmpty() || teile.first() != QLatin1String(kKennung))
+        return std::nullopt;
     QHash<QString, QString> werte;
-    for (const QString &teil : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int gleich = teil.indexOf(QLatin1Char('='));
+    for (int i = 1; i < teile.size(); ++i) {
+        const int gleich = teile.at(i).indexOf(QLatin1Char('='));
         if (gleich <= 0)
-            return false;
-        werte.insert(teil.left(gleich).trimmed(), teil.mid(gleich + 1).trimmed());
+            return std::nullopt;
+        werte.insert(teile.at(i).left(gleich), teile.at(i).mid(gleich + 1));
     }
-    if (werte.value(QStringLiteral("units")) != QLatin1String("mm"))
-        return false;
-
-    QPageSize seite;
-    const QString groesse = werte.value(QStringLiteral("size"));
-    const QStringList wh = groesse.split(QLatin1Char('x'));
-    bool okB = false, okH = false;
-    if (wh.size() == 2) {
-        const qreal b = wh[0].toDouble(&okB);
-        const qreal h = wh[1].toDouble(&okH);
-        if (okB && okH && b > 0 && h > 0)
-            seite = QPageSize(QSizeF(b, h), QPageSize::Millimeter);
-    }
-    if (!seite.isValid()) {
-        for (int id = 0; id < QPageSize::LastPageSize; ++id) {
-            if (QPageSize::key(QPageSize::PageSizeId(id)) == groesse) {
-                seite = QPageSize(QPageSize::PageSizeId(id));
-                break;
-            }
-        }
-    }
-    if (!seite.isValid())
-        return false;
-
-    const QString richtung = werte.value(QStringLiteral("orientation"));
-    if (richtung != QLatin1String("portrait") && richtung != QLatin1String("landscape"))
-        return false;
-
+    qreal w = 0, h = 0;
+    if (!liesZahl(werte.value(QStringLiteral("w")), w) || !liesZahl(werte.value(QStringLiteral("h")), h) || w <= 0
+        || h <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const int sizeUnit = werte.value(QStringLiteral("sizeunit")).toInt(&ok);
+    if (!ok || sizeUnit < int(QPageSize::Millimeter) || sizeUnit > int(QPageSize::Cicero))
+        return std::nullopt;
+    const int unit = werte.value(QStringLiteral("unit")).toInt(&ok);
+    if (!ok || unit < int(QPageLayout::Millimeter) || unit > int(QPageLayout::Cicero))
+        return std::nullopt;
+    const QString orient = werte.value(QStringLiteral("orient"));
+    if (orient != QLatin1String("P") && orient != QLatin1String("L"))
+        return std::nullopt;
     const QStringList r = werte.value(QStringLiteral("margins")).split(QLatin1Char(','));
     if (r.size() != 4)
-        return false;
-    qreal m[4];
+        return std::nullopt;
+    qreal rand[4];
     for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        m[i] = r[i].toDouble(&ok);
-        if (!ok || m[i] < 0)
-            return false;
+        if (!liesZahl(r.at(i), rand[i]) || rand[i] < 0)
+            return std::nullopt;
     }
-    QPageLayout neu(seite,
-                    richtung == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
-    if (!neu.isValid())
-        return false;
-    layout = neu;
-    return true;
+    const int mode = werte.value(QStringLiteral("mode"), QStringLiteral("0")).toInt(&ok);
+    if (!ok || (mode != 0 && mode != 1))
+        return std::nullopt;
+
+    const QPageSize size(QSizeF(w, h), QPageSize::Unit(sizeUnit), QString(), QPageSize::FuzzyMatch);
+    if (!size.isValid())
+        return std::nullopt;
+    QPageLayout layout(size, orient == QLatin1String("L") ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Unit(unit));
+    layout.setMode(mode == 1 ? QPageLayout::FullPageMode : QPageLayout::StandardMode);
+    layout.setMargins(QMarginsF(rand[0], rand[1], rand[2], rand[3]));
+    return layout;
 }
 
 } // namespace Papierformat

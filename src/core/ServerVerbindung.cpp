@@ -34,17 +34,6 @@ void InGlobale(const ServerLogin &login)
     GlobaleDaten::DatenbankPassword = login.password;
 }
 
-ServerParams ParameterAusGlobalen()
-{
-    ServerParams p;
-    p.name = GlobaleDaten::DatenbankName;
-    p.host = GlobaleDaten::DatenbankHost;
-    p.port = GlobaleDaten::DatenbankPort;
-    p.user = GlobaleDaten::DatenbankUserName;
-    p.password = GlobaleDaten::DatenbankPassword;
-    return p;
-}
-
 ServerParams Parameter(const ServerLogin &login)
 {
     ServerParams p;
@@ -63,20 +52,6 @@ std::unique_ptr<Database> Verbinde(const ServerParams &params)
     if (!db)
         Debug::SchreibeDebug(QStringLiteral("Server: ") + fehler);
     return db;
-}
-
-QString FehlerText(const ServerParams &params)
-{
-    QString t = QStringLiteral("Error connecting Server\r\rIt is not possible to connect to the server:\r\r"
-                               "    DatabaseName: ^1\r    Host: ^2\r    Port: ^3\r    UserName: ^4\r"
-                               "    Password: ^5");
-    t.replace(QLatin1String("^1"), params.name);
-    t.replace(QLatin1String("^2"), params.host);
-    t.replace(QLatin1String("^3"), QString::number(params.port));
-    t.replace(QLatin1String("^4"), params.user);
-    t.replace(QLatin1String("^5"), params.password.isEmpty() ? QString() : QStringLiteral("********"));
-    t.replace(QLatin1String("^P"), QLatin1String("Mac-Vosket"));
-    return t;
 }
 
 } // namespace ServerVerbindung

@@ -18,14 +18,10 @@ int PortAusText(const QString &text, bool *ok = nullptr);
 ServerLogin LoginAusGlobalen();
 // The dialog's values into the five globals (the port as its number).
 void InGlobale(const ServerLogin &login);
-// The connection values the globals name.
-ServerParams ParameterAusGlobalen();
+// The connection values of the dialog's values.
 ServerParams Parameter(const ServerLogin &login);
 
 // A new connection; nullptr when it did not connect.
 std::unique_ptr<Database> Verbinde(const ServerParams &params);
-
-// The message of a failed connection. The password is shown masked.
-QString FehlerText(const ServerParams &params);
 
 } // namespace ServerVerbindung

@@ -1,93 +1,53 @@
 #include "Anbindung.h"
 
+#include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
+#include "core/DBSchema.h"
+#include "core/DBWartung.h"
 #include "core/Database.h"
-#include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
+#include "core/Meldung.h"
 #include "core/Voreinstellungen.h"
 #include "core/ServerSemaphore.h"
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HilfeFenster.h"
 #include "util/Hilfsroutinen.h"
-#include "util/Prompts.h"
 #include "util/StringUtils.h"
 
 #include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QWidget>
 
-// Interim bodies, until the storage layer and the window helpers are in:
-// database creation, checks and upgrades, maintenance, window places.
+// Interim bodies, until the window helpers are in: window places.
 
 namespace Anbindung {
 
-namespace {
-
-bool SchemaAnlegen(Database &db)
-{
-    const char *const anweisungen[] = {
-        "Create Table Kategorien (ID VarChar, Nummer VarChar, MotherNummer VarChar, Ebene SmallInt, Wert VarChar)",
-        "Create Table Dokumente (ID VarChar, Art Integer, MotherID VarChar, Titel VarChar, URL VarChar,  "
-        "DateiPfadAbs VarChar, DateiPfadShell VarChar, Textfeld VarChar)",
-        "Create Table Projekte (ID VarChar, Art SmallInt, Ersteller SmallInt, Erstellt Date, Implementiert Date, "
-        "Dokumentiert Date, Getestet Date, Kategorie1 VarChar, Kategorie2 VarChar, Kategorie3 VarChar, "
-        "Kategorie4 VarChar, Kategorie5 VarChar, Textfeld VarChar, Titel VarChar)",
-        "Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)",
-    };
-    bool ok = true;
-    for (const char *a : anweisungen)
-        ok = db.exec(QString::fromLatin1(a)) && ok;
-    ok = db.insert(QStringLiteral("Voreinstellung"), {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
-                   {QStringLiteral("Schema"), 1, QStringLiteral("5")}) && ok;
-    db.commit();
-    if (GlobaleDaten::VorEin)
-        GlobaleDaten::VorEin->Speichern();
-    if (!ok)
-        Prompts::get().message(QStringLiteral("Imposible to create database."));
-    return ok;
-}
-
-} // namespace
-
 bool DBAnlegenMitDialog()
 {
-    const QString pfad = Prompts::get().saveFile(QString(), QStringLiteral("Projects.rsd"),
-                                                 QString::fromLatin1(FileTypes::pDatenbank));
-    if (pfad.isEmpty())
-        return false;
-    const QString absolut = QFileInfo(pfad).absoluteFilePath();
-    if (QFile::exists(absolut) && !QFile::remove(absolut))
-        return false;
-    {
-        auto neu = Database::createLocal(absolut);
-        if (!neu)
-            return false;
-        if (!SchemaAnlegen(*neu))
-            return false;
-    }
-    GlobaleDaten::DatenbankPfad = absolut;
-    auto db = Database::openLocal(absolut);
-    if (!db)
-        return false;
-    GlobaleDaten::Datenbank = std::move(db);
-    return true;
+    return DBAnlegen::MitDialog();
 }
 
 bool DBAnlegenMitDatenbank(Database &db)
 {
-    return SchemaAnlegen(db);
+    return DBAnlegen::MitDatenbank(db);
 }
 
-void Versionspruefung(QString &)
+bool Versionspruefung(QString &pfad)
 {
+    return DBAktualisieren::Versionspruefung(pfad);
 }
 
-void AktualisiereDB(Database &)
+bool AktualisiereDB(Database &db)
 {
+    if (!DBSchema::KernTabellenVorhanden(db)) {
+        Meldung::Zeige(QStringLiteral("You selected no valid database."));
+        return false;
+    }
+    return DBAktualisieren::AktualisiereDB(db);
 }
 
-void Reorganisieren(Database &, bool)
+void Reorganisieren(Database &db, bool mitFortschritt)
 {
+    Hilfsroutinen::Reorganisieren(db, mitFortschritt);
 }
 
 void LadeUniqueID()

@@ -20,10 +20,12 @@ bool DBAnlegenMitDialog();
 // Schema and default data in a connected database.
 bool DBAnlegenMitDatenbank(Database &db);
 // Write protection, conversion, version test and upgrade of a local file
-// (may replace the path; may end the program).
-void Versionspruefung(QString &pfad);
-// Upgrade of a connected database.
-void AktualisiereDB(Database &db);
+// (may replace the path; may end the program). False when the file cannot
+// be used.
+bool Versionspruefung(QString &pfad);
+// Upgrade of a connected server database; false (and the user told) when
+// it holds no tables of the program or could not be brought up to date.
+bool AktualisiereDB(Database &db);
 void Reorganisieren(Database &db, bool mitFortschritt);
 
 // --- helpers ---

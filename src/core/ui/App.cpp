@@ -152,18 +152,11 @@ void app::Initialise()
     GlobaleDaten::HelpAvailable = Anbindung::GetHelpAvailable();
 
     // The preferences object reads the preference file and opens the
-    // database; it becomes the global only once its construction returned.
+    // database (or ends the program); it becomes the global only once its
+    // construction returned.
     Schritt(QStringLiteral("Voreinstellungen"));
     auto vorEin = std::make_unique<Voreinstellungen>();
     WeiterOderEnde();
-    // The start-up never goes on without a database.
-    while (!GlobaleDaten::Datenbank || !GlobaleDaten::Datenbank->isOpen()) {
-        if (Prompts::get().chooseDatabase()) {
-            GlobaleDaten::ForceQuit = true;
-            ProgrammBeenden(0);
-        }
-        WeiterOderEnde();
-    }
     GlobaleDaten::VorEin = std::move(vorEin);
 
     Schritt(QStringLiteral("LadeUniqueID"));
@@ -333,7 +326,7 @@ void app::Event_UnhandledException(const QString &meldung)
     QString text = QStringLiteral("Mac-Vosket must be terminated because of the error") + zeile + zeile;
     text += meldung.isEmpty() ? QStringLiteral("   unkown error")
                               : QStringLiteral("    ") + Anbindung::TextEncode(meldung);
-    text += zeile + zeile + QStringLiteral("\rIf this error occurs more frequently, conatact the author, please.");
+    text += zeile + zeile + QStringLiteral("\nIf this error occurs more frequently, conatact the author, please.");
     Prompts::get().message(text);
     Beenden(1);
 }
@@ -341,8 +334,8 @@ void app::Event_UnhandledException(const QString &meldung)
 void app::Event_OpenDocument()
 {
     Prompts::get().message(QStringLiteral(
-        "The assignement to the database is defined in the program.\r\rPlease change the database in the "
-        "program.\r\rYou find more informtation in the documentation."));
+        "The assignement to the database is defined in the program.\n\nPlease change the database in the "
+        "program.\n\nYou find more informtation in the documentation."));
 }
 
 bool app::event(QEvent *e)

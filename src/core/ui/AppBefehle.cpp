@@ -51,11 +51,11 @@ bool app::AblagePapierformat_Action()
     QPageLayout layout = drucker.pageLayout();
     if (GlobaleDaten::VorEin) {
         const QString gespeichert = GlobaleDaten::VorEin->GetPapierformat();
-        if (!gespeichert.isEmpty())
-            Papierformat::Lese(gespeichert, layout);
+        if (const auto gelesen = Papierformat::AusText(gespeichert))
+            layout = *gelesen;
     }
     if (Prompts::get().pageSetup(layout) && GlobaleDaten::VorEin)
-        GlobaleDaten::VorEin->SetPapierformat(Papierformat::Text(layout));
+        GlobaleDaten::VorEin->SetPapierformat(Papierformat::ZuText(layout));
     return false;
 }
 

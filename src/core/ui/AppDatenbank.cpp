@@ -2,6 +2,7 @@
 #include "App.h"
 
 #include "Anbindung.h"
+#include "core/DBAktualisieren.h"
 #include "core/Database.h"
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
@@ -14,24 +15,33 @@
 
 namespace {
 
-// The five server values of the globals, to put back.
-struct ServerGlobale
+// The database globals as they stand, to put back.
+struct DatenbankGlobale
 {
-    QString name, host, user, passwort;
-    int port;
+    int typ;
+    QString pfad;
+    ServerParams server;
 
-    static ServerGlobale Jetzt()
+    static DatenbankGlobale Jetzt()
     {
-        return {GlobaleDaten::DatenbankName, GlobaleDaten::DatenbankHost, GlobaleDaten::DatenbankUserName,
-                GlobaleDaten::DatenbankPassword, GlobaleDaten::DatenbankPort};
+        return {GlobaleDaten::DatenbankTyp, GlobaleDaten::DatenbankPfad, DBAktualisieren::ServerAusGlobalen()};
     }
     void Zurueck() const
     {
-        GlobaleDaten::DatenbankName = name;
-        GlobaleDaten::DatenbankHost = host;
-        GlobaleDaten::DatenbankUserName = user;
-        GlobaleDaten::DatenbankPassword = passwort;
-        GlobaleDaten::DatenbankPort = port;
+        GlobaleDaten::DatenbankTyp = typ;
+        GlobaleDaten::DatenbankPfad = pfad;
+        GlobaleDaten::DatenbankName = server.name;
+        GlobaleDaten::DatenbankHost = server.host;
+        GlobaleDaten::DatenbankPort = server.port;
+        GlobaleDaten::DatenbankUserName = server.user;
+        GlobaleDaten::DatenbankPassword = server.password;
+    }
+    // The database these values name, opened again; nullptr when it cannot be.
+    std::unique_ptr<Database> Oeffne() const
+    {
+        if (typ > 3)
+            return ServerVerbindung::Verbinde(server);
+        return pfad.isEmpty() ? nullptr : Database::openLocal(pfad);
     }
 };
 
@@ -56,7 +66,7 @@ void app::AlteDatenbankSchliessen()
 {
     if (!GlobaleDaten::Datenbank)
         return;
-    SichereOffeneDatenbank();
+    GlobaleDaten::Datenbank->commit();
     GlobaleDaten::Datenbank->close();
     GlobaleDaten::Datenbank.reset();
 }
@@ -79,17 +89,30 @@ void app::NachWechsel()
 bool app::LokalNeu_Action()
 {
     FensterSchliessen();
-    // Committed first: a new file that takes the open file's place must not
-    // meet the open file's journal.
     SichereOffeneDatenbank();
-    // The creation puts the new connection in place of the open one, which
-    // is closed with that.
+    const DatenbankGlobale vorher = DatenbankGlobale::Jetzt();
+    // The creation puts the new connection in place of the open one.
     if (Anbindung::DBAnlegenMitDialog()) {
         GlobaleDaten::DatenbankTyp = 3;
         NachWechsel();
-    } else {
-        Projekte::Instanz()->Aktualisiere();
+        return false;
     }
+    // A failed creation in place of the open file has closed it; the file
+    // itself is unchanged and is opened again.
+    if (!GlobaleDaten::Datenbank) {
+        vorher.Zurueck();
+        GlobaleDaten::Datenbank = vorher.Oeffne();
+        while (!GlobaleDaten::Datenbank) {
+            if (Prompts::get().chooseDatabase()) {
+                GlobaleDaten::ForceQuit = true;
+                ProgrammBeenden(0);
+            }
+        }
+        if (GlobaleDaten::VorEin)
+            GlobaleDaten::VorEin->ResetPuffer();
+        GlobaleDaten::KategorienPuffer.clear();
+    }
+    Projekte::Instanz()->Aktualisiere();
     return false;
 }
 
@@ -102,14 +125,15 @@ bool app::LokalOeffnen_Action()
         return false;
     FensterSchliessen();
     AlteDatenbankSchliessen();
-    Anbindung::Versionspruefung(datei);
-    auto db = Database::openLocal(datei);
+    std::unique_ptr<Database> db;
+    if (Anbindung::Versionspruefung(datei))
+        db = Database::openLocal(datei);
     if (!db) {
         Prompts::get().message(
-            Anbindung::ErsetzeText(QStringLiteral("You selected no valid database.\r\r^P must be terminated now.")));
+            Anbindung::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
         ProgrammBeenden(0);
     }
-    GlobaleDaten::DatenbankPfad = QFileInfo(datei).absoluteFilePath();
+    GlobaleDaten::DatenbankPfad = db->path();
     GlobaleDaten::DatenbankTyp = 3;
     GlobaleDaten::Datenbank = std::move(db);
     NachWechsel();
@@ -125,13 +149,13 @@ bool app::ServerNeu_Action()
     auto neu = ServerVerbindung::Verbinde(params);
     if (!neu) {
         m_letzterLogin = login;
-        Prompts::get().message(ServerVerbindung::FehlerText(params));
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
     // The new database is the open one while its tables are made; when that
     // fails, the previous one is open again and the preference file names it.
     SichereOffeneDatenbank();
-    const ServerGlobale vorherGlobale = ServerGlobale::Jetzt();
+    const DatenbankGlobale vorherGlobale = DatenbankGlobale::Jetzt();
     ServerVerbindung::InGlobale(login);
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
     GlobaleDaten::Datenbank = std::move(neu);
@@ -157,19 +181,22 @@ bool app::ServerOeffnen_Action()
         return false;
     const ServerParams params = ServerVerbindung::Parameter(login);
     SichereOffeneDatenbank();
-    // Connected before anything is closed: when the server cannot be
-    // reached, the open database stays open.
+    // Connected and brought up to date before anything is closed: when that
+    // fails, the open database stays open.
     auto neu = ServerVerbindung::Verbinde(params);
     if (!neu) {
         m_letzterLogin = login;
-        Prompts::get().message(ServerVerbindung::FehlerText(params));
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+        return false;
+    }
+    if (!Anbindung::AktualisiereDB(*neu)) {
+        m_letzterLogin = login;
         return false;
     }
     FensterSchliessen();
     AlteDatenbankSchliessen();
     ServerVerbindung::InGlobale(login);
     GlobaleDaten::Datenbank = std::move(neu);
-    Anbindung::AktualisiereDB(*GlobaleDaten::Datenbank);
     GlobaleDaten::DatenbankTyp = 4;
     NachWechsel();
     return false;

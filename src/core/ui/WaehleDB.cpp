@@ -1,6 +1,7 @@
 #include "WaehleDB.h"
 
 #include "Anbindung.h"
+#include "core/DBAktualisieren.h"
 #include "core/Database.h"
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
@@ -131,10 +132,10 @@ bool WaehleDB::ServerNeu()
     if (!Prompts::get().serverLogin(login))
         return false;
     ServerVerbindung::InGlobale(login);
-    const ServerParams params = ServerVerbindung::ParameterAusGlobalen();
+    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
     auto neu = ServerVerbindung::Verbinde(params);
     if (!neu) {
-        Prompts::get().message(ServerVerbindung::FehlerText(params));
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
     // The creation runs on the open database; what was there before comes
@@ -171,8 +172,9 @@ bool WaehleDB::LokalOeffnen()
                        + QString::fromLatin1(FileTypes::pDatenbankVersion1));
     if (datei.isEmpty())
         return false;
-    Anbindung::Versionspruefung(datei);
-    auto db = Database::openLocal(datei);
+    std::unique_ptr<Database> db;
+    if (Anbindung::Versionspruefung(datei))
+        db = Database::openLocal(datei);
     if (!db) {
         Prompts::get().message(QStringLiteral("You selected no valid database."));
         return false;
@@ -189,14 +191,15 @@ bool WaehleDB::ServerOeffnen()
     if (!Prompts::get().serverLogin(login))
         return false;
     ServerVerbindung::InGlobale(login);
-    const ServerParams params = ServerVerbindung::ParameterAusGlobalen();
+    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
     auto db = ServerVerbindung::Verbinde(params);
     if (!db) {
-        Prompts::get().message(ServerVerbindung::FehlerText(params));
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
+    if (!Anbindung::AktualisiereDB(*db))
+        return false;
     GlobaleDaten::Datenbank = std::move(db);
-    Anbindung::AktualisiereDB(*GlobaleDaten::Datenbank);
     GlobaleDaten::DatenbankTyp = 4;
     return true;
 }

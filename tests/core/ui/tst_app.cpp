@@ -328,7 +328,7 @@ void TestApp::fehlerBeendetMitCode()
     QCOMPARE(App()->ExitCode(), 1);
     QCOMPARE(m_prompts->messages(),
              QStringList{QStringLiteral("Mac-Vosket must be terminated because of the error\n\n") + mitte
-                         + QStringLiteral("\n\n\rIf this error occurs more frequently, conatact the author, please.")});
+                         + QStringLiteral("\n\n\nIf this error occurs more frequently, conatact the author, please.")});
     // What was written before the error is in the file.
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("vor dem Fehler"));
     QVERIFY(m_log.indexOf(QStringLiteral("Event_UnhandledException")) < m_log.indexOf(QStringLiteral("Event_Close")));
@@ -389,8 +389,8 @@ void TestApp::dokumentOeffnen()
     QFileOpenEvent e(m_dir.filePath(QStringLiteral("Anderes.rsd")));
     QCoreApplication::sendEvent(App(), &e);
     QCOMPARE(m_prompts->messages(),
-             QStringList{QStringLiteral("The assignement to the database is defined in the program.\r\rPlease "
-                                        "change the database in the program.\r\rYou find more informtation in "
+             QStringList{QStringLiteral("The assignement to the database is defined in the program.\n\nPlease "
+                                        "change the database in the program.\n\nYou find more informtation in "
                                         "the documentation.")});
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
 }

@@ -220,8 +220,9 @@ void TestDatenbankBefehle::lokalOeffnenUngueltig()
     kaputt.close();
     m_prompts->answerOpenFile(kaputt.fileName());
     QVERIFY_THROWS_EXCEPTION(ProgrammEnde, App()->LokalOeffnen_Action());
-    QCOMPARE(m_prompts->messages(),
-             QStringList{QStringLiteral("You selected no valid database.\r\rMac-Vosket must be terminated now.")});
+    QCOMPARE(m_prompts->messages().size(), 2);
+    QCOMPARE(m_prompts->messages().last(),
+             QStringLiteral("You selected no valid database.\n\nMac-Vosket must be terminated now."));
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
 }

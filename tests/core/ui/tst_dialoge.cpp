@@ -197,7 +197,9 @@ void TestDialoge::waehleDBOeffnenUngueltig()
     w.show();
     Knopf(&w, "Auswaehlen")->click();
     QVERIFY(w.isVisible());
-    QCOMPARE(prompts.messages(), QStringList{QStringLiteral("You selected no valid database.")});
+    // The converter's message about the file comes first.
+    QCOMPARE(prompts.messages().size(), 2);
+    QCOMPARE(prompts.messages().last(), QStringLiteral("You selected no valid database."));
     QVERIFY(!GlobaleDaten::Datenbank);
     // A cancelled open dialog leaves the window open too.
     Knopf(&w, "Auswaehlen")->click();
