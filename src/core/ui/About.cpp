@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -85,14 +86,14 @@ QString About::CopyrightText()
 
 About *About::Instanz()
 {
-    if (!g_about)
+    if (!Vorhanden())
         g_about = new About;
     return g_about;
 }
 
 About *About::Vorhanden()
 {
-    return g_about;
+    return g_about && !g_about->m_geschlossen ? g_about.data() : nullptr;
 }
 
 About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -154,6 +155,19 @@ void About::SetzeStart()
     update();
     m_schriftMac->update();
     m_schriftWin->update();
+}
+
+void About::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        m_geschlossen = true;
+}
+
+void About::done(int result)
+{
+    m_geschlossen = true;
+    QDialog::done(result);
 }
 
 void About::OK_Action()

@@ -12,7 +12,7 @@ class About : public QDialog
 {
     Q_OBJECT
 public:
-    // The open window, or a new one (closing it deletes it).
+    // The open window, or a new one (a closed window is gone for good).
     static About *Instanz();
     static About *Vorhanden();
 
@@ -34,6 +34,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
 
 private:
     explicit About(QWidget *parent = nullptr);
@@ -46,4 +48,5 @@ private:
     QLabel *m_schriftLin;
     QLabel *m_schriftWin;
     QLabel *m_schriftMac;
+    bool m_geschlossen = false;
 };

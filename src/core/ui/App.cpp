@@ -175,8 +175,10 @@ void app::Initialise()
     ResetFensterOffen();
 
     Schritt(QStringLiteral("About.Close"));
-    if (About *a = About::Vorhanden())
+    if (About *a = About::Vorhanden()) {
         a->close();
+        delete a;
+    }
 
     Schritt(QStringLiteral("Projekte"));
     Projekte::Instanz();

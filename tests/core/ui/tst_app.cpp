@@ -18,6 +18,8 @@
 #include "util/ProgrammEnde.h"
 
 #include <QFileOpenEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,8 +180,13 @@ void TestApp::initialiseReihenfolge()
     QVERIFY(GlobaleDaten::AutoBeenden);
     QCOMPARE(GlobaleDaten::HellRot, QColor(255, 220, 200));
     QVERIFY(GlobaleDaten::LastUniqueID > 0);
-    QTRY_VERIFY(!About::Vorhanden());
+    QVERIFY(!About::Vorhanden());
     QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible());
+    // The about box after the splash has its OK button and no "Starting...".
+    About *box = About::Instanz();
+    QVERIFY(box->findChild<QPushButton *>(QStringLiteral("OK"))->isVisibleTo(box));
+    QVERIFY(!box->findChild<QLabel *>(QStringLiteral("StartText"))->isVisibleTo(box));
+    box->close();
     QCOMPARE(Projekte::Vorhanden()->windowTitle(), QStringLiteral("Projects"));
     QVERIFY(QFile::exists(Paths::preferencesFile(QStringLiteral("MacVosketLog.txt"))));
     QVERIFY(m_prompts->unexpected().isEmpty());
