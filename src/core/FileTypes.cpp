@@ -62,6 +62,20 @@ QStringList DialogFilter(const QString &namen)
     return filters;
 }
 
+QStringList OeffnenFilter(const QString &namen)
+{
+    QStringList filters = DialogFilter(namen);
+    if (filters.size() < 2)
+        return filters;
+    QStringList patterns;
+    for (const QString &n : namen.split(QLatin1Char(';'))) {
+        if (const FileType *t = Typ(n))
+            patterns << (t->extension.isEmpty() ? QStringLiteral("*") : QLatin1Char('*') + t->extension);
+    }
+    filters.prepend(namen + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    return filters;
+}
+
 bool Passt(const QString &dateiName, const QString &namen)
 {
     for (const QString &n : namen.split(QLatin1Char(';'))) {

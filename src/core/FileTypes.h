@@ -27,6 +27,9 @@ const FileType *Typ(const QString &name);
 // Name filters for a file dialog: "Datenbank (*.rsd)" per named type.
 // An empty list of names gives no filter.
 QStringList DialogFilter(const QString &namen);
+// The filters of an open dialog: with several types, first one filter that
+// offers all of them at once ("Datenbank;Datenbank (Version 1) (*.rsd *.vdb)").
+QStringList OeffnenFilter(const QString &namen);
 // Whether a file name fits one of the named types (by extension, ignoring
 // letter case; the extension-less preference type fits no other file).
 bool Passt(const QString &dateiName, const QString &namen);

@@ -136,6 +136,11 @@ void Voreinstellungen::SpeichereFeld(const QString &feld, const QString &wert)
     SpeichereFeld(feld, 1, wert);
 }
 
+void Voreinstellungen::MerkeFeld(const QString &feld, int nummer, const QString &wert)
+{
+    PufferSchreibe(feld, nummer, wert);
+}
+
 QString Voreinstellungen::LeseText(const QString &feld, const QString &vorgabe, int nummer)
 {
     QString wert;

@@ -33,6 +33,9 @@ public:
     bool LadeFeld(const QString &feld, QString &wert);
     void SpeichereFeld(const QString &feld, int nummer, const QString &wert);
     void SpeichereFeld(const QString &feld, const QString &wert);
+    // Puts a value that was written to the table by other means into the
+    // buffer, without writing it (the server's unique-ID counter).
+    void MerkeFeld(const QString &feld, int nummer, const QString &wert);
 
     // --- windows ---
     void SetFensterInfo(const QString &fenster, int left, int top, int width, int height);

@@ -2,13 +2,12 @@
 
 #include "Clock.h"
 #include "Paths.h"
-#include "Version.h"
+#include "StringUtils.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QStringEncoder>
 
 namespace {
 
@@ -27,21 +26,17 @@ QString longTime(const QDateTime &now)
     return QLocale::system().toString(now.time(), format.trimmed());
 }
 
-// The password typed in this run never reaches the file.
+// The server password of this run never reaches the file.
 QString masked(QString text)
 {
-    const QString &pw = GlobaleDaten::DatenbankPassword;
-    if (!pw.isEmpty())
-        text.replace(pw, QStringLiteral("********"));
+    auto mask = [&text](const QString &pw) {
+        if (!pw.isEmpty())
+            text.replace(pw, QStringLiteral("********"));
+    };
+    mask(GlobaleDaten::DatenbankPassword);
+    if (GlobaleDaten::Datenbank)
+        mask(GlobaleDaten::Datenbank->server().password);
     return text;
-}
-
-QByteArray macRoman(const QString &text)
-{
-    QStringEncoder enc("macintosh");
-    if (!enc.isValid())
-        return text.toLatin1();
-    return enc.encode(text);
 }
 
 bool writeLine(const QString &line, bool create)
@@ -55,7 +50,7 @@ bool writeLine(const QString &line, bool create)
     // A new file is made readable by its owner only.
     if (!f.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    f.write(macRoman(masked(line)));
+    f.write(StringUtils::TextEncode(masked(line)));
     f.write("\n");
     return true;
 }
@@ -72,7 +67,7 @@ QString LogPfad()
 void ErstelleDebug()
 {
     const QDateTime now = Clock::now();
-    const QString header = QStringLiteral("Debugausgaben für Mac-Vosket ") + Version::text()
+    const QString header = QStringLiteral("Debugausgaben für Mac-Vosket ") + StringUtils::GetProgVersion()
                            + QStringLiteral(" (") + shortDate(now) + QLatin1Char(' ')
                            + longTime(now) + QLatin1Char(')');
     // Remove first so that the new file is made with our permissions.

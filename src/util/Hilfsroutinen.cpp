@@ -1,10 +1,297 @@
 #include "Hilfsroutinen.h"
 
+#include "Clock.h"
+#include "Debug.h"
+#include "Paths.h"
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString &zaehlerFeld()
+{
+    static const QString f = QStringLiteral("LastUniqueID");
+    return f;
+}
+
+Database *serverDatenbank()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!GlobaleDaten::IstServer() || !db || !db->isServer())
+        return nullptr;
+    return db;
+}
+
+// The stored counter of a server database, read and written in one
+// transaction that locks the counter row. With erhoehen the new value is
+// the larger of the stored one and mindestens, plus 1; without, the stored
+// one is only raised to mindestens. Gives the value stored, or -1 when the
+// database could not be used.
+qint64 serverZaehler(Database &db, qint64 mindestens, bool erhoehen)
+{
+    Database::Work work(db);
+    if (!work.isActive())
+        return -1;
+    const QString lesen = QStringLiteral(
+        "select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?) for update");
+    auto lese = [&](bool &da, qint64 &wert) {
+        QSqlQuery q = db.select(lesen, {zaehlerFeld(), 1});
+        if (!q.isActive())
+            return false;
+        da = false;
+        wert = 0;
+        while (q.next()) {
+            da = true;
+            wert = std::max(wert, Database::leadingInteger(q.value(0).toString()));
+        }
+        return true;
+    };
+    bool da = false;
+    qint64 gespeichert = 0;
+    if (!lese(da, gespeichert))
+        return -1;
+    if (!da) {
+        // No row to lock yet: keep other programs from inserting one of
+        // their own meanwhile, then look again.
+        if (!db.exec(QStringLiteral("lock table Voreinstellung in share row exclusive mode"))
+            || !lese(da, gespeichert))
+            return -1;
+    }
+    const qint64 neu = erhoehen ? std::max(gespeichert, mindestens) + 1
+                                : std::max(gespeichert, mindestens);
+    if (da && neu == gespeichert)
+        return work.commit() ? neu : -1;
+    bool ok;
+    if (da) {
+        ok = db.exec(QStringLiteral("update Voreinstellung set Wert = ? where (Feld = ?) and (Nummer = ?)"),
+                     {QString::number(neu), zaehlerFeld(), 1});
+    } else {
+        ok = db.insert(QStringLiteral("Voreinstellung"),
+                       {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                       {zaehlerFeld(), 1, QString::number(neu)});
+    }
+    if (!ok || !work.commit())
+        return -1;
+    return neu;
+}
+
+// After a server transaction: the preference buffer learns the stored value.
+void merke(qint64 wert)
+{
+    if (GlobaleDaten::VorEin)
+        GlobaleDaten::VorEin->MerkeFeld(zaehlerFeld(), 1, QString::number(wert));
+}
+
+} // namespace
+
 namespace Hilfsroutinen {
+
+// --- unique IDs ------------------------------------------------------------------
+
+QString GetUniqueID()
+{
+    qint64 &zaehler = GlobaleDaten::LastUniqueID;
+    const qint64 jetzt = Clock::nowSeconds1904();
+
+    if (Database *db = serverDatenbank()) {
+        const qint64 neu = serverZaehler(*db, std::max(zaehler, jetzt), true);
+        if (neu > zaehler) {
+            zaehler = neu;
+            merke(neu);
+            return QString::number(zaehler);
+        }
+        Debug::DBErrorDebug(*db);
+        // The server could not be used: still unique in this run and never
+        // below the clock.
+        zaehler = std::max(zaehler, jetzt) + 1;
+        return QString::number(zaehler);
+    }
+
+    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+    const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
+    qint64 basis = zaehler;
+    if (!GlobaleDaten::UniqueIDGeladen)
+        basis = std::max(basis, jetzt);
+    // The open database's counter may be ahead (another database was open
+    // when the counter was loaded).
+    if (gespeichert)
+        basis = std::max(basis, vorEin->GetLastUniqueID());
+    zaehler = basis + 1;
+    if (gespeichert)
+        vorEin->SetLastUniqueID(zaehler);
+    return QString::number(zaehler);
+}
+
+void LadeUniqueID()
+{
+    qint64 &zaehler = GlobaleDaten::LastUniqueID;
+    const qint64 jetzt = Clock::nowSeconds1904();
+    qint64 gespeichert = 0;
+    if (Database *db = serverDatenbank()) {
+        QSqlQuery q = db->select(
+            QStringLiteral("select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
+            {zaehlerFeld(), 1});
+        while (q.next())
+            gespeichert = std::max(gespeichert, Database::leadingInteger(q.value(0).toString()));
+    } else if (GlobaleDaten::VorEin) {
+        gespeichert = GlobaleDaten::VorEin->GetLastUniqueID();
+    }
+    zaehler = std::max({zaehler, gespeichert, jetzt});
+    GlobaleDaten::UniqueIDGeladen = true;
+}
+
+void SpeichereUniqueID()
+{
+    const qint64 zaehler = GlobaleDaten::LastUniqueID;
+    if (Database *db = serverDatenbank()) {
+        // Never lower what another program has stored meanwhile.
+        const qint64 neu = serverZaehler(*db, zaehler, false);
+        if (neu >= 0)
+            merke(neu);
+        else
+            Debug::DBErrorDebug(*db);
+        return;
+    }
+    if (GlobaleDaten::VorEin && zaehler > 0)
+        GlobaleDaten::VorEin->SetLastUniqueID(zaehler);
+}
+
+// --- category name cache ---------------------------------------------------------
+
+QString Nummer2Kategorie(const QString &nummer)
+{
+    const auto it = GlobaleDaten::KategorienPuffer.constFind(nummer);
+    if (it != GlobaleDaten::KategorienPuffer.constEnd())
+        return it.value();
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db)
+        return QString();
+    QSqlQuery q = db->select(
+        QStringLiteral("select Wert from Kategorien where Nummer = ? order by ID"), {nummer});
+    if (!q.isActive()) {
+        Debug::DBErrorDebug(*db);
+        return QString();
+    }
+    const QString wert = q.next() ? q.value(0).toString() : QString();
+    GlobaleDaten::KategorienPuffer.insert(nummer, wert);
+    return wert;
+}
+
+// --- small helpers ---------------------------------------------------------------
 
 int GetTargetOS()
 {
     return 2;
+}
+
+bool GetHelpAvailable()
+{
+    const QString ordner = Paths::applicationFolder();
+    if (ordner.isEmpty())
+        return false;
+    return QFileInfo::exists(QDir(ordner).filePath(QStringLiteral("Help.vv")));
+}
+
+int Absstellen(qint64 n)
+{
+    // The magnitude as unsigned, so that the smallest 64-bit value works too.
+    quint64 betrag = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+    int stellen = 0;
+    while (betrag > 0) {
+        betrag /= 10;
+        ++stellen;
+    }
+    return stellen;
+}
+
+qint64 Faktorisieren(int n)
+{
+    if (n <= 0)
+        return 1;
+    if (n > 18)
+        return std::numeric_limits<qint64>::max();
+    qint64 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// --- rows of the shared pop-ups ---------------------------------------------------
+
+PopupZeilen ErstellerZeilen(bool mitAendern)
+{
+    PopupZeilen zeilen;
+    zeilen.append({QString(), 0});
+    bool einer = false;
+    if (Voreinstellungen *vorEin = GlobaleDaten::VorEin.get()) {
+        for (int n = 1; n <= 9; ++n) {
+            const QString name = vorEin->GetErstellerText(n);
+            if (name.isEmpty())
+                continue;
+            zeilen.append({name, n});
+            einer = true;
+        }
+    }
+    if (mitAendern) {
+        if (einer)
+            zeilen.append(PopupZeile::Trenner());
+        zeilen.append({QStringLiteral("Change menu"), ErstellerAendernTag});
+    }
+    return zeilen;
+}
+
+PopupZeilen SchriftArtZeilen(QStringList schriften)
+{
+    std::sort(schriften.begin(), schriften.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    PopupZeilen zeilen;
+    zeilen.append({QStringLiteral("System"), QStringLiteral("System")});
+    zeilen.append(PopupZeile::Trenner());
+    for (const QString &s : schriften)
+        zeilen.append({s, s});
+    return zeilen;
+}
+
+int SchriftArtAuswahl(const PopupZeilen &zeilen, const QString &schrift)
+{
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const PopupZeile &z = zeilen.at(i);
+        if (!z.trenner && z.text.compare(schrift, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
+PopupZeilen SchriftGroessenZeilen(bool mitSystem)
+{
+    PopupZeilen zeilen;
+    if (mitSystem) {
+        zeilen.append({QStringLiteral("System"), 0});
+        zeilen.append(PopupZeile::Trenner());
+    }
+    static const int groessen[] = {8, 9, 10, 11, 12, 13, 14, 16, 18, 20,
+                                   22, 24, 26, 28, 30, 32, 34, 36, 48, 72};
+    for (int g : groessen)
+        zeilen.append({QString::number(g), g});
+    return zeilen;
+}
+
+int SchriftGroesseAuswahl(const PopupZeilen &zeilen, int groesse, bool mitSystem)
+{
+    const QString text = QString::number(groesse);
+    for (int i = 0; i < zeilen.size(); ++i) {
+        if (!zeilen.at(i).trenner && zeilen.at(i).text == text)
+            return i;
+    }
+    return mitSystem ? 0 : 4;
 }
 
 } // namespace Hilfsroutinen

@@ -54,15 +54,7 @@ int GuiPrompts::choose(const QString &text, const QString &title, const QStringL
 
 QString GuiPrompts::openFile(const QString &title, const QString &fileTypes, const QString &folder)
 {
-    QStringList filters = FileTypes::DialogFilter(fileTypes);
-    if (filters.size() > 1) {
-        QStringList patterns;
-        for (const QString &n : fileTypes.split(QLatin1Char(';'))) {
-            if (const FileType *t = FileTypes::Typ(n))
-                patterns << (t->extension.isEmpty() ? QStringLiteral("*") : QLatin1Char('*') + t->extension);
-        }
-        filters.prepend(fileTypes + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    }
+    const QStringList filters = FileTypes::OeffnenFilter(fileTypes);
     return QFileDialog::getOpenFileName(dialogParent(), title, folder, filters.join(QStringLiteral(";;")));
 }
 

@@ -1,0 +1,293 @@
+#include "StringUtils.h"
+
+#include "Clock.h"
+#include "Version.h"
+#include "ZeitUtils.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+// Replaces "^<key>" in one pass; keys maps the character after "^" to its
+// value. Inserted values are never scanned again.
+QString ersetze(const QString &vorlage, const QHash<QChar, QString> &keys)
+{
+    QString out;
+    out.reserve(vorlage.size());
+    const int n = vorlage.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = vorlage.at(i);
+        if (c == QLatin1Char('^') && i + 1 < n) {
+            const auto it = keys.constFind(vorlage.at(i + 1));
+            if (it != keys.constEnd()) {
+                out += it.value();
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+int ganzeBreite(const std::function<qreal(const QString &)> &breite, const QString &text)
+{
+    return int(std::floor(breite(text)));
+}
+
+// Whether the XML reader takes the code point inside a name, or at its
+// start. The reader is the judge, so that an exported file always reads
+// back; the answers are kept.
+bool xmlNameOk(const QString &name)
+{
+    QXmlStreamReader r(QStringLiteral("<") + name + QStringLiteral("/>"));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement())
+            return !r.hasError() && r.name() == name;
+    }
+    return false;
+}
+
+bool xmlZeichen(char32_t cp, bool amAnfang)
+{
+    static QHash<quint64, bool> bekannt;
+    const quint64 key = (quint64(cp) << 1) | (amAnfang ? 1u : 0u);
+    const auto it = bekannt.constFind(key);
+    if (it != bekannt.constEnd())
+        return it.value();
+    bool ok = false;
+    if (cp != 0xFFFD && cp != U':' && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+        const QString zeichen = QString::fromUcs4(&cp, 1);
+        ok = amAnfang ? xmlNameOk(zeichen) : xmlNameOk(QStringLiteral("a") + zeichen);
+    }
+    bekannt.insert(key, ok);
+    return ok;
+}
+
+} // namespace
+
+namespace StringUtils {
+
+// --- dates -------------------------------------------------------------------
+
+QString Date2Text(const QDateTime &date)
+{
+    if (!date.isValid() || date.date().year() <= 1715)
+        return QString();
+    const QDate d = date.date();
+    const QString tag = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+    const QString monat = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+    const QString jahr = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+    switch (ZeitUtils::DatumFormat()) {
+    case 1:
+        return tag + QLatin1Char('/') + monat + QLatin1Char('/') + jahr;
+    case 2:
+        return monat + QLatin1Char('/') + tag + QLatin1Char('/') + jahr;
+    default:
+        return tag + QLatin1Char('.') + monat + QLatin1Char('.') + jahr;
+    }
+}
+
+QDateTime Text2Date(const QString &text)
+{
+    QDateTime datum;
+    switch (ZeitUtils::LeseDatum(text, datum)) {
+    case ZeitUtils::DatumLesen::Leer:
+        return Clock::naive(QDate(1715, 1, 1), Clock::now().time());
+    case ZeitUtils::DatumLesen::FalschesZeichen:
+        return QDateTime();
+    case ZeitUtils::DatumLesen::KeinTag:
+    case ZeitUtils::DatumLesen::Gueltig:
+        break;
+    }
+    return datum;
+}
+
+QString DatumTrennKorrekt(const QString &text)
+{
+    QDateTime datum;
+    if (ZeitUtils::ParseDatum(text, datum))
+        return Date2Text(datum);
+    return text;
+}
+
+// --- message templates --------------------------------------------------------
+
+QString ProgrammName()
+{
+    return QStringLiteral("Mac-Vosket");
+}
+
+QString ErsetzeText(const QString &vorlage)
+{
+    return ersetze(vorlage, {{QLatin1Char('P'), ProgrammName()}});
+}
+
+QString ErsetzeText(const QString &vorlage, const QString &wert1)
+{
+    return ersetze(vorlage, {{QLatin1Char('1'), wert1}, {QLatin1Char('P'), ProgrammName()}});
+}
+
+QString ErsetzeText(const QString &vorlage, const QString &wert1, const QString &wert2)
+{
+    return ersetze(vorlage, {{QLatin1Char('1'), wert1},
+                             {QLatin1Char('2'), wert2},
+                             {QLatin1Char('P'), ProgrammName()}});
+}
+
+QString ErsetzeText(const QString &vorlage, const QString &wert1, const QString &wert2,
+                    const QString &wert3, const QString &wert4, const QString &wert5)
+{
+    return ersetze(vorlage, {{QLatin1Char('1'), wert1},
+                             {QLatin1Char('2'), wert2},
+                             {QLatin1Char('3'), wert3},
+                             {QLatin1Char('4'), wert4},
+                             {QLatin1Char('5'), wert5},
+                             {QLatin1Char('P'), ProgrammName()}});
+}
+
+// --- Mac Roman -----------------------------------------------------------------
+
+QByteArray TextEncode(const QString &text)
+{
+    QStringEncoder enc("macintosh");
+    if (!enc.isValid()) {
+        // Without the converter keep ASCII and mark the rest as unknown.
+        QByteArray out;
+        out.reserve(text.size());
+        for (const QChar c : text)
+            out += c.unicode() < 0x80 ? char(c.unicode()) : '?';
+        return out;
+    }
+    return enc.encode(text);
+}
+
+QString TextEncodeText(const QString &text)
+{
+    QStringDecoder dec("macintosh");
+    if (!dec.isValid())
+        return QString::fromLatin1(TextEncode(text));
+    return dec.decode(TextEncode(text));
+}
+
+// --- shortening ----------------------------------------------------------------
+
+QString TextKuerzen(const std::function<qreal(const QString &)> &breite, const QString &text,
+                    int grenze)
+{
+    if (grenze <= 0)
+        return QString();
+    if (ganzeBreite(breite, text) <= grenze)
+        return text;
+    const QString punkte = QStringLiteral("...");
+    // The longest start (1 .. length-1 characters) that fits with "...";
+    // widths grow with the length, so a binary search finds it.
+    int lo = 1;
+    int hi = int(text.size()) - 1;
+    int best = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (ganzeBreite(breite, text.left(mid) + punkte) <= grenze) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best > 0 ? text.left(best) + punkte : punkte;
+}
+
+QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenze)
+{
+    return TextKuerzen([&metrics](const QString &t) { return metrics.horizontalAdvance(t); }, text,
+                       grenze);
+}
+
+// --- small helpers ---------------------------------------------------------------
+
+QString GetSpaltenName(int spalte)
+{
+    QString name;
+    qint64 n = spalte;
+    while (n > 0) {
+        const int r = int((n - 1) % 26);
+        name.prepend(QChar(u'A' + r));
+        n = (n - 1) / 26;
+    }
+    return name;
+}
+
+bool IstZahl(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')))
+            return false;
+    }
+    return true;
+}
+
+QString EntferneXMLSonder(const QString &text, int spalte)
+{
+    QString rest;
+    rest.reserve(text.size());
+    static const QString weg = QStringLiteral("<>:/;,. ()");
+    for (const QChar c : text) {
+        if (weg.contains(c))
+            continue;
+        if (c.unicode() >= 0xA1 && c.unicode() <= 0xFF)
+            continue;
+        rest += c;
+    }
+
+    // Make it a name the reader takes.
+    QString name;
+    const QList<uint> punkte = rest.toUcs4();
+    for (uint u : punkte) {
+        const char32_t cp = char32_t(u);
+        const QString zeichen = QString::fromUcs4(&cp, 1);
+        if (xmlZeichen(cp, name.isEmpty()))
+            name += zeichen;
+        else if (name.isEmpty() && xmlZeichen(cp, false))
+            name += QLatin1Char('_') + zeichen;
+        else
+            name += QLatin1Char('_');
+    }
+    if (name.isEmpty())
+        return QStringLiteral("Column") + QString::number(spalte);
+    return name;
+}
+
+void URL2Titel(const QString &url, QString &titel)
+{
+    QString rest = url;
+    if (rest.left(7).compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0)
+        rest = rest.mid(7);
+    if (rest.left(8).compare(QLatin1String("https://"), Qt::CaseInsensitive) == 0)
+        rest = rest.mid(8);
+    if (rest.size() > 7) {
+        const int slash = int(rest.indexOf(QLatin1Char('/')));
+        titel = slash < 0 ? rest : rest.left(slash);
+    }
+}
+
+QString EntferneZeilenumbruch(const QString &text)
+{
+    QString out = text;
+    out.remove(QLatin1Char('\r'));
+    out.remove(QLatin1Char('\n'));
+    return out;
+}
+
+QString GetProgVersion()
+{
+    return Version::text();
+}
+
+} // namespace StringUtils

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QFontMetricsF;
+
+// Small text helpers every window uses: date text in the preferred format,
+// message templates, Mac Roman text, shortening to a width, spreadsheet
+// column letters, XML element names, titles from URLs. No state.
+namespace StringUtils {
+
+// --- dates (naive dates, see util/Clock.h) ---
+
+// The date as text in the preferred format (0 "dd.mm.yyyy", 1 "dd/mm/yyyy",
+// 2 "mm/dd/yyyy"; format 0 while no preferences object exists). An invalid
+// date and every date in 1715 or earlier (the empty date) give "".
+QString Date2Text(const QDateTime &date);
+// "" gives the empty date 1715-01-01 (time of day of the call). A text with
+// a character other than digits and the separator gives an invalid date; a
+// text of such characters that names no real day gives the empty date.
+// Callers that need a valid date check the text with ZeitUtils::ParseDatum.
+QDateTime Text2Date(const QString &text);
+// The text rewritten in the preferred format when it reads as a date ("3,4"
+// becomes "03.04.2026"), otherwise unchanged.
+QString DatumTrennKorrekt(const QString &text);
+
+// --- message templates ---
+
+// Replaces "^1".."^n" by the values and "^P" by the program name in one
+// pass: text that a value brings in is never replaced again, and a
+// placeholder the form does not know stays as it is.
+QString ErsetzeText(const QString &vorlage);
+QString ErsetzeText(const QString &vorlage, const QString &wert1);
+QString ErsetzeText(const QString &vorlage, const QString &wert1, const QString &wert2);
+QString ErsetzeText(const QString &vorlage, const QString &wert1, const QString &wert2,
+                    const QString &wert3, const QString &wert4, const QString &wert5);
+
+// The program's name as message templates put it in for "^P".
+QString ProgrammName();
+
+// --- Mac Roman ---
+
+// The text as Mac Roman bytes; a character Mac Roman lacks becomes "?".
+QByteArray TextEncode(const QString &text);
+// The text as Mac Roman can hold it (characters it lacks become "?").
+QString TextEncodeText(const QString &text);
+
+// --- shortening to a width ---
+
+// The text when its width (fraction dropped) is at most the limit, else the
+// longest start of it, at least one character shorter, followed by "..."
+// that fits; "..." alone when none fits; "" for a limit of 0 or less.
+QString TextKuerzen(const std::function<qreal(const QString &)> &breite, const QString &text,
+                    int grenze);
+QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenze);
+
+// --- small helpers ---
+
+// Spreadsheet column letters of a column number from 1: 1 "A", 26 "Z",
+// 27 "AA", 702 "ZZ", 703 "AAA". "" below 1.
+QString GetSpaltenName(int spalte);
+// True when every character is a digit or "-" (also for "").
+bool IstZahl(const QString &text);
+// An XML element name made from a column heading: removes "<>:/;,.() " and
+// the characters U+00A1..U+00FF; a heading that is then a valid name stays
+// so, any other result is made one ("_" for characters a name cannot hold, a
+// leading "_" when the first cannot start a name, "Column<spalte>" when
+// nothing is left).
+QString EntferneXMLSonder(const QString &text, int spalte = 0);
+// Proposes a document title from a URL: without "http://" or "https://",
+// the part before the first "/", when the rest has 8 characters or more.
+// Otherwise the title stays.
+void URL2Titel(const QString &url, QString &titel);
+// The text without carriage returns and line feeds.
+QString EntferneZeilenumbruch(const QString &text);
+// "major.minor", or "major.minor.fix" when the fix level is 1 or more.
+QString GetProgVersion();
+
+} // namespace StringUtils

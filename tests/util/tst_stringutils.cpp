@@ -1,0 +1,216 @@
+#include "util/StringUtils.h"
+#include "util/Version.h"
+
+#include <QXmlStreamReader>
+#include <QtTest>
+
+class TestStringUtils : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ersetzeText_data()
+    {
+        QTest::addColumn<int>("werte"); // which form: 0, 1, 2 or 5 values
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<QStringList>("liste");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("program name") << 0 << "^P needs ^1" << QStringList() << "Mac-Vosket needs ^1";
+        QTest::newRow("one value twice") << 1 << "^1 and ^1" << QStringList{"x"} << "x and x";
+        QTest::newRow("value holding ^P stays")
+            << 1 << "^1 in ^P" << QStringList{"^P"} << "^P in Mac-Vosket";
+        QTest::newRow("value holding ^2 stays") << 2 << "^1/^2" << QStringList{"^2", "b"} << "^2/b";
+        QTest::newRow("unknown placeholders stay")
+            << 2 << "^3 ^0 ^1 ^2" << QStringList{"a", "b"} << "^3 ^0 a b";
+        QTest::newRow("five values")
+            << 5 << "^5^4^3^2^1 ^P" << QStringList{"1", "2", "3", "4", "5"} << "54321 Mac-Vosket";
+        QTest::newRow("caret at the end") << 1 << "100^" << QStringList{"x"} << "100^";
+        QTest::newRow("double caret") << 1 << "^^1" << QStringList{"x"} << "^x";
+        QTest::newRow("CUPS template")
+            << 2 << "lpr -o media=^1 ^2" << QStringList{"A4", "/tmp/a b"} << "lpr -o media=A4 /tmp/a b";
+    }
+
+    void ersetzeText()
+    {
+        QFETCH(int, werte);
+        QFETCH(QString, vorlage);
+        QFETCH(QStringList, liste);
+        QFETCH(QString, erwartet);
+        QString ergebnis;
+        switch (werte) {
+        case 0:
+            ergebnis = StringUtils::ErsetzeText(vorlage);
+            break;
+        case 1:
+            ergebnis = StringUtils::ErsetzeText(vorlage, liste.at(0));
+            break;
+        case 2:
+            ergebnis = StringUtils::ErsetzeText(vorlage, liste.at(0), liste.at(1));
+            break;
+        default:
+            ergebnis = StringUtils::ErsetzeText(vorlage, liste.at(0), liste.at(1), liste.at(2),
+                                                liste.at(3), liste.at(4));
+            break;
+        }
+        QCOMPARE(ergebnis, erwartet);
+    }
+
+    void textEncode()
+    {
+        QCOMPARE(StringUtils::TextEncode(QStringLiteral("aü€")), QByteArray("a\x9f\xdb"));
+        QCOMPARE(StringUtils::TextEncode(QStringLiteral("x中")), QByteArray("x?"));
+        QCOMPARE(StringUtils::TextEncodeText(QStringLiteral("Grüße 中")), QStringLiteral("Grüße ?"));
+    }
+
+    void textKuerzen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("grenze");
+        QTest::addColumn<QString>("erwartet");
+        // Widths below: "i" 3 px, "W" 15 px, every other character 10 px.
+        QTest::newRow("limit 0") << "abc" << 0 << "";
+        QTest::newRow("negative limit") << "abc" << -5 << "";
+        QTest::newRow("fits exactly") << "abc" << 30 << "abc";
+        QTest::newRow("empty text") << "" << 10 << "";
+        QTest::newRow("one character too wide") << "W" << 10 << "...";
+        QTest::newRow("cut to fit") << "abcdef" << 50 << "ab...";
+        QTest::newRow("nothing fits") << "abcdef" << 29 << "...";
+        QTest::newRow("narrow letters") << "iiiiiiiiiiWW" << 50 << "iiiiii...";
+        QTest::newRow("wide letter stops") << "abWWWW" << 65 << "abW...";
+        QTest::newRow("fraction dropped") << "ab" << 19 << "ab";
+    }
+
+    void textKuerzen()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, grenze);
+        QFETCH(QString, erwartet);
+        const auto breite = [](const QString &t) {
+            qreal w = 0;
+            for (const QChar c : t)
+                w += c == QLatin1Char('i') ? 3 : c == QLatin1Char('W') ? 15 : (c == QLatin1Char('b') ? 9.9 : 10);
+            return w;
+        };
+        QCOMPARE(StringUtils::TextKuerzen(breite, text, grenze), erwartet);
+    }
+
+    void getSpaltenName_data()
+    {
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1") << 1 << "A";
+        QTest::newRow("26") << 26 << "Z";
+        QTest::newRow("27") << 27 << "AA";
+        QTest::newRow("52") << 52 << "AZ";
+        QTest::newRow("53") << 53 << "BA";
+        QTest::newRow("702") << 702 << "ZZ";
+        QTest::newRow("703") << 703 << "AAA";
+        QTest::newRow("0") << 0 << "";
+    }
+
+    void getSpaltenName()
+    {
+        QFETCH(int, spalte);
+        QFETCH(QString, name);
+        QCOMPARE(StringUtils::GetSpaltenName(spalte), name);
+    }
+
+    void istZahl_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("zahl");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("two minus signs") << "--" << true;
+        QTest::newRow("12-3") << "12-3" << true;
+        QTest::newRow("-5") << "-5" << true;
+        QTest::newRow("1.5") << "1.5" << false;
+        QTest::newRow("blank") << "1 2" << false;
+        QTest::newRow("letter") << "a" << false;
+    }
+
+    void istZahl()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, zahl);
+        QCOMPARE(StringUtils::IstZahl(text), zahl);
+    }
+
+    void entferneXMLSonder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("category heading") << "Category (1)" << "Category1";
+        QTest::newRow("the ten characters") << "a<b>c:d/e;f,g.h i(j)k" << "abcdefghijk";
+        QTest::newRow("inverted exclamation mark") << QString::fromUtf8("a\u00A1b") << "ab";
+        QTest::newRow("Latin-1 letters") << QString::fromUtf8("Größe") << "Gre";
+        QTest::newRow("valid name stays") << "Created" << "Created";
+        QTest::newRow("hyphen and underscore stay") << "a-b_c" << "a-b_c";
+        QTest::newRow("letters beyond Latin-1 stay") << QString::fromUtf8("中文") << QString::fromUtf8("中文");
+        QTest::newRow("leading digit") << "1st" << "_1st";
+        QTest::newRow("leading hyphen") << "-x" << "_-x";
+        QTest::newRow("ampersand") << "a&b" << "a_b";
+        QTest::newRow("exclamation mark") << "Hey!" << "Hey_";
+        QTest::newRow("no-break space") << QString::fromUtf8("a\u00A0b") << "a_b";
+        QTest::newRow("emoji") << QString::fromUtf8("a😀") << "a_";
+        QTest::newRow("nothing left") << "(. .)" << "Column3";
+        QTest::newRow("empty") << "" << "Column3";
+    }
+
+    void entferneXMLSonder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        const QString ergebnis = StringUtils::EntferneXMLSonder(text, 3);
+        QCOMPARE(ergebnis, name);
+        // An element of that name reads back.
+        QXmlStreamReader r(QStringLiteral("<Liste><") + ergebnis + QStringLiteral(">x</") + ergebnis
+                           + QStringLiteral("></Liste>"));
+        QString gelesen;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() != QLatin1String("Liste"))
+                gelesen = r.name().toString();
+        }
+        QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+        QCOMPARE(gelesen, ergebnis);
+    }
+
+    void url2Titel_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("titel");
+        QTest::newRow("http") << "http://example.com/path/x" << "example.com";
+        QTest::newRow("https") << "https://www.example.org/a" << "www.example.org";
+        QTest::newRow("letter case") << "HTTP://LONGHOST.COM" << "LONGHOST.COM";
+        QTest::newRow("rest of 7 keeps the title") << "http://abc.def" << "old";
+        QTest::newRow("rest of 8") << "http://abcd.def" << "abcd.def";
+        QTest::newRow("other scheme") << "ftp://host/x" << "ftp:";
+        QTest::newRow("short text") << "1234567" << "old";
+    }
+
+    void url2Titel()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, titel);
+        QString t = QStringLiteral("old");
+        StringUtils::URL2Titel(url, t);
+        QCOMPARE(t, titel);
+    }
+
+    void entferneZeilenumbruch()
+    {
+        QCOMPARE(StringUtils::EntferneZeilenumbruch(QStringLiteral("\r\r")), QString());
+        QCOMPARE(StringUtils::EntferneZeilenumbruch(QStringLiteral("a\nb\r\nc")), QStringLiteral("abc"));
+    }
+
+    void getProgVersion()
+    {
+        QString erwartet = QStringLiteral("%1.%2").arg(Version::majorNumber()).arg(Version::minorNumber());
+        if (Version::patchNumber() > 0)
+            erwartet += QStringLiteral(".%1").arg(Version::patchNumber());
+        QCOMPARE(StringUtils::GetProgVersion(), erwartet);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStringUtils)
+#include "tst_stringutils.moc"

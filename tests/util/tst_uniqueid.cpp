@@ -1,0 +1,257 @@
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "support/TestDb.h"
+#include "util/Clock.h"
+#include "util/Hilfsroutinen.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Unique IDs and the category name cache, on a local file and (as
+// tst_uniqueid_server) on the server.
+class TestUniqueID : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_pfad;
+
+    static bool server() { return TestDb::engine() == Database::Engine::PostgreSQL; }
+
+    static QDateTime jetzt() { return Clock::naive(QDate(2026, 12, 12), QTime(10, 11, 12)); }
+    static qint64 T() { return Clock::toSeconds1904(jetzt()); }
+
+    // The tables the helpers read, with what they need of them.
+    static bool legeTabellenAn(Database &db)
+    {
+        return db.exec(QStringLiteral("create table Voreinstellung (Feld varchar(255), Nummer integer, Wert varchar(255))"))
+               && db.exec(QStringLiteral("create table Kategorien (ID varchar(255), Nummer varchar(255), "
+                                         "MotherNummer varchar(255), Ebene integer, Wert varchar(255))"))
+               && db.commit();
+    }
+
+    std::unique_ptr<Database> verbinde()
+    {
+        QString fehler;
+        std::unique_ptr<Database> db = server() ? Database::connectServer(TestDb::serverParams(), &fehler)
+                                                : Database::openLocal(m_pfad, &fehler);
+        if (!db)
+            qWarning("%s", qPrintable(fehler));
+        return db;
+    }
+
+    // The program as it is after start-up on the test database.
+    void starte()
+    {
+        GlobaleDaten::Zuruecksetzen();
+        GlobaleDaten::DatenbankTyp = server() ? 4 : 3;
+        GlobaleDaten::Datenbank = verbinde();
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    }
+
+    static QStringList gespeichert()
+    {
+        QSqlQuery q = GlobaleDaten::Datenbank->select(
+            QStringLiteral("select Wert from Voreinstellung where Feld = ? and Nummer = ?"),
+            {QStringLiteral("LastUniqueID"), 1});
+        QStringList werte;
+        while (q.next())
+            werte << q.value(0).toString();
+        return werte;
+    }
+
+    static void speichere(qint64 wert)
+    {
+        GlobaleDaten::Datenbank->insert(QStringLiteral("Voreinstellung"),
+                                        {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                                        {QStringLiteral("LastUniqueID"), 1, QString::number(wert)});
+        GlobaleDaten::Datenbank->commit();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        GlobaleDaten::Zuruecksetzen();
+        QString fehler;
+        auto db = TestDb::fresh(m_dir.path(), &fehler);
+        QVERIFY2(db, qPrintable(fehler));
+        m_pfad = db->path();
+        QVERIFY2(legeTabellenAn(*db), qPrintable(db->errorText()));
+        db.reset();
+        Clock::setNow(jetzt());
+        starte();
+        QVERIFY(GlobaleDaten::Datenbank);
+    }
+
+    void cleanup()
+    {
+        GlobaleDaten::Zuruecksetzen();
+        Clock::setNow(QDateTime());
+    }
+
+    void firstIdIsNowPlusOne()
+    {
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1));
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 2));
+        // Stored with every ID, as one row.
+        QCOMPARE(gespeichert(), QStringList{QString::number(T() + 2)});
+    }
+
+    void storedCounterAheadOfTheClock()
+    {
+        speichere(T() + 1000);
+        starte();
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1001));
+    }
+
+    void laterIdInTheSameRun()
+    {
+        Hilfsroutinen::LadeUniqueID();
+        const qint64 erste = Hilfsroutinen::GetUniqueID().toLongLong();
+        Clock::advance(3600);
+        const qint64 zweite = Hilfsroutinen::GetUniqueID().toLongLong();
+        // A local file counts on; the server never stays below the clock.
+        QCOMPARE(zweite, server() ? T() + 3601 : erste + 1);
+    }
+
+    void noRepeatAfterACrash()
+    {
+        Hilfsroutinen::LadeUniqueID();
+        QStringList ausgegeben;
+        for (int i = 0; i < 3; ++i)
+            ausgegeben << Hilfsroutinen::GetUniqueID();
+        // The window that used them commits; then the program dies without
+        // saving anything at quit.
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        GlobaleDaten::Datenbank->rollback();
+
+        // The next start happens in the same second.
+        starte();
+        Hilfsroutinen::LadeUniqueID();
+        const qint64 naechste = Hilfsroutinen::GetUniqueID().toLongLong();
+        QVERIFY2(naechste > ausgegeben.last().toLongLong(), qPrintable(QString::number(naechste)));
+    }
+
+    void drawnBeforeTheCounterIsLoaded()
+    {
+        // A database created during start-up, before the preferences exist.
+        GlobaleDaten::VorEin.reset();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1));
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 2));
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 3));
+    }
+
+    void counterOfAnotherOpenDatabaseIsAhead()
+    {
+        if (server())
+            QSKIP("local files only");
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1));
+        // Another file is opened, whose items went further.
+        QVERIFY(GlobaleDaten::Datenbank->exec(
+            QStringLiteral("update Voreinstellung set Wert = ? where Feld = ?"),
+            {QString::number(T() + 500), QStringLiteral("LastUniqueID")}));
+        GlobaleDaten::VorEin->ResetPuffer();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 501));
+    }
+
+    void speichereUniqueID()
+    {
+        GlobaleDaten::LastUniqueID = T() + 77;
+        Hilfsroutinen::SpeichereUniqueID();
+        QCOMPARE(gespeichert(), QStringList{QString::number(T() + 77)});
+    }
+
+    void twoProgramsOnOneServer()
+    {
+        if (!server())
+            QSKIP("server only");
+        // Program A.
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1));
+        auto vorEinA = std::move(GlobaleDaten::VorEin);
+        auto dbA = std::move(GlobaleDaten::Datenbank);
+        const qint64 zaehlerA = GlobaleDaten::LastUniqueID;
+
+        // Program B, started in the same second.
+        GlobaleDaten::LastUniqueID = 0;
+        GlobaleDaten::UniqueIDGeladen = false;
+        GlobaleDaten::Datenbank = verbinde();
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 2));
+        auto vorEinB = std::move(GlobaleDaten::VorEin);
+        auto dbB = std::move(GlobaleDaten::Datenbank);
+        const qint64 zaehlerB = GlobaleDaten::LastUniqueID;
+
+        // A again: its buffer still says T + 1, the table T + 2.
+        GlobaleDaten::VorEin = std::move(vorEinA);
+        GlobaleDaten::Datenbank = std::move(dbA);
+        GlobaleDaten::LastUniqueID = zaehlerA;
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 3));
+        QCOMPARE(GlobaleDaten::VorEin->GetLastUniqueID(), T() + 3);
+        // A stores its counter at quit while B's is lower: nothing goes back.
+        auto vorEinA2 = std::move(GlobaleDaten::VorEin);
+        auto dbA2 = std::move(GlobaleDaten::Datenbank);
+
+        GlobaleDaten::VorEin = std::move(vorEinB);
+        GlobaleDaten::Datenbank = std::move(dbB);
+        GlobaleDaten::LastUniqueID = zaehlerB;
+        Hilfsroutinen::SpeichereUniqueID();
+        QCOMPARE(gespeichert(), QStringList{QString::number(T() + 3)});
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 4));
+        dbA2.reset();
+    }
+
+    void nummer2Kategorie_data()
+    {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first row by ID") << "10" << "Alpha";
+        QTest::newRow("apostrophe in the name") << "11" << "O'Brien";
+        QTest::newRow("unknown number") << "99" << "";
+        QTest::newRow("empty level") << "" << "";
+        QTest::newRow("top") << "Top" << "";
+        QTest::newRow("quote in the number") << "10' or '1'='1" << "";
+    }
+
+    void nummer2Kategorie()
+    {
+        QFETCH(QString, nummer);
+        QFETCH(QString, name);
+        Database &db = *GlobaleDaten::Datenbank;
+        const QStringList spalten{QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("Wert")};
+        QVERIFY(db.insert(QStringLiteral("Kategorien"), spalten, {QStringLiteral("101"), QStringLiteral("10"), QStringLiteral("Second")}));
+        QVERIFY(db.insert(QStringLiteral("Kategorien"), spalten, {QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("Alpha")}));
+        QVERIFY(db.insert(QStringLiteral("Kategorien"), spalten, {QStringLiteral("102"), QStringLiteral("11"), QStringLiteral("O'Brien")}));
+        QVERIFY(db.commit());
+
+        QCOMPARE(Hilfsroutinen::Nummer2Kategorie(nummer), name);
+        QVERIFY(GlobaleDaten::KategorienPuffer.contains(nummer));
+        // A cached name is not read again.
+        QVERIFY(db.exec(QStringLiteral("update Kategorien set Wert = ?"), {QStringLiteral("Changed")}));
+        QCOMPARE(Hilfsroutinen::Nummer2Kategorie(nummer), name);
+        GlobaleDaten::KategorienPuffer.clear();
+        if (!name.isEmpty())
+            QCOMPARE(Hilfsroutinen::Nummer2Kategorie(nummer), QStringLiteral("Changed"));
+    }
+
+    void nummer2KategorieFailedSelect()
+    {
+        QVERIFY(GlobaleDaten::Datenbank->exec(QStringLiteral("drop table Kategorien")));
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        QCOMPARE(Hilfsroutinen::Nummer2Kategorie(QStringLiteral("10")), QString());
+        QVERIFY(!GlobaleDaten::KategorienPuffer.contains(QStringLiteral("10")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUniqueID)
+#include "tst_uniqueid.moc"
