@@ -2,7 +2,10 @@
 
 #include "Bilder.h"
 #include "dclistbox.h"
+#include "util/Clock.h"
 #include "util/Prompts.h"
+#include "util/StringUtils.h"
+#include "util/ZeitUtils.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -100,6 +103,32 @@ void AddPunktzeile(dclistbox *liste)
 {
     if (liste)
         liste->AddPunktzeile();
+}
+
+bool AendereDatum(const QKeyEvent *event, QLineEdit *feld)
+{
+    if (!event || !feld || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    int tage = 0;
+    if (event->key() == Qt::Key_Up)
+        tage = 1;
+    else if (event->key() == Qt::Key_Down)
+        tage = -1;
+    else
+        return false;
+
+    const QString text = feld->text();
+    if (text.isEmpty()) {
+        feld->setText(StringUtils::Date2Text(Clock::now()));
+        return true;
+    }
+    // A text that is no date steps from the origin of the seconds count.
+    QDateTime datum;
+    if (!ZeitUtils::ParseDatum(text, datum))
+        datum = Clock::fromSeconds1904(0);
+    // Calendar days, whatever the length of the day.
+    feld->setText(StringUtils::Date2Text(datum.addDays(tage)));
+    return true;
 }
 
 void AllesSelektieren(QLineEdit *feld)
