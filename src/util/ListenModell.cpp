@@ -91,22 +91,48 @@ void ListenModell::RemoveRows(QList<int> zeilen)
 {
     std::sort(zeilen.begin(), zeilen.end());
     zeilen.erase(std::unique(zeilen.begin(), zeilen.end()), zeilen.end());
-    // From the end, one contiguous range at a time.
-    int i = int(zeilen.size()) - 1;
-    while (i >= 0) {
-        const int bis = zeilen.at(i);
-        int von = bis;
-        while (i > 0 && zeilen.at(i - 1) == von - 1) {
-            --i;
-            --von;
-        }
-        --i;
-        if (von < 0 || bis >= m_zeilen.size())
-            continue;
-        beginRemoveRows(QModelIndex(), von, bis);
-        m_zeilen.remove(von, bis - von + 1);
+    while (!zeilen.isEmpty() && zeilen.first() < 0)
+        zeilen.removeFirst();
+    while (!zeilen.isEmpty() && zeilen.last() >= m_zeilen.size())
+        zeilen.removeLast();
+    if (zeilen.isEmpty())
+        return;
+
+    // One contiguous range: the ordinary removal.
+    if (zeilen.last() - zeilen.first() + 1 == zeilen.size()) {
+        beginRemoveRows(QModelIndex(), zeilen.first(), zeilen.last());
+        m_zeilen.remove(zeilen.first(), int(zeilen.size()));
         endRemoveRows();
+        return;
     }
+
+    // Scattered rows: one layout change for all of them, so that removing
+    // thousands of rows costs one pass, not one pass per row.
+    Q_EMIT layoutAboutToBeChanged();
+    const int n = int(m_zeilen.size());
+    QVector<int> neueZeile(n, -1);
+    QVector<Zeile> bleiben;
+    bleiben.reserve(n - int(zeilen.size()));
+    int naechste = 0;
+    for (int z = 0; z < n; ++z) {
+        if (naechste < zeilen.size() && zeilen.at(naechste) == z) {
+            ++naechste;
+            continue;
+        }
+        neueZeile[z] = int(bleiben.size());
+        bleiben.append(std::move(m_zeilen[z]));
+    }
+    m_zeilen = std::move(bleiben);
+
+    const QModelIndexList alt = persistentIndexList();
+    QModelIndexList neu;
+    neu.reserve(alt.size());
+    for (const QModelIndex &i : alt) {
+        const int z = i.row() < n ? neueZeile.at(i.row()) : -1;
+        neu << (z < 0 ? QModelIndex() : index(z, i.column()));
+    }
+    changePersistentIndexList(alt, neu);
+    Q_EMIT layoutChanged();
 }
 
 void ListenModell::DeleteAllRows()

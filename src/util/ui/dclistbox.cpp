@@ -161,7 +161,9 @@ void dclistbox::SetColumnEditable(int spalte, bool editierbar)
 
 void dclistbox::RemoveAllSelected()
 {
-    m_modell->RemoveRows(SelectedRows());
+    const QList<int> zeilen = SelectedRows();
+    clearSelection();
+    m_modell->RemoveRows(zeilen);
 }
 
 // --- selection -------------------------------------------------------------------
@@ -221,6 +223,35 @@ void dclistbox::SetSelected(int zeile, bool ausgewaehlt)
     selectionModel()->select(m_modell->index(zeile, 0),
                              (ausgewaehlt ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
                                  | QItemSelectionModel::Rows);
+}
+
+void dclistbox::SetSelectedRows(const QList<int> &zeilen)
+{
+    QList<int> sortiert = zeilen;
+    std::sort(sortiert.begin(), sortiert.end());
+    QItemSelection auswahl;
+    const int spalten = ColumnCount();
+    int von = -1;
+    int bis = -1;
+    auto schliesse = [&] {
+        if (von >= 0)
+            auswahl.select(m_modell->index(von, 0), m_modell->index(bis, spalten - 1));
+    };
+    for (int z : sortiert) {
+        if (spalten == 0 || z < 0 || z >= ListCount() || IstPunktzeile(z) || z == bis)
+            continue;
+        if (von >= 0 && z == bis + 1) {
+            bis = z;
+            continue;
+        }
+        schliesse();
+        von = bis = z;
+    }
+    schliesse();
+    // Clearing first keeps Qt from comparing every old range with every new
+    // one, which takes seconds at thousands of ranges.
+    clearSelection();
+    selectionModel()->select(auswahl, QItemSelectionModel::Select);
 }
 
 void dclistbox::selectAll()
@@ -332,6 +363,15 @@ bool dclistbox::event(QEvent *e)
         }
     }
     return QTableView::event(e);
+}
+
+QRegion dclistbox::visualRegionForSelection(const QItemSelection &auswahl) const
+{
+    // Summing thousands of row rectangles into a region costs more than
+    // repainting what is visible.
+    if (auswahl.size() > 32)
+        return QRegion(viewport()->rect());
+    return QTableView::visualRegionForSelection(auswahl);
 }
 
 void dclistbox::mousePressEvent(QMouseEvent *e)

@@ -75,6 +75,8 @@ public:
     void SetListIndex(int zeile);
     bool Selected(int zeile) const;
     void SetSelected(int zeile, bool ausgewaehlt);
+    // Makes exactly these rows the selection, in one step.
+    void SetSelectedRows(const QList<int> &zeilen);
     // The selected rows in list order.
     QList<int> SelectedRows() const;
     int SelCount() const { return int(SelectedRows().size()); }
@@ -133,6 +135,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyboardSearch(const QString &) override {}
+    QRegion visualRegionForSelection(const QItemSelection &auswahl) const override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void paintEvent(QPaintEvent *e) override;

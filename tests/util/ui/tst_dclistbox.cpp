@@ -266,6 +266,24 @@ private Q_SLOTS:
         QCOMPARE(l.liste.Cell(0, 0), QStringLiteral("50000"));
     }
 
+    void scatteredRemovalKeepsTheOtherRowsSelected()
+    {
+        Liste l;
+        l.zahlenZeilen(8);
+        l.liste.SetSelectedRows({1, 4, 6, 7, 99});
+        QCOMPARE(l.liste.SelectedRows(), QList<int>({1, 4, 6, 7}));
+        l.liste.Modell()->RemoveRows({0, 4, 5, 2});
+        QStringList rest;
+        for (int z = 0; z < l.liste.ListCount(); ++z)
+            rest << l.liste.Cell(z, 0);
+        QCOMPARE(rest, QStringList({"1", "3", "6", "7"}));
+        QCOMPARE(l.liste.SelectedRows(), QList<int>({0, 2, 3}));
+        l.liste.RemoveAllSelected();
+        QCOMPARE(l.liste.ListCount(), 1);
+        QCOMPARE(l.liste.Cell(0, 0), QStringLiteral("3"));
+        QCOMPARE(l.liste.SelectedRows(), QList<int>());
+    }
+
     void drawingFlagsComeFromThePreferences_data()
     {
         QTest::addColumn<bool>("hintergrund");
