@@ -30,7 +30,8 @@ bool hasSqliteHeader(const QString &path)
 
 QString lastErrorText(const QSqlError &e)
 {
-    QString t = e.text().trimmed();
+    // One line: the server's messages come with line breaks.
+    QString t = e.text().simplified();
     if (t.isEmpty())
         t = QStringLiteral("unknown database error");
     return t;
@@ -207,8 +208,15 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
         setError(lastErrorText(query.lastError()));
         return false;
     }
-    for (const QVariant &v : params)
-        query.addBindValue(v);
+    for (const QVariant &v : params) {
+        // Qt binds a null QString as SQL NULL, so "Feld = ?" with an empty
+        // key would never match. Text is text: a null string binds as the
+        // empty text. An invalid QVariant still binds NULL.
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(v);
+    }
     if (!query.exec()) {
         setError(lastErrorText(query.lastError()));
         return false;

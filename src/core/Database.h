@@ -21,7 +21,8 @@ struct ServerParams
 // The open database: a local SQLite file or a PostgreSQL server database.
 //
 // All SQL takes values as bound parameters ("?" placeholders); text columns
-// are bound as QString so that "ID = ?" behaves alike on both engines.
+// are bound as QString so that "ID = ?" behaves alike on both engines. A null
+// QString binds as the empty text; bind an invalid QVariant for NULL.
 //
 // Transactions:
 //  - Local file: a transaction opens at the first write (exec/insert) and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -23,8 +24,10 @@ public:
     // GlobaleDaten::Datenbank themselves.
     explicit Voreinstellungen(bool oeffnen = true);
 
-    // Writes the preference file from the connection globals.
-    void Speichern();
+    // Writes the preference file from the connection globals (to a
+    // temporary name, renamed over the file; mode 0600; the password field
+    // empty). False when it could not be written (logged).
+    bool Speichern();
     void ResetPuffer();
 
     // --- the row store ---
@@ -114,13 +117,33 @@ public:
     // "." for format 0, "/" for 1 and 2.
     QString GetDatumTrenn();
 
-    // The preference file's place and whether it was found beside the program.
+    // The preference file's name, the place Speichern writes it to, and
+    // whether it was found beside the program.
     static QString PrefDateiName();
+    QString PrefDateiPfad() const;
     bool IstLokalesVerzeichnis() const { return m_lokalesVerzeichnis; }
+    // The file's bytes as Speichern writes them from the connection globals.
+    static QByteArray PrefDateiInhalt();
 
     // The opening steps of the start-up (preference file, then database).
+    // Reads the preference file beside the program, else the one in the
+    // preferences folder, into the connection globals.
     void OeffnePrefDatei();
+    // Opens the database the connection globals name (OeffneDBLokal below
+    // type 4, else OeffneDBServer). When it cannot be opened, the
+    // choose-database window is shown until a database is open; Quit there
+    // ends the program (ProgrammBeenden with GlobaleDaten::ForceQuit set).
+    // Returns only with an open GlobaleDaten::Datenbank.
     void OeffneDB();
+    // True when the local file GlobaleDaten::DatenbankPfad was checked,
+    // upgraded and opened; it is then GlobaleDaten::Datenbank and the
+    // preference file is written. May end the program (write protection,
+    // newer version).
+    bool OeffneDBLokal();
+    // True when the server of the connection globals connected and holds the
+    // program's tables (upgraded); it is then GlobaleDaten::Datenbank. A
+    // failed connection shows the connection-error message.
+    bool OeffneDBServer();
 
 private:
     bool PufferLese(const QString &feld, int nummer, QString &wert) const;

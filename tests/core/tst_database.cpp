@@ -172,6 +172,20 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), evil);
     }
 
+    void anEmptyTextIsTextNotNull()
+    {
+        auto db = freshWithTable();
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID, N) values (?, ?)"), {QString(), 1}));
+        QVERIFY(db->exec(QStringLiteral("insert into T (ID, N) values (?, ?)"), {QVariant(), 2}));
+        QSqlQuery q = db->select(QStringLiteral("select N from T where ID = ?"), {QString()});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(!q.next());
+        q = db->select(QStringLiteral("select N from T where ID is null"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
+
     void datesRoundTrip_data()
     {
         QTest::addColumn<QDateTime>("written");

@@ -1,2 +1,0 @@
-// placeholder until the converter lands
-namespace { int unused = 0; }

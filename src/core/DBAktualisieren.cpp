@@ -1,0 +1,282 @@
+#include "DBAktualisieren.h"
+
+#include "DBSchema.h"
+#include "GlobaleDaten.h"
+#include "Meldung.h"
+#include "util/Debug.h"
+#include "util/ProgrammEnde.h"
+#include "util/Version.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <array>
+#include <optional>
+#include <functional>
+
+namespace DBAktualisieren {
+
+namespace {
+
+const char *const kSchreibschutz =
+    "The database is write protected.\n\n^P cannot use it therefore. Please remove the write "
+    "protection and start ^P again.";
+const char *const kNeuer =
+    "Die Datenbank wurde zuletzt mit einer neueren Version von ^P benutzt.\n\nSie kann mit dieser "
+    "Version nicht bearbeitet werden. ^P wird deshalb sofort beendet.";
+const char *const kAktualisierungFehlgeschlagen =
+    "The database could not be brought up to date. ^P cannot work with it.\n\n";
+
+// The one row (Feld, 1) of a version key; nothing when there is not exactly one.
+std::optional<QString> versionsZeile(Database &db, const QString &feld)
+{
+    QSqlQuery q = db.select(QStringLiteral("select Wert from Voreinstellung where Feld = ? and Nummer = ?"),
+                            {feld, 1});
+    if (!q.isActive())
+        return std::nullopt;
+    std::optional<QString> wert;
+    int zeilen = 0;
+    while (q.next()) {
+        if (++zeilen > 1)
+            return std::nullopt;
+        wert = q.value(0).toString();
+    }
+    return wert;
+}
+
+bool setzeVersionsZeile(Database &db, const QString &feld, const QString &wert)
+{
+    Database::Work work(db);
+    bool ok = db.exec(QStringLiteral("Delete from Voreinstellung where Feld = ? and Nummer = ?"), {feld, 1})
+              && db.insert(QStringLiteral("Voreinstellung"),
+                           {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                           {feld, 1, wert});
+    if (ok)
+        ok = work.commit();
+    if (!ok) {
+        Debug::DBErrorDebug(db);
+        work.rollback();
+    }
+    return ok;
+}
+
+std::array<qint64, 3> versionsTeile(const QString &version)
+{
+    const QStringList teile = version.split(QLatin1Char('.'));
+    std::array<qint64, 3> t{0, 0, 0};
+    for (int i = 0; i < 3 && i < teile.size(); ++i)
+        t[size_t(i)] = Database::leadingInteger(teile.at(i));
+    return t;
+}
+
+} // namespace
+
+bool IstSchreibgeschuetzt(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QFileDevice::Permissions schreiben =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(fi.permissions() & schreiben))
+        return true;
+    return !fi.isWritable();
+}
+
+QString ProgrammVersion()
+{
+    return Version::text();
+}
+
+int GetDBSchema(Database &db)
+{
+    const std::optional<QString> w = versionsZeile(db, QStringLiteral("Schema"));
+    return w ? int(Database::leadingInteger(*w)) : 1;
+}
+
+bool SetDBSchema(Database &db)
+{
+    return setzeVersionsZeile(db, QStringLiteral("Schema"), QString::number(DBSchema::AktuelleVersion));
+}
+
+QString GetDBVersion(Database &db)
+{
+    return versionsZeile(db, QStringLiteral("Version")).value_or(QStringLiteral("1.0"));
+}
+
+bool SetDBVersion(Database &db, const QString &version)
+{
+    return setzeVersionsZeile(db, QStringLiteral("Version"), version);
+}
+
+bool IstNeuer(const QString &gespeichert, const QString &programm)
+{
+    return versionsTeile(gespeichert) > versionsTeile(programm);
+}
+
+void TesteNeuer(const QString &programm, const QString &gespeichert)
+{
+    if (!IstNeuer(gespeichert, programm))
+        return;
+    Meldung::Zeige(QString::fromUtf8(kNeuer));
+    GlobaleDaten::ForceQuit = true;
+    ProgrammBeenden();
+}
+
+bool AktualisiereDB(Database &db)
+{
+    if (!DBSchema::KernTabellenVorhanden(db)) {
+        Debug::SchreibeDebug(QStringLiteral("AktualisiereDB: no tables Projekte, Kategorien and Voreinstellung"));
+        return false;
+    }
+    const int schema = GetDBSchema(db);
+    QStringList fehler;
+
+    Database::Work alles(db);
+    // One step: its statements succeed together or leave nothing behind.
+    auto schritt = [&](const std::function<bool()> &anweisungen) {
+        Database::Work work(db);
+        bool ok = anweisungen();
+        if (ok)
+            ok = work.commit();
+        if (!ok) {
+            Debug::DBErrorDebug(db);
+            fehler << db.errorText();
+            work.rollback();
+        }
+    };
+
+    // Level-1 categories of old databases have no mother.
+    if (schema < 3) {
+        schritt([&] {
+            return db.exec(QStringLiteral("UPDATE Kategorien SET MotherNummer = ? where MotherNummer = ?"),
+                           {QStringLiteral("Top"), QString()});
+        });
+    }
+    if (!DBSchema::SpalteVorhanden(db, QStringLiteral("Projekte"), QStringLiteral("Ersteller"))) {
+        schritt([&] {
+            return db.exec(QStringLiteral("Alter table Projekte add column Ersteller SmallInt"))
+                   && db.exec(QStringLiteral("UPDATE Projekte SET Ersteller = ?"), {0});
+        });
+    }
+    if (!DBSchema::TabelleVorhanden(db, QStringLiteral("Dokumente"))) {
+        schritt([&] {
+            for (const QString &sql : DBSchema::DokumenteAnweisungen(db.engine())) {
+                if (!db.exec(sql))
+                    return false;
+            }
+            return true;
+        });
+    } else {
+        const QStringList indexe = DBSchema::DokumenteIndexe();
+        const QStringList anweisungen = DBSchema::DokumenteAnweisungen(db.engine()).mid(1);
+        for (int i = 0; i < indexe.size(); ++i) {
+            if (!DBSchema::IndexVorhanden(db, indexe.at(i)))
+                schritt([&] { return db.exec(anweisungen.at(i)); });
+        }
+    }
+
+    const bool aktuell = DBSchema::IstAktuell(db);
+    if (aktuell && !SetDBSchema(db))
+        fehler << db.errorText();
+    if (!SetDBVersion(db, ProgrammVersion()))
+        fehler << db.errorText();
+    if (!alles.commit()) {
+        Debug::DBErrorDebug(db);
+        fehler << db.errorText();
+    }
+
+    if (!fehler.isEmpty() || !aktuell) {
+        if (fehler.isEmpty())
+            fehler << QStringLiteral("The database does not have the tables of the current version.");
+        Debug::SchreibeDebug(QStringLiteral("AktualisiereDB failed: ") + fehler.join(QStringLiteral("; ")));
+        Meldung::Zeige(QString::fromUtf8(kAktualisierungFehlgeschlagen) + fehler.join(QLatin1Char('\n')));
+        return false;
+    }
+    return true;
+}
+
+bool AktualisiereDB(const QString &path)
+{
+    if (IstSchreibgeschuetzt(path))
+        return false;
+    QString fehler;
+    std::unique_ptr<Database> db = Database::openLocal(path, &fehler);
+    if (!db) {
+        Debug::SchreibeDebug(fehler);
+        return false;
+    }
+    const bool ok = AktualisiereDB(*db);
+    db->close();
+    return ok;
+}
+
+bool Versionspruefung(QString &path)
+{
+    if (!path.isEmpty() && QFileInfo::exists(path) && IstSchreibgeschuetzt(path)) {
+        Meldung::Zeige(QString::fromUtf8(kSchreibschutz));
+        GlobaleDaten::ForceQuit = true;
+        ProgrammBeenden();
+    }
+
+    path = WandleVDB(path);
+
+    {
+        QString fehler;
+        std::unique_ptr<Database> db = Database::openLocal(path, &fehler);
+        if (!db) {
+            Debug::SchreibeDebug(fehler);
+            return false;
+        }
+        if (!DBSchema::KernTabellenVorhanden(*db)) {
+            Debug::SchreibeDebug(QStringLiteral("Not a database of the program: ") + path);
+            return false;
+        }
+        const QString programm = ProgrammVersion();
+        // Read and tested before anything is written.
+        TesteNeuer(programm, GetDBVersion(*db));
+        SetDBVersion(*db, programm);
+    }
+    return AktualisiereDB(path);
+}
+
+// --- messages --------------------------------------------------------------
+
+QString ServerFehlerText(const ServerParams &params)
+{
+    static const QString vorlage = QStringLiteral(
+        "Error connecting Server\n\nIt is not possible to connect to the server:\n\n"
+        "    DatabaseName: ^1\n    Host: ^2\n    Port: ^3\n    UserName: ^4\n    Password: ^5");
+    const QString werte[5] = {params.name, params.host, QString::number(params.port), params.user,
+                              params.password.isEmpty() ? QString() : QStringLiteral("********")};
+    // One pass: a value that holds "^2" or "^P" stays as typed.
+    QString out;
+    for (int i = 0; i < vorlage.size(); ++i) {
+        if (vorlage.at(i) == QLatin1Char('^') && i + 1 < vorlage.size()) {
+            const QChar c = vorlage.at(i + 1);
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('5')) {
+                out += werte[c.unicode() - '1'];
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('P')) {
+                out += QStringLiteral("Mac-Vosket");
+                ++i;
+                continue;
+            }
+        }
+        out += vorlage.at(i);
+    }
+    return out;
+}
+
+ServerParams ServerAusGlobalen()
+{
+    ServerParams p;
+    p.name = GlobaleDaten::DatenbankName;
+    p.host = GlobaleDaten::DatenbankHost;
+    p.port = GlobaleDaten::DatenbankPort;
+    p.user = GlobaleDaten::DatenbankUserName;
+    p.password = GlobaleDaten::DatenbankPassword;
+    return p;
+}
+
+} // namespace DBAktualisieren

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+
+// Opening checks, version rows and schema upgrades, and the launch of the
+// converter for databases of the previous generation.
+//
+// The version rows ("Schema", 1) and ("Version", 1) of table Voreinstellung
+// are read and written here directly, past the preference buffer.
+namespace DBAktualisieren {
+
+// --- the check of a local file before it is opened -----------------------
+
+// Checks the local file before it is opened:
+//  1. a write-protected file: message, GlobaleDaten::ForceQuit, the program
+//     ends (ProgrammBeenden);
+//  2. a file that is no database of the current format goes to the
+//     converter (WandleVDB); path becomes the converted file's path;
+//  3. a database last used by a newer program version ends the program
+//     (TesteNeuer) before anything is written; otherwise the program's
+//     version is stamped;
+//  4. the schema upgrade (AktualisiereDB with the path).
+// Returns true when path now names a database of the program at the current
+// schema, ready to be opened; false when it is missing, not a database, has
+// not the program's tables, or could not be brought up to date. Nothing is
+// created or deleted on the way.
+bool Versionspruefung(QString &path);
+
+// Whether the file is write protected: its write permission bits are off, or
+// this user may not write it.
+bool IstSchreibgeschuetzt(const QString &path);
+
+// --- upgrades ------------------------------------------------------------
+
+// Upgrades the local file on a connection of its own (closed afterwards,
+// which commits). False when the file cannot be written or opened, or the
+// upgrade failed.
+bool AktualisiereDB(const QString &path);
+
+// Brings a connected database up to schema 5, each step on its own (a
+// savepoint within one unit of work), deciding by the tables and columns
+// that are really there:
+//  - below schema 3, categories with an empty MotherNummer get "Top";
+//  - Projekte without Ersteller gets the column, 0 in every row;
+//  - a missing table Dokumente or missing index of it is created.
+// A failed step is logged and shown. The schema row says 5 only when the
+// database then really is at schema 5; the program's version is stamped.
+// A database without Projekte, Kategorien and Voreinstellung is not touched.
+// True when the database is at schema 5 afterwards.
+bool AktualisiereDB(Database &db);
+
+// The stored schema version; 1 when there is not exactly one row.
+int GetDBSchema(Database &db);
+// Makes the row ("Schema", 1, "5"). False when it could not be written.
+bool SetDBSchema(Database &db);
+// The stored program version; "1.0" when there is not exactly one row.
+QString GetDBVersion(Database &db);
+// Makes the row ("Version", 1, version).
+bool SetDBVersion(Database &db, const QString &version);
+
+// Whether the stored version is newer than the program's: major, minor and
+// fix level compared as numbers ("1.9" is older than "1.10"); missing parts
+// count as 0.
+bool IstNeuer(const QString &gespeichert, const QString &programm);
+// Ends the program with its message (GlobaleDaten::ForceQuit set) when the
+// stored version is newer than the program's.
+void TesteNeuer(const QString &programm, const QString &gespeichert);
+
+// The program's version as stamped into the "Version" row.
+QString ProgrammVersion();
+
+// --- the converter ---------------------------------------------------------
+
+// Returns path unchanged when it is a database of the current format, is
+// missing, or the conversion failed (with a message); otherwise the path of
+// the new file the converter made. The converter runs with the file's path
+// as its one argument (no shell), under the progress window; its answer is
+// one line of standard output. An empty answer, a file that does not exist,
+// a status other than 0, an answer beginning "Error:", "Fehler:" or
+// "sh: line 1:", a converter that cannot be started, and the time-out (which
+// ends the converter) are failures.
+QString WandleVDB(const QString &path);
+// The converter's executable: "Umtrax X/Umtrax X" in the program's folder.
+QString GetUmtraxPfad();
+bool UmtraxVorhanden();
+// The file is given and exists.
+bool ValDBVorhanden(const QString &path);
+
+// How long the converter may run (100 minutes); tests shorten it.
+int UmtraxZeitlimit();
+void SetzeUmtraxZeitlimit(int millisekunden);
+
+// --- messages ----------------------------------------------------------------
+
+// The server connection-error message for the values of a connection that
+// was tried; the password is shown masked.
+QString ServerFehlerText(const ServerParams &params);
+// The server connection values from the connection globals.
+ServerParams ServerAusGlobalen();
+
+} // namespace DBAktualisieren

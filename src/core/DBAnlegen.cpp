@@ -1,0 +1,223 @@
+#include "DBAnlegen.h"
+
+#include "DBAktualisieren.h"
+#include "DBSchema.h"
+#include "GlobaleDaten.h"
+#include "Meldung.h"
+#include "util/Hilfsroutinen.h"
+#include "Voreinstellungen.h"
+#include "util/Debug.h"
+#include "util/Prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace DBAnlegen {
+
+namespace {
+
+const char *const kFehlgeschlagen = "Imposible to create database.";
+
+// The entries of each level of the default category tree.
+const char *const kEbenen[5] = {"Program 1;Program 2", "1;2;3;4", "0;1;2;3", "0;1;2;3", "German;English"};
+
+bool schreibeEbene(Database &db, const QList<QStringList> &ebenen, int ebene, const QString &praefix,
+                   const QString &mutter)
+{
+    const QStringList &eintraege = ebenen.at(ebene - 1);
+    for (int i = 0; i < eintraege.size(); ++i) {
+        const QString stellen = praefix + QString::number(i + 1);
+        const QString nummer = stellen.leftJustified(5, QLatin1Char('0'));
+        if (!SchreibeKategorieWert(db, nummer, mutter, ebene, eintraege.at(i)))
+            return false;
+        if (ebene < 5 && !schreibeEbene(db, ebenen, ebene + 1, stellen, nummer))
+            return false;
+    }
+    return true;
+}
+
+QString temporaerBeside(const QString &ziel)
+{
+    const QFileInfo fi(ziel);
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.tmp")
+                                 .arg(fi.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
+        const QString pfad = fi.absoluteDir().filePath(name);
+        if (!QFileInfo::exists(pfad))
+            return pfad;
+    }
+}
+
+bool umbenennen(const QString &von, const QString &nach)
+{
+    // rename(2) replaces the target in one step.
+    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
+}
+
+bool gleicheDatei(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+bool SchreibeKategorieWert(Database &db, const QString &nummer, const QString &motherNummer, int ebene,
+                           const QString &wert)
+{
+    const bool ok = db.insert(QStringLiteral("Kategorien"),
+                              {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"),
+                               QStringLiteral("Ebene"), QStringLiteral("Wert")},
+                              {Hilfsroutinen::GetUniqueID(), nummer, motherNummer, ebene, wert});
+    Debug::DBErrorDebug(db);
+    return ok;
+}
+
+bool KategorienInit(Database &db)
+{
+    QList<QStringList> ebenen;
+    for (const char *liste : kEbenen)
+        ebenen << QString::fromUtf8(liste).split(QLatin1Char(';'));
+    return schreibeEbene(db, ebenen, 1, QString(), QStringLiteral("Top"));
+}
+
+bool VorgabeInit(Database &db)
+{
+    Debug::SchreibeDebug(QStringLiteral("Schreibe DBAnlegen"));
+    const bool ok = KategorienInit(db);
+    return db.commit() && ok;
+}
+
+bool MitDatenbank(Database &db)
+{
+    auto fehlschlag = [&](const QString &grund) {
+        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: ") + grund);
+        Meldung::Zeige(QString::fromUtf8(kFehlgeschlagen));
+        return false;
+    };
+
+    // Never on top of an existing database.
+    if (DBSchema::IrgendeineTabelleVorhanden(db))
+        return fehlschlag(QStringLiteral("the database already holds tables"));
+    if (db.error())
+        return fehlschlag(db.errorText());
+
+    {
+        Database::Work work(db);
+        if (!work.isActive())
+            return fehlschlag(db.errorText());
+        for (const QString &sql : DBSchema::Anweisungen(db.engine())) {
+            if (!db.exec(sql)) {
+                Debug::DBErrorDebug(db);
+                return fehlschlag(sql);
+            }
+        }
+        Debug::SchreibeDebug(QStringLiteral("Schreibe DBAnlegen"));
+        if (!KategorienInit(db))
+            return fehlschlag(QStringLiteral("the default categories could not be written"));
+        if (!DBAktualisieren::SetDBSchema(db))
+            return fehlschlag(QStringLiteral("the schema row could not be written"));
+        if (!work.commit()) {
+            Debug::DBErrorDebug(db);
+            return fehlschlag(QStringLiteral("commit failed"));
+        }
+    }
+    if (!db.commit()) {
+        Debug::DBErrorDebug(db);
+        return fehlschlag(QStringLiteral("commit failed"));
+    }
+    if (GlobaleDaten::VorEin)
+        GlobaleDaten::VorEin->Speichern();
+    return true;
+}
+
+bool MitDatei(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo ziel(path);
+    const QString zielPfad = ziel.absoluteFilePath();
+    if (!ziel.absoluteDir().exists()) {
+        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: no folder for ") + zielPfad);
+        return false;
+    }
+
+    const QString temp = temporaerBeside(zielPfad);
+    auto aufraeumen = [&] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+
+    QString fehler;
+    std::unique_ptr<Database> neu = Database::createLocal(temp, &fehler);
+    if (!neu) {
+        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: ") + fehler);
+        aufraeumen();
+        return false;
+    }
+    bool ok = MitDatenbank(*neu);
+    neu->close();
+    neu.reset();
+    if (!ok) {
+        aufraeumen();
+        return false;
+    }
+
+    // The open database on the target is finished before its file goes.
+    bool warOffen = false;
+    if (GlobaleDaten::Datenbank && !GlobaleDaten::Datenbank->isServer()
+        && gleicheDatei(GlobaleDaten::Datenbank->path(), zielPfad)) {
+        GlobaleDaten::Datenbank->close();
+        GlobaleDaten::Datenbank.reset();
+        warOffen = true;
+    }
+    // A rollback journal of the replaced file must not meet the new one.
+    const QString journal = zielPfad + QStringLiteral("-journal");
+    const QString journalBeiseite = temp + QStringLiteral("-old-journal");
+    const bool journalDa = QFileInfo::exists(journal);
+    if (journalDa && !umbenennen(journal, journalBeiseite)) {
+        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: the journal of the old file cannot be moved"));
+        ok = false;
+    }
+    if (ok && !umbenennen(temp, zielPfad)) {
+        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: cannot replace ") + zielPfad);
+        ok = false;
+        if (journalDa)
+            umbenennen(journalBeiseite, journal);
+    }
+    if (!ok) {
+        aufraeumen();
+        if (warOffen)
+            GlobaleDaten::Datenbank = Database::openLocal(zielPfad);
+        return false;
+    }
+    if (journalDa)
+        QFile::remove(journalBeiseite);
+    GlobaleDaten::DatenbankPfad = zielPfad;
+    return true;
+}
+
+bool MitDialog()
+{
+    const QString pfad = Prompts::get().saveFile(QStringLiteral("New database"), QStringLiteral("Projects.rsd"),
+                                                  QStringLiteral("Datenbank"));
+    if (pfad.isEmpty())
+        return false;
+    if (!MitDatei(pfad))
+        return false;
+    QString fehler;
+    std::unique_ptr<Database> db = Database::openLocal(GlobaleDaten::DatenbankPfad, &fehler);
+    if (!db) {
+        Debug::SchreibeDebug(fehler);
+        return false;
+    }
+    // The database that was open is committed and closed as it is replaced.
+    GlobaleDaten::Datenbank = std::move(db);
+    return true;
+}
+
+} // namespace DBAnlegen

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the program's database consists of, and how to look at what a given
+// database really holds. Used by creation, the upgrades and their tests.
+//
+// Names are compared without regard to letter case: PostgreSQL folds the
+// unquoted names of the statements to lower case.
+namespace DBSchema {
+
+// The newest schema version; a new database is made at it.
+constexpr int AktuelleVersion = 5;
+
+// The statements that create the four tables and twelve indexes, in order.
+// On the server the Date columns are TIMESTAMP.
+QStringList Anweisungen(Database::Engine engine);
+
+// The five statements of table Dokumente and its four indexes.
+QStringList DokumenteAnweisungen(Database::Engine engine);
+
+// The four table names and the twelve index names.
+QStringList Tabellen();
+QStringList Indexe();
+// The indexes of table Dokumente.
+QStringList DokumenteIndexe();
+
+// Inspection. A failed query counts as "not there" and leaves the error in
+// db.error().
+bool TabelleVorhanden(Database &db, const QString &tabelle);
+bool SpalteVorhanden(Database &db, const QString &tabelle, const QString &spalte);
+bool IndexVorhanden(Database &db, const QString &index);
+
+// Projekte, Kategorien and Voreinstellung exist: the database is one of ours.
+bool KernTabellenVorhanden(Database &db);
+// Any of the four tables exists.
+bool IrgendeineTabelleVorhanden(Database &db);
+// The structure of schema 5 is there: the four tables, Projekte's column
+// Ersteller and the four indexes of Dokumente.
+bool IstAktuell(Database &db);
+
+} // namespace DBSchema

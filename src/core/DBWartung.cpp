@@ -1,0 +1,121 @@
+#include "DBWartung.h"
+
+#include "Database.h"
+#include "GlobaleDaten.h"
+#include "Meldung.h"
+#include "util/Hilfsroutinen.h"
+#include "util/Debug.h"
+#include "util/Fortschritt.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace Hilfsroutinen {
+
+namespace {
+
+const char *const kBeschaedigt =
+    "While checking the database errors occured.\n\nThis can lead to a lostof al data. Please create a "
+    "new database or restore a backup file.";
+
+void ausfuehren(Database &db, const QString &sql)
+{
+    QSqlQuery q = db.execOutsideTransaction(sql);
+    Debug::DBErrorDebug(db);
+}
+
+} // namespace
+
+void Reorganisieren(Database &db, bool zeigeFortschritt)
+{
+    std::unique_ptr<Fortschritt::Scope> fortschritt;
+    if (zeigeFortschritt)
+        fortschritt = std::make_unique<Fortschritt::Scope>(QStringLiteral("Reorganize"), 0);
+
+    if (!db.commit())
+        Debug::DBErrorDebug(db);
+    if (!db.isServer()) {
+        ausfuehren(db, QStringLiteral("REINDEX Kategorien"));
+        ausfuehren(db, QStringLiteral("REINDEX Projekte"));
+        ausfuehren(db, QStringLiteral("REINDEX Voreinstellung"));
+        ausfuehren(db, QStringLiteral("VACUUM"));
+    }
+    GlobaleDaten::KategorienPuffer.clear();
+    if (!db.commit())
+        Debug::DBErrorDebug(db);
+    DBIntegrity(db);
+}
+
+bool DBIntegrity()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    return db ? DBIntegrity(*db) : true;
+}
+
+bool DBIntegrity(Database &datenbank)
+{
+    Database *db = &datenbank;
+    if (db->isServer())
+        return true;
+    bool gesund = false;
+    {
+        QSqlQuery q = db->execOutsideTransaction(QStringLiteral("PRAGMA integrity_check"));
+        if (q.isActive()) {
+            int zeilen = 0;
+            bool nurOk = true;
+            while (q.next()) {
+                ++zeilen;
+                if (q.value(0).toString().compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
+                    nurOk = false;
+                    Debug::SchreibeDebug(QStringLiteral("integrity_check: ") + q.value(0).toString());
+                }
+            }
+            gesund = nurOk && zeilen > 0;
+        } else {
+            Debug::DBErrorDebug(*db);
+        }
+    }
+    if (!gesund)
+        Meldung::Zeige(QString::fromUtf8(kBeschaedigt));
+    return gesund;
+}
+
+bool KopiereDokumente(const QString &quelleId, const QString &zielId)
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db)
+        return false;
+    QSqlQuery q = db->select(QStringLiteral("select * from Dokumente where (MotherID = ?) order by ID"), {quelleId});
+    if (!q.isActive()) {
+        Debug::DBErrorDebug(*db);
+        return false;
+    }
+    struct Zeile
+    {
+        int art;
+        QString titel, url, abs, shell, text;
+    };
+    QList<Zeile> zeilen;
+    while (q.next()) {
+        zeilen << Zeile{q.value(QStringLiteral("Art")).toInt(),        q.value(QStringLiteral("Titel")).toString(),
+                        q.value(QStringLiteral("URL")).toString(),     q.value(QStringLiteral("DateiPfadAbs")).toString(),
+                        q.value(QStringLiteral("DateiPfadShell")).toString(), q.value(QStringLiteral("Textfeld")).toString()};
+    }
+    q = QSqlQuery();
+    bool alle = true;
+    for (const Zeile &z : zeilen) {
+        const bool ok = db->insert(QStringLiteral("Dokumente"),
+                                   {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("MotherID"),
+                                    QStringLiteral("Titel"), QStringLiteral("URL"), QStringLiteral("DateiPfadAbs"),
+                                    QStringLiteral("DateiPfadShell"), QStringLiteral("Textfeld")},
+                                   {Hilfsroutinen::GetUniqueID(), z.art, zielId, z.titel, z.url, z.abs, z.shell, z.text});
+        if (!ok) {
+            Debug::DBErrorDebug(*db);
+            alle = false;
+        }
+    }
+    return alle;
+}
+
+} // namespace Hilfsroutinen

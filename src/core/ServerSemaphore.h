@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Several machines working in turn on one local database file, through a
+// copy of it on a server volume and a small semaphore file beside it.
+//
+// The scheme is on only when the user made the configuration file
+// "Mac-Vosket (Sema).txt" (beside the program, else in the preferences
+// folder), five lines:
+//   1 server to mount (empty: nothing is mounted; the volume is there)
+//   2 user name on the server
+//   3 password on the server
+//   4 absolute path of the semaphore file
+//   5 absolute path of the server copy of the database file (empty: no copies)
+//
+// The semaphore file has three lines: the time of writing (whole seconds on
+// the 1904 scale), the hardware address of the machine that wrote it, and
+// "1" while that machine uses the database, "0" once it has quit.
+//
+// Both steps may end the program (ProgrammBeenden); a refusal sets
+// GlobaleDaten::ForceQuit first.
+namespace ServerSemaphore {
+
+// The start check, before the debug log, the preferences and the database:
+// mounts the volume, takes the server copy over when it is more than 20 s
+// newer than the local file (or when there is no local file yet), refuses
+// the start when another machine holds or changed the database, and marks
+// the database as used by this machine.
+void TesteSemaphore();
+
+// The quit step. Commits and closes the open database (GlobaleDaten::Datenbank
+// stays set, closed) before the local file is copied, so that the copy holds
+// everything written during the quit; the caller therefore runs it after the
+// last rows are written (help window place, ID counter, preference file) and
+// before it clears the database. Copies the local file to the server and
+// marks the database as released ("0").
+void SchreibeSemaphore();
+
+// --- the pieces -------------------------------------------------------------
+
+// Reads the configuration file into the five texts (missing lines are empty,
+// lines after the fifth ignored). False when no configuration file opened.
+bool LeseSemaPref(QString &server, QString &user, QString &password, QString &semaphorePfad,
+                  QString &kopiePfad);
+
+void MountVolume(const QString &server, const QString &user, const QString &password);
+void EjectVolume();
+
+// This machine's hardware address ("AA:BB:CC:DD:EE:FF").
+QString GetMacAdress();
+
+// The local database file named in the preference file; empty when there is
+// no preference file or its path does not resolve (its folder is missing).
+// The file itself need not exist.
+QString GetDBItem();
+// Modification time of the local database file on the 1904 scale, or the
+// current time when there is no such file.
+double GetDBZeit();
+
+// Writes the semaphore file (to a temporary name, renamed over the old one).
+// Nothing is reported when it cannot be written.
+void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung);
+
+// At start: takes the server copy over when it is newer. Ends the program
+// when either file cannot be found or the copy fails.
+void DBAktualisieren(const QString &kopiePfad);
+// At quit: copies the local file to the server.
+void DBSichern(const QString &kopiePfad);
+
+// Copies a whole file: written to a temporary name beside the target and
+// renamed over it only when complete, so a failed copy leaves the target as
+// it was. The copy gets the time of copying as its modification time.
+bool KopiereDatei(const QString &quelle, const QString &ziel);
+
+// --- mounting the server volume -----------------------------------------------
+
+// Where the server volume is mounted.
+QString MountPunkt();
+
+class Mounter
+{
+public:
+    virtual ~Mounter();
+    virtual void MountVolume(const QString &server, const QString &user, const QString &password) = 0;
+    virtual void EjectVolume() = 0;
+};
+
+// Mounts through the AFP mount program (afpfs-ng's mount_afp form). No shell
+// is involved: every value is one argument, and the password never stands on
+// a command line: the URL carries "-" in its place, which makes the program
+// read the password, and it is written to the program's standard input. The
+// program runs in a session of its own so that it cannot ask on the terminal.
+// Each command waits at most 30 s; outcomes are not checked (the wait for
+// the semaphore file's folder tells whether the volume came up).
+class AfpMounter : public Mounter
+{
+public:
+    explicit AfpMounter(QString mountProgramm = QStringLiteral("mount_afp"),
+                        QString umountProgramm = QStringLiteral("umount"),
+                        QString mountPunkt = MountPunkt());
+    void MountVolume(const QString &server, const QString &user, const QString &password) override;
+    void EjectVolume() override;
+
+private:
+    QString m_mountProgramm;
+    QString m_umountProgramm;
+    QString m_mountPunkt;
+};
+
+// The mounter in use (never null); nullptr goes back to the real one.
+Mounter &GetMounter();
+void SetzeMounter(Mounter *mounter);
+
+// --- test seams ---------------------------------------------------------------
+
+// Another source of the hardware address; an empty function goes back to
+// the network interfaces.
+void SetzeMacAdresse(std::function<QString()> quelle);
+// The longest wait for the semaphore file's folder (10000 ms); a negative
+// value goes back to it.
+void SetzeWartezeit(int millisekunden);
+
+} // namespace ServerSemaphore

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// The help volume "Help.vv": the help pages packed into one file, which the
+// help engine unpacks into a folder of its own when help is first used.
+//
+// Layout (QDataStream, version Qt 6.0, big-endian):
+//   8 bytes   "MVHELPVV"
+//   quint32   format version, 1
+//   quint32   number of entries
+//   entries   QString name (relative path, "/" between folders),
+//             QByteArray content (qCompress'ed)
+//
+// A name is at most one folder deep below the volume's root, made of
+// letters, digits, ".", "_", "-" and blanks; "." and ".." are refused, so
+// unpacking never writes outside the target folder.
+namespace HilfeVolume {
+
+using Eintraege = QMap<QString, QByteArray>;
+
+bool IstGueltigerName(const QString &name);
+
+// Reads a whole volume. False (and *fehler) when it is no readable volume.
+bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler = nullptr);
+// Writes a volume (to a temporary name, renamed when complete).
+bool Schreibe(const QString &pfad, const Eintraege &eintraege, QString *fehler = nullptr);
+// Unpacks a volume into an existing, empty folder.
+bool Entpacke(const QString &pfad, const QString &zielOrdner, QString *fehler = nullptr);
+
+} // namespace HilfeVolume

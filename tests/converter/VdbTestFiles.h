@@ -1,0 +1,57 @@
+#pragma once
+
+#include "VdbBeschreibung.h"
+#include "VdbWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+// Version-1 files for the converter's tests, made with vdb-write's library.
+namespace VdbTestFiles {
+
+inline QString fixture(const QString &name)
+{
+    return QStringLiteral(MV_CONVERTER_FIXTURES "/") + name;
+}
+
+// The bytes of a version-1 file from a JSON description; empty on failure
+// (error set).
+inline QByteArray fromJson(const QByteArray &json, const QString &key = Vdb::Schluessel(),
+                           QString *error = nullptr)
+{
+    VdbBeschreibung b;
+    QByteArray bytes;
+    if (!VdbBeschreibung::ausJson(json, &b, error) || !VdbWriter::schreibe(b, key, &bytes, error))
+        return QByteArray();
+    return bytes;
+}
+
+inline QByteArray demo(const QString &key = Vdb::Schluessel())
+{
+    QFile f(fixture(QStringLiteral("demo.json")));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return fromJson(f.readAll(), key);
+}
+
+inline bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray get(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every entry of a folder, hidden ones included, sorted.
+inline QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace VdbTestFiles

@@ -1,0 +1,184 @@
+#include "VdbTestFiles.h"
+#include "core/Database.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The real "Umtrax X" as Mac-Vosket runs it: one argument in, one line on
+// standard output and an exit status out.
+class TestUmtraxExecutable : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+
+    struct Answer
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    static QString program()
+    {
+        QString bin = qEnvironmentVariable("MV_BIN_DIR");
+        if (bin.isEmpty()) // started by hand from build/testbin
+            bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+        return bin + QStringLiteral("/Umtrax X/Umtrax X");
+    }
+
+    static Answer run(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program(), arguments);
+        Answer a;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return a;
+        a.status = p.exitCode();
+        a.out = p.readAllStandardOutput();
+        a.err = p.readAllStandardError();
+        return a;
+    }
+
+    // A new folder holding the file name with those bytes.
+    QString oldFile(const QByteArray &bytes, const QString &name = QStringLiteral("Alt.vdb"))
+    {
+        const QString folder = m_dir.filePath(QString::number(++m_counter));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name;
+        VdbTestFiles::put(path, bytes);
+        return path;
+    }
+
+    static QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(program()));
+    }
+
+    void convertsOnceThenRefuses()
+    {
+        const QByteArray bytes = VdbTestFiles::demo();
+        const QString path = oldFile(bytes, QStringLiteral("Jo's Projekte.vdb"));
+        const QString target = folderOf(path) + QStringLiteral("/Jo's Projekte.rsd");
+
+        const Answer first = run({path});
+        QCOMPARE(first.status, 0);
+        QCOMPARE(first.out, target.toUtf8() + '\n');
+        QCOMPARE(first.err, QByteArray());
+        QVERIFY(Database::openLocal(target));
+        const QByteArray converted = VdbTestFiles::get(target);
+
+        const Answer second = run({path});
+        QCOMPARE(second.status, 252);
+        QCOMPARE(second.out, QByteArray("Error: A file with the actual format exists.\n"));
+        QCOMPARE(VdbTestFiles::get(target), converted);
+        QCOMPARE(VdbTestFiles::get(path), bytes);
+        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Jo's Projekte.rsd", "Jo's Projekte.vdb"}));
+    }
+
+    void doesNotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("targetExists");
+        const QByteArray demo = VdbTestFiles::demo();
+        QTest::newRow("garbage") << QByteArray("\x00\x01garbage, not a database\n", 26) << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("wrong key") << VdbTestFiles::demo(QStringLiteral("TromvekisubaR")) << false;
+        QTest::newRow("cut short") << demo.left(demo.size() - 1) << false;
+        QTest::newRow("damaged directory") << QByteArray(demo).replace("Projekte", "Projekt!") << false;
+        QTest::newRow("garbage, target exists") << QByteArray("garbage") << true;
+    }
+
+    void doesNotOpen()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, targetExists);
+        const QString path = oldFile(bytes);
+        const QString target = folderOf(path) + QStringLiteral("/Alt.rsd");
+        if (targetExists)
+            QVERIFY(VdbTestFiles::put(target, "keep me"));
+
+        const Answer a = run({path});
+        QCOMPARE(a.status, 3);
+        QCOMPARE(a.out, QByteArray());
+        QCOMPARE(VdbTestFiles::get(path), bytes);
+        if (targetExists) {
+            QCOMPARE(VdbTestFiles::get(target), QByteArray("keep me"));
+            QCOMPARE(VdbTestFiles::entries(folderOf(path)).size(), 2);
+        } else {
+            QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));
+        }
+    }
+
+    void missingFile()
+    {
+        const QString folder = folderOf(oldFile("x"));
+        QCOMPARE(run({folder + QStringLiteral("/Nicht da.vdb")}).status, 3);
+    }
+
+    void noFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no argument") << QStringList();
+        QTest::newRow("empty argument") << QStringList({""});
+        QTest::newRow("folder missing") << QStringList({"/no/such/folder/Alt.vdb"});
+    }
+
+    void noFile()
+    {
+        QFETCH(QStringList, arguments);
+        const Answer a = run(arguments);
+        QCOMPARE(a.status, 1);
+        QCOMPARE(a.out, QByteArray("Datei kann nicht ge\xC3\xB6""ffnet werden.\n"));
+    }
+
+    void damagedRecord()
+    {
+        // The last byte belongs to the last item: the file opens, and the
+        // items cannot be read.
+        QByteArray bytes = VdbTestFiles::demo();
+        bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x20);
+        const QString path = oldFile(bytes);
+
+        const Answer a = run({path});
+        QVERIFY(a.status != 0);
+        QVERIFY2(a.out.startsWith("Error:"), a.out.constData());
+        QVERIFY(a.out.endsWith('\n'));
+        QCOMPARE(a.out.count('\n'), 1);
+        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));
+    }
+
+    void keyFromTheEnvironment()
+    {
+        const QString path = oldFile(VdbTestFiles::demo(QStringLiteral("geheim")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QString::fromLatin1(Vdb::kSchluesselVariable));
+        QCOMPARE(run({path}, env).status, 3);
+        env.insert(QString::fromLatin1(Vdb::kSchluesselVariable), QStringLiteral("geheim"));
+        const Answer a = run({path}, env);
+        QCOMPARE(a.status, 0);
+        QCOMPARE(a.out, (folderOf(path) + QStringLiteral("/Alt.rsd\n")).toUtf8());
+    }
+
+    void relativePath()
+    {
+        const QString path = oldFile(VdbTestFiles::demo(), QStringLiteral("Üben.VDB"));
+        QProcess p;
+        p.setWorkingDirectory(folderOf(path));
+        p.start(program(), {QStringLiteral("Üben.VDB")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), (folderOf(path) + QStringLiteral("/Üben.rsd\n")).toUtf8());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUmtraxExecutable)
+#include "tst_umtraxx.moc"

@@ -1,0 +1,570 @@
+#include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
+#include "core/DBSchema.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDb.h"
+#include "util/Paths.h"
+#include "util/ProgrammEnde.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Opening a database: version rows, the newer-version test, the schema
+// upgrades and the start-up road.
+class TestDBAktualisieren : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    bool local() const { return TestDb::engine() == Database::Engine::SQLite; }
+
+    std::unique_ptr<Database> fresh(const QString &name = QStringLiteral("Test.rsd"))
+    {
+        QString error;
+        auto db = TestDb::fresh(TestDb::engine(), m_dir->path(), name, &error);
+        if (!db)
+            qWarning("%s", qPrintable(error));
+        return db;
+    }
+
+    // A database as the converter writes it: schema 2, "Version" 1.2, level-1
+    // categories without mother, items without Ersteller, no Dokumente.
+    static bool makeSchema2(Database &db, const QString &version = QStringLiteral("1.2"))
+    {
+        const QString date = db.isServer() ? QStringLiteral("TIMESTAMP") : QStringLiteral("Date");
+        const QStringList sql = {
+            QStringLiteral("Create Table Kategorien (ID VarChar, Nummer VarChar, MotherNummer VarChar, Ebene SmallInt, Wert VarChar)"),
+            QStringLiteral("Create Index KategorienEMW on Kategorien (Ebene, MotherNummer, Wert)"),
+            QStringLiteral("Create Index KategorienEW on Kategorien (Ebene, Wert)"),
+            QStringLiteral("Create Index KategorienNI on Kategorien (Nummer, ID)"),
+            QStringLiteral("Create Index KategorienM on Kategorien (MotherNummer)"),
+            QStringLiteral("Create Index KategorienMW on Kategorien (MotherNummer, Wert)"),
+            QStringLiteral("Create Table Projekte (ID VarChar, Art SmallInt, Erstellt %1, Implementiert %1, "
+                           "Dokumentiert %1, Getestet %1, Kategorie1 VarChar, Kategorie2 VarChar, Kategorie3 VarChar, "
+                           "Kategorie4 VarChar, Kategorie5 VarChar, Textfeld VarChar, Titel VarChar)").arg(date),
+            QStringLiteral("Create Index ProjekteI on Projekte (ID)"),
+            QStringLiteral("Create Index ProjekteKKKKK on Projekte (Kategorie1, Kategorie2, Kategorie3, Kategorie4, Kategorie5)"),
+            QStringLiteral("Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)"),
+            QStringLiteral("Create Index VoreinstellungFN on Voreinstellung (Feld, Nummer)"),
+            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('Schema', 1, '2')"),
+            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('Version', 1, '%1')").arg(version),
+            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('ListFarbe', 1, '1,2,3')"),
+            QStringLiteral("insert into Kategorien values ('1', '10000', '', 1, 'Program 1')"),
+            QStringLiteral("insert into Kategorien values ('2', '11000', '10000', 2, 'O''Brien')"),
+            QStringLiteral("insert into Projekte (ID, Art, Kategorie1, Titel) values ('3000000001', 1, '10000', 'first')"),
+            QStringLiteral("insert into Projekte (ID, Art, Kategorie1, Titel) values ('3000000002', 2, '10000', 'second')"),
+        };
+        for (const QString &s : sql) {
+            if (!db.exec(s)) {
+                qWarning("%s: %s", qPrintable(s), qPrintable(db.errorText()));
+                return false;
+            }
+        }
+        return db.commit();
+    }
+
+    static QStringList values(Database &db, const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q = db.select(sql, params);
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    static QString versionRow(Database &db, const QString &feld)
+    {
+        return values(db, QStringLiteral("select Wert from Voreinstellung where Feld = ?"), {feld}).join(QLatin1Char(','));
+    }
+
+    static QStringList columns(Database &db, const QString &table)
+    {
+        QSqlQuery q = db.select(QStringLiteral("select * from ") + table);
+        QStringList out;
+        for (int i = 0; i < q.record().count(); ++i)
+            out << q.record().fieldName(i).toLower();
+        return out;
+    }
+
+    // Checks a converted database after the upgrade.
+    void verifyUpgraded(Database &db)
+    {
+        QCOMPARE(columns(db, QStringLiteral("Projekte")).last(), QStringLiteral("ersteller"));
+        QCOMPARE(values(db, QStringLiteral("select ID, Ersteller, Titel from Projekte order by ID")),
+                 QStringList({QStringLiteral("3000000001|0|first"), QStringLiteral("3000000002|0|second")}));
+        QVERIFY(DBSchema::TabelleVorhanden(db, QStringLiteral("Dokumente")));
+        for (const QString &i : DBSchema::DokumenteIndexe())
+            QVERIFY2(DBSchema::IndexVorhanden(db, i), qPrintable(i));
+        QCOMPARE(values(db, QStringLiteral("select Nummer, MotherNummer, Wert from Kategorien order by ID")),
+                 QStringList({QStringLiteral("10000|Top|Program 1"), QStringLiteral("11000|10000|O'Brien")}));
+        QCOMPARE(versionRow(db, QStringLiteral("Schema")), QStringLiteral("5"));
+        QCOMPARE(versionRow(db, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
+        QCOMPARE(versionRow(db, QStringLiteral("ListFarbe")), QStringLiteral("1,2,3"));
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir->filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        GlobaleDaten::Zuruecksetzen();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        // No converter here unless a test puts one.
+        Paths::setApplicationFolder(m_dir->path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    }
+
+    void cleanup()
+    {
+        Paths::setApplicationFolder(QString());
+        GlobaleDaten::Zuruecksetzen();
+    }
+
+    // --- version rows and the version test --------------------------------------
+
+    void newerVersion_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("converted 1.2 vs 2.0") << "1.2" << "2.0" << false;
+        QTest::newRow("new database 1.0 vs 2.0") << "1.0" << "2.0" << false;
+        QTest::newRow("1.9 vs 1.10") << "1.9" << "1.10" << false;
+        QTest::newRow("1.10 vs 1.9") << "1.10" << "1.9" << true;
+        QTest::newRow("2.0 vs 1.9") << "2.0" << "1.9" << true;
+        QTest::newRow("10.0 vs 9.9") << "10.0" << "9.9" << true;
+        QTest::newRow("same") << "2.0" << "2.0" << false;
+        QTest::newRow("fix level newer") << "2.0.1" << "2.0" << true;
+        QTest::newRow("fix level older") << "2.0" << "2.0.1" << false;
+        QTest::newRow("fix level as number") << "2.0.10" << "2.0.9" << true;
+        QTest::newRow("major only") << "3" << "2.9" << true;
+        QTest::newRow("empty") << "" << "2.0" << false;
+        QTest::newRow("not a version") << "abc" << "2.0" << false;
+    }
+
+    void newerVersion()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, program);
+        QFETCH(bool, newer);
+        QCOMPARE(DBAktualisieren::IstNeuer(stored, program), newer);
+    }
+
+    void theProgramVersionAcceptsConvertedAndNewDatabases()
+    {
+        QVERIFY(!DBAktualisieren::IstNeuer(QStringLiteral("1.2"), DBAktualisieren::ProgrammVersion()));
+        QVERIFY(!DBAktualisieren::IstNeuer(QStringLiteral("1.0"), DBAktualisieren::ProgrammVersion()));
+    }
+
+    void versionRowsNeedExactlyOneRow()
+    {
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(db->exec(QStringLiteral("Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)")));
+        QCOMPARE(DBAktualisieren::GetDBSchema(*db), 1);
+        QCOMPARE(DBAktualisieren::GetDBVersion(*db), QStringLiteral("1.0"));
+        QVERIFY(DBAktualisieren::SetDBSchema(*db));
+        QVERIFY(DBAktualisieren::SetDBVersion(*db, QStringLiteral("2.3.4")));
+        QVERIFY(DBAktualisieren::SetDBVersion(*db, QStringLiteral("2.3.5")));
+        QCOMPARE(DBAktualisieren::GetDBSchema(*db), 5);
+        QCOMPARE(DBAktualisieren::GetDBVersion(*db), QStringLiteral("2.3.5"));
+        QVERIFY(db->exec(QStringLiteral("insert into Voreinstellung values ('Schema', 1, '4')")));
+        QVERIFY(db->exec(QStringLiteral("insert into Voreinstellung values ('Version', 1, '9.9')")));
+        QCOMPARE(DBAktualisieren::GetDBSchema(*db), 1);
+        QCOMPARE(DBAktualisieren::GetDBVersion(*db), QStringLiteral("1.0"));
+        db.reset();
+        auto empty = fresh(QStringLiteral("Other.rsd"));
+        QVERIFY(empty);
+        QCOMPARE(DBAktualisieren::GetDBSchema(*empty), 1); // no table at all
+    }
+
+    // --- upgrades ------------------------------------------------------------------
+
+    void aSchema2DatabaseIsUpgradedToFive()
+    {
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(makeSchema2(*db));
+        ScriptedPrompts prompts;
+        QVERIFY(DBAktualisieren::AktualisiereDB(*db));
+        QVERIFY(prompts.messages().isEmpty());
+        QVERIFY(db->commit());
+        verifyUpgraded(*db);
+        // A second run changes nothing but the version rows.
+        QVERIFY(db->exec(QStringLiteral("update Projekte set Ersteller = 4")));
+        QVERIFY(DBAktualisieren::AktualisiereDB(*db));
+        QCOMPARE(values(*db, QStringLiteral("select distinct Ersteller from Projekte")), QStringList{QStringLiteral("4")});
+    }
+
+    void withoutSchemaRowExistingColumnsAreKept()
+    {
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(DBAnlegen::MitDatenbank(*db));
+        QVERIFY(db->exec(QStringLiteral("delete from Voreinstellung")));
+        QVERIFY(db->insert(QStringLiteral("Projekte"), {QStringLiteral("ID"), QStringLiteral("Ersteller")},
+                           {QStringLiteral("7"), 3}));
+        ScriptedPrompts prompts;
+        QVERIFY(DBAktualisieren::AktualisiereDB(*db));
+        QVERIFY(prompts.messages().isEmpty());
+        QCOMPARE(values(*db, QStringLiteral("select Ersteller from Projekte")), QStringList{QStringLiteral("3")});
+        QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("5"));
+    }
+
+    void aStampedDatabaseMissingPartsIsMended()
+    {
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(DBAnlegen::MitDatenbank(*db));
+        QVERIFY(db->exec(QStringLiteral("drop table Dokumente")));
+        QVERIFY(DBAktualisieren::AktualisiereDB(*db));
+        QVERIFY(DBSchema::IstAktuell(*db));
+    }
+
+    void aFailedStepIsShownAndTheSchemaRowStays()
+    {
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(makeSchema2(*db));
+        // An index of that name keeps table Dokumente from being made.
+        QVERIFY(db->exec(QStringLiteral("create index DokumenteM on Projekte (Titel)")));
+        QVERIFY(db->commit());
+        ScriptedPrompts prompts;
+        QVERIFY(!DBAktualisieren::AktualisiereDB(*db));
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.messages().first().startsWith(QStringLiteral("The database could not be brought up to date.")));
+        QVERIFY(db->commit());
+        // The other steps went through; the failed one left nothing.
+        QCOMPARE(columns(*db, QStringLiteral("Projekte")).last(), QStringLiteral("ersteller"));
+        QVERIFY(!DBSchema::TabelleVorhanden(*db, QStringLiteral("Dokumente")));
+        QVERIFY(!DBSchema::IndexVorhanden(*db, QStringLiteral("DokumenteID")));
+        QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
+        QCOMPARE(versionRow(*db, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
+    }
+
+    void withoutTheCoreTablesNothingIsTouched()
+    {
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(db->exec(QStringLiteral("create table Other (ID varchar)")));
+        QVERIFY(db->commit());
+        ScriptedPrompts prompts;
+        QVERIFY(!DBAktualisieren::AktualisiereDB(*db));
+        QVERIFY(db->commit());
+        QCOMPARE(TestDb::tables(*db), QStringList{QStringLiteral("other")});
+    }
+
+    // --- the check of a local file ---------------------------------------------------
+
+    void aConvertedFileIsCheckedAndUpgraded()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QString path;
+        {
+            auto db = fresh(QStringLiteral("Old Projects.rsd"));
+            QVERIFY(db);
+            QVERIFY(makeSchema2(*db));
+            path = db->path();
+        }
+        ScriptedPrompts prompts;
+        QVERIFY(DBAktualisieren::Versionspruefung(path));
+        QVERIFY(prompts.messages().isEmpty());
+        auto db = Database::openLocal(path);
+        QVERIFY(db);
+        verifyUpgraded(*db);
+    }
+
+    void filesThatAreNoDatabase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("converterAsked");
+        QTest::newRow("no path") << QString() << QByteArray() << false << false;
+        QTest::newRow("missing") << "missing.rsd" << QByteArray() << false << false;
+        QTest::newRow("empty") << "empty.rsd" << QByteArray() << true << true;
+        QTest::newRow("text") << "text.rsd" << QByteArray("just some text\n") << true << true;
+        QTest::newRow("sqlite without tables") << "bare.rsd" << QByteArray() << true << false;
+    }
+
+    void filesThatAreNoDatabase()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(bool, converterAsked);
+        QString path = name.isEmpty() ? QString() : m_dir->filePath(name);
+        if (name == QLatin1String("bare.rsd")) {
+            auto db = Database::createLocal(path);
+            QVERIFY(db && db->exec(QStringLiteral("create table Other (ID varchar)")));
+        } else if (exists) {
+            writeFile(name, content);
+        }
+        const QByteArray before = exists ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
+                                         : QByteArray();
+        ScriptedPrompts prompts;
+        const QString asked = path;
+        QVERIFY(!DBAktualisieren::Versionspruefung(path));
+        QCOMPARE(path, asked);
+        QCOMPARE(QFile::exists(path), exists);
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        // Nothing but the converter's absence is reported here; the caller
+        // goes on to the choose-database window.
+        QCOMPARE(prompts.messages().size(), converterAsked ? 1 : 0);
+        if (converterAsked)
+            QVERIFY(prompts.messages().first().startsWith(QStringLiteral("The Umtrax is not available.")));
+        QCOMPARE(GlobaleDaten::ForceQuit, false);
+    }
+
+    void aWriteProtectedFileEndsTheProgram()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QString path;
+        {
+            auto db = fresh();
+            QVERIFY(db);
+            QVERIFY(makeSchema2(*db));
+            path = db->path();
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(DBAktualisieren::IstSchreibgeschuetzt(path));
+        ScriptedPrompts prompts;
+        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, DBAktualisieren::Versionspruefung(path));
+        QVERIFY(GlobaleDaten::ForceQuit);
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The database is write protected.\n\nMac-Vosket cannot use it therefore. "
+                                            "Please remove the write protection and start Mac-Vosket again.")});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        auto db = Database::openLocal(path);
+        QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
+        QCOMPARE(versionRow(*db, QStringLiteral("Version")), QStringLiteral("1.2"));
+    }
+
+    void aNewerDatabaseEndsTheProgramUntouched()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QString path;
+        {
+            auto db = fresh();
+            QVERIFY(db);
+            QVERIFY(makeSchema2(*db, QStringLiteral("99.0")));
+            path = db->path();
+        }
+        ScriptedPrompts prompts;
+        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, DBAktualisieren::Versionspruefung(path));
+        QVERIFY(GlobaleDaten::ForceQuit);
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("Die Datenbank wurde zuletzt mit einer neueren Version von Mac-Vosket "
+                                            "benutzt.\n\nSie kann mit dieser Version nicht bearbeitet werden. "
+                                            "Mac-Vosket wird deshalb sofort beendet.")});
+        auto db = Database::openLocal(path);
+        QCOMPARE(versionRow(*db, QStringLiteral("Version")), QStringLiteral("99.0"));
+        QVERIFY(!DBSchema::SpalteVorhanden(*db, QStringLiteral("Projekte"), QStringLiteral("Ersteller")));
+    }
+
+    void aStaleJournalIsRolledBackNotDeleted()
+    {
+        if (!local())
+            QSKIP("local files only");
+        const QString original = m_dir->filePath(QStringLiteral("Projects.rsd"));
+        QVERIFY(DBAnlegen::MitDatei(original));
+        const QString crashed = m_dir->filePath(QStringLiteral("Crashed.rsd"));
+        {
+            auto db = Database::openLocal(original);
+            const QString text(2000, QLatin1Char('a'));
+            for (int i = 0; i < 500; ++i)
+                QVERIFY(db->insert(QStringLiteral("Projekte"), {QStringLiteral("ID"), QStringLiteral("Textfeld")},
+                                   {QString::number(i), text}));
+            QVERIFY(db->commit());
+            // A change big enough to reach the file, copied as a crash would
+            // leave it: the file half written, the journal beside it.
+            QVERIFY(db->exec(QStringLiteral("PRAGMA cache_size = 10")));
+            QVERIFY(db->exec(QStringLiteral("update Projekte set Textfeld = ?"), {QString(2000, QLatin1Char('b'))}));
+            QVERIFY(QFile::exists(original + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(original, crashed));
+            QVERIFY(QFile::copy(original + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+            db->rollback();
+        }
+        auto bytes = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        // Without its journal the copy would not be the database as it was.
+        QVERIFY(bytes(crashed) != bytes(original));
+        // The journal is far older than the file.
+        QFile journal(crashed + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        QVERIFY(journal.setFileTime(QFileInfo(crashed).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+        journal.close();
+
+        ScriptedPrompts prompts;
+        Voreinstellungen v(false);
+        GlobaleDaten::DatenbankPfad = crashed;
+        QVERIFY(v.OeffneDBLokal());
+        QVERIFY(prompts.messages().isEmpty());
+        Database &db = *GlobaleDaten::Datenbank;
+        QCOMPARE(values(db, QStringLiteral("select count(*) from Projekte where Textfeld like 'a%'")),
+                 QStringList{QStringLiteral("500")});
+        QCOMPARE(values(db, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+        QCOMPARE(values(db, QStringLiteral("select count(*) from Kategorien")), QStringList{QStringLiteral("426")});
+    }
+
+    // --- the start-up road -------------------------------------------------------------
+
+    void theStartOpensTheStoredFileAndRemembersIt()
+    {
+        if (!local())
+            QSKIP("local files only");
+        const QString path = m_dir->filePath(QStringLiteral("Projects.rsd"));
+        QVERIFY(DBAnlegen::MitDatei(path));
+        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankPfad = path;
+        ScriptedPrompts prompts;
+        Voreinstellungen v(false);
+        v.OeffneDB();
+        QVERIFY(prompts.asked().isEmpty());
+        QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen());
+        QCOMPARE(GlobaleDaten::Datenbank->path(), path);
+        QCOMPARE(versionRow(*GlobaleDaten::Datenbank, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
+        // The preference file names the database.
+        GlobaleDaten::DatenbankPfad.clear();
+        v.OeffnePrefDatei();
+        QCOMPARE(GlobaleDaten::DatenbankPfad, path);
+    }
+
+    void withoutDatabaseTheChooserComesBackUntilOneIsOpen()
+    {
+        if (!local())
+            QSKIP("local files only");
+        const QString chosen = m_dir->filePath(QStringLiteral("Chosen.rsd"));
+        QVERIFY(DBAnlegen::MitDatei(chosen));
+        GlobaleDaten::DatenbankPfad = m_dir->filePath(QStringLiteral("gone.rsd"));
+        ScriptedPrompts prompts;
+        prompts.answerChooseDatabase([] { return false; }); // closed without a database
+        prompts.answerChooseDatabase([&] {
+            GlobaleDaten::Datenbank = Database::openLocal(chosen);
+            GlobaleDaten::DatenbankTyp = 3;
+            return false;
+        });
+        Voreinstellungen v(false);
+        v.OeffneDB();
+        QCOMPARE(prompts.asked().size(), 2);
+        QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen());
+        QCOMPARE(GlobaleDaten::Datenbank->path(), chosen);
+        QVERIFY(!GlobaleDaten::ForceQuit);
+    }
+
+    void quitInTheChooserEndsTheProgram()
+    {
+        GlobaleDaten::DatenbankTyp = 0;
+        ScriptedPrompts prompts;
+        prompts.answerChooseDatabase([] { return true; });
+        Voreinstellungen v(false);
+        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, v.OeffneDB());
+        QVERIFY(GlobaleDaten::ForceQuit);
+        QVERIFY(!GlobaleDaten::Datenbank);
+    }
+
+    void theServerIsConnectedAndUpgraded()
+    {
+        if (local())
+            QSKIP("server only");
+        {
+            auto db = fresh();
+            QVERIFY(db);
+            QVERIFY(makeSchema2(*db));
+        }
+        const ServerParams p = TestDb::serverParams();
+        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankName = p.name;
+        GlobaleDaten::DatenbankHost = p.host;
+        GlobaleDaten::DatenbankPort = p.port;
+        GlobaleDaten::DatenbankUserName = p.user;
+        GlobaleDaten::DatenbankPassword = p.password;
+        ScriptedPrompts prompts;
+        Voreinstellungen v(false);
+        v.OeffneDB();
+        QVERIFY(prompts.asked().isEmpty());
+        QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isServer());
+        verifyUpgraded(*GlobaleDaten::Datenbank);
+        // This road does not write the preference file.
+        QVERIFY(!QFile::exists(v.PrefDateiPfad()));
+    }
+
+    void aRefusedServerShowsTheValuesWithTheMaskedPassword()
+    {
+        if (local())
+            QSKIP("server only");
+        const ServerParams p = TestDb::serverParams();
+        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankName = p.name;
+        GlobaleDaten::DatenbankHost = p.host;
+        GlobaleDaten::DatenbankPort = p.port;
+        GlobaleDaten::DatenbankUserName = p.user;
+        GlobaleDaten::DatenbankPassword = QStringLiteral("wrong^1password");
+        ScriptedPrompts prompts;
+        prompts.answerChooseDatabase([] { return true; });
+        Voreinstellungen v(false);
+        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, v.OeffneDB());
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("Error connecting Server\n\nIt is not possible to connect to the server:\n\n"
+                                            "    DatabaseName: %1\n    Host: %2\n    Port: %3\n    UserName: %4\n"
+                                            "    Password: ********")
+                                 .arg(p.name, p.host, QString::number(p.port), p.user)});
+        QVERIFY(!GlobaleDaten::Datenbank);
+    }
+
+    void aServerDatabaseWithoutTablesIsNoDatabase()
+    {
+        if (local())
+            QSKIP("server only");
+        QVERIFY(fresh());
+        const ServerParams p = TestDb::serverParams();
+        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankName = p.name;
+        GlobaleDaten::DatenbankHost = p.host;
+        GlobaleDaten::DatenbankPort = p.port;
+        GlobaleDaten::DatenbankUserName = p.user;
+        GlobaleDaten::DatenbankPassword = p.password;
+        ScriptedPrompts prompts;
+        Voreinstellungen v(false);
+        QVERIFY(!v.OeffneDBServer());
+        QCOMPARE(prompts.messages(), QStringList{QStringLiteral("You selected no valid database.")});
+        QVERIFY(!GlobaleDaten::Datenbank);
+        auto db = Database::connectServer(p);
+        QVERIFY(db);
+        QCOMPARE(TestDb::tables(*db), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDBAktualisieren)
+#include "tst_dbaktualisieren.moc"

@@ -1,0 +1,199 @@
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "core/help/UniHelpEngine.h"
+#include "core/ui/HilfeFenster.h"
+#include "support/ScriptedPrompts.h"
+#include "util/Fortschritt.h"
+#include "util/Paths.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+class ProtokollFortschritt : public Fortschritt::Anzeige
+{
+public:
+    QStringList texte;
+    void SetzeStart(const QString &text, int) override { texte << text; }
+};
+
+} // namespace
+
+// The help viewer on the volume the build made.
+class TestHilfeFenster : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProtokollFortschritt m_fortschritt;
+    QTemporaryDir m_dir;
+
+    static void schliesseFenster()
+    {
+        if (HilfeFenster *f = HilfeFenster::Offen())
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Under a real display, MV_SCREENSHOT_DIR receives pictures of the viewer.
+    static void bild(HilfeFenster *f, const QString &name)
+    {
+        if (!qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+            return;
+        QTest::qWait(300);
+        QVERIFY(f->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(name)));
+    }
+
+    static QString seitenName(HilfeFenster *f) { return QFileInfo(f->Seite()->source().toLocalFile()).fileName(); }
+
+    static void klicke(QAbstractItemView *view, int zeile)
+    {
+        const QModelIndex i = view->model()->index(zeile, 0);
+        QVERIFY(i.isValid());
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        GlobaleDaten::Zuruecksetzen();
+        GlobaleDaten::HelpAvailable = true;
+        Paths::setApplicationFolder(qEnvironmentVariable("MV_BIN_DIR"));
+        m_fortschritt.texte.clear();
+        Fortschritt::Installiere(&m_fortschritt);
+    }
+
+    void cleanup()
+    {
+        schliesseFenster();
+        UniHelpGlobals::UniHelp.reset();
+        Fortschritt::Installiere(nullptr);
+        Paths::setApplicationFolder(QString());
+        GlobaleDaten::Zuruecksetzen();
+    }
+
+    void oeffnetDieStartseite()
+    {
+        ScriptedPrompts prompts;
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Mac-Vosket Help"));
+        QCOMPARE(seitenName(f), QStringLiteral("001-Einleitung.html"));
+        QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("four stages")));
+        QVERIFY(f->findChild<QTreeView *>(QStringLiteral("Inhalt"))->model()->rowCount() >= 5);
+        QVERIFY(f->findChild<QListView *>(QStringLiteral("IndexListe"))->model()->rowCount() >= 20);
+        QVERIFY(f->findChild<QLineEdit *>(QStringLiteral("SuchText")));
+        QCOMPARE(m_fortschritt.texte, QStringList{QStringLiteral("Initilize Help...")});
+        QVERIFY(prompts.asked().isEmpty());
+
+        f->findChild<QTreeView *>(QStringLiteral("Inhalt"))->expandAll();
+        bild(f, QStringLiteral("help.png"));
+
+        // A second command opens the start page again, without unpacking anew.
+        const QString ordner = UniHelpGlobals::UniHelp->HelpFolder();
+        f->Seite()->setSource(QUrl::fromLocalFile(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("009-Drucken.html"))));
+        Hilfe::Befehl();
+        QCOMPARE(HilfeFenster::Offen(), f);
+        QCOMPARE(seitenName(f), QStringLiteral("001-Einleitung.html"));
+        QCOMPARE(UniHelpGlobals::UniHelp->HelpFolder(), ordner);
+        QCOMPARE(m_fortschritt.texte.size(), 1);
+    }
+
+    void ohneHilfeGeschiehtNichts()
+    {
+        GlobaleDaten::HelpAvailable = false;
+        Hilfe::Befehl();
+        QVERIFY(!HilfeFenster::Offen());
+        QVERIFY(!UniHelpGlobals::UniHelp);
+    }
+
+    void inhaltUndIndexOeffnenSeiten()
+    {
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        auto *inhalt = f->findChild<QTreeView *>(QStringLiteral("Inhalt"));
+        klicke(inhalt, 2);
+        QCOMPARE(seitenName(f), QStringLiteral("003-Datenbanken.html"));
+
+        f->findChild<QTabWidget *>(QStringLiteral("Navigation"))->setCurrentIndex(1);
+        auto *feld = f->findChild<QLineEdit *>(QStringLiteral("IndexFeld"));
+        auto *liste = f->findChild<QListView *>(QStringLiteral("IndexListe"));
+        QTest::keyClicks(feld, QStringLiteral("umtrax"));
+        QCOMPARE(liste->model()->rowCount(), 1);
+        QTest::keyClick(feld, Qt::Key_Return);
+        QCOMPARE(seitenName(f), QStringLiteral("013-Konverter.html"));
+
+        QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Zurueck")), Qt::LeftButton);
+        QCOMPARE(seitenName(f), QStringLiteral("003-Datenbanken.html"));
+        QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
+        QCOMPARE(seitenName(f), QStringLiteral("001-Einleitung.html"));
+    }
+
+    void sucheHebtDieWoerterHervor()
+    {
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        f->findChild<QTabWidget *>(QStringLiteral("Navigation"))->setCurrentIndex(2);
+        QTest::keyClicks(f->findChild<QLineEdit *>(QStringLiteral("SuchText")), QStringLiteral("Semaphore"));
+        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("Suchen")), Qt::LeftButton);
+        auto *ergebnis = f->findChild<QListView *>(QStringLiteral("SuchErgebnis"));
+        QVERIFY(ergebnis->model()->rowCount() >= 1);
+        QCOMPARE(ergebnis->model()->index(0, 0).data().toString(), QStringLiteral("Databases"));
+        klicke(ergebnis, 0);
+        QCOMPARE(seitenName(f), QStringLiteral("003-Datenbanken.html"));
+        const auto markiert = f->Seite()->extraSelections();
+        QVERIFY(markiert.size() >= 2);
+        for (const auto &m : markiert)
+            QCOMPARE(m.cursor.selectedText().toLower(), QStringLiteral("semaphore"));
+        f->Seite()->scrollToAnchor(QStringLiteral("geteilt"));
+        bild(f, QStringLiteral("help-search.png"));
+
+        // Another page shows no marks.
+        QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
+        QVERIFY(f->Seite()->extraSelections().isEmpty());
+    }
+
+    void platzBleibtErhalten()
+    {
+        QVERIFY(m_dir.isValid());
+        GlobaleDaten::Datenbank = Database::createLocal(m_dir.filePath(QStringLiteral("platz.rsd")));
+        QVERIFY(GlobaleDaten::Datenbank);
+        QVERIFY(GlobaleDaten::Datenbank->exec(
+            QStringLiteral("create table Voreinstellung (Feld varchar(255), Nummer integer, Wert varchar(255))")));
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        GlobaleDaten::VorEin->SetHilfePositionen(520, 330, 120, 90);
+
+        UniHelpGlobals::LadePosition(); // as the start-up does
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        QCOMPARE(f->geometry(), QRect(90, 120, 520, 330));
+
+        f->setGeometry(30, 60, 480, 300);
+        schliesseFenster();
+        QVERIFY(!HilfeFenster::Offen());
+        int breite = 0, hoehe = 0, oben = 0, links = 0;
+        GlobaleDaten::VorEin->GetHilfePositionen(breite, hoehe, oben, links);
+        QCOMPARE(QRect(links, oben, breite, hoehe), QRect(30, 60, 480, 300));
+
+        Hilfe::Befehl();
+        QVERIFY(HilfeFenster::Offen());
+        QCOMPARE(HilfeFenster::Offen()->geometry(), QRect(30, 60, 480, 300));
+    }
+};
+
+QTEST_MAIN(TestHilfeFenster)
+#include "tst_hilfefenster.moc"
