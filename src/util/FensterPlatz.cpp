@@ -1,8 +1,8 @@
 #include "FensterPlatz.h"
 
 #include "core/Database.h"
+#include "core/help/UniHelpEngine.h"
 #include "core/GlobaleDaten.h"
-#include "core/Voreinstellungen.h"
 
 #include <limits>
 
@@ -87,27 +87,20 @@ QList<int> SpaltenBreiten(const QString &gespeichert, int spalten, int listenBre
     return breiten;
 }
 
-HilfeFensterPos &HilfeFenster()
-{
-    static HilfeFensterPos pos;
-    return pos;
-}
-
 void LadeHilfeFensterPos(const QList<QRect> &bildschirme)
 {
-    HilfeFensterPos &pos = HilfeFenster();
-    if (GlobaleDaten::VorEin)
-        GlobaleDaten::VorEin->GetHilfePositionen(pos.width, pos.height, pos.top, pos.left);
-    const QPoint platz = Platziere(QPoint(pos.left, pos.top), bildschirme, 10);
-    pos.left = platz.x();
-    pos.top = platz.y();
+    using namespace UniHelpGlobals;
+    LadePosition();
+    if (!GlobaleDaten::VorEin)
+        return;
+    const QPoint platz = Platziere(QPoint(UHelpLeft, UHelpTop), bildschirme, 10);
+    UHelpLeft = platz.x();
+    UHelpTop = platz.y();
 }
 
 void SpeichereHilfeFensterPos()
 {
-    const HilfeFensterPos &pos = HilfeFenster();
-    if (GlobaleDaten::VorEin)
-        GlobaleDaten::VorEin->SetHilfePositionen(pos.width, pos.height, pos.top, pos.left);
+    UniHelpGlobals::SpeicherePosition();
 }
 
 } // namespace FensterRoutinen

@@ -25,21 +25,10 @@ QPoint Platziere(const QPoint &gespeichert, const QList<QRect> &bildschirme, int
 // taking what the division leaves.
 QList<int> SpaltenBreiten(const QString &gespeichert, int spalten, int listenBreite);
 
-// The help viewer's place in pixels; the help viewer reads it when it opens
-// its window and writes it back when it closes.
-struct HilfeFensterPos
-{
-    int width = 600;
-    int height = 350;
-    int top = 80;
-    int left = 50;
-};
-
-// The one place of this run.
-HilfeFensterPos &HilfeFenster();
-
-// Loads the place from the preferences ("UHelpFenster" 1..4) and brings a
-// left or top that lies off the screens back (top threshold 10, not 50).
+// The help viewer's place (UniHelpGlobals::UHelpLeft, UHelpTop, UHelpWidth,
+// UHelpHeight of core/help/UniHelpEngine.h): loaded from the preferences
+// ("UHelpFenster" 1..4) with a left or top that lies off the screens brought
+// back (top threshold 10, not 50), one screen or several.
 void LadeHilfeFensterPos(const QList<QRect> &bildschirme);
 // Stores the place in the preferences.
 void SpeichereHilfeFensterPos();

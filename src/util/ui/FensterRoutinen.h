@@ -37,8 +37,9 @@ void LadeFensterInfo(QWidget *fenster, const QString &key);
 // As LadeFensterInfo, but the window keeps its own size.
 void LadeDialogInfo(QWidget *fenster, const QString &key);
 
-// The help viewer's place (HilfeFenster()), loaded against the screens of
-// this run; SpeichereHilfeFensterPos (FensterPlatz.h) stores it.
+// The help viewer's place (UniHelpGlobals), loaded against the screens of
+// this run; the start-up calls it. SpeichereHilfeFensterPos (FensterPlatz.h)
+// stores it at quit.
 void LadeHilfeFensterPos();
 
 // Gives the list its stored column widths ("Wert" + key, nummer), or equal

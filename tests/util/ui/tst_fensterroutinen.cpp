@@ -1,4 +1,5 @@
 #include "Voreinstellung.h"
+#include "core/help/UniHelpEngine.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/dclistbox.h"
 
@@ -177,26 +178,26 @@ private Q_SLOTS:
 
     void helpViewerPlace()
     {
+        using namespace UniHelpGlobals;
         TestVoreinstellungen vorEin;
         const Rects eins = {QRect(0, 0, 1440, 900)};
         FensterRoutinen::LadeHilfeFensterPos(eins);
-        const FensterRoutinen::HilfeFensterPos &pos = FensterRoutinen::HilfeFenster();
-        QCOMPARE(pos.width, 600);
-        QCOMPARE(pos.height, 350);
-        QCOMPARE(pos.top, 80);
-        QCOMPARE(pos.left, 50);
+        QCOMPARE(QList<int>({UHelpWidth, UHelpHeight, UHelpTop, UHelpLeft}), QList<int>({600, 350, 80, 50}));
+        QVERIFY(PositionGeladen());
 
         vorEin->SetHilfePositionen(700, 400, 9, 1440);
         FensterRoutinen::LadeHilfeFensterPos(eins);
-        QCOMPARE(pos.top, 50);
-        QCOMPARE(pos.left, 10);
-        QCOMPARE(pos.width, 700);
+        QCOMPARE(QList<int>({UHelpWidth, UHelpHeight, UHelpTop, UHelpLeft}), QList<int>({700, 400, 50, 10}));
 
-        FensterRoutinen::HilfeFenster().top = 120;
+        vorEin->SetHilfePositionen(700, 400, 10, 0);
+        FensterRoutinen::LadeHilfeFensterPos(eins);
+        QCOMPARE(QList<int>({UHelpTop, UHelpLeft}), QList<int>({10, 0}));
+
+        UHelpTop = 120;
         FensterRoutinen::SpeichereHilfeFensterPos();
         int w = 0, h = 0, t = 0, l = 0;
         vorEin->GetHilfePositionen(w, h, t, l);
-        QCOMPARE(QList<int>({w, h, t, l}), QList<int>({700, 400, 120, 10}));
+        QCOMPARE(QList<int>({w, h, t, l}), QList<int>({700, 400, 120, 0}));
     }
 
     void storedValuesIntoFields()
