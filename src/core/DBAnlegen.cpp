@@ -4,7 +4,7 @@
 #include "DBSchema.h"
 #include "GlobaleDaten.h"
 #include "Meldung.h"
-#include "NeueID.h"
+#include "util/Hilfsroutinen.h"
 #include "Voreinstellungen.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
@@ -72,7 +72,7 @@ bool SchreibeKategorieWert(Database &db, const QString &nummer, const QString &m
     const bool ok = db.insert(QStringLiteral("Kategorien"),
                               {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"),
                                QStringLiteral("Ebene"), QStringLiteral("Wert")},
-                              {NeueID::Ziehe(), nummer, motherNummer, ebene, wert});
+                              {Hilfsroutinen::GetUniqueID(), nummer, motherNummer, ebene, wert});
     Debug::DBErrorDebug(db);
     return ok;
 }

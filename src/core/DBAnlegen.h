@@ -35,7 +35,7 @@ bool MitDatenbank(Database &db);
 bool VorgabeInit(Database &db);
 // The 426 rows of the default category tree.
 bool KategorienInit(Database &db);
-// One row of Kategorien with a fresh ID (NeueID).
+// One row of Kategorien with a fresh ID (Hilfsroutinen::GetUniqueID).
 bool SchreibeKategorieWert(Database &db, const QString &nummer, const QString &motherNummer, int ebene,
                            const QString &wert);
 

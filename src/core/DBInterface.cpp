@@ -198,44 +198,5 @@ bool DBAvailAbstract(QSqlQuery &query)
     return query.isActive() && query.next();
 }
 
-// --- unique-ID counter ------------------------------------------------------------
-
-std::optional<qint64> ZieheServerUniqueID(Database &db, qint64 mindestens)
-{
-    Database::Work work(db);
-    if (!work.isActive())
-        return std::nullopt;
-    if (db.isServer()
-        && !db.exec(QStringLiteral("LOCK TABLE Voreinstellung IN SHARE ROW EXCLUSIVE MODE"))) {
-        Debug::DBErrorDebug(db);
-        return std::nullopt;
-    }
-    const QString feld = QStringLiteral("LastUniqueID");
-    QSqlQuery q = db.select(QStringLiteral("select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
-                            {feld, 1});
-    if (!q.isActive()) {
-        Debug::DBErrorDebug(db);
-        return std::nullopt;
-    }
-    bool zeile = false;
-    qint64 gespeichert = 0;
-    while (q.next()) {
-        gespeichert = zeile ? std::max(gespeichert, Database::leadingInteger(q.value(0).toString()))
-                            : Database::leadingInteger(q.value(0).toString());
-        zeile = true;
-    }
-    q = QSqlQuery();
-    const qint64 neu = std::max(gespeichert + 1, mindestens);
-    const bool ok = zeile ? db.exec(QStringLiteral("update Voreinstellung set Wert = ? where (Feld = ?) and (Nummer = ?)"),
-                                    {QString::number(neu), feld, 1})
-                          : db.insert(QStringLiteral("Voreinstellung"),
-                                      {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
-                                      {feld, 1, QString::number(neu)});
-    if (!ok || !work.commit()) {
-        Debug::DBErrorDebug(db);
-        return std::nullopt;
-    }
-    return neu;
-}
 
 } // namespace DBInterface

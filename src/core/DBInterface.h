@@ -75,11 +75,5 @@ bool DBAvailAbstract(QSqlQuery &query);
 // then ID.
 void SortiereNachWert(Kategorien &kategorien);
 
-// --- unique-ID counter on a server ---
-// Reads the stored "LastUniqueID", makes the next ID (at least mindestens,
-// which the caller passes as now + 1) and stores it, in one transaction that
-// locks the counter against other programs on the same server. Bypasses the
-// preference buffer. No value when it failed.
-std::optional<qint64> ZieheServerUniqueID(Database &db, qint64 mindestens);
 
 } // namespace DBInterface

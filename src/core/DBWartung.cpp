@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "GlobaleDaten.h"
 #include "Meldung.h"
-#include "NeueID.h"
+#include "util/Hilfsroutinen.h"
 #include "util/Debug.h"
 #include "util/Fortschritt.h"
 
@@ -109,7 +109,7 @@ bool KopiereDokumente(const QString &quelleId, const QString &zielId)
                                    {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("MotherID"),
                                     QStringLiteral("Titel"), QStringLiteral("URL"), QStringLiteral("DateiPfadAbs"),
                                     QStringLiteral("DateiPfadShell"), QStringLiteral("Textfeld")},
-                                   {NeueID::Ziehe(), z.art, zielId, z.titel, z.url, z.abs, z.shell, z.text});
+                                   {Hilfsroutinen::GetUniqueID(), z.art, zielId, z.titel, z.url, z.abs, z.shell, z.text});
         if (!ok) {
             Debug::DBErrorDebug(*db);
             alle = false;

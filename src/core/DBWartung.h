@@ -23,7 +23,7 @@ void Reorganisieren(Database &db, bool zeigeFortschritt);
 bool DBIntegrity();
 bool DBIntegrity(Database &db);
 
-// Copies every document of item quelleId to item zielId: new IDs (NeueID) in
+// Copies every document of item quelleId to item zielId: new IDs (Hilfsroutinen::GetUniqueID) in
 // the order of the source rows' IDs, the other columns as they are. The
 // source rows stay as they are. Nothing is committed. False when the select
 // or an insert failed (logged; the other rows are still copied).

@@ -1,12 +1,13 @@
 #include "Meldung.h"
 
 #include "util/Prompts.h"
+#include "util/StringUtils.h"
 
 namespace Meldung {
 
 QString MitProgrammName(QString text)
 {
-    return text.replace(QStringLiteral("^P"), QStringLiteral("Mac-Vosket"));
+    return StringUtils::ErsetzeText(text);
 }
 
 void Zeige(const QString &text)

@@ -250,21 +250,6 @@ private Q_SLOTS:
         QVERIFY(DBInterface::DBAvailAbstract(one));
         QCOMPARE(one.value(QStringLiteral("ID")).toString(), QStringLiteral("1"));
     }
-
-    void theServerCounterNeverRepeats()
-    {
-        QCOMPARE(DBInterface::ZieheServerUniqueID(db(), 1000), std::optional<qint64>(1000));
-        QCOMPARE(DBInterface::ZieheServerUniqueID(db(), 1000), std::optional<qint64>(1001));
-        QCOMPARE(DBInterface::ZieheServerUniqueID(db(), 5000), std::optional<qint64>(5000));
-        QVERIFY(db().insert(QStringLiteral("Voreinstellung"),
-                            {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
-                            {QStringLiteral("LastUniqueID"), 1, QStringLiteral("7000")}));
-        QCOMPARE(DBInterface::ZieheServerUniqueID(db(), 5000), std::optional<qint64>(7001));
-        QSqlQuery q = db().select(QStringLiteral("select distinct Wert from Voreinstellung where Feld = 'LastUniqueID'"));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("7001"));
-        QVERIFY(!q.next());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestDBInterface)

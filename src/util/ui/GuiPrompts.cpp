@@ -1,5 +1,8 @@
 #include "GuiPrompts.h"
 
+#include "CautionMeldung.h"
+#include "LoeschMeldung.h"
+
 #include "core/FileTypes.h"
 
 #include <QApplication>
@@ -26,19 +29,17 @@ void GuiPrompts::message(const QString &text)
 bool GuiPrompts::caution(const QString &text, const QString &title, const QString &okCaption,
                          const QString &cancelCaption)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, dialogParent());
-    QPushButton *cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
-    QPushButton *ok = box.addButton(okCaption, QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == ok;
+    CautionMeldung dialog(dialogParent());
+    dialog.SetzeWert(text, title, okCaption, cancelCaption);
+    dialog.exec();
+    return dialog.GetOKGedrueckt();
 }
 
 bool GuiPrompts::confirmDelete()
 {
-    return caution(QStringLiteral("Do you want to delete the selected entries?"), QStringLiteral("Delete"),
-                   QStringLiteral("OK"), QStringLiteral("Cancel"));
+    LoeschMeldung dialog(dialogParent());
+    dialog.exec();
+    return dialog.GetOKGedrueckt();
 }
 
 int GuiPrompts::choose(const QString &text, const QString &title, const QStringList &buttons)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "util/CMEintraege.h"
+
+#include <QCursor>
+#include <QPoint>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// The context menus: the edit-field menu (Cut, Copy, Insert, optionally the
+// standard entries) and the list menu (Insert..., Change..., Delete...,
+// Copy... and the standard entries). The entries are built by
+// CMEintraege.h; here they become a QMenu shown at the mouse.
+//
+// The standard entries are the menu bar's own items, found by name: set
+// SetzeAktionsQuelle once the menu bar exists, or give the items (or, for a
+// submenu, its QMenu) the item's name as objectName. Choosing one runs the
+// menu bar's command; none of these functions acts on it.
+namespace CMRoutinen {
+
+using AktionsQuelle = std::function<QAction *(const QString &name)>;
+void SetzeAktionsQuelle(AktionsQuelle quelle);
+// The menu bar item of that name, nullptr when there is none.
+QAction *MenueAktion(const QString &name);
+
+// Fills the menu with the entries. An entry's tag is its action's data; a
+// menu bar item that cannot be found shows as a disabled entry.
+void FuelleMenue(QMenu *menu, const QList<CMEintrag> &eintraege);
+
+// Edit fields: QLineEdit, QTextEdit or QPlainTextEdit.
+// Shows the edit-field menu for the field at the given place and acts on
+// Cut, Copy and Insert.
+void CMEditField(QWidget *feld, bool standard, const QPoint &global = QCursor::pos());
+// With the standard entries (windows and modeless dialogs).
+inline void CMEditDialog(QWidget *feld, const QPoint &global = QCursor::pos()) { CMEditField(feld, true, global); }
+// Without them (modal dialogs).
+inline void CMEditModal(QWidget *feld, const QPoint &global = QCursor::pos()) { CMEditField(feld, false, global); }
+// Makes the field's context click show the edit-field menu.
+void InstalliereEditMenue(QWidget *feld, bool standard);
+
+// Shows the list menu and returns the chosen entry's tag (201 Insert, 202
+// Change, 203 Delete, 204 Copy); 0 when the menu was dismissed or a standard
+// entry was chosen. Call it from the list's context click (dclistbox::CMMclick).
+int CMListe(bool einfuegen, bool aendern, bool loeschen, bool kopieren, const QPoint &global = QCursor::pos());
+
+// Cuts the field's selection to the clipboard.
+void ClipboardAusschneiden(QWidget *feld);
+bool ClipboardTextAvailable();
+
+} // namespace CMRoutinen

@@ -1,0 +1,142 @@
+#include "DialogHilfsroutinen.h"
+
+#include "Bilder.h"
+#include "dclistbox.h"
+#include "util/Clock.h"
+#include "util/Prompts.h"
+#include "util/StringUtils.h"
+#include "util/ZeitUtils.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace DialogHilfsroutinen {
+
+namespace {
+int g_aktWarteCursor = 0;
+}
+
+void MsgDlg(const QString &text)
+{
+    Prompts::get().message(text);
+}
+
+int AktWarteCursor()
+{
+    return g_aktWarteCursor;
+}
+
+QCursor WarteCursorSet(QTimer *timer)
+{
+    g_aktWarteCursor = 1;
+    if (timer) {
+        timer->setSingleShot(false);
+        timer->start();
+    }
+    return Bilder::WarteCursor1();
+}
+
+QCursor WarteCursorNext()
+{
+    switch (g_aktWarteCursor) {
+    case 1:
+        g_aktWarteCursor = 2;
+        return Bilder::WarteCursor2();
+    case 2:
+        g_aktWarteCursor = 3;
+        return Bilder::WarteCursor3();
+    default:
+        g_aktWarteCursor = 1;
+        return Bilder::WarteCursor1();
+    }
+}
+
+std::optional<QCursor> WarteCursorReset(QTimer *timer)
+{
+    if (timer)
+        timer->stop();
+    return std::nullopt;
+}
+
+void ZeigeCursor(QWidget *widget, const std::optional<QCursor> &cursor)
+{
+    if (!widget)
+        return;
+    if (cursor)
+        widget->setCursor(*cursor);
+    else
+        widget->unsetCursor();
+}
+
+void ZeigeAppCursor(const std::optional<QCursor> &cursor)
+{
+    if (cursor) {
+        if (QApplication::overrideCursor())
+            QApplication::changeOverrideCursor(*cursor);
+        else
+            QApplication::setOverrideCursor(*cursor);
+        return;
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+bool ListSprung(const QString &text, dclistbox *liste)
+{
+    if (!liste || text.size() != 1)
+        return false;
+    const int n = liste->ListCount();
+    for (int z = 0; z < n; ++z) {
+        const QString zelle = liste->Cell(z, 0);
+        if (zelle.left(1).compare(text, Qt::CaseInsensitive) == 0) {
+            liste->SetScrollPosition(z);
+            liste->viewport()->update();
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddPunktzeile(dclistbox *liste)
+{
+    if (liste)
+        liste->AddPunktzeile();
+}
+
+bool AendereDatum(const QKeyEvent *event, QLineEdit *feld)
+{
+    if (!event || !feld || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    int tage = 0;
+    if (event->key() == Qt::Key_Up)
+        tage = 1;
+    else if (event->key() == Qt::Key_Down)
+        tage = -1;
+    else
+        return false;
+
+    const QString text = feld->text();
+    if (text.isEmpty()) {
+        feld->setText(StringUtils::Date2Text(Clock::now()));
+        return true;
+    }
+    // A text that is no date steps from the origin of the seconds count.
+    QDateTime datum;
+    if (!ZeitUtils::ParseDatum(text, datum))
+        datum = Clock::fromSeconds1904(0);
+    // Calendar days, whatever the length of the day.
+    feld->setText(StringUtils::Date2Text(datum.addDays(tage)));
+    return true;
+}
+
+void AllesSelektieren(QLineEdit *feld)
+{
+    if (!feld)
+        return;
+    feld->setFocus();
+    feld->selectAll();
+}
+
+} // namespace DialogHilfsroutinen

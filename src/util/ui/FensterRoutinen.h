@@ -1,0 +1,61 @@
+#pragma once
+
+#include "util/FensterPlatz.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+class dclistbox;
+
+// Window places, open flags and column widths kept in the preferences from one
+// run to the next. The rules as plain values are in util/FensterPlatz.h.
+//
+// A window restores its place when it opens (before it is shown) and stores
+// it when it closes:
+//
+//     FensterRoutinen::LadeFensterInfo(this, QStringLiteral("Projekte"));   // open
+//     FensterRoutinen::SpeichereFensterInfo(this, QStringLiteral("Projekte")); // close
+namespace FensterRoutinen {
+
+// The screens' full rectangles, the primary screen first.
+QList<QRect> Bildschirme();
+// True with a single screen (width and height then set to its size); false
+// with several, leaving them untouched.
+bool GetScreenDimension(int &width, int &height);
+
+// Stores the window's place and size under "Win" + key; while window-state
+// saving is on (GlobaleDaten::FensterStatusSpeichern), also marks the window
+// closed and hides it.
+void SpeichereFensterInfo(QWidget *fenster, const QString &key);
+// Restores the stored place (brought back onto a screen) and size (not below
+// the window's minimum), then marks the window open.
+void LadeFensterInfo(QWidget *fenster, const QString &key);
+// As LadeFensterInfo, but the window keeps its own size.
+void LadeDialogInfo(QWidget *fenster, const QString &key);
+
+// The help viewer's place (UniHelpGlobals), loaded against the screens of
+// this run; the start-up calls it. SpeichereHilfeFensterPos (FensterPlatz.h)
+// stores it at quit.
+void LadeHilfeFensterPos();
+
+// Gives the list its stored column widths ("Wert" + key, nummer), or equal
+// widths when the stored text does not fit its columns.
+void SetzeSpaltenWerte(const QString &key, int nummer, dclistbox *liste);
+// Stores the list's actual column widths ("100,80,120").
+void SetListenSpalten(const QString &key, int nummer, const dclistbox *liste);
+
+// The stored value ("Wert" + key, nummer) into an edit field; the field stays
+// as it is when nothing is stored.
+void GetFensterWert(const QString &key, int nummer, QLineEdit *feld);
+// The stored position into a pop-up, or vorgabe when nothing is stored.
+void GetFensterWert(const QString &key, int nummer, QComboBox *popup, int vorgabe);
+
+// White background for a valid field, light red for an invalid one; the
+// colour is set only when it changes.
+void SetzeTextFehler(QWidget *feld, bool gueltig);
+
+} // namespace FensterRoutinen
