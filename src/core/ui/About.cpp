@@ -2,22 +2,17 @@
 
 #include "Menue.h"
 #include "util/Version.h"
+#include "util/ui/Bilder.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-
-static void LadeRessourcen()
-{
-    Q_INIT_RESOURCE(core_ui);
-}
 
 namespace {
 
@@ -25,21 +20,6 @@ QPointer<About> g_about;
 
 // Non-release number shown with a modifier key held.
 const int kNichtRelease = 1;
-
-QPixmap Bild(const QString &datei)
-{
-    static QHash<QString, QPixmap> gehalten;
-    auto it = gehalten.constFind(datei);
-    if (it != gehalten.constEnd())
-        return it.value();
-    LadeRessourcen();
-    QPixmap bild(QStringLiteral(":/core/") + datei);
-    if (bild.isNull())
-        return bild; // tried again next time
-    bild.setMask(bild.createMaskFromColor(Qt::white));
-    gehalten.insert(datei, bild);
-    return bild;
-}
 
 QLabel *Canvas(QWidget *parent, const QString &name, const QRect &r, const QPixmap &bild)
 {
@@ -52,10 +32,6 @@ QLabel *Canvas(QWidget *parent, const QString &name, const QRect &r, const QPixm
 }
 
 } // namespace
-
-QPixmap About::SchriftzugMac() { return Bild(QStringLiteral("SchriftzugMac.bmp")); }
-QPixmap About::SchriftzugWin() { return Bild(QStringLiteral("SchriftzugWin.bmp")); }
-QPixmap About::SchriftzugLin() { return Bild(QStringLiteral("SchriftzugLin.bmp")); }
 
 int About::NichtReleaseNummer()
 {
@@ -131,9 +107,9 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     m_startText->setPalette(p);
     m_startText->hide();
 
-    m_schriftLin = Canvas(this, QStringLiteral("SchriftLin"), QRect(18, 18, 236, 60), SchriftzugLin());
-    m_schriftWin = Canvas(this, QStringLiteral("SchriftWin"), QRect(15, 21, 242, 65), SchriftzugWin());
-    m_schriftMac = Canvas(this, QStringLiteral("SchriftMac"), QRect(18, 19, 236, 60), SchriftzugMac());
+    m_schriftLin = Canvas(this, QStringLiteral("SchriftLin"), QRect(18, 18, 236, 60), Bilder::SchriftzugLin());
+    m_schriftWin = Canvas(this, QStringLiteral("SchriftWin"), QRect(15, 21, 242, 65), Bilder::SchriftzugWin());
+    m_schriftMac = Canvas(this, QStringLiteral("SchriftMac"), QRect(18, 19, 236, 60), Bilder::SchriftzugMac());
     m_schriftMac->show();
     m_schriftWin->hide();
     m_schriftLin->hide();

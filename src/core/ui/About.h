@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPixmap>
 
 class QLabel;
 class QPushButton;
@@ -26,11 +25,6 @@ public:
     static QString CopyrightText();
     static QString LangeVersion();
     static int NichtReleaseNummer();
-
-    // The lettering pictures (white is transparent); null when unreadable.
-    static QPixmap SchriftzugMac();
-    static QPixmap SchriftzugWin();
-    static QPixmap SchriftzugLin();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

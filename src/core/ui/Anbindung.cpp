@@ -12,12 +12,11 @@
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HilfeFenster.h"
 #include "util/Hilfsroutinen.h"
+#include "util/FensterPlatz.h"
 #include "util/StringUtils.h"
+#include "util/ui/FensterRoutinen.h"
 
 #include <QDesktopServices>
-#include <QWidget>
-
-// Interim bodies, until the window helpers are in: window places.
 
 namespace Anbindung {
 
@@ -78,46 +77,27 @@ QString TextEncode(const QString &text)
 
 void LadeFensterInfo(QWidget *fenster, const QString &key)
 {
-    if (!GlobaleDaten::VorEin)
-        return;
-    int left, top, width, height;
-    if (GlobaleDaten::VorEin->GetFensterInfo(key, left, top, width, height)) {
-        fenster->move(left, top);
-        fenster->resize(qMax(width, fenster->minimumWidth()), qMax(height, fenster->minimumHeight()));
-    }
-    GlobaleDaten::VorEin->SetOffen(key);
+    FensterRoutinen::LadeFensterInfo(fenster, key);
 }
 
 void LadeDialogInfo(QWidget *fenster, const QString &key)
 {
-    if (!GlobaleDaten::VorEin)
-        return;
-    int left, top, width, height;
-    if (GlobaleDaten::VorEin->GetFensterInfo(key, left, top, width, height))
-        fenster->move(left, top);
-    GlobaleDaten::VorEin->SetOffen(key);
+    FensterRoutinen::LadeDialogInfo(fenster, key);
 }
 
 void SpeichereFensterInfo(QWidget *fenster, const QString &key)
 {
-    if (!GlobaleDaten::VorEin)
-        return;
-    const QRect r = fenster->geometry();
-    GlobaleDaten::VorEin->SetFensterInfo(key, r.left(), r.top(), r.width(), r.height());
-    if (GlobaleDaten::FensterStatusSpeichern) {
-        GlobaleDaten::VorEin->ResetOffen(key);
-        fenster->hide();
-    }
+    FensterRoutinen::SpeichereFensterInfo(fenster, key);
 }
 
 void LadeHilfeFensterPos()
 {
-    UniHelpGlobals::LadePosition();
+    FensterRoutinen::LadeHilfeFensterPos();
 }
 
 void SpeichereHilfeFensterPos()
 {
-    UniHelpGlobals::SpeicherePosition();
+    FensterRoutinen::SpeichereHilfeFensterPos();
 }
 
 Haken Standard()

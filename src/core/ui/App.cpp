@@ -16,6 +16,8 @@
 #include "projectlist/ui/Projekte.h"
 #include "util/Debug.h"
 #include "util/ProgrammEnde.h"
+#include "util/ui/CMRoutinen.h"
+#include "util/ui/FortschrittFenster.h"
 #include "util/ui/GuiPrompts.h"
 
 #include <QFileOpenEvent>
@@ -37,6 +39,8 @@ app::app(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     HauptMenue::Get();
     Menue::SetzeAnwendung(this);
+    // Context menus repeat the menu bar's own items.
+    CMRoutinen::SetzeAktionsQuelle([](const QString &name) { return HauptMenue::Get().KontextItem(name); });
     m_bindungen = {
         {QStringLiteral("AppleAbout"), &app::AppleAbout_Action},
         {QStringLiteral("AblagePapierformat"), &app::AblagePapierformat_Action},
@@ -63,11 +67,13 @@ app::app(int &argc, char **argv) : QApplication(argc, argv)
 
 app::~app()
 {
+    CMRoutinen::SetzeAktionsQuelle({});
     Menue::SetzeAnwendung(nullptr);
 }
 
 void app::InstalliereDialoge(GuiPrompts &prompts)
 {
+    FortschrittFenster::Installiere();
     prompts.chooseDatabaseWindow = [] { return WaehleDB::Frage(GuiPrompts::dialogParent()); };
     prompts.serverLoginWindow = [](ServerLogin &werte) {
         return ServerEingabe::Frage(werte, GuiPrompts::dialogParent());

@@ -73,7 +73,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Puts the choose-database window and the server login behind the
-    // prompts seam.
+    // prompts seam, and the progress window behind its seam.
     static void InstalliereDialoge(GuiPrompts &prompts);
 
     // Test seams: a receiver of the name of every step of the start, the

@@ -252,3 +252,13 @@ QMenu *HauptMenue::ErstelleMenue(const QString &name, QWidget *parent)
     Fuelle(menue, name);
     return menue;
 }
+
+QAction *HauptMenue::KontextItem(const QString &name)
+{
+    if (!IstMenue(name))
+        return Item(name);
+    QPointer<QMenu> &menue = m_kontextMenues[name];
+    if (!menue)
+        menue = ErstelleMenue(name);
+    return menue->menuAction();
+}

@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
@@ -46,6 +47,9 @@ public:
     // A new menu holding the items of the named menu or submenu (for
     // context menus that repeat "Import" or "Export").
     QMenu *ErstelleMenue(const QString &name, QWidget *parent = nullptr);
+    // The item a context menu repeats: the shared item, or for a submenu
+    // ("Import", "Export") the item of one shared menu holding its items.
+    QAction *KontextItem(const QString &name);
 
     // "Cmd+X" as written in the menu definition, as a key sequence:
     // Command is Ctrl here.
@@ -99,4 +103,5 @@ private:
 
     QList<Eintrag> m_eintraege;
     QHash<QString, QAction *> m_items;
+    QHash<QString, QPointer<QMenu>> m_kontextMenues;
 };

@@ -1,6 +1,7 @@
 #include "ServerEingabe.h"
 
 #include "core/ServerVerbindung.h"
+#include "util/ui/CMRoutinen.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ QLineEdit *ServerEingabe::Feld(const QString &name, const QString &beschriftung,
     feld->setGeometry(90, top - 2, 150, 22);
     feld->setMaxLength(250);
     feld->setText(text);
+    // A context click offers Cut, Copy, Insert and the standard entries.
+    CMRoutinen::InstalliereEditMenue(feld, true);
     return feld;
 }
 

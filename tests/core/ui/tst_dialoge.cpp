@@ -318,7 +318,6 @@ void TestDialoge::aboutVersion()
 
 void TestDialoge::aboutSplash()
 {
-    QVERIFY(!About::SchriftzugMac().isNull());
     About *a = About::Instanz();
     QCOMPARE(About::Instanz(), a);
     a->show();

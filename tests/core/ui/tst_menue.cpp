@@ -9,6 +9,7 @@
 #include "graphs/ui/GetestetGraph.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
+#include "util/ui/CMRoutinen.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -60,6 +61,7 @@ private slots:
     void items_data();
     void items();
     void jedesFensterEigeneLeiste();
+    void kontextItems();
 
     void einFenster_data();
     void einFenster();
@@ -171,6 +173,18 @@ void TestMenue::jedesFensterEigeneLeiste()
     QCOMPARE(schliessenP, HauptMenue::AblageSchliessen());
     QCOMPARE(schliessenG, HauptMenue::AblageSchliessen());
     QVERIFY(QKeySequence(Qt::Key_F1) == HauptMenue::HelpMenueMacVosketHilfe()->shortcuts().value(1));
+}
+
+void TestMenue::kontextItems()
+{
+    // Context menus repeat the bar's own items; a submenu comes with its items.
+    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageDrucken")), HauptMenue::AblageDrucken());
+    QAction *import = CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren"));
+    QVERIFY(import && import->menu());
+    QCOMPARE(import->text(), QStringLiteral("Import"));
+    QCOMPARE(import->menu()->actions().size(), 4);
+    QCOMPARE(import->menu()->actions().first(), HauptMenue::Item(QStringLiteral("ImportierenDatei")));
+    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren")), import);
 }
 
 void TestMenue::einFenster_data()
