@@ -16,6 +16,7 @@
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
+#include "util/ui/FortschrittFenster.h"
 
 #include <QFileOpenEvent>
 #include <QLabel>
@@ -91,6 +92,7 @@ private slots:
     void papierformat();
     void links();
     void hilfe();
+    void hilfeFortschrittSchliesst();
 
 private:
     // Starts with a new database made in the choose-database window.
@@ -489,6 +491,20 @@ void TestApp::hilfe()
     // The engine is made once, under the progress window.
     QCOMPARE(anzeige.texte, QStringList{QStringLiteral("Initilize Help...")});
     QCOMPARE(seiten, (QStringList{QStringLiteral("001-Einleitung.html"), QStringLiteral("001-Einleitung.html")}));
+}
+
+void TestApp::hilfeFortschrittSchliesst()
+{
+    // With the real progress window: it is gone once the help is open.
+    QVERIFY(Starte());
+    FortschrittFenster::Installiere();
+    Anbindung::Dienste().HilfeEngineVorhanden = [] { return false; };
+    Anbindung::Dienste().ErstelleHilfeEngine = [] {};
+    Anbindung::Dienste().HilfeStarten = [](const QString &) {};
+    GlobaleDaten::HelpAvailable = true;
+    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!(w->objectName() == QLatin1String("Fortschritt") && w->isVisible()), "progress window still shown");
 }
 
 int main(int argc, char **argv)
