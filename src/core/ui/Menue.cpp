@@ -2,6 +2,7 @@
 
 #include "HauptMenue.h"
 #include "core/GlobaleDaten.h"
+#include "util/ui/FortschrittFenster.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,8 +191,12 @@ void AdjustMenu()
         DisableTextEdit();
         Aktiviere(QStringLiteral("AblageSchliessen"), false);
     }
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    // A wait cursor left standing ends here; the progress window's own
+    // animation is no such cursor.
+    if (!FortschrittFenster::Offen()) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
     Aktiviere(QStringLiteral("HelpMenueMacVosketHilfe"), GlobaleDaten::HelpAvailable);
 }
 

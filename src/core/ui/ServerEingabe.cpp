@@ -21,7 +21,11 @@ ServerEingabe::ServerEingabe(const ServerLogin &werte, QWidget *parent)
                   werte.port.isEmpty() ? QStringLiteral("0") : werte.port);
     m_user = Feld(QStringLiteral("User"), QStringLiteral("User:"), 110, werte.user);
     m_passwort = Feld(QStringLiteral("Passwort"), QStringLiteral("Password:"), 140, werte.password);
-    // The password is never shown.
+    // A context click offers Cut, Copy, Insert and the standard entries. The
+    // password is never shown, nor put on the clipboard: its field keeps the
+    // password field's own menu.
+    for (QLineEdit *feld : {m_name, m_host, m_port, m_user})
+        CMRoutinen::InstalliereEditMenue(feld, true);
     m_passwort->setEchoMode(QLineEdit::Password);
 
     auto *abbrechen = new QPushButton(QStringLiteral("Cancel"), this);
@@ -47,8 +51,6 @@ QLineEdit *ServerEingabe::Feld(const QString &name, const QString &beschriftung,
     feld->setGeometry(90, top - 2, 150, 22);
     feld->setMaxLength(250);
     feld->setText(text);
-    // A context click offers Cut, Copy, Insert and the standard entries.
-    CMRoutinen::InstalliereEditMenue(feld, true);
     return feld;
 }
 
