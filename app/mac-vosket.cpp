@@ -1,18 +1,15 @@
+#include "core/FileTypes.h"
+#include "core/ui/App.h"
 #include "util/ui/GuiPrompts.h"
-
-#include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Mac-Vosket"));
+    FileTypes::Registriere();
+    app programm(argc, argv);
     GuiPrompts prompts;
+    app::InstalliereDialoge(prompts);
     Prompts::install(&prompts);
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Projects"));
-    window.resize(732, 322);
-    window.show();
-    return application.exec();
+    const int code = programm.Ausfuehren();
+    Prompts::install(nullptr);
+    return code;
 }

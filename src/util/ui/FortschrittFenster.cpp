@@ -184,5 +184,7 @@ void FortschrittFenster::closeEvent(QCloseEvent *e)
     DialogHilfsroutinen::ZeigeAppCursor(DialogHilfsroutinen::WarteCursorReset(m_timer));
     if (g_offen == this)
         g_offen = nullptr;
-    QDialog::closeEvent(e);
+    // Not QDialog's close handling: it goes through reject(), which does
+    // nothing here, and would keep the window open.
+    e->accept();
 }

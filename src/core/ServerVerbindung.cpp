@@ -1,0 +1,57 @@
+#include "ServerVerbindung.h"
+
+#include "core/GlobaleDaten.h"
+#include "util/Debug.h"
+
+namespace ServerVerbindung {
+
+int PortAusText(const QString &text, bool *ok)
+{
+    const qint64 zahl = Database::leadingInteger(text);
+    const bool gueltig = zahl >= 0 && zahl <= 65535;
+    if (ok)
+        *ok = gueltig;
+    return gueltig ? int(zahl) : 0;
+}
+
+ServerLogin LoginAusGlobalen()
+{
+    ServerLogin l;
+    l.name = GlobaleDaten::DatenbankName;
+    l.host = GlobaleDaten::DatenbankHost;
+    l.port = QString::number(GlobaleDaten::DatenbankPort);
+    l.user = GlobaleDaten::DatenbankUserName;
+    l.password = GlobaleDaten::DatenbankPassword;
+    return l;
+}
+
+void InGlobale(const ServerLogin &login)
+{
+    GlobaleDaten::DatenbankName = login.name;
+    GlobaleDaten::DatenbankHost = login.host;
+    GlobaleDaten::DatenbankPort = PortAusText(login.port);
+    GlobaleDaten::DatenbankUserName = login.user;
+    GlobaleDaten::DatenbankPassword = login.password;
+}
+
+ServerParams Parameter(const ServerLogin &login)
+{
+    ServerParams p;
+    p.name = login.name;
+    p.host = login.host;
+    p.port = PortAusText(login.port);
+    p.user = login.user;
+    p.password = login.password;
+    return p;
+}
+
+std::unique_ptr<Database> Verbinde(const ServerParams &params)
+{
+    QString fehler;
+    auto db = Database::connectServer(params, &fehler);
+    if (!db)
+        Debug::SchreibeDebug(QStringLiteral("Server: ") + fehler);
+    return db;
+}
+
+} // namespace ServerVerbindung

@@ -1,0 +1,406 @@
+#include "App.h"
+
+#include "About.h"
+#include "Anbindung.h"
+#include "HauptMenue.h"
+#include "ServerEingabe.h"
+#include "WaehleDB.h"
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "editor/ui/ProjektBearbeiten.h"
+#include "graphs/ui/DokumentiertGraph.h"
+#include "graphs/ui/ErstelltGraph.h"
+#include "graphs/ui/GetestetGraph.h"
+#include "graphs/ui/ImplementiertGraph.h"
+#include "projectlist/ui/Projekte.h"
+#include "util/Debug.h"
+#include "util/ProgrammEnde.h"
+#include "util/ui/CMRoutinen.h"
+#include "util/ui/FortschrittFenster.h"
+#include "util/ui/GuiPrompts.h"
+
+#include <QFileOpenEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <exception>
+
+app *App()
+{
+    return qobject_cast<app *>(QCoreApplication::instance());
+}
+
+app::app(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Mac-Vosket"));
+    // Closing the last window does not end the program; the main window's
+    // close handling does.
+    setQuitOnLastWindowClosed(false);
+    HauptMenue::Get();
+    Menue::SetzeAnwendung(this);
+    // Context menus repeat the menu bar's own items.
+    CMRoutinen::SetzeAktionsQuelle([](const QString &name) { return HauptMenue::Get().KontextItem(name); });
+    m_bindungen = {
+        {QStringLiteral("AppleAbout"), &app::AppleAbout_Action},
+        {QStringLiteral("AblagePapierformat"), &app::AblagePapierformat_Action},
+        {QStringLiteral("QuarnholtWeb"), &app::QuarnholtWeb_Action},
+        {QStringLiteral("MacWelmoWeb"), &app::MacWelmoWeb_Action},
+        {QStringLiteral("QuarnholtMail"), &app::QuarnholtMail_Action},
+        {QStringLiteral("HelpMenueMacVosketHilfe"), &app::HelpMenueMacVosketHilfe_Action},
+        {QStringLiteral("AblageBeenden"), &app::AblageBeenden_Action},
+        {QStringLiteral("BearbeitenVoreinstellungen"), &app::BearbeitenVoreinstellungen_Action},
+        {QStringLiteral("AblageReorg"), &app::AblageReorg_Action},
+        {QStringLiteral("BalkenErstellt"), &app::BalkenErstellt_Action},
+        {QStringLiteral("BalkenImplementiert"), &app::BalkenImplementiert_Action},
+        {QStringLiteral("BalkenDokumentiert"), &app::BalkenDokumentiert_Action},
+        {QStringLiteral("BalkenGetestet"), &app::BalkenGetestet_Action},
+        {QStringLiteral("LokalNeu"), &app::LokalNeu_Action},
+        {QStringLiteral("LokalOeffnen"), &app::LokalOeffnen_Action},
+        {QStringLiteral("ServerNeu"), &app::ServerNeu_Action},
+        {QStringLiteral("ServerOeffnen"), &app::ServerOeffnen_Action},
+        {QStringLiteral("QuarnholtForum"), &app::QuarnholtForum_Action},
+    };
+    // The enabled states follow the active window and the focus.
+    connect(this, &QApplication::focusChanged, this, [] { Menue::AktualisiereSpaeter(); });
+}
+
+app::~app()
+{
+    CMRoutinen::SetzeAktionsQuelle({});
+    Menue::SetzeAnwendung(nullptr);
+}
+
+void app::InstalliereDialoge(GuiPrompts &prompts)
+{
+    FortschrittFenster::Installiere();
+    prompts.chooseDatabaseWindow = [] { return WaehleDB::Frage(GuiPrompts::dialogParent()); };
+    prompts.serverLoginWindow = [](ServerLogin &werte) {
+        return ServerEingabe::Frage(werte, GuiPrompts::dialogParent());
+    };
+}
+
+void app::SetzeProtokoll(std::function<void(const QString &)> protokoll)
+{
+    m_protokoll = std::move(protokoll);
+}
+
+void app::Schritt(const QString &name)
+{
+    if (m_protokoll)
+        m_protokoll(name);
+}
+
+void app::ZustandZuruecksetzen()
+{
+    m_imBeenden = false;
+    m_beendet = false;
+    m_exitCode = 0;
+    m_letzterLogin.reset();
+}
+
+void app::WeiterOderEnde()
+{
+    if (m_beendet || m_imBeenden)
+        throw ProgrammEnde{m_exitCode};
+}
+
+// --- start ---------------------------------------------------------------
+
+int app::Ausfuehren()
+{
+    try {
+        Initialise();
+    } catch (const ProgrammEnde &ende) {
+        Beenden(ende.exitCode);
+        return m_exitCode;
+    } catch (const std::exception &fehler) {
+        Event_UnhandledException(QString::fromLocal8Bit(fehler.what()));
+        return m_exitCode;
+    } catch (...) {
+        Event_UnhandledException(QString());
+        return m_exitCode;
+    }
+    if (m_beendet)
+        return m_exitCode;
+    const int code = exec();
+    // The loop ended without the program's own quit.
+    if (!m_beendet)
+        Beenden(code);
+    return m_exitCode;
+}
+
+void app::Initialise()
+{
+    Schritt(QStringLiteral("About.SetzeStart"));
+    About *splash = About::Instanz();
+    splash->show();
+    splash->SetzeStart();
+    processEvents();
+
+    Schritt(QStringLiteral("ServerSemaphore.TesteSemaphore"));
+    if (Anbindung::Dienste().TesteSemaphore)
+        Anbindung::Dienste().TesteSemaphore();
+    WeiterOderEnde();
+
+    GlobaleDaten::ForceQuit = false;
+
+    Schritt(QStringLiteral("Debug.ErstelleDebug"));
+    Debug::ErstelleDebug();
+
+    Schritt(QStringLiteral("Menue.SetPasswortMenu"));
+    Menue::SetPasswortMenu();
+
+    Schritt(QStringLiteral("KategorienPuffer"));
+    GlobaleDaten::KategorienPuffer.clear();
+
+    Schritt(QStringLiteral("HelpAvailable"));
+    GlobaleDaten::HelpAvailable = Anbindung::GetHelpAvailable();
+
+    // The preferences object reads the preference file and opens the
+    // database (or ends the program); it becomes the global only once its
+    // construction returned.
+    Schritt(QStringLiteral("Voreinstellungen"));
+    auto vorEin = std::make_unique<Voreinstellungen>();
+    WeiterOderEnde();
+    GlobaleDaten::VorEin = std::move(vorEin);
+
+    Schritt(QStringLiteral("LadeUniqueID"));
+    Anbindung::LadeUniqueID();
+
+    GlobaleDaten::FensterStatusSpeichern = true;
+    GlobaleDaten::AutoBeenden = true;
+
+    Schritt(QStringLiteral("Farben"));
+    GlobaleDaten::SetzeFarben();
+
+    Schritt(QStringLiteral("LadeHilfeFensterPos"));
+    Anbindung::LadeHilfeFensterPos();
+
+    Schritt(QStringLiteral("ResetFensterOffen"));
+    ResetFensterOffen();
+
+    Schritt(QStringLiteral("About.Close"));
+    if (About *a = About::Vorhanden()) {
+        a->close();
+        delete a;
+    }
+
+    Schritt(QStringLiteral("Projekte"));
+    Projekte::Instanz();
+    Menue::AktualisiereSpaeter();
+}
+
+void app::ResetFensterOffen()
+{
+    GlobaleDaten::VorEin->ResetOffen(QStringLiteral("ProjektAendern"));
+    GlobaleDaten::VorEin->ResetOffen(QStringLiteral("ProjektEinfuegen"));
+}
+
+// --- refresh and window switch ---------------------------------------------
+
+void app::Aktualisieren()
+{
+    Voreinstellungen *v = GlobaleDaten::VorEin.get();
+    if (!v)
+        return;
+    auto offen = [v](const char *key) { return v->IstOffen(QString::fromLatin1(key)); };
+    if (offen("Projekte")) {
+        if (Projekte *p = Projekte::Vorhanden()) {
+            Schritt(QStringLiteral("Projekte"));
+            p->Aktualisiere();
+        }
+    }
+    for (const char *key : {"ProjektEinfuegen", "ProjektAendern"}) {
+        if (offen(key)) {
+            if (ProjektBearbeiten *e = ProjektBearbeiten::Vorhanden()) {
+                Schritt(QString::fromLatin1(key));
+                e->Aktualisiere();
+            }
+        }
+    }
+    const QList<QPair<const char *, Graphiken *(*)()>> graphen = {
+        {"ErstelltGraph", [] { return static_cast<Graphiken *>(ErstelltGraph::Vorhanden()); }},
+        {"ImplementiertGraph", [] { return static_cast<Graphiken *>(ImplementiertGraph::Vorhanden()); }},
+        {"DokumentiertGraph", [] { return static_cast<Graphiken *>(DokumentiertGraph::Vorhanden()); }},
+        {"GetestetGraph", [] { return static_cast<Graphiken *>(GetestetGraph::Vorhanden()); }},
+    };
+    for (const auto &g : graphen) {
+        if (offen(g.first)) {
+            if (Graphiken *fenster = g.second()) {
+                Schritt(QString::fromLatin1(g.first));
+                fenster->Aktualisiere();
+            }
+        }
+    }
+}
+
+void app::FensterSchliessen()
+{
+    Voreinstellungen *v = GlobaleDaten::VorEin.get();
+    if (!v)
+        return;
+    if (v->IstOffen(QStringLiteral("Projekte"))) {
+        GlobaleDaten::AutoBeenden = false;
+        if (Projekte *p = Projekte::Vorhanden())
+            p->close();
+        GlobaleDaten::AutoBeenden = true;
+    }
+    for (const char *key : {"ProjektEinfuegen", "ProjektAendern"}) {
+        if (v->IstOffen(QString::fromLatin1(key))) {
+            if (ProjektBearbeiten *e = ProjektBearbeiten::Vorhanden())
+                e->close();
+        }
+    }
+}
+
+// --- quit ------------------------------------------------------------------
+
+void app::Beenden(int exitCode)
+{
+    if (m_imBeenden)
+        return;
+    m_imBeenden = true;
+    m_exitCode = exitCode;
+    // Every open window closes with its own close handling; then the Close
+    // event runs last.
+    const QWidgetList fenster = topLevelWidgets();
+    QList<QPointer<QWidget>> offen;
+    for (QWidget *w : fenster) {
+        if (w->isVisible())
+            offen << w;
+    }
+    for (const QPointer<QWidget> &w : offen) {
+        if (w && w->isVisible())
+            w->close();
+    }
+    Event_Close();
+    m_beendet = true;
+    exit(exitCode);
+}
+
+void app::Event_Close()
+{
+    Schritt(QStringLiteral("Event_Close"));
+    // Nothing is saved after a forced end or without a database.
+    const bool speichern = !GlobaleDaten::ForceQuit && GlobaleDaten::Datenbank;
+    if (speichern) {
+        GlobaleDaten::FensterStatusSpeichern = false;
+        Schritt(QStringLiteral("SpeichereHilfeFensterPos"));
+        Anbindung::SpeichereHilfeFensterPos();
+        if (GlobaleDaten::VorEin) {
+            Schritt(QStringLiteral("SpeichereUniqueID"));
+            Anbindung::SpeichereUniqueID();
+            Schritt(QStringLiteral("Voreinstellungen.Speichern"));
+            GlobaleDaten::VorEin->Speichern();
+        }
+        Schritt(QStringLiteral("Commit"));
+        GlobaleDaten::Datenbank->commit();
+        Schritt(QStringLiteral("Close"));
+        GlobaleDaten::Datenbank->close();
+        GlobaleDaten::Datenbank.reset();
+        // The shared copy is taken of the committed and closed file.
+        Schritt(QStringLiteral("ServerSemaphore.SchreibeSemaphore"));
+        if (Anbindung::Dienste().SchreibeSemaphore)
+            Anbindung::Dienste().SchreibeSemaphore();
+    } else if (GlobaleDaten::ForceQuit && GlobaleDaten::Datenbank) {
+        // A forced end keeps nothing of what is pending.
+        GlobaleDaten::Datenbank->rollback();
+        GlobaleDaten::Datenbank->close();
+        GlobaleDaten::Datenbank.reset();
+    }
+    LoescheHilfeDateien();
+}
+
+void app::LoescheHilfeDateien()
+{
+    Schritt(QStringLiteral("LoescheHilfeDateien"));
+    if (Anbindung::Dienste().LoescheHilfeOrdner)
+        Anbindung::Dienste().LoescheHilfeOrdner();
+}
+
+void app::Event_UnhandledException(const QString &meldung)
+{
+    if (m_imBeenden)
+        return;
+    Schritt(QStringLiteral("Event_UnhandledException"));
+    if (GlobaleDaten::Datenbank) {
+        if (GlobaleDaten::VorEin)
+            Anbindung::SpeichereUniqueID();
+        GlobaleDaten::Datenbank->commit();
+        GlobaleDaten::Datenbank->close();
+    }
+    const QString zeile = QStringLiteral("\n");
+    QString text = QStringLiteral("Mac-Vosket must be terminated because of the error") + zeile + zeile;
+    text += meldung.isEmpty() ? QStringLiteral("   unkown error")
+                              : QStringLiteral("    ") + Anbindung::TextEncode(meldung);
+    text += zeile + zeile + QStringLiteral("\nIf this error occurs more frequently, conatact the author, please.");
+    Prompts::get().message(text);
+    Beenden(1);
+}
+
+void app::Event_OpenDocument()
+{
+    Prompts::get().message(QStringLiteral(
+        "The assignement to the database is defined in the program.\n\nPlease change the database in the "
+        "program.\n\nYou find more informtation in the documentation."));
+}
+
+bool app::event(QEvent *e)
+{
+    if (e->type() == QEvent::FileOpen) {
+        Event_OpenDocument();
+        return true;
+    }
+    return QApplication::event(e);
+}
+
+bool app::notify(QObject *receiver, QEvent *event)
+{
+    // The enabled states are brought up to date before a shortcut is looked up.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *taste = static_cast<QKeyEvent *>(event);
+        if ((taste->modifiers() & Qt::ControlModifier) || taste->key() == Qt::Key_F1)
+            Menue::Aktualisiere();
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const ProgrammEnde &ende) {
+        Beenden(ende.exitCode);
+    } catch (const std::exception &fehler) {
+        Event_UnhandledException(QString::fromLocal8Bit(fehler.what()));
+    } catch (...) {
+        Event_UnhandledException(QString());
+    }
+    return true;
+}
+
+// --- menu ------------------------------------------------------------------
+
+QStringList app::MenueNamen() const
+{
+    QStringList namen;
+    for (const auto &b : m_bindungen)
+        namen << b.first;
+    return namen;
+}
+
+bool app::MenueAktion(const QString &name)
+{
+    for (const auto &b : m_bindungen) {
+        if (b.first != name)
+            continue;
+        const bool behandelt = (this->*b.second)();
+        // Quit is the framework's quit item: not handled, the framework quits.
+        if (!behandelt && name == QLatin1String("AblageBeenden"))
+            Beenden(0);
+        return behandelt;
+    }
+    return false;
+}
+
+void app::MenueAktivieren()
+{
+    if (GlobaleDaten::VorEin)
+        Menue::AdjustMenu();
+}

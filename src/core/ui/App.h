@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Menue.h"
+#include "util/Prompts.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPair>
+
+#include <functional>
+#include <optional>
+
+class GuiPrompts;
+
+// The application object: starts the program (Initialise), carries the
+// application's menu commands, refreshes the open windows after an edit
+// (Aktualisieren) and shuts the program down in a fixed order.
+//
+// Ending the program: ProgrammBeenden (util/ProgrammEnde.h) throws; the
+// object catches it around the start-up and in notify and then quits like
+// Beenden: every open window is closed (its own close handling runs), the
+// Close event saves and shuts down, and the event loop ends with the code.
+// An error that no handler catches ends the program the same way, with a
+// message and a non-zero code.
+class app : public QApplication, public MenueZiel
+{
+    Q_OBJECT
+public:
+    app(int &argc, char **argv);
+    ~app() override;
+
+    // Start-up, then the event loop; the program's exit code.
+    int Ausfuehren();
+
+    // The start sequence.
+    void Initialise();
+    // Refreshes every window that is flagged open and is open.
+    void Aktualisieren();
+    // Closes the main window (without quitting) and the edit window.
+    void FensterSchliessen();
+    // The framework's quit: closes the windows, runs the Close event and
+    // ends the event loop. Later calls change nothing.
+    void Beenden(int exitCode = 0);
+    bool Beendet() const { return m_beendet; }
+    int ExitCode() const { return m_exitCode; }
+
+    // The menu commands of the application (item names and handlers).
+    QStringList MenueNamen() const override;
+    bool MenueAktion(const QString &name) override;
+    // The application's enabling: the application-wide rules once the
+    // preferences exist.
+    void MenueAktivieren() override;
+
+    bool AppleAbout_Action();
+    bool AblagePapierformat_Action();
+    bool QuarnholtWeb_Action();
+    bool MacWelmoWeb_Action();
+    bool QuarnholtMail_Action();
+    bool HelpMenueMacVosketHilfe_Action();
+    bool AblageBeenden_Action();
+    bool BearbeitenVoreinstellungen_Action();
+    bool AblageReorg_Action();
+    bool BalkenErstellt_Action();
+    bool BalkenImplementiert_Action();
+    bool BalkenDokumentiert_Action();
+    bool BalkenGetestet_Action();
+    bool LokalNeu_Action();
+    bool LokalOeffnen_Action();
+    bool ServerNeu_Action();
+    bool ServerOeffnen_Action();
+    bool QuarnholtForum_Action();
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Puts the choose-database window and the server login behind the
+    // prompts seam, and the progress window behind its seam.
+    static void InstalliereDialoge(GuiPrompts &prompts);
+
+    // Test seams: a receiver of the name of every step of the start, the
+    // quit and the refresh, and the way back to the state before the start.
+    void SetzeProtokoll(std::function<void(const QString &)> protokoll);
+    void ZustandZuruecksetzen();
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    using Handler = bool (app::*)();
+
+    void Event_Close();
+    void Event_UnhandledException(const QString &meldung);
+    void Event_OpenDocument();
+    void ResetFensterOffen();
+    void LoescheHilfeDateien();
+    void Schritt(const QString &name);
+    // Ends the current step when the program was ended meanwhile.
+    void WeiterOderEnde();
+
+    // The database switch of the File menu.
+    bool ServerAnmeldung(ServerLogin &login);
+    void AlteDatenbankSchliessen();
+    void NachWechsel();
+    bool OeffneUrl(const QUrl &url);
+
+    QList<QPair<QString, Handler>> m_bindungen;
+    std::function<void(const QString &)> m_protokoll;
+    std::optional<ServerLogin> m_letzterLogin;
+    bool m_imBeenden = false;
+    bool m_beendet = false;
+    int m_exitCode = 0;
+};
+
+// The application object; nullptr when the running application is another.
+app *App();

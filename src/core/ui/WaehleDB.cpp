@@ -1,0 +1,205 @@
+#include "WaehleDB.h"
+
+#include "Anbindung.h"
+#include "core/DBAktualisieren.h"
+#include "core/Database.h"
+#include "core/FileTypes.h"
+#include "core/GlobaleDaten.h"
+#include "core/ServerVerbindung.h"
+#include "util/Prompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+class CautionIcon : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
+        p.drawPixmap(0, 0, icon.pixmap(32, 32));
+    }
+};
+
+QPushButton *Knopf(QWidget *parent, const QString &name, const QString &text, const QRect &r)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+WaehleDB::WaehleDB(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WaehleDB"));
+    setWindowTitle(QStringLiteral("Choose database"));
+    setFixedSize(513, 270);
+    setModal(true);
+
+    auto *canvas = new CautionIcon(this);
+    canvas->setObjectName(QStringLiteral("Canvas1"));
+    canvas->setGeometry(20, 20, 32, 32);
+
+    auto *hinweis = new QLabel(this);
+    hinweis->setObjectName(QStringLiteral("Hinweistext"));
+    hinweis->setGeometry(73, 20, 420, 146);
+    hinweis->setWordWrap(true);
+    hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hinweis->setText(QStringLiteral(
+        "This program uses a database for storing all informations (projects, versions...). At startup no "
+        "database was found. This may have several reasons. For example the file \"Projects.rsd\" was deleted "
+        "or moved into another folder. Or the database server is not running.\n\nYou have now  the possibility "
+        "to select an existing database (e.g. \"Projects.rsd\") or create a new one."));
+
+    auto *typText = new QLabel(QStringLiteral("Database type:"), this);
+    typText->setObjectName(QStringLiteral("TypText"));
+    typText->setGeometry(163, 189, 98, 16);
+
+    m_typ = new QComboBox(this);
+    m_typ->setObjectName(QStringLiteral("Typ"));
+    m_typ->setGeometry(269, 187, 224, 20);
+    m_typ->addItem(QStringLiteral("Local database (Standard)"));
+    m_typ->addItem(QStringLiteral("PostgreSQL-Server"));
+    m_typ->setCurrentIndex(0);
+
+    auto *beenden = Knopf(this, QStringLiteral("Beenden"), QStringLiteral("Quit"), QRect(64, 230, 80, 20));
+    auto *neu = Knopf(this, QStringLiteral("Neu"), QStringLiteral("New"), QRect(303, 230, 80, 20));
+    auto *auswaehlen = Knopf(this, QStringLiteral("Auswaehlen"), QStringLiteral("Open"), QRect(413, 230, 80, 20));
+    auswaehlen->setDefault(true);
+    connect(beenden, &QPushButton::clicked, this, &WaehleDB::Beenden_Action);
+    connect(neu, &QPushButton::clicked, this, &WaehleDB::Neu_Action);
+    connect(auswaehlen, &QPushButton::clicked, this, &WaehleDB::Auswaehlen_Action);
+
+    // Centred on the screen of the parent window.
+    QScreen *schirm = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (schirm)
+        move(schirm->availableGeometry().center() - rect().center());
+}
+
+bool WaehleDB::Frage(QWidget *parent)
+{
+    WaehleDB fenster(parent);
+    fenster.exec();
+    return fenster.ProgBeenden();
+}
+
+void WaehleDB::reject()
+{
+    // Escape and the close box count as Quit: the start-up never goes on
+    // without a database.
+    Beenden_Action();
+}
+
+void WaehleDB::Beenden_Action()
+{
+    GlobaleDaten::ForceQuit = true;
+    m_beendenGewaehlt = true;
+    QDialog::reject();
+}
+
+void WaehleDB::Neu_Action()
+{
+    m_beendenGewaehlt = false;
+    if (m_typ->currentIndex() == 0) {
+        if (Anbindung::DBAnlegenMitDialog()) {
+            GlobaleDaten::DatenbankTyp = 3;
+            accept();
+        }
+        return;
+    }
+    if (ServerNeu())
+        accept();
+}
+
+bool WaehleDB::ServerNeu()
+{
+    ServerLogin login = ServerVerbindung::LoginAusGlobalen();
+    if (!Prompts::get().serverLogin(login))
+        return false;
+    ServerVerbindung::InGlobale(login);
+    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
+    auto neu = ServerVerbindung::Verbinde(params);
+    if (!neu) {
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+        return false;
+    }
+    // The creation runs on the open database; what was there before comes
+    // back when it fails.
+    std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
+    GlobaleDaten::Datenbank = std::move(neu);
+    if (!Anbindung::DBAnlegenMitDatenbank(*GlobaleDaten::Datenbank)) {
+        GlobaleDaten::Datenbank = std::move(vorher);
+        return false;
+    }
+    if (vorher)
+        vorher->close();
+    GlobaleDaten::DatenbankTyp = 4;
+    return true;
+}
+
+void WaehleDB::Auswaehlen_Action()
+{
+    m_beendenGewaehlt = false;
+    if (GlobaleDaten::Datenbank) {
+        GlobaleDaten::Datenbank->commit();
+        GlobaleDaten::Datenbank->close();
+        GlobaleDaten::Datenbank.reset();
+    }
+    const bool ok = m_typ->currentIndex() == 0 ? LokalOeffnen() : ServerOeffnen();
+    if (ok)
+        accept();
+}
+
+bool WaehleDB::LokalOeffnen()
+{
+    QString datei = Prompts::get().openFile(
+        QString(), QString::fromLatin1(FileTypes::pDatenbank) + QLatin1Char(';')
+                       + QString::fromLatin1(FileTypes::pDatenbankVersion1));
+    if (datei.isEmpty())
+        return false;
+    std::unique_ptr<Database> db;
+    if (Anbindung::Versionspruefung(datei))
+        db = Database::openLocal(datei);
+    if (!db) {
+        Prompts::get().message(QStringLiteral("You selected no valid database."));
+        return false;
+    }
+    GlobaleDaten::DatenbankPfad = QFileInfo(datei).absoluteFilePath();
+    GlobaleDaten::Datenbank = std::move(db);
+    GlobaleDaten::DatenbankTyp = 3;
+    return true;
+}
+
+bool WaehleDB::ServerOeffnen()
+{
+    ServerLogin login = ServerVerbindung::LoginAusGlobalen();
+    if (!Prompts::get().serverLogin(login))
+        return false;
+    ServerVerbindung::InGlobale(login);
+    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
+    auto db = ServerVerbindung::Verbinde(params);
+    if (!db) {
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+        return false;
+    }
+    if (!Anbindung::AktualisiereDB(*db))
+        return false;
+    GlobaleDaten::Datenbank = std::move(db);
+    GlobaleDaten::DatenbankTyp = 4;
+    return true;
+}

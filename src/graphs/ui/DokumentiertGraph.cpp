@@ -1,0 +1,25 @@
+#include "DokumentiertGraph.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<DokumentiertGraph> g_fenster;
+}
+
+DokumentiertGraph::DokumentiertGraph() : Graphiken(QStringLiteral("DokumentiertGraph"), QStringLiteral("Documented"))
+{
+}
+
+DokumentiertGraph *DokumentiertGraph::Instanz()
+{
+    if (!Vorhanden()) {
+        g_fenster = new DokumentiertGraph;
+        g_fenster->show();
+    }
+    return g_fenster;
+}
+
+DokumentiertGraph *DokumentiertGraph::Vorhanden()
+{
+    return g_fenster && !g_fenster->IstGeschlossen() ? g_fenster.data() : nullptr;
+}

@@ -1,0 +1,343 @@
+// The File menu's commands that switch to another database.
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/ServerVerbindung.h"
+#include "core/Voreinstellungen.h"
+#include "core/ui/Anbindung.h"
+#include "core/ui/App.h"
+#include "editor/ui/ProjektBearbeiten.h"
+#include "projectlist/ui/Projekte.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDb.h"
+#include "util/Paths.h"
+#include "util/ProgrammEnde.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Wert(Database &db, const QString &feld)
+{
+    QSqlQuery q = db.select(QStringLiteral("select Wert from Voreinstellung where Feld = ? and Nummer = 1"), {feld});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// A value through a connection of its own: only what was committed shows.
+QString DateiWert(const QString &pfad, const QString &feld)
+{
+    auto db = Database::openLocal(pfad, nullptr, true);
+    return db ? Wert(*db, feld) : QStringLiteral("<no database>");
+}
+
+[[maybe_unused]] ServerLogin LoginVon(const ServerParams &p)
+{
+    ServerLogin l;
+    l.name = p.name;
+    l.host = p.host;
+    l.port = QString::number(p.port);
+    l.user = p.user;
+    l.password = p.password;
+    return l;
+}
+
+ServerLogin Unerreichbar()
+{
+    ServerLogin l;
+    l.name = QStringLiteral("projekte");
+    l.host = QStringLiteral("127.0.0.1");
+    l.port = QStringLiteral("1");
+    l.user = QStringLiteral("anna");
+    l.password = QStringLiteral("geheim");
+    return l;
+}
+
+} // namespace
+
+class TestDatenbankBefehle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void lokalNeu();
+    void lokalNeuAufOffeneDatei();
+    void lokalNeuAbgebrochen();
+    void lokalOeffnen();
+    void lokalOeffnenAbgebrochen();
+    void lokalOeffnenUngueltig();
+    void serverNeuNichtErreichbar();
+    void serverOeffnenNichtErreichbar();
+#ifdef MV_TEST_SERVER
+    void serverOeffnen();
+    void serverOeffnenFalschesPasswort();
+    void serverNeu();
+    void serverNeuAufVorhandeneTabellen();
+#endif
+
+private:
+    QString NeuerPfad() { return m_dir.filePath(QStringLiteral("D%1.rsd").arg(++m_nr)); }
+    QString PrefDatei() { return Paths::preferencesFile(Voreinstellungen::PrefDateiName()); }
+
+    QTemporaryDir m_dir;
+    int m_nr = 0;
+    QString m_pfad;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+void TestDatenbankBefehle::init()
+{
+    QFile::remove(PrefDatei());
+    GlobaleDaten::Zuruecksetzen();
+    App()->ZustandZuruecksetzen();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    // The program runs on a local file with the main window open and an
+    // edit that is not committed yet.
+    m_pfad = NeuerPfad();
+    auto db = Database::createLocal(m_pfad);
+    QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+    GlobaleDaten::Datenbank = std::move(db);
+    GlobaleDaten::DatenbankTyp = 3;
+    GlobaleDaten::DatenbankPfad = m_pfad;
+    GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    GlobaleDaten::FensterStatusSpeichern = true;
+    GlobaleDaten::AutoBeenden = true;
+    Projekte::Instanz();
+    GlobaleDaten::VorEin->SpeichereFeld(QStringLiteral("Probe"), QStringLiteral("offen"));
+    GlobaleDaten::KategorienPuffer.insert(QStringLiteral("10000"), QStringLiteral("Program 1"));
+}
+
+void TestDatenbankBefehle::cleanup()
+{
+    GlobaleDaten::AutoBeenden = false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        w->close();
+        w->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!App()->Beendet(), "the program ended");
+    m_prompts.reset();
+    GlobaleDaten::Zuruecksetzen();
+    App()->ZustandZuruecksetzen();
+}
+
+void TestDatenbankBefehle::lokalNeu()
+{
+    ProjektBearbeiten::Instanz()->Oeffne(true);
+    const QString neu = NeuerPfad();
+    m_prompts->answerSaveFile(neu);
+    QVERIFY(!Menue::Ausfuehren(QStringLiteral("LokalNeu")));
+
+    QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(neu).absoluteFilePath());
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(neu).absoluteFilePath());
+    // The old database was committed and let go.
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+    QVERIFY(GlobaleDaten::KategorienPuffer.isEmpty());
+    // The new database's registry has the main window open; the edit window is closed.
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
+    QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible());
+    QVERIFY(!ProjektBearbeiten::Vorhanden());
+    // The buffer starts empty: the old database's values are gone.
+    QString probe;
+    QVERIFY(!GlobaleDaten::VorEin->LadeFeld(QStringLiteral("Probe"), 1, probe));
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestDatenbankBefehle::lokalNeuAufOffeneDatei()
+{
+    // A new database in place of the open file, which has pending writes.
+    for (int i = 0; i < 50; ++i)
+        GlobaleDaten::Datenbank->insert(QStringLiteral("Projekte"), {QStringLiteral("ID"), QStringLiteral("Titel")},
+                                        {QString::number(i), QStringLiteral("alt")});
+    m_prompts->answerSaveFile(m_pfad);
+    Menue::Ausfuehren(QStringLiteral("LokalNeu"));
+
+    QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen());
+    QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(m_pfad).absoluteFilePath());
+    QSqlQuery q = GlobaleDaten::Datenbank->execOutsideTransaction(QStringLiteral("PRAGMA integrity_check"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    q = GlobaleDaten::Datenbank->select(QStringLiteral("select count(*) from Projekte"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("Schema")), QStringLiteral("5"));
+    QVERIFY(!QFile::exists(m_pfad + QStringLiteral("-journal")) || GlobaleDaten::Datenbank->hasPendingWrites());
+    GlobaleDaten::Datenbank->close();
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
+}
+
+void TestDatenbankBefehle::lokalNeuAbgebrochen()
+{
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    Projekte *fenster = Projekte::Vorhanden();
+    ProjektBearbeiten::Instanz()->Oeffne(false);
+    m_prompts->answerSaveFile(QString());
+    Menue::Ausfuehren(QStringLiteral("LokalNeu"));
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+    // The main window was closed and is open again; the edit window stays closed.
+    QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden() != fenster);
+    QVERIFY(Projekte::Vorhanden()->isVisible());
+    QVERIFY(!ProjektBearbeiten::Vorhanden());
+}
+
+void TestDatenbankBefehle::lokalOeffnen()
+{
+    const QString andere = NeuerPfad();
+    {
+        auto db = Database::createLocal(andere);
+        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+    }
+    m_prompts->answerOpenFile(andere);
+    Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
+    QCOMPARE(m_prompts->asked().first().text, QStringLiteral("Datenbank;Datenbank (Version 1)"));
+    QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(andere).absoluteFilePath());
+    QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(andere).absoluteFilePath());
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
+    QVERIFY(Projekte::Vorhanden());
+    QVERIFY(GlobaleDaten::KategorienPuffer.isEmpty());
+}
+
+void TestDatenbankBefehle::lokalOeffnenAbgebrochen()
+{
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    Projekte *fenster = Projekte::Vorhanden();
+    m_prompts->answerOpenFile(QString());
+    Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+    QCOMPARE(Projekte::Vorhanden(), fenster);
+    QVERIFY(!GlobaleDaten::KategorienPuffer.isEmpty());
+}
+
+void TestDatenbankBefehle::lokalOeffnenUngueltig()
+{
+    QFile kaputt(m_dir.filePath(QStringLiteral("Kaputt.rsd")));
+    QVERIFY(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("not a database");
+    kaputt.close();
+    m_prompts->answerOpenFile(kaputt.fileName());
+    QVERIFY_THROWS_EXCEPTION(ProgrammEnde, App()->LokalOeffnen_Action());
+    QCOMPARE(m_prompts->messages().size(), 2);
+    QCOMPARE(m_prompts->messages().last(),
+             QStringLiteral("You selected no valid database.\n\nMac-Vosket must be terminated now."));
+    QVERIFY(!GlobaleDaten::Datenbank);
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+}
+
+void TestDatenbankBefehle::serverNeuNichtErreichbar()
+{
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    m_prompts->answerServerLogin(Unerreichbar());
+    m_prompts->answerServerLogin(std::nullopt);
+    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QVERIFY(m_prompts->messages().first().contains(QStringLiteral("    Password: ********")));
+    QVERIFY(!m_prompts->messages().first().contains(QStringLiteral("geheim")));
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    // The globals still name the open database; the next login shows what
+    // was typed.
+    QVERIFY(GlobaleDaten::DatenbankHost.isEmpty());
+    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    QCOMPARE(m_prompts->asked().last().text, QStringLiteral("projekte"));
+}
+
+void TestDatenbankBefehle::serverOeffnenNichtErreichbar()
+{
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    Projekte *fenster = Projekte::Vorhanden();
+    m_prompts->answerServerLogin(Unerreichbar());
+    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QVERIFY(m_prompts->messages().first().startsWith(QStringLiteral("Error connecting Server")));
+    // Never without a database: the open one stays open, its window too.
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+    QVERIFY(GlobaleDaten::Datenbank->isOpen());
+    QCOMPARE(Projekte::Vorhanden(), fenster);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    // Pending writes were committed all the same.
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+}
+
+#ifdef MV_TEST_SERVER
+
+void TestDatenbankBefehle::serverOeffnen()
+{
+    const ServerParams p = TestDb::serverParams();
+    {
+        auto db = TestDb::fresh(QString());
+        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+    }
+    m_prompts->answerServerLogin(LoginVon(p));
+    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
+    QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isServer());
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
+    QCOMPARE(GlobaleDaten::DatenbankName, p.name);
+    QCOMPARE(GlobaleDaten::DatenbankPort, p.port);
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
+    QVERIFY(Projekte::Vorhanden());
+}
+
+void TestDatenbankBefehle::serverOeffnenFalschesPasswort()
+{
+    ServerLogin l = LoginVon(TestDb::serverParams());
+    l.password = QStringLiteral("falsch-") + l.password;
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    m_prompts->answerServerLogin(l);
+    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    QCOMPARE(m_prompts->messages().size(), 1);
+    const QString m = m_prompts->messages().first();
+    QVERIFY(m.contains(QStringLiteral("    UserName: ") + l.user));
+    QVERIFY(m.endsWith(QStringLiteral("    Password: ********")));
+    QVERIFY(!m.contains(l.password));
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+}
+
+void TestDatenbankBefehle::serverNeu()
+{
+    {
+        auto db = TestDb::fresh(QString());
+        QVERIFY(db);
+    }
+    m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
+    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
+    QVERIFY(GlobaleDaten::Datenbank->isServer());
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("Schema")), QStringLiteral("5"));
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+}
+
+void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
+{
+    {
+        auto db = TestDb::fresh(QString());
+        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+    }
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
+    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    // Only the creation failure is shown; the previous database stays open.
+    QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.")});
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+    QVERIFY(!GlobaleDaten::Datenbank->isServer());
+    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QVERIFY(GlobaleDaten::DatenbankName.isEmpty());
+}
+
+#endif
+
+int main(int argc, char **argv)
+{
+    app programm(argc, argv);
+    TestDatenbankBefehle test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_datenbankbefehle.moc"
