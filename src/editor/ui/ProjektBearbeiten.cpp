@@ -44,6 +44,20 @@ void ProjektBearbeiten::Oeffne(bool einfuegen)
     show();
 }
 
+void ProjektBearbeiten::SetzeEinfuegen(int, int, int, int, int, int)
+{
+    m_einfuegen = true;
+    setWindowTitle(QStringLiteral("Insert Project"));
+    Anbindung::LadeFensterInfo(this, FensterKey());
+}
+
+void ProjektBearbeiten::SetzeAendern(const QString &, int)
+{
+    m_einfuegen = false;
+    setWindowTitle(QStringLiteral("Change Project"));
+    Anbindung::LadeFensterInfo(this, FensterKey());
+}
+
 void ProjektBearbeiten::Aktualisiere()
 {
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten"));

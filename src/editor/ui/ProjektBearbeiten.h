@@ -19,6 +19,11 @@ public:
     // Shows the window to insert (true) or change (false) an item; its
     // window key is then marked open.
     void Oeffne(bool einfuegen);
+    // Prepare insert mode with the main window's five category filter
+    // positions and its type filter position, or change mode for one item
+    // and its row in the main list. The caller shows the window.
+    void SetzeEinfuegen(int k1, int k2, int k3, int k4, int k5, int art);
+    void SetzeAendern(const QString &id, int zeile);
     QString FensterKey() const;
 
     // Checks the fields again.

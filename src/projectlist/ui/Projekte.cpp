@@ -57,6 +57,21 @@ void Projekte::Aktualisiere()
     m_inhalt->setText(QStringLiteral("%1 items\n%2").arg(anzahl).arg(wo));
 }
 
+void Projekte::GesamtAktualisiere()
+{
+    Aktualisiere();
+}
+
+int Projekte::GetListAnzahl() const
+{
+    return 0;
+}
+
+QString Projekte::GetID(int) const
+{
+    return QString();
+}
+
 QStringList Projekte::MenueNamen() const
 {
     return {QStringLiteral("AblageSchliessen")};

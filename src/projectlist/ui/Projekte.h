@@ -19,6 +19,12 @@ public:
 
     // Rebuilds the list from the open database.
     void Aktualisiere();
+    // Rebuilds the category filters, then the list.
+    void GesamtAktualisiere();
+    // The number of item rows the list shows, and the ID of one of them
+    // (empty for a row without an item).
+    int GetListAnzahl() const;
+    QString GetID(int zeile) const;
 
     QStringList MenueNamen() const override;
     bool MenueAktion(const QString &name) override;
