@@ -30,6 +30,11 @@ ErstellerListe::ErstellerListe()
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A closed dialog is never handed out again.
+    connect(this, &QDialog::finished, this, [this] {
+        if (g_dialog == this)
+            g_dialog = nullptr;
+    });
 
     auto *raster = new QGridLayout;
     raster->setHorizontalSpacing(7);
