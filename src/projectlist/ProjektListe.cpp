@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace ProjektListe {
 
@@ -46,10 +47,71 @@ bool ziffern(const QString &s, int von, int anzahl, int &wert)
     return true;
 }
 
+// The stored text form "yyyy-MM-dd HH:mm:ss" read by hand (QDateTime's
+// parser looks up the time zone for every date); false for any other form.
+bool gespeichertesDatum(const QVariant &wert, QDate &tag, QTime &zeit)
+{
+    if (wert.metaType().id() != QMetaType::QString)
+        return false;
+    const QString s = wert.toString();
+    int y, m, d, h, mi, se;
+    if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
+        || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':') || !ziffern(s, 0, 4, y)
+        || !ziffern(s, 5, 2, m) || !ziffern(s, 8, 2, d) || !ziffern(s, 11, 2, h) || !ziffern(s, 14, 2, mi)
+        || !ziffern(s, 17, 2, se) || !QDate::isValid(y, m, d) || !QTime::isValid(h, mi, se))
+        return false;
+    tag = QDate(y, m, d);
+    zeit = QTime(h, mi, se);
+    return true;
+}
+
+// One row of Projekte, by the column positions of its query.
+struct Spaltenlage
+{
+    int id, art, ersteller, erstellt, implementiert, dokumentiert, getestet, textfeld, titel;
+    std::array<int, 5> kategorie;
+
+    explicit Spaltenlage(const QSqlRecord &r)
+    {
+        id = r.indexOf(QStringLiteral("ID"));
+        art = r.indexOf(QStringLiteral("Art"));
+        ersteller = r.indexOf(QStringLiteral("Ersteller"));
+        erstellt = r.indexOf(QStringLiteral("Erstellt"));
+        implementiert = r.indexOf(QStringLiteral("Implementiert"));
+        dokumentiert = r.indexOf(QStringLiteral("Dokumentiert"));
+        getestet = r.indexOf(QStringLiteral("Getestet"));
+        textfeld = r.indexOf(QStringLiteral("Textfeld"));
+        titel = r.indexOf(QStringLiteral("Titel"));
+        for (int i = 0; i < 5; ++i)
+            kategorie[std::size_t(i)] = r.indexOf(QStringLiteral("Kategorie%1").arg(i + 1));
+    }
+
+    Projekt lese(const QSqlQuery &q) const
+    {
+        auto wert = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
+        Projekt p;
+        p.ID = wert(id).toString();
+        p.Art = i_ganz(wert(art));
+        p.Ersteller = i_ganz(wert(ersteller));
+        p.Erstellt = LeseDatumWert(wert(erstellt));
+        p.Implementiert = LeseDatumWert(wert(implementiert));
+        p.Dokumentiert = LeseDatumWert(wert(dokumentiert));
+        p.Getestet = LeseDatumWert(wert(getestet));
+        for (int i = 0; i < 5; ++i)
+            p.Kategorie[std::size_t(i)] = wert(kategorie[std::size_t(i)]).toString();
+        p.Textfeld = wert(textfeld).toString();
+        p.Titel = wert(titel).toString();
+        return p;
+    }
+
+    static int i_ganz(const QVariant &v) { return v.isValid() ? ganzzahl(v) : 0; }
+};
+
 // A date stands for a reached stage; which one does not matter to a filter.
 QDateTime stufenDatum(const QVariant &wert)
 {
-    return IstLeererDatumWert(wert) ? QDateTime() : Clock::naive(QDate(2000, 1, 1));
+    static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
+    return IstLeererDatumWert(wert) ? QDateTime() : erreicht;
 }
 
 // The columns the filter pass reads, besides ID.
@@ -157,8 +219,9 @@ bool Zeilen(Database &db, const ListenFilter &filter, const QStringList &ids, Au
                                 werte);
         if (!q.isActive())
             return false;
+        const Spaltenlage lage(q.record());
         while (q.next()) {
-            Projekt p = Projekt::ausZeile(q);
+            Projekt p = lage.lese(q);
             gelesen[p.ID].append(std::move(p));
         }
     }
@@ -239,22 +302,23 @@ QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen)
     return z;
 }
 
+QDateTime LeseDatumWert(const QVariant &wert)
+{
+    QDate tag;
+    QTime zeit;
+    if (gespeichertesDatum(wert, tag, zeit))
+        return tag.year() <= 1715 ? Database::emptyDate() : Clock::naive(tag, zeit);
+    return Database::readDate(wert);
+}
+
 bool IstLeererDatumWert(const QVariant &wert)
 {
     if (!wert.isValid() || wert.isNull())
         return true;
-    if (wert.metaType().id() == QMetaType::QString) {
-        // The stored form "yyyy-MM-dd HH:mm:ss" read by hand; any other form
-        // goes the general way.
-        const QString s = wert.toString();
-        int y, m, d, h, mi, se;
-        if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
-            && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')
-            && ziffern(s, 0, 4, y) && ziffern(s, 5, 2, m) && ziffern(s, 8, 2, d) && ziffern(s, 11, 2, h)
-            && ziffern(s, 14, 2, mi) && ziffern(s, 17, 2, se) && QDate::isValid(y, m, d) && h < 24 && mi < 60
-            && se < 60)
-            return y <= 1715;
-    }
+    QDate tag;
+    QTime zeit;
+    if (gespeichertesDatum(wert, tag, zeit))
+        return tag.year() <= 1715;
     return Database::isEmptyDate(Database::readDate(wert));
 }
 
@@ -263,32 +327,6 @@ Aufbau Lese(Database &db, const ListenFilter &filter, int max)
     Aufbau a;
     if (max <= 0)
         return a;
-
-    if (filter.istLeer()) {
-        // Every item passes: the first rows are the list.
-        QSqlQuery q = db.select(QStringLiteral("select * from Projekte order by ID"));
-        if (!q.isActive()) {
-            a.ok = false;
-            return a;
-        }
-        // The rows are read to the end before the cells look up category
-        // names: a server connection reads one result at a time.
-        QList<Projekt> projekte;
-        while (q.next()) {
-            ++a.gelesen;
-            projekte.append(Projekt::ausZeile(q));
-            if (projekte.size() >= max) {
-                a.abgeschnitten = true;
-                break;
-            }
-        }
-        q = QSqlQuery();
-        const ErstellerNamen namen = LeseErstellerNamen();
-        a.zeilen.reserve(projekte.size());
-        for (const Projekt &p : projekte)
-            a.zeilen.append(zeile(p, namen));
-        return a;
-    }
 
     QStringList ids;
     if (!Durchlauf(db, filter, max, ids, a) || !Zeilen(db, filter, ids, a)) {
