@@ -54,6 +54,20 @@ inline int Anzahl(const QString &tabelle, const QString &bedingung = QString(), 
     return Wert(sql, werte).toInt();
 }
 
+// The rows of a table that another connection sees: what was committed.
+inline int AnzahlGespeichert(const QString &tabelle)
+{
+    std::unique_ptr<Database> zweite = Db().isServer() ? Database::connectServer(TestDb::serverParams())
+                                                       : Database::openLocal(Db().path(), nullptr, true);
+    if (!zweite)
+        return -1;
+    QSqlQuery q = zweite->select(QStringLiteral("select count(*) from ") + tabelle);
+    const int n = q.next() ? q.value(0).toInt() : -1;
+    q = QSqlQuery();
+    zweite->close();
+    return n;
+}
+
 inline bool Kategorie(const QString &id, const QString &nummer, const QString &mother, int ebene,
                       const QString &wert)
 {
