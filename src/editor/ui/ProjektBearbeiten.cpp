@@ -19,7 +19,10 @@
 #include "util/ui/HilfsroutinenPopups.h"
 #include "util/ui/KategorieKaskade.h"
 #include "util/ui/TagPopup.h"
+#include "util/ui/dclistbox.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -255,6 +258,8 @@ void ProjektBearbeiten::ErstelleControls()
     connect(m_ok, &QPushButton::clicked, this, &ProjektBearbeiten::OK_Action);
     connect(m_rueck, &QToolButton::clicked, this, &ProjektBearbeiten::WechselZurueck);
     connect(m_vor, &QToolButton::clicked, this, &ProjektBearbeiten::WechselVor);
+    connect(m_dokumente->HauptListe(), &dclistbox::Change, this, [] { Menue::AktualisiereSpaeter(); });
+    connect(m_dokumente->HauptListe(), &dclistbox::GotFocus, this, [] { Menue::AktualisiereSpaeter(); });
 
     // The pop-ups fill themselves as the window opens.
     m_kaskade->ErstelleAlle();
@@ -365,7 +370,7 @@ void ProjektBearbeiten::ZeigeErstellt()
 
 QStringList ProjektBearbeiten::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen")};
+    return {QStringLiteral("AblageSchliessen"), QStringLiteral("EditCopy")};
 }
 
 bool ProjektBearbeiten::MenueAktion(const QString &name)
@@ -374,7 +379,26 @@ bool ProjektBearbeiten::MenueAktion(const QString &name)
         close();
         return true;
     }
+    // Copy in the documents list copies its selected rows.
+    if (name == QLatin1String("EditCopy") && QApplication::focusWidget() == m_dokumente->HauptListe())
+        return m_dokumente->HauptListe()->EditCopy();
     return false;
+}
+
+void ProjektBearbeiten::MenueAktivieren()
+{
+    // Copy is for a selection: the documents list's rows, or a text
+    // field's selected text; nothing elsewhere.
+    QWidget *fokus = QApplication::focusWidget();
+    bool kopieren = false;
+    if (fokus == m_dokumente->HauptListe())
+        kopieren = m_dokumente->HauptListe()->SelCount() > 0;
+    else if (auto *zeile = qobject_cast<QLineEdit *>(fokus))
+        kopieren = zeile->hasSelectedText();
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(fokus))
+        kopieren = text->textCursor().hasSelection();
+    if (QAction *a = HauptMenue::EditCopy())
+        a->setEnabled(kopieren);
 }
 
 void ProjektBearbeiten::closeEvent(QCloseEvent *event)

@@ -82,6 +82,7 @@ public:
 
     QStringList MenueNamen() const override;
     bool MenueAktion(const QString &name) override;
+    void MenueAktivieren() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,6 +1,7 @@
 #include "ModalHilfe.h"
 #include "ProjektTestDaten.h"
 #include "categories/ui/KategorienBearbeiten.h"
+#include "core/ui/HauptMenue.h"
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/ErstellerListe.h"
@@ -12,7 +13,10 @@
 #include "util/ui/TagPopup.h"
 #include "util/ui/dclistbox.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -475,6 +479,31 @@ private Q_SLOTS:
         QVERIFY(GlobaleDaten::VorEin->GetFensterInfo(QStringLiteral("ProjektEinfuegen"), l, t, w, h));
         QCOMPARE(w, 732);
         QVERIFY(!GlobaleDaten::VorEin->GetFensterInfo(QStringLiteral("ProjektAendern"), l, t, w, h));
+    }
+
+    void kopierenInDerDokumentenliste()
+    {
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        c<QTabWidget>("HauptPanel")->setCurrentIndex(1);
+        f->Dokumente()->EinfuegeNotiz(QStringLiteral("a"), QStringLiteral("b"));
+        dclistbox *liste = f->Dokumente()->HauptListe();
+        liste->setFocus();
+        f->MenueAktivieren();
+        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        liste->SetListIndex(0);
+        f->MenueAktivieren();
+        QVERIFY(HauptMenue::EditCopy()->isEnabled());
+        QVERIFY(f->MenueAktion(QStringLiteral("EditCopy")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Notice: a: b"));
+        // Elsewhere Copy follows the text field's selection.
+        feld("Titel")->setFocus();
+        f->MenueAktivieren();
+        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        QVERIFY(!f->MenueAktion(QStringLiteral("EditCopy")));
     }
 
     void hoeheAenderbar()
