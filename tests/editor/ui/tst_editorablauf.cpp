@@ -1,4 +1,5 @@
 #include "ModalHilfe.h"
+#include "categories/ui/KategorienBearbeiten.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
@@ -154,6 +155,20 @@ private Q_SLOTS:
         QCOMPARE(c<TagPopup>("Kategorie2")->currentIndex(), 2);
         QCOMPARE(c<QLabel>("Erstellt")->text(), StringUtils::Date2Text(QDateTime::currentDateTime()));
         Bild(QStringLiteral("01-insert"));
+
+        // "Change" at the end of a category pop-up opens the category editor;
+        // the level then shows the row it showed before.
+        TagPopup *ebene1 = c<TagPopup>("Kategorie1");
+        bool editor = false;
+        BeimNaechstenDialog<KategorienBearbeiten>([&editor](KategorienBearbeiten *k) {
+            editor = true;
+            Bild(QStringLiteral("01b-edit-categories"));
+            k->reject();
+        });
+        ebene1->setCurrentIndex(ebene1->count() - 1);
+        Q_EMIT ebene1->activated(ebene1->count() - 1);
+        QVERIFY(editor);
+        QCOMPARE(ebene1->currentIndex(), 1);
 
         QTest::keyClicks(c<QLineEdit>("Titel"), QStringLiteral("Export drops the last row"));
         QTest::keyClicks(c<QPlainTextEdit>("Text"), QStringLiteral("With 1001 rows the delimited export ends after row 1000."));
