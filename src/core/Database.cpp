@@ -251,6 +251,7 @@ QSqlQuery Database::select(const QString &sql, const QVariantList &params)
 
 bool Database::exec(const QString &sql, const QVariantList &params)
 {
+    m_rowsAffected = -1;
     if (!isOpen()) {
         setError(QStringLiteral("The database is not open."));
         return false;
@@ -258,7 +259,10 @@ bool Database::exec(const QString &sql, const QVariantList &params)
     if (!beginIfNeeded())
         return false;
     QSqlQuery q(connection());
-    return run(q, sql, params);
+    if (!run(q, sql, params))
+        return false;
+    m_rowsAffected = q.numRowsAffected();
+    return true;
 }
 
 bool Database::insert(const QString &table, const QStringList &columns, const QVariantList &values)

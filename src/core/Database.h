@@ -76,6 +76,8 @@ public:
     // The last operation's outcome.
     bool error() const { return m_error; }
     QString errorText() const { return m_errorText; }
+    // Rows the last successful exec() or insert() changed; -1 when unknown.
+    int rowsAffected() const { return m_rowsAffected; }
     void clearError();
 
     // Commits pending writes. Harmless when nothing is pending or the
@@ -142,4 +144,5 @@ private:
     int m_savepointCounter = 0;
     bool m_error = false;
     QString m_errorText;
+    int m_rowsAffected = -1;
 };

@@ -1,17 +1,97 @@
 #include "VoreinMenue.h"
 
+#include "FarbFeld.h"
+#include "KategorienContainer.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
-#include "core/ui/Anbindung.h"
+#include "core/Voreinstellungen.h"
+#include "core/ui/Menue.h"
+#include "projectlist/ui/Projekte.h"
+#include "util/Debug.h"
+#include "util/Prompts.h"
+#include "util/ui/FensterRoutinen.h"
+#include "util/ui/HilfsroutinenPopups.h"
+#include "util/ui/TagPopup.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+
 QPointer<VoreinMenue> g_fenster;
+const QString FensterKey = QStringLiteral("VoreinMenue");
+
+// Rows of the two height pop-ups: row n is n - 6 pixels, row 6 the standard.
+QStringList HoehenZeilen()
+{
+    QStringList zeilen;
+    for (int n = -6; n <= 6; ++n) {
+        if (n == 0)
+            zeilen << QStringLiteral("Standard");
+        else
+            zeilen << QStringLiteral("%1%2 Pixel").arg(n > 0 ? QStringLiteral("+") : QString()).arg(n);
+    }
+    return zeilen;
 }
+
+// The default row for a stored height outside the list.
+constexpr int HoeheVorgabe = 10;
+
+template<typename T>
+T *benannt(T *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QLabel *text(const QString &name, const QString &beschriftung, QWidget *parent)
+{
+    return benannt(new QLabel(beschriftung, parent), name);
+}
+
+TagPopup *popup(const QString &name, int breite, QWidget *parent)
+{
+    auto *p = benannt(new TagPopup(parent), name);
+    p->setMinimumWidth(breite);
+    return p;
+}
+
+QComboBox *liste(const QString &name, const QStringList &zeilen, int breite, QWidget *parent)
+{
+    auto *p = benannt(new QComboBox(parent), name);
+    p->addItems(zeilen);
+    p->setMinimumWidth(breite);
+    return p;
+}
+
+QCheckBox *kasten(const QString &name, const QString &beschriftung, QWidget *parent)
+{
+    return benannt(new QCheckBox(beschriftung, parent), name);
+}
+
+// The text of the chosen font row; empty when no font row is chosen.
+QString gewaehlteSchrift(const TagPopup *p)
+{
+    const int i = p->currentIndex();
+    if (i < 0 || p->isSeparatorRow(i))
+        return QString();
+    return p->itemText(i);
+}
+
+void waehleZeile(QComboBox *p, int zeile, int vorgabe)
+{
+    p->setCurrentIndex(zeile >= 0 && zeile < p->count() ? zeile : vorgabe);
+}
+
+} // namespace
 
 VoreinMenue *VoreinMenue::Instanz()
 {
@@ -27,29 +107,282 @@ VoreinMenue *VoreinMenue::Vorhanden()
 
 VoreinMenue::VoreinMenue()
 {
-    setObjectName(QStringLiteral("VoreinMenue"));
+    setObjectName(FensterKey);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     setFixedSize(585, 511);
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    auto *knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    knoepfe->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OK"));
-    knoepfe->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Abbrechen"));
-    connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(knoepfe);
-    Anbindung::LadeDialogInfo(this, QStringLiteral("VoreinMenue"));
+
+    m_tab = benannt(new QTabWidget(this), QStringLiteral("VoreinTab"));
+    m_tab->setGeometry(5, 5, 575, 501);
+    m_tab->addTab(ErstelleSeiteAllgemein(), QStringLiteral("General"));
+    m_tab->addTab(ErstelleSeiteKategorien(), QStringLiteral("Categories"));
+    m_tab->setCurrentIndex(0);
+    // Return presses the OK button of the page on show.
+    connect(m_tab, &QTabWidget::currentChanged, this, [this](int seite) {
+        if (seite >= 0 && seite < int(m_ok.size()))
+            m_ok[std::size_t(seite)]->setDefault(true);
+    });
+
+    LadeWerte();
+    Event_Open();
+}
+
+QPushButton *VoreinMenue::ErstelleOK(QWidget *seite)
+{
+    auto *b = benannt(new QPushButton(QStringLiteral("OK"), seite), QStringLiteral("OK"));
+    b->setMinimumWidth(62);
+    connect(b, &QPushButton::clicked, this, &QDialog::accept);
+    return b;
+}
+
+QPushButton *VoreinMenue::ErstelleAbbrechen(QWidget *seite)
+{
+    auto *b = benannt(new QPushButton(QStringLiteral("Cancel"), seite), QStringLiteral("Abbrechen"));
+    b->setMinimumWidth(90);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, &QDialog::reject);
+    return b;
+}
+
+QWidget *VoreinMenue::ErstelleSeiteAllgemein()
+{
+    auto *seite = new QWidget;
+    auto *spalten = new QVBoxLayout(seite);
+    spalten->setContentsMargins(18, 10, 18, 10);
+
+    // Lists on the monitor.
+    auto *monitor = benannt(new QGroupBox(QStringLiteral("Lists (Monitor):"), seite),
+                            QStringLiteral("ListenBildchirmBox"));
+    auto *g = new QGridLayout(monitor);
+    g->addWidget(text(QStringLiteral("SchriftArtBildschirmText"), QStringLiteral("Font:"), monitor), 0, 0);
+    m_schriftArtBildschirm = popup(QStringLiteral("SchriftArtBildschirm"), 215, monitor);
+    g->addWidget(m_schriftArtBildschirm, 0, 1);
+    g->addWidget(text(QStringLiteral("SchriftGroesseBildschirmText"), QStringLiteral("Size:"), monitor), 0, 3,
+                 Qt::AlignRight);
+    m_schriftGroesseBildschirm = popup(QStringLiteral("SchriftGroesseBildschirm"), 89, monitor);
+    g->addWidget(m_schriftGroesseBildschirm, 0, 4);
+    m_listHintergrund = kasten(QStringLiteral("ListHintergrund"), QStringLiteral("Colored background lines"), monitor);
+    g->addWidget(m_listHintergrund, 1, 0, 1, 2);
+    m_listFarbeText = text(QStringLiteral("ListFarbeText"), QStringLiteral("Color:"), monitor);
+    g->addWidget(m_listFarbeText, 1, 3, Qt::AlignRight);
+    m_listFarbe = benannt(new FarbFeld(monitor), QStringLiteral("ListFarbe"));
+    m_listFarbe->setFixedSize(25, 18);
+    g->addWidget(m_listFarbe, 1, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    m_listMarkierung = kasten(QStringLiteral("ListMarkierung"),
+                              QStringLiteral("Use three-dimensional lines (like iApps)"), monitor);
+    g->addWidget(m_listMarkierung, 2, 0, 1, 5);
+    g->setColumnStretch(2, 1);
+    spalten->addWidget(monitor);
+
+    // Lists on paper.
+    auto *drucker = benannt(new QGroupBox(QStringLiteral("Lists (Printer):"), seite), QStringLiteral("ListenDrucker"));
+    g = new QGridLayout(drucker);
+    g->addWidget(text(QStringLiteral("SchriftArtDruckerText"), QStringLiteral("Font:"), drucker), 0, 0);
+    m_schriftArtDrucker = popup(QStringLiteral("SchriftArtDrucker"), 215, drucker);
+    g->addWidget(m_schriftArtDrucker, 0, 1);
+    g->addWidget(text(QStringLiteral("SchriftGroesseDruckerText"), QStringLiteral("Size:"), drucker), 0, 3,
+                 Qt::AlignRight);
+    m_schriftGroesseDrucker = popup(QStringLiteral("SchriftGroesseDrucker"), 89, drucker);
+    g->addWidget(m_schriftGroesseDrucker, 0, 4);
+    g->setColumnStretch(2, 1);
+    spalten->addWidget(drucker);
+
+    // Dialogs.
+    auto *dialoge = benannt(new QGroupBox(QStringLiteral("Dialogs (Linux):"), seite), QStringLiteral("DialogLinuxBox"));
+    g = new QGridLayout(dialoge);
+    g->addWidget(text(QStringLiteral("SchriftArtDialogeText"), QStringLiteral("Font:"), dialoge), 0, 0);
+    m_schriftArtDialoge = popup(QStringLiteral("SchriftArtDialoge"), 215, dialoge);
+    g->addWidget(m_schriftArtDialoge, 0, 1);
+    g->addWidget(text(QStringLiteral("SchriftGroesseDialogeText"), QStringLiteral("Size:"), dialoge), 0, 3,
+                 Qt::AlignRight);
+    m_schriftGroesseDialoge = popup(QStringLiteral("SchriftGroesseDialoge"), 89, dialoge);
+    g->addWidget(m_schriftGroesseDialoge, 0, 4);
+    g->addWidget(text(QStringLiteral("FeldHoeheDialogeText"), QStringLiteral("Text fields:"), dialoge), 1, 0);
+    m_feldHoeheDialoge = liste(QStringLiteral("FeldHoeheDialoge"), HoehenZeilen(), 130, dialoge);
+    g->addWidget(m_feldHoeheDialoge, 1, 1, Qt::AlignLeft);
+    g->addWidget(text(QStringLiteral("ControlHoeheDialogeText"), QStringLiteral("Controls:"), dialoge), 1, 3,
+                 Qt::AlignRight);
+    m_controlHoeheDialoge = liste(QStringLiteral("ControlHoeheDialoge"), HoehenZeilen(), 130, dialoge);
+    g->addWidget(m_controlHoeheDialoge, 1, 4);
+    g->setColumnStretch(2, 1);
+    spalten->addWidget(dialoge);
+
+    // Miscellaneous, in keyboard order.
+    auto *sonstiges = benannt(new QGroupBox(QStringLiteral("Miscellaneous:"), seite), QStringLiteral("SonstigesBox"));
+    g = new QGridLayout(sonstiges);
+    g->addWidget(text(QStringLiteral("DatumformatText"), QStringLiteral("Date:"), sonstiges), 0, 0);
+    m_datumformat = liste(QStringLiteral("Datumformat"),
+                          {QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy")},
+                          103, sonstiges);
+    g->addWidget(m_datumformat, 0, 1, Qt::AlignLeft);
+    m_druckPDF = kasten(QStringLiteral("DruckPDF"), QStringLiteral("Redirect print output to a PDF file"), sonstiges);
+    m_druckPDF->setToolTip(QStringLiteral("With activated option the print output will be redirected to a PDF-file. "));
+    g->addWidget(m_druckPDF, 1, 0, 1, 3);
+    m_druckCUPS = kasten(QStringLiteral("DruckCUPS"), QStringLiteral("Direct usage of CUPS for printing (Linux only)"),
+                         sonstiges);
+    m_druckCUPS->setToolTip(QStringLiteral(
+        "On some Linux systems the printout may be bad. The problem comes from a problem in the used frame-work, "
+        "which we can't solve. To get nevertheless a good printout you can activate this option."));
+    g->addWidget(m_druckCUPS, 2, 0, 1, 3);
+    m_autoSpeichern = kasten(QStringLiteral("AutoSpeichern"),
+                             QStringLiteral("Store changes automatic when going to next page"), sonstiges);
+    g->addWidget(m_autoSpeichern, 3, 0, 1, 3);
+    g->setColumnStretch(2, 1);
+    spalten->addWidget(sonstiges);
+
+    spalten->addStretch();
+    auto *knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    m_abbrechen[0] = ErstelleAbbrechen(seite);
+    m_ok[0] = ErstelleOK(seite);
+    knoepfe->addWidget(m_abbrechen[0]);
+    knoepfe->addSpacing(30);
+    knoepfe->addWidget(m_ok[0]);
+    spalten->addLayout(knoepfe);
+
+    connect(m_listHintergrund, &QCheckBox::toggled, this, &VoreinMenue::DimFarbAuswahl);
+    connect(m_druckPDF, &QCheckBox::toggled, this, &VoreinMenue::DimDruckAusgabe);
+    connect(m_druckCUPS, &QCheckBox::toggled, this, &VoreinMenue::DimDruckAusgabe);
+    connect(m_listFarbe, &FarbFeld::MouseDown, this, &VoreinMenue::ListFarbe_MouseDown);
+    return seite;
+}
+
+QWidget *VoreinMenue::ErstelleSeiteKategorien()
+{
+    auto *seite = new QWidget;
+    auto *spalten = new QVBoxLayout(seite);
+    spalten->setContentsMargins(10, 10, 18, 10);
+    m_katContainer = new KategorienContainer(seite);
+    spalten->addWidget(m_katContainer, 0, Qt::AlignHCenter);
+    spalten->addStretch();
+    auto *knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    m_abbrechen[1] = ErstelleAbbrechen(seite);
+    m_ok[1] = ErstelleOK(seite);
+    knoepfe->addWidget(m_abbrechen[1]);
+    knoepfe->addSpacing(30);
+    knoepfe->addWidget(m_ok[1]);
+    spalten->addLayout(knoepfe);
+    return seite;
+}
+
+void VoreinMenue::LadeWerte()
+{
+    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+    if (!vorEin)
+        return;
+    Hilfsroutinen::ErstellePopSchriftArten(*m_schriftArtBildschirm, vorEin->GetSchriftArtBildschirm());
+    Hilfsroutinen::ErstellePopSchriftGroessen(*m_schriftGroesseBildschirm, vorEin->GetSchriftGroesseBildschirm(), true);
+    m_listHintergrund->setChecked(vorEin->GetListHintergrund());
+    m_listenFarbe = vorEin->GetListFarbe();
+    m_listFarbe->SetzeFarbe(m_listenFarbe);
+    m_listMarkierung->setChecked(vorEin->GetListMarkierung());
+    Hilfsroutinen::ErstellePopSchriftArten(*m_schriftArtDrucker, vorEin->GetSchriftArtDrucker());
+    Hilfsroutinen::ErstellePopSchriftGroessen(*m_schriftGroesseDrucker, vorEin->GetSchriftGroesseDrucker(), false);
+    Hilfsroutinen::ErstellePopSchriftArten(*m_schriftArtDialoge, vorEin->GetSchriftArtDialoge());
+    Hilfsroutinen::ErstellePopSchriftGroessen(*m_schriftGroesseDialoge, vorEin->GetSchriftGroesseDialoge(), true);
+    waehleZeile(m_feldHoeheDialoge, vorEin->GetFeldHoeheDialoge(), HoeheVorgabe);
+    waehleZeile(m_controlHoeheDialoge, vorEin->GetControlHoeheDialoge(), HoeheVorgabe);
+    m_autoSpeichern->setChecked(vorEin->GetAutoSpeichern());
+    m_druckPDF->setChecked(vorEin->GetDruckenPDF());
+    waehleZeile(m_datumformat, vorEin->GetDatumFormat(), 0);
+    m_druckCUPS->setChecked(vorEin->GetDruckenCUPS());
+    DimFarbAuswahl();
+    DimDruckAusgabe();
+}
+
+void VoreinMenue::Event_Open()
+{
+    FensterRoutinen::LadeDialogInfo(this, FensterKey);
+    m_ok[0]->setDefault(true);
+}
+
+void VoreinMenue::DimFarbAuswahl()
+{
+    const bool an = m_listHintergrund->isChecked();
+    m_listFarbeText->setVisible(an);
+    m_listFarbe->setVisible(an);
+}
+
+void VoreinMenue::DimDruckAusgabe()
+{
+    if (m_druckPDF->isChecked()) {
+        m_druckCUPS->setChecked(false);
+        m_druckCUPS->setEnabled(false);
+    } else {
+        m_druckCUPS->setEnabled(true);
+    }
+}
+
+void VoreinMenue::ListFarbe_MouseDown()
+{
+    QColor farbe = m_listenFarbe;
+    if (Prompts::get().chooseColor(farbe, QStringLiteral("List backgound")) && farbe.isValid())
+        m_listenFarbe = farbe;
+    m_listFarbe->SetzeFarbe(m_listenFarbe);
 }
 
 void VoreinMenue::done(int result)
 {
-    if (result == QDialog::Accepted && GlobaleDaten::Datenbank)
-        GlobaleDaten::Datenbank->commit();
-    Anbindung::SpeichereFensterInfo(this, QStringLiteral("VoreinMenue"));
+    // OK, Cancel, Escape and the close box all end here; the steps run once.
+    if (!m_geschlossen) {
+        m_geschlossen = true;
+        m_katContainer->BeendeBearbeitung();
+        if (result == QDialog::Accepted)
+            OK_Action();
+        Event_Close();
+    }
+    QDialog::done(result);
+}
+
+void VoreinMenue::OK_Action()
+{
+    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+    if (vorEin) {
+        QString schrift = gewaehlteSchrift(m_schriftArtBildschirm);
+        if (!schrift.isEmpty())
+            vorEin->SetSchriftArtBildschirm(schrift);
+        vorEin->SetSchriftGroesseBildschirm(m_schriftGroesseBildschirm->currentTag().toInt());
+        schrift = gewaehlteSchrift(m_schriftArtDrucker);
+        if (!schrift.isEmpty())
+            vorEin->SetSchriftArtDrucker(schrift);
+        vorEin->SetSchriftGroesseDrucker(m_schriftGroesseDrucker->currentTag().toInt());
+        schrift = gewaehlteSchrift(m_schriftArtDialoge);
+        if (!schrift.isEmpty())
+            vorEin->SetSchriftArtDialoge(schrift);
+        vorEin->SetSchriftGroesseDialoge(m_schriftGroesseDialoge->currentTag().toInt());
+        vorEin->SetFeldHoeheDialoge(m_feldHoeheDialoge->currentIndex());
+        vorEin->SetControlHoeheDialoge(m_controlHoeheDialoge->currentIndex());
+        vorEin->SetListHintergrund(m_listHintergrund->isChecked());
+        vorEin->SetListFarbe(m_listenFarbe);
+        vorEin->SetListMarkierung(m_listMarkierung->isChecked());
+        vorEin->SetAutoSpeichern(m_autoSpeichern->isChecked());
+        vorEin->SetDruckenCUPS(m_druckCUPS->isChecked());
+        vorEin->SetDruckenPDF(m_druckPDF->isChecked());
+        vorEin->SetDatumFormat(m_datumformat->currentIndex());
+    }
+    m_katContainer->SpeichereNamen();
+
+    if (Database *db = GlobaleDaten::Datenbank.get()) {
+        if (!db->commit()) {
+            Debug::SchreibeDebug(QStringLiteral("Preferences: the commit failed: ") + db->errorText());
+        }
+    }
+    // The main window looks the category names up again.
+    GlobaleDaten::KategorienPuffer.clear();
+    if (Projekte *haupt = Projekte::Vorhanden())
+        haupt->GesamtAktualisiere();
+    hide();
+    Menue::AktualisiereSpaeter();
+}
+
+void VoreinMenue::Event_Close()
+{
+    FensterRoutinen::SpeichereFensterInfo(this, FensterKey);
     GlobaleDaten::KategorienPuffer.clear();
     if (g_fenster == this)
         g_fenster = nullptr;
-    QDialog::done(result);
+    Q_EMIT Geschlossen();
 }

@@ -1,12 +1,42 @@
 #pragma once
 
 #include "core/ui/Menue.h"
+#include "editor/DatumRegeln.h"
+#include "editor/ProjektSpeicher.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
-// The edit window (a small stand-in until the item editor is built). It
-// inserts ("Insert Project", window key "ProjektEinfuegen") or changes
-// ("Change Project", window key "ProjektAendern") one item.
+#include <array>
+
+class DokuControl;
+class Hauptliste;
+class KategorieKaskade;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TagPopup;
+
+// The edit window: inserts one item ("Insert Project", window key
+// "ProjektEinfuegen") or changes one ("Change Project", "ProjektAendern"),
+// with its documents on the second tab page. At most one exists.
+//
+// A caller prepares it between creation and showing:
+//
+//     ProjektBearbeiten *f = ProjektBearbeiten::Instanz(); // hidden
+//     f->SetzeEinfuegen(k1, k2, k3, k4, k5, art);          // or SetzeAendern(id, row)
+//     f->show();
+//
+// OK stores the item with its documents in one unit, commits and refreshes
+// the open windows (app::Aktualisieren); a failure is reported and the
+// window stays open. Cancel, the close box and File > Close store nothing.
+// In change mode Page Up / Page Down and the arrow buttons step through the
+// main list's rows, storing a changed item after asking (or at once with the
+// preference AutoSpeichern).
 class ProjektBearbeiten : public QMainWindow, public MenueZiel
 {
     Q_OBJECT
@@ -16,26 +46,112 @@ public:
     // The open edit window, nullptr when none exists.
     static ProjektBearbeiten *Vorhanden();
 
-    // Shows the window to insert (true) or change (false) an item; its
-    // window key is then marked open.
-    void Oeffne(bool einfuegen);
-    // Prepare insert mode with the main window's five category filter
-    // positions and its type filter position, or change mode for one item
-    // and its row in the main list. The caller shows the window.
+    // The list the window steps through; nullptr: the main window's list.
+    static void SetzeHauptliste(const Hauptliste *liste);
+
+    // Prepares insert mode with the main window's five category filter
+    // positions and its type filter position (0: no filter; row n of a
+    // filter stands for row n - 1 here).
     void SetzeEinfuegen(int k1, int k2, int k3, int k4, int k5, int art);
+    // Prepares change mode for an item and its row in the main list.
     void SetzeAendern(const QString &id, int zeile);
+    // Prepares a mode without filters or item, and shows the window.
+    void Oeffne(bool einfuegen);
     QString FensterKey() const;
 
-    // Checks the fields again.
+    // Checks the dates and the buttons again; nothing is reloaded.
     void Aktualisiere();
+    // Loads the item's row and its documents. An item that cannot be read
+    // changes nothing.
+    void WerteEintragen(const QString &id);
+    // Steps to the next or previous row of the main list (change mode).
+    void WechselVor();
+    void WechselZurueck();
+
+    // The OK button: stores; closes unless storing failed.
+    void OK_Action();
+
+    bool IstAendern() const { return m_aendern; }
+    QString ProjektID() const { return m_projektID; }
+    int ListIndex() const { return m_listIndex; }
+    QDateTime Erstellt() const { return m_erstellt; }
+    // The item as the controls hold it now.
+    ProjektFelder Felder() const;
+    DokuControl *Dokumente() const { return m_dokumente; }
+    KategorieKaskade *Kaskade() const { return m_kaskade; }
 
     QStringList MenueNamen() const override;
     bool MenueAktion(const QString &name) override;
+    void MenueAktivieren() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
     ProjektBearbeiten();
-    bool m_einfuegen = true;
+
+    // Controls and layout.
+    void ErstelleControls();
+    void Anordnen();
+
+    // Field rules (ProjektBearbeitenFelder.cpp).
+    using Feld = DatumRegeln::Stufen::Feld;
+    QLineEdit *DatumFeld(Feld feld) const;
+    DatumRegeln::Stufen LeseStufen() const;
+    void SchreibeStufen(const DatumRegeln::Stufen &stufen);
+    void SetzeKategorie(const std::array<QString, 5> &nummern);
+    void SetzeKategorienListe(int ebene, const QString &nummer);
+    void Kategorie_AendernGewaehlt(int ebene);
+    void SetzeErsteller(int ersteller);
+    void Ersteller_Change(int index);
+    void DatumTesten();
+    void DimOK();
+    void DimVorZurueck();
+    void DatumVerlassen(Feld feld);
+    void Kalender_Action(Feld feld);
+    void FuelleNach(Feld feld);
+    bool DialogBlaettern(int taste);
+    void ZeigeErstellt();
+
+    // Storing and stepping (ProjektBearbeitenSpeichern.cpp).
+    bool DBEinfuegen();
+    bool DBAenderung();
+    void Wechsel(bool vor);
+    bool VerlasseItem();
+    const Hauptliste &Liste() const;
+
+    bool m_aendern = false;
+    int m_listIndex = 0;
+    QString m_projektID;
+    QDateTime m_erstellt;
+    // Whether the three date fields hold a date or nothing.
+    bool m_implementiertOK = true;
+    bool m_dokumentiertOK = true;
+    bool m_getestetOK = true;
+
+    QWidget *m_inhalt = nullptr;
+    std::array<TagPopup *, 5> m_kategorie{};
+    KategorieKaskade *m_kaskade = nullptr;
+    QComboBox *m_art = nullptr;
+    TagPopup *m_ersteller = nullptr;
+    QLabel *m_erstelltLabel = nullptr;
+    QLineEdit *m_titel = nullptr;
+    QTabWidget *m_hauptPanel = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    DokuControl *m_dokumente = nullptr;
+    QLineEdit *m_implementiert = nullptr;
+    QLineEdit *m_dokumentiert = nullptr;
+    QLineEdit *m_getestet = nullptr;
+    QToolButton *m_implementiertKalender = nullptr;
+    QToolButton *m_dokumentiertKalender = nullptr;
+    QToolButton *m_getestetKalender = nullptr;
+    QPushButton *m_abbrechen = nullptr;
+    QPushButton *m_ok = nullptr;
+    QToolButton *m_rueck = nullptr;
+    QToolButton *m_vor = nullptr;
+    // The controls that keep their distance to the bottom edge, with their
+    // place in a window of the design height.
+    QList<QPair<QWidget *, QPoint>> m_unten;
 };

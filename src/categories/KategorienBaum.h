@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/DBInterface.h"
+
+#include <QString>
+
+#include <optional>
+
+// The category tree in table Kategorien as the tree editor changes it: five
+// levels, level 1 under the root "Top", every category of level L under one
+// of level L - 1 (its MotherNummer is the parent's Nummer). Items store a
+// category's Nummer in Kategorie1 .. Kategorie5.
+//
+// Everything works on the open database GlobaleDaten::Datenbank with bound
+// values and commits nothing: the changes become durable with the next
+// commit of the database. Each change is one unit of work, so a failure
+// leaves the table as it was. Walking the tree never goes deeper than the
+// five levels allow, whatever the stored rows say (a cycle in damaged data
+// ends there too).
+namespace KategorienBaum {
+
+constexpr int MaxEbene = 5;
+
+// The MotherNummer of the categories of level 1.
+QString Wurzel();
+// The name of a category made by "+".
+QString NeuName();
+
+// The categories of one parent on one level, in list order (leading integer
+// of the name, then ID). No value when the select failed.
+std::optional<DBInterface::Kategorien> Ebene(int ebene, const QString &motherNummer);
+
+// Makes a category "New" on level ebene under motherNummer. With a
+// vorlageNummer (the category selected on that level) the new category
+// first gets a copy of the vorlage's whole subtree: same names and levels,
+// new Nummer and ID for every copy. Returns the new category's Nummer, no
+// value when anything failed (then nothing of it stays in the table; the
+// error is logged).
+std::optional<QString> EinfuegeKategorie(int ebene, const QString &motherNummer,
+                                         const QString &vorlageNummer = QString());
+
+// Copies the subtree below quelleNummer under zielNummer, a category of
+// level zielEbene: each copy is inserted before its own copied children.
+// False at the first failure (the caller's unit of work undoes the rest).
+bool KopiereKategorie(const QString &quelleNummer, const QString &zielNummer, int zielEbene);
+
+// Whether an item uses the category of that level or any category below it,
+// in one query over the subtree. No value when the query failed.
+std::optional<bool> TeilbaumBenutzt(const QString &nummer, int ebene);
+
+enum class LoeschErgebnis {
+    Geloescht,
+    // The category or one below it is used by an item: nothing deleted.
+    Benutzt,
+    // The database failed: nothing deleted (logged).
+    Fehler,
+};
+
+// The text shown when a category cannot be deleted because it is used.
+QString BenutztMeldung();
+
+// Deletes the category of that level with everything below it, unless an
+// item uses any of them.
+LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene);
+
+// Deletes every category below the category of that level, the deepest
+// first. False when a statement failed.
+bool LoescheUnterKat(const QString &nummer, int ebene);
+
+// Gives the category with that Nummer the name. False when the statement
+// failed or no row has the Nummer (logged).
+bool BenenneUm(const QString &nummer, const QString &wert);
+
+} // namespace KategorienBaum

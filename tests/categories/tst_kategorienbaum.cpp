@@ -1,0 +1,247 @@
+#include "BaumFixture.h"
+#include "categories/KategorienBaum.h"
+#include "util/Debug.h"
+
+#include <QFile>
+#include <QSet>
+
+using namespace KategorienBaum;
+
+// The category tree's changes, on a local file and (tst_kategorienbaum_server)
+// on the server.
+class TestKategorienBaum : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    BaumFixture m_f;
+
+    static QStringList werte(const std::optional<DBInterface::Kategorien> &k)
+    {
+        QStringList out;
+        if (!k)
+            return {QStringLiteral("<failed>")};
+        for (const auto &c : *k)
+            out << c.Wert;
+        return out;
+    }
+
+    // Names of the subtree below a number, depth first, each indented by its
+    // depth: "C", " D", "  E", "C2".
+    static QStringList teilbaum(const QString &nummer, int tiefe = 0)
+    {
+        QStringList out;
+        for (const auto &k : BaumFixture::kinder(nummer)) {
+            out << QString(tiefe, QLatin1Char(' ')) + k.Wert;
+            out << teilbaum(k.Nummer, tiefe + 1);
+        }
+        return out;
+    }
+
+    static QSet<QString> nummernUnter(const QString &nummer)
+    {
+        QSet<QString> out;
+        for (const auto &k : BaumFixture::kinder(nummer)) {
+            out << k.Nummer;
+            out += nummernUnter(k.Nummer);
+        }
+        return out;
+    }
+
+    // Makes every insert of a category named "New" fail.
+    static bool verweigereNeu()
+    {
+        Database &db = BaumFixture::db();
+        if (BaumFixture::server()) {
+            return db.exec(QStringLiteral(
+                       "create or replace function mv_kein_neu() returns trigger as $$ begin "
+                       "if new.Wert = 'New' then raise exception 'no New'; end if; return new; end $$ "
+                       "language plpgsql"))
+                   && db.exec(QStringLiteral("create trigger mv_kein_neu before insert on Kategorien "
+                                             "for each row execute function mv_kein_neu()"));
+        }
+        return db.exec(QStringLiteral("create trigger mv_kein_neu before insert on Kategorien "
+                                      "when new.Wert = 'New' begin select raise(abort, 'no New'); end"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_f.starte(m_dir.path()));
+    }
+
+    void cleanup()
+    {
+        GlobaleDaten::Zuruecksetzen();
+    }
+
+    void ordnungNachZahl()
+    {
+        for (const char *w : {"10", "9", "New", "2"})
+            QVERIFY(BaumFixture::kategorie(QStringLiteral("n") + QLatin1String(w), QStringLiteral("Top"), 1,
+                                           QLatin1String(w)));
+        QCOMPARE(werte(Ebene(1, Wurzel())), QStringList({"New", "2", "9", "10"}));
+    }
+
+    void einfuegenAufEbene1()
+    {
+        const auto nummer = EinfuegeKategorie(1, Wurzel());
+        QVERIFY(nummer);
+        const auto z = BaumFixture::zeilen();
+        QCOMPARE(z.size(), 1);
+        QCOMPARE(z[0].Nummer, *nummer);
+        QCOMPARE(z[0].MotherNummer, QStringLiteral("Top"));
+        QCOMPARE(z[0].Ebene, 1);
+        QCOMPARE(z[0].Wert, QStringLiteral("New"));
+        QVERIFY(z[0].ID != z[0].Nummer);
+    }
+
+    void einfuegenKopiertTeilbaum()
+    {
+        QVERIFY(BaumFixture::baum());
+        const QSet<QString> vorher = nummernUnter(QStringLiteral("b")) << QStringLiteral("b");
+        const auto nummer = EinfuegeKategorie(2, QStringLiteral("a"), QStringLiteral("b"));
+        QVERIFY(nummer);
+
+        const auto neu = BaumFixture::zeilen(QStringLiteral("where Nummer = ?"), {*nummer});
+        QCOMPARE(neu.size(), 1);
+        QCOMPARE(neu[0].MotherNummer, QStringLiteral("a"));
+        QCOMPARE(neu[0].Ebene, 2);
+        QCOMPARE(neu[0].Wert, QStringLiteral("New"));
+
+        // Same names and shape as the original subtree ...
+        QCOMPARE(teilbaum(*nummer), teilbaum(QStringLiteral("b")));
+        QCOMPARE(teilbaum(*nummer), QStringList({"C", " D", "  E", "C2"}));
+        // ... on the same levels, with new numbers and IDs throughout.
+        const QSet<QString> kopien = nummernUnter(*nummer);
+        QCOMPARE(kopien.size(), 4);
+        QVERIFY(!kopien.intersects(vorher));
+        QSet<QString> ids;
+        for (const auto &z : BaumFixture::zeilen())
+            ids << z.ID;
+        QCOMPARE(ids.size(), BaumFixture::anzahl());
+        for (const auto &k : BaumFixture::kinder(*nummer))
+            QCOMPARE(k.Ebene, 3);
+        // The originals are untouched.
+        QCOMPARE(teilbaum(QStringLiteral("b")), QStringList({"C", " D", "  E", "C2"}));
+        QCOMPARE(BaumFixture::anzahl(), 8 + 1 + 4);
+    }
+
+    void einfuegenAufEbene5OhneKopien()
+    {
+        QVERIFY(BaumFixture::baum());
+        // A damaged row below level 5 is not copied.
+        QVERIFY(BaumFixture::kategorie(QStringLiteral("f"), QStringLiteral("e"), 6, QStringLiteral("F")));
+        const auto nummer = EinfuegeKategorie(5, QStringLiteral("d"), QStringLiteral("e"));
+        QVERIFY(nummer);
+        QVERIFY(BaumFixture::kinder(*nummer).isEmpty());
+        QCOMPARE(BaumFixture::anzahl(), 10);
+    }
+
+    void fehlgeschlagenesEinfuegenLaesstNichtsZurueck()
+    {
+        QVERIFY(BaumFixture::baum());
+        QVERIFY(BaumFixture::db().commit());
+        QVERIFY2(verweigereNeu(), qPrintable(BaumFixture::db().errorText()));
+        QVERIFY(BaumFixture::db().commit());
+        // A pending write made before survives the failed unit.
+        QVERIFY(BaumFixture::kategorie(QStringLiteral("y"), QStringLiteral("Top"), 1, QStringLiteral("Y")));
+
+        QVERIFY(!EinfuegeKategorie(2, QStringLiteral("a"), QStringLiteral("b")));
+        QCOMPARE(BaumFixture::anzahl(), 9);
+        QCOMPARE(BaumFixture::zeilen(QStringLiteral("where Nummer = ?"), {QStringLiteral("y")}).size(), 1);
+        // The database goes on working.
+        QVERIFY(BaumUmbenennen());
+        QVERIFY(BaumFixture::db().commit());
+    }
+
+    void teilbaumBenutzt_data()
+    {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<int>("ebene");
+        QTest::addColumn<QStringList>("projekt");
+        QTest::addColumn<bool>("benutzt");
+
+        QTest::newRow("unused") << "b" << 2 << QStringList{"z"} << false;
+        QTest::newRow("itself") << "b" << 2 << QStringList{"a", "b"} << true;
+        QTest::newRow("child") << "b" << 2 << QStringList{"a", "b2", "c"} << true;
+        QTest::newRow("level 5 below") << "a" << 1 << QStringList{"", "", "", "", "e"} << true;
+        QTest::newRow("parent is not below") << "c" << 3 << QStringList{"a", "b"} << false;
+        QTest::newRow("sibling") << "b" << 2 << QStringList{"a", "b2"} << false;
+        QTest::newRow("empty levels") << "b" << 2 << QStringList{"", "", "", "", ""} << false;
+    }
+
+    void teilbaumBenutzt()
+    {
+        QFETCH(QString, nummer);
+        QFETCH(int, ebene);
+        QFETCH(QStringList, projekt);
+        QFETCH(bool, benutzt);
+        QVERIFY(BaumFixture::baum());
+        QVERIFY(BaumFixture::projekt(QStringLiteral("p1"), projekt));
+        const auto ergebnis = TeilbaumBenutzt(nummer, ebene);
+        QVERIFY(ergebnis);
+        QCOMPARE(*ergebnis, benutzt);
+        // A used category is never deleted, neither is anything below it.
+        const int vorher = BaumFixture::anzahl();
+        const LoeschErgebnis l = LoescheKategorie(nummer, ebene);
+        QCOMPARE(l == LoeschErgebnis::Benutzt, benutzt);
+        if (benutzt)
+            QCOMPARE(BaumFixture::anzahl(), vorher);
+    }
+
+    void loeschenEntferntTeilbaum()
+    {
+        QVERIFY(BaumFixture::baum());
+        QCOMPARE(LoescheKategorie(QStringLiteral("b"), 2), LoeschErgebnis::Geloescht);
+        QStringList uebrig;
+        for (const auto &z : BaumFixture::zeilen())
+            uebrig << z.Nummer;
+        uebrig.sort();
+        QCOMPARE(uebrig, QStringList({"a", "b2", "z"}));
+    }
+
+    void zyklusEndet()
+    {
+        // Damaged data: a level-2 row with its parent's number, so the
+        // parent's children include a row whose children are the same again.
+        QVERIFY(BaumFixture::kategorie(QStringLiteral("r"), QStringLiteral("Top"), 1, QStringLiteral("R")));
+        QVERIFY(BaumFixture::kategorie(QStringLiteral("r"), QStringLiteral("r"), 2, QStringLiteral("S"),
+                                       QStringLiteral("id-s")));
+
+        const auto nummer = EinfuegeKategorie(1, Wurzel(), QStringLiteral("r"));
+        QVERIFY(nummer);
+        // Copies on levels 2 to 5, then the walk stops.
+        QCOMPARE(teilbaum(*nummer), QStringList({"S", " S", "  S", "   S"}));
+
+        QVERIFY(BaumFixture::projekt(QStringLiteral("p1"), {QStringLiteral("x")}));
+        const auto benutzt = TeilbaumBenutzt(QStringLiteral("r"), 1);
+        QVERIFY(benutzt);
+        QVERIFY(!*benutzt);
+        QCOMPARE(LoescheKategorie(QStringLiteral("r"), 1), LoeschErgebnis::Geloescht);
+        QCOMPARE(LoescheKategorie(*nummer, 1), LoeschErgebnis::Geloescht);
+        QCOMPARE(BaumFixture::anzahl(), 0);
+    }
+
+    void umbenennen()
+    {
+        QVERIFY(BaumUmbenennen());
+        // A number that no row has changes nothing and says so.
+        QVERIFY(!BenenneUm(QStringLiteral("gibt es nicht"), QStringLiteral("X")));
+    }
+
+private:
+    bool BaumUmbenennen()
+    {
+        if (!BaumFixture::kategorie(QStringLiteral("o"), QStringLiteral("Top"), 1, QStringLiteral("Old")))
+            return false;
+        if (!BenenneUm(QStringLiteral("o"), QStringLiteral("O'Brien")))
+            return false;
+        const auto z = BaumFixture::zeilen(QStringLiteral("where Nummer = ?"), {QStringLiteral("o")});
+        return z.size() == 1 && z[0].Wert == QLatin1String("O'Brien");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKategorienBaum)
+#include "tst_kategorienbaum.moc"

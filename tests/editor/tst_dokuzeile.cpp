@@ -1,0 +1,164 @@
+#include "EditorTestDb.h"
+#include "editor/DokuZeile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace EditorTestDb;
+
+// The documents of an item: rows of the list and their storage, on a local
+// file and (as tst_dokuzeile_server) on the server.
+class TestDokuZeile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static QString spalte(const QString &name, const QString &id)
+    {
+        return Wert(QStringLiteral("select %1 from Dokumente where ID = ?").arg(name), {id}).toString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        const QString fehler = Starte(m_dir.path());
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    }
+
+    void cleanup() { GlobaleDaten::Zuruecksetzen(); }
+
+    void zellenHinUndZurueck()
+    {
+        DokuZeile d = DokuZeile::NeueURL(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("http://a.b"),
+                                         QStringLiteral("11"), QStringLiteral("7"));
+        const QStringList z = d.zellen();
+        QCOMPARE(z.size(), int(DokuZeile::ZAnzahl));
+        QCOMPARE(z, (QStringList{"URL", "t", "x", "11", "7", "1", "", "", "http://a.b", "1"}));
+        const DokuZeile zurueck = DokuZeile::ausZellen(z);
+        QCOMPARE(zurueck.zellen(), z);
+        d.art = QStringLiteral("4");
+        QCOMPARE(d.zellen().at(DokuZeile::ZTypName), QString());
+    }
+
+    void neueZeilen()
+    {
+        const DokuZeile n = DokuZeile::NeueNotiz(QStringLiteral("a\r\nb"), QStringLiteral("1\n2\r3"),
+                                                 QStringLiteral("1"), QStringLiteral("2"));
+        QCOMPARE(n.titel, QStringLiteral("ab"));
+        QCOMPARE(n.text, QStringLiteral("123"));
+        QCOMPARE(n.zellen().at(DokuZeile::ZTypName), QStringLiteral("Notice"));
+        QVERIFY(n.geaendert);
+
+        const QString pfad = m_dir.filePath(QStringLiteral("Mein Bericht (1).txt"));
+        const DokuZeile f = DokuZeile::NeueDatei(pfad, QStringLiteral("3"), QStringLiteral("2"));
+        QCOMPARE(f.titel, QStringLiteral("Mein Bericht (1).txt"));
+        QCOMPARE(f.text, QDir::toNativeSeparators(pfad));
+        QCOMPARE(f.pfadAbs, f.text);
+        QCOMPARE(f.art, QStringLiteral("2"));
+        QCOMPARE(PfadAusShell(f.pfadShell), pfad);
+        QVERIFY(f.pfadShell.contains(QStringLiteral("Mein\\ Bericht\\ \\(1\\).txt")));
+    }
+
+    void shellPfad_data()
+    {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("shell");
+        QTest::newRow("plain") << "/home/a/b.txt" << "/home/a/b.txt";
+        QTest::newRow("blank") << "/a b" << "/a\\ b";
+        QTest::newRow("quotes and dollar") << "/x'y\"$z" << "/x\\'y\\\"\\$z";
+        QTest::newRow("backslash") << "/a\\b" << "/a\\\\b";
+        QTest::newRow("umlaut") << "/\u00e4" << "/\\\u00e4";
+        QTest::newRow("semicolon") << "/a;rm -rf" << "/a\\;rm\\ -rf";
+    }
+
+    void shellPfad()
+    {
+        QFETCH(QString, pfad);
+        QFETCH(QString, shell);
+        QCOMPARE(ShellPfad(pfad), shell);
+        QCOMPARE(PfadAusShell(shell), pfad);
+    }
+
+    void zweimalSchreibenOhneDoppelte()
+    {
+        DokuZeilen zeilen{
+            DokuZeile::NeueURL(QStringLiteral("Web"), QStringLiteral("Seite"), QStringLiteral("http://x.org"),
+                               QStringLiteral("20"), QStringLiteral("9")),
+            DokuZeile::NeueNotiz(QStringLiteral("N"), QStringLiteral("it's"), QStringLiteral("21"),
+                                 QStringLiteral("9")),
+            DokuZeile::NeueDatei(QStringLiteral("/tmp/a b"), QStringLiteral("22"), QStringLiteral("9")),
+        };
+        QVERIFY(DokuSpeicher::Schreibe(Db(), zeilen, {}));
+        QVERIFY(DokuSpeicher::Schreibe(Db(), zeilen, {}));
+        QVERIFY(Db().commit());
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 3);
+        QCOMPARE(spalte(QStringLiteral("URL"), QStringLiteral("20")), QStringLiteral("http://x.org"));
+        QCOMPARE(spalte(QStringLiteral("Textfeld"), QStringLiteral("21")), QStringLiteral("it's"));
+        QCOMPARE(spalte(QStringLiteral("DateiPfadShell"), QStringLiteral("22")), QStringLiteral("/tmp/a\\ b"));
+        QCOMPARE(spalte(QStringLiteral("Art"), QStringLiteral("22")).toInt(), 2);
+
+        const std::optional<DokuZeilen> gelesen = DokuSpeicher::Lese(Db(), QStringLiteral("9"));
+        QVERIFY(gelesen);
+        QCOMPARE(gelesen->size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            DokuZeile erwartet = zeilen.at(i);
+            erwartet.geaendert = false; // rows read from the table are unmarked
+            QCOMPARE(gelesen->at(i).zellen(), erwartet.zellen());
+        }
+        QVERIFY(DokuSpeicher::Lese(Db(), QStringLiteral("8"))->isEmpty());
+    }
+
+    void nurMarkierteTitelUndText()
+    {
+        DokuZeilen zeilen{
+            DokuZeile::NeueURL(QStringLiteral("Web"), QStringLiteral("Seite"), QStringLiteral("http://x.org"),
+                               QStringLiteral("20"), QStringLiteral("9")),
+            DokuZeile::NeueNotiz(QStringLiteral("N"), QStringLiteral("T"), QStringLiteral("21"),
+                                 QStringLiteral("9")),
+        };
+        QVERIFY(DokuSpeicher::Schreibe(Db(), zeilen, {}));
+        zeilen[0].titel = QStringLiteral("Neu");
+        zeilen[0].url = QStringLiteral("http://y.org"); // never rewritten
+        zeilen[0].art = QStringLiteral("3");
+        zeilen[1].titel = QStringLiteral("unmarked");
+        zeilen[1].geaendert = false;
+        QVERIFY(DokuSpeicher::Schreibe(Db(), zeilen, {}));
+        QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("20")), QStringLiteral("Neu"));
+        QCOMPARE(spalte(QStringLiteral("Textfeld"), QStringLiteral("20")), QStringLiteral("Seite"));
+        QCOMPARE(spalte(QStringLiteral("URL"), QStringLiteral("20")), QStringLiteral("http://x.org"));
+        QCOMPARE(spalte(QStringLiteral("Art"), QStringLiteral("20")).toInt(), 1);
+        QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("21")), QStringLiteral("N"));
+    }
+
+    void loeschListe()
+    {
+        DokuZeilen zeilen{
+            DokuZeile::NeueNotiz(QStringLiteral("a"), QString(), QStringLiteral("30"), QStringLiteral("9")),
+            DokuZeile::NeueNotiz(QStringLiteral("b"), QString(), QStringLiteral("31"), QStringLiteral("9")),
+        };
+        QVERIFY(DokuSpeicher::Schreibe(Db(), zeilen, {}));
+        // "31" deleted from the list; "99" was added and deleted before it
+        // was ever written.
+        const DokuZeilen rest{zeilen.at(0)};
+        const QStringList loesch{QStringLiteral("31"), QStringLiteral("99")};
+        QVERIFY(DokuSpeicher::Schreibe(Db(), rest, loesch));
+        QVERIFY(DokuSpeicher::Schreibe(Db(), rest, loesch));
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 1);
+        QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("30")), QStringLiteral("a"));
+    }
+
+    void fehlerBeimSchreiben()
+    {
+        QVERIFY(Db().exec(QStringLiteral("drop table Dokumente")));
+        QVERIFY(Db().commit());
+        const DokuZeilen zeilen{
+            DokuZeile::NeueNotiz(QStringLiteral("a"), QString(), QStringLiteral("30"), QStringLiteral("9"))};
+        QVERIFY(!DokuSpeicher::Schreibe(Db(), zeilen, {}));
+        QVERIFY(!DokuSpeicher::Lese(Db(), QStringLiteral("9")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDokuZeile)
+#include "tst_dokuzeile.moc"
