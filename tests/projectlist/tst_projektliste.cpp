@@ -186,6 +186,7 @@ private Q_SLOTS:
         QFETCH(bool, leer);
         QCOMPARE(ProjektListe::IstLeererDatumWert(wert), leer);
         QCOMPARE(ProjektListe::IstLeererDatumWert(wert), Database::isEmptyDate(Database::readDate(wert)));
+        QCOMPARE(ProjektListe::LeseDatumWert(wert), Database::readDate(wert));
     }
 
     // 1000 items that pass fill the list; the 1001st closes it with "...".

@@ -188,6 +188,10 @@ private Q_SLOTS:
 
         QVERIFY(p->MenueAktion(QStringLiteral("BearbeitenErneutfinden")));
         QCOMPARE(p->FindeInfo(), QStringLiteral("13,2,30,1,item 3"));
+        // The row found is scrolled into view.
+        dclistbox *l = p->Hauptliste();
+        QCoreApplication::processEvents();
+        QVERIFY(l->viewport()->rect().contains(l->visualRect(l->Modell()->index(30, 11)).center()));
         for (int i = 0; i < 9; ++i)
             p->MenueAktion(QStringLiteral("BearbeitenErneutfinden"));
         QCOMPARE(p->FindeInfo(), QStringLiteral("13,2,39,1,item 3"));

@@ -14,6 +14,7 @@
 #include "util/CMEintraege.h"
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 
 using namespace FensterTest;
 using ProjektDaten::Eintrag;
@@ -145,6 +146,35 @@ private Q_SLOTS:
         QTest::mouseClick(Kind<QPushButton>(p, QStringLiteral("Aktualisieren")), Qt::LeftButton);
         QVERIFY(Frisch(p));
         QCOMPARE(Titel(p), QStringList({"Beta", "Delta", "Zeta"}));
+    }
+
+    // A filter changed by an event that the build lets through does not
+    // change the build under way; the window is then out of date.
+    void filterBeimAufbauGelesen()
+    {
+        Beispiel();
+        Projekte *p = Projekte::Instanz();
+        QTimer::singleShot(0, p, [p] { p->Filter()->Art()->setCurrentIndex(1); });
+        p->Aktualisiere();
+        QCOMPARE(p->GetListAnzahl(), 6);
+        QVERIFY(Veraltet(p));
+    }
+
+    // A build asked for during a build follows it instead of running inside.
+    void keinAufbauImAufbau()
+    {
+        Beispiel();
+        Projekte *p = Projekte::Instanz();
+        int innen = -1;
+        QTimer::singleShot(0, p, [p, &innen] {
+            p->Filter()->Art()->setCurrentIndex(2);
+            p->Aktualisiere();
+            innen = p->GetListAnzahl();
+        });
+        p->Aktualisiere();
+        QCOMPARE(innen, 0); // the list was being built: nothing ran inside
+        QCOMPARE(Titel(p), QStringList({"Beta", "Delta", "Zeta"}));
+        QVERIFY(Frisch(p));
     }
 
     void filterUndKaskade()
