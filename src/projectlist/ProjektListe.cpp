@@ -91,8 +91,8 @@ struct Spaltenlage
         auto wert = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
         Projekt p;
         p.ID = wert(id).toString();
-        p.Art = i_ganz(wert(art));
-        p.Ersteller = i_ganz(wert(ersteller));
+        p.Art = ganz(wert(art));
+        p.Ersteller = ganz(wert(ersteller));
         p.Erstellt = LeseDatumWert(wert(erstellt));
         p.Implementiert = LeseDatumWert(wert(implementiert));
         p.Dokumentiert = LeseDatumWert(wert(dokumentiert));
@@ -104,7 +104,7 @@ struct Spaltenlage
         return p;
     }
 
-    static int i_ganz(const QVariant &v) { return v.isValid() ? ganzzahl(v) : 0; }
+    static int ganz(const QVariant &v) { return v.isValid() ? ganzzahl(v) : 0; }
 };
 
 // A date stands for a reached stage; which one does not matter to a filter.
