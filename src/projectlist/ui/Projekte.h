@@ -4,10 +4,24 @@
 
 #include <QMainWindow>
 
-class QLabel;
+#include <functional>
 
-// The main window (a small stand-in until the project list is built):
-// "Projects", 732 x 322, window key "Projekte".
+class QKeyEvent;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class ProjektFilter;
+class dclistbox;
+
+// The main window "Projects": the filters over the list of items, the list
+// (Hauptliste, at most 1001 items and a closing "..." row), the item
+// buttons and the menu commands on the list. One instance; closing it ends
+// the program unless the application closes it to switch databases.
+//
+// Window key "Projekte": place and size, the column widths (value 1) and
+// the positions of the type, stage and category filters (values 2 to 10).
 class Projekte : public QMainWindow, public MenueZiel
 {
     Q_OBJECT
@@ -17,22 +31,85 @@ public:
     // The open main window, nullptr when none is open.
     static Projekte *Vorhanden();
 
-    // Rebuilds the list from the open database.
-    void Aktualisiere();
     // Rebuilds the category filters, then the list.
     void GesamtAktualisiere();
-    // The number of item rows the list shows, and the ID of one of them
-    // (empty for a row without an item).
-    int GetListAnzahl() const;
+    // Shows or clears the "Please update" state to match the filters.
+    void DimAktualisiere();
+    // Rebuilds the list from the open database (new category headings).
+    void Aktualisiere();
+    // The item ID of a list row; "" for the "..." row and rows out of range.
     QString GetID(int zeile) const;
+    // The number of list rows, the "..." row included.
+    int GetListAnzahl() const;
+
+    dclistbox *Hauptliste() const { return m_liste; }
+    ProjektFilter *Filter() const { return m_filter; }
+    // The find-again parameters of the last find ("" when none is pending).
+    QString FindeInfo() const { return m_findeInfo; }
 
     QStringList MenueNamen() const override;
     bool MenueAktion(const QString &name) override;
+    void MenueAktivieren() override;
+
+    // The list's context menu: given the enabled states of Insert, Change,
+    // Delete and Copy, returns the chosen entry's tag (0: none). The
+    // program's menu unless replaced (tests).
+    using KontextMenue = std::function<int(bool einfuegen, bool aendern, bool loeschen, bool kopieren)>;
+    void SetzeKontextMenue(KontextMenue menue);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
     Projekte();
-    QLabel *m_inhalt;
+    void Oeffne();
+    void PlatziereHinweis();
+
+    // The list build (ProjekteListe.cpp).
+    void ErstelleListe();
+    void SetzeKategorienTitel();
+    void ErstellerAendern();
+
+    // The item commands (ProjekteBefehle.cpp).
+    void Einfuege();
+    void Aendere();
+    void Loesche();
+    void Kopiere();
+    void SetzeDatum(int stufe);
+    void DimButtons();
+    bool EditorOffen() const;
+    QStringList AusgewaehlteIDs() const;
+    void AlleAktualisieren();
+    void KontextBefehl(int tag);
+
+    // The list's events and the window's keys.
+    void Hauptliste_KeyDown(QKeyEvent *event, bool *behandelt);
+    void Hauptliste_CellClick(bool *verschluckt);
+    void Hauptliste_CMMclick(bool *behandelt);
+    void Hauptliste_DoubleClick();
+    bool TasteLoeschen(const QKeyEvent *event);
+
+    // The menu commands.
+    void Finde();
+    void FindeErneut();
+
+    ProjektFilter *m_filter;
+    QProgressBar *m_inArbeit;
+    QPushButton *m_aktualisieren;
+    dclistbox *m_liste;
+    QLabel *m_hinweis;
+    QPushButton *m_einfuegen;
+    QPushButton *m_aendern;
+    QPushButton *m_loeschen;
+    QPushButton *m_kopieren;
+    QToolButton *m_datumSetzen;
+    QTimer *m_warteCursorTimer;
+
+    QString m_findeInfo;
+    KontextMenue m_kontextMenue;
+    bool m_imAufbau = false;
+    bool m_nochmal = false;
 };

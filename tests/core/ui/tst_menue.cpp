@@ -208,7 +208,11 @@ void TestMenue::einFenster()
     // The application's commands are on; items nobody binds are off.
     for (const char *name : {"BalkenErstellt", "LokalNeu", "ServerOeffnen", "AppleAbout", "AblageBeenden"})
         QVERIFY2(Aktiv(name), name);
-    for (const char *name : {"AblageDrucken", "EditLoeschen", "BearbeitenFinden"})
+    // The main window's own rules: print and find on; delete and find next
+    // off without a selected row or a find.
+    for (const char *name : {"AblageDrucken", "BearbeitenFinden"})
+        QVERIFY2(Aktiv(name), name);
+    for (const char *name : {"EditLoeschen", "BearbeitenErneutfinden"})
         QVERIFY2(!Aktiv(name), name);
     // Every update ends a wait cursor.
     QVERIFY(!QGuiApplication::overrideCursor());

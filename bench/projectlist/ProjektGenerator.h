@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Fills a database with generated items for benchmarks and trials: realistic
+// titles and texts, creators, stage dates, and a category tree of three
+// levels that the items use.
+namespace ProjektGenerator {
+
+// Creates a new local database file with the program's schema, the three
+// level category tree and anzahl items, and makes it the open database with
+// a new preferences object (no preference file is written). Sets creator
+// names and level names; name 9, "Nobody", is used by no item. False on
+// failure.
+bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler = nullptr);
+
+// Adds the tree, the names and the items to the open database, which holds
+// the program's tables.
+bool Fuelle(Database &db, int anzahl, QString *fehler = nullptr);
+
+} // namespace ProjektGenerator

@@ -1,0 +1,340 @@
+#include "ProjektListe.h"
+
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/Projekt.h"
+#include "core/Voreinstellungen.h"
+#include "util/Clock.h"
+#include "util/Hilfsroutinen.h"
+#include "util/StringUtils.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ProjektListe {
+
+namespace {
+
+// Ids per select of the shown cells; well below every engine's limit of
+// bound values.
+constexpr int IdsJeAbfrage = 500;
+
+int ganzzahl(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return v.toInt();
+    default:
+        return int(Database::leadingInteger(v.toString()));
+    }
+}
+
+bool ziffern(const QString &s, int von, int anzahl, int &wert)
+{
+    wert = 0;
+    for (int i = von; i < von + anzahl; ++i) {
+        const ushort c = s.at(i).unicode();
+        if (c < '0' || c > '9')
+            return false;
+        wert = wert * 10 + (c - '0');
+    }
+    return true;
+}
+
+// The stored text form "yyyy-MM-dd HH:mm:ss" read by hand (QDateTime's
+// parser looks up the time zone for every date); false for any other form.
+bool gespeichertesDatum(const QVariant &wert, QDate &tag, QTime &zeit)
+{
+    if (wert.metaType().id() != QMetaType::QString)
+        return false;
+    const QString s = wert.toString();
+    int y, m, d, h, mi, se;
+    if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
+        || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':') || !ziffern(s, 0, 4, y)
+        || !ziffern(s, 5, 2, m) || !ziffern(s, 8, 2, d) || !ziffern(s, 11, 2, h) || !ziffern(s, 14, 2, mi)
+        || !ziffern(s, 17, 2, se) || !QDate::isValid(y, m, d) || !QTime::isValid(h, mi, se))
+        return false;
+    tag = QDate(y, m, d);
+    zeit = QTime(h, mi, se);
+    return true;
+}
+
+// One row of Projekte, by the column positions of its query.
+struct Spaltenlage
+{
+    int id, art, ersteller, erstellt, implementiert, dokumentiert, getestet, textfeld, titel;
+    std::array<int, 5> kategorie;
+
+    explicit Spaltenlage(const QSqlRecord &r)
+    {
+        id = r.indexOf(QStringLiteral("ID"));
+        art = r.indexOf(QStringLiteral("Art"));
+        ersteller = r.indexOf(QStringLiteral("Ersteller"));
+        erstellt = r.indexOf(QStringLiteral("Erstellt"));
+        implementiert = r.indexOf(QStringLiteral("Implementiert"));
+        dokumentiert = r.indexOf(QStringLiteral("Dokumentiert"));
+        getestet = r.indexOf(QStringLiteral("Getestet"));
+        textfeld = r.indexOf(QStringLiteral("Textfeld"));
+        titel = r.indexOf(QStringLiteral("Titel"));
+        for (int i = 0; i < 5; ++i)
+            kategorie[std::size_t(i)] = r.indexOf(QStringLiteral("Kategorie%1").arg(i + 1));
+    }
+
+    Projekt lese(const QSqlQuery &q) const
+    {
+        auto wert = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
+        Projekt p;
+        p.ID = wert(id).toString();
+        p.Art = ganz(wert(art));
+        p.Ersteller = ganz(wert(ersteller));
+        p.Erstellt = LeseDatumWert(wert(erstellt));
+        p.Implementiert = LeseDatumWert(wert(implementiert));
+        p.Dokumentiert = LeseDatumWert(wert(dokumentiert));
+        p.Getestet = LeseDatumWert(wert(getestet));
+        for (int i = 0; i < 5; ++i)
+            p.Kategorie[std::size_t(i)] = wert(kategorie[std::size_t(i)]).toString();
+        p.Textfeld = wert(textfeld).toString();
+        p.Titel = wert(titel).toString();
+        return p;
+    }
+
+    static int ganz(const QVariant &v) { return v.isValid() ? ganzzahl(v) : 0; }
+};
+
+// A date stands for a reached stage; which one does not matter to a filter.
+QDateTime stufenDatum(const QVariant &wert)
+{
+    static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
+    return IstLeererDatumWert(wert) ? QDateTime() : erreicht;
+}
+
+// The columns the filter pass reads, besides ID.
+struct Spalten
+{
+    bool art = false;
+    bool ersteller = false;
+    std::array<bool, 3> stufe{};
+    std::array<bool, 5> kategorie{};
+};
+
+Spalten gebraucht(const ListenFilter &f)
+{
+    Spalten s;
+    s.art = f.art > 0;
+    s.ersteller = f.ersteller > 0;
+    for (int i = 0; i < 3; ++i)
+        s.stufe[std::size_t(i)] = f.stufe[std::size_t(i)] != ListenFilter::Stufe::Alle;
+    for (int i = 0; i < 5; ++i)
+        s.kategorie[std::size_t(i)] = !f.kategorie[std::size_t(i)].isEmpty();
+    return s;
+}
+
+const char *const kStufenSpalten[3] = {"Implementiert", "Dokumentiert", "Getestet"};
+
+ListenModell::Zeile zeile(const Projekt &p, const ErstellerNamen &namen)
+{
+    ListenModell::Zeile z;
+    z.zellen = ZeilenTexte(p, namen);
+    z.tag = p.ID;
+    return z;
+}
+
+// The IDs that pass, in ID order: reads ID and the filtered columns only.
+bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &ids, Aufbau &a)
+{
+    const Spalten s = gebraucht(filter);
+    QStringList spalten{QStringLiteral("ID")};
+    if (s.art)
+        spalten << QStringLiteral("Art");
+    if (s.ersteller)
+        spalten << QStringLiteral("Ersteller");
+    for (int i = 0; i < 3; ++i) {
+        if (s.stufe[std::size_t(i)])
+            spalten << QLatin1String(kStufenSpalten[i]);
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (s.kategorie[std::size_t(i)])
+            spalten << QStringLiteral("Kategorie%1").arg(i + 1);
+    }
+    QSqlQuery q = db.select(QStringLiteral("select %1 from Projekte order by ID").arg(spalten.join(QStringLiteral(", "))));
+    if (!q.isActive())
+        return false;
+
+    Projekt p;
+    while (q.next()) {
+        ++a.gelesen;
+        int i = 1;
+        if (s.art)
+            p.Art = ganzzahl(q.value(i++));
+        if (s.ersteller)
+            p.Ersteller = ganzzahl(q.value(i++));
+        if (s.stufe[0])
+            p.Implementiert = stufenDatum(q.value(i++));
+        if (s.stufe[1])
+            p.Dokumentiert = stufenDatum(q.value(i++));
+        if (s.stufe[2])
+            p.Getestet = stufenDatum(q.value(i++));
+        for (int k = 0; k < 5; ++k) {
+            if (s.kategorie[std::size_t(k)])
+                p.Kategorie[std::size_t(k)] = q.value(i++).toString();
+        }
+        if (!filter.passt(p))
+            continue;
+        ids << q.value(0).toString();
+        if (ids.size() >= max) {
+            a.abgeschnitten = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// The whole rows of the passing IDs, in the order of ids. An ID that stands
+// on several rows gives its rows that pass, one per occurrence.
+bool Zeilen(Database &db, const ListenFilter &filter, const QStringList &ids, Aufbau &a)
+{
+    QHash<QString, QList<Projekt>> gelesen;
+    gelesen.reserve(ids.size());
+    for (int von = 0; von < ids.size(); von += IdsJeAbfrage) {
+        const QStringList teil = ids.mid(von, IdsJeAbfrage);
+        QStringList platzhalter;
+        QVariantList werte;
+        for (const QString &id : teil) {
+            if (gelesen.contains(id))
+                continue;
+            gelesen.insert(id, {});
+            platzhalter << QStringLiteral("?");
+            werte << id;
+        }
+        if (werte.isEmpty())
+            continue;
+        QSqlQuery q = db.select(QStringLiteral("select * from Projekte where ID in (%1) order by ID")
+                                    .arg(platzhalter.join(QLatin1Char(','))),
+                                werte);
+        if (!q.isActive())
+            return false;
+        const Spaltenlage lage(q.record());
+        while (q.next()) {
+            Projekt p = lage.lese(q);
+            gelesen[p.ID].append(std::move(p));
+        }
+    }
+    const ErstellerNamen namen = LeseErstellerNamen();
+    a.zeilen.reserve(ids.size());
+    for (const QString &id : ids) {
+        QList<Projekt> &kandidaten = gelesen[id];
+        for (int i = 0; i < kandidaten.size(); ++i) {
+            if (filter.passt(kandidaten.at(i))) {
+                a.zeilen.append(zeile(kandidaten.at(i), namen));
+                kandidaten.removeAt(i);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList Ueberschriften()
+{
+    return {QStringLiteral("Category1"), QStringLiteral("Category2"), QStringLiteral("Category3"),
+            QStringLiteral("Category4"), QStringLiteral("Category5"), QStringLiteral("Type"),
+            QStringLiteral("Creator"), QStringLiteral("Created"), QStringLiteral("Implemented"),
+            QStringLiteral("Documented"), QStringLiteral("Tested"), QStringLiteral("Title"),
+            QStringLiteral("Text")};
+}
+
+ErstellerNamen LeseErstellerNamen()
+{
+    ErstellerNamen namen;
+    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
+        for (int n = 1; n <= 9; ++n)
+            namen[std::size_t(n - 1)] = v->GetErstellerText(n);
+    }
+    return namen;
+}
+
+void SchreibeErstellerNamen(const ErstellerNamen &namen)
+{
+    Voreinstellungen *v = GlobaleDaten::VorEin.get();
+    if (!v)
+        return;
+    for (int n = 1; n <= 9; ++n)
+        v->SetErstellerText(n, namen[std::size_t(n - 1)]);
+}
+
+QString ArtText(int art)
+{
+    switch (art) {
+    case 1:
+        return QStringLiteral("Error");
+    case 2:
+        return QStringLiteral("Function");
+    default:
+        return QString();
+    }
+}
+
+QString ErstellerText(int ersteller, const ErstellerNamen &namen)
+{
+    const int n = ersteller - 1;
+    if (n < 1 || n > 9)
+        return QString();
+    return namen[std::size_t(n - 1)];
+}
+
+QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen)
+{
+    QStringList z;
+    z.reserve(SpaltenAnzahl);
+    for (const QString &nummer : p.Kategorie)
+        z << (nummer.isEmpty() ? QString() : Hilfsroutinen::Nummer2Kategorie(nummer));
+    z << ArtText(p.Art) << ErstellerText(p.Ersteller, namen) << StringUtils::Date2Text(p.Erstellt)
+      << StringUtils::Date2Text(p.Implementiert) << StringUtils::Date2Text(p.Dokumentiert)
+      << StringUtils::Date2Text(p.Getestet) << p.Titel << p.Textfeld;
+    return z;
+}
+
+QDateTime LeseDatumWert(const QVariant &wert)
+{
+    QDate tag;
+    QTime zeit;
+    if (gespeichertesDatum(wert, tag, zeit))
+        return tag.year() <= 1715 ? Database::emptyDate() : Clock::naive(tag, zeit);
+    return Database::readDate(wert);
+}
+
+bool IstLeererDatumWert(const QVariant &wert)
+{
+    if (!wert.isValid() || wert.isNull())
+        return true;
+    QDate tag;
+    QTime zeit;
+    if (gespeichertesDatum(wert, tag, zeit))
+        return tag.year() <= 1715;
+    return Database::isEmptyDate(Database::readDate(wert));
+}
+
+Aufbau Lese(Database &db, const ListenFilter &filter, int max)
+{
+    Aufbau a;
+    if (max <= 0)
+        return a;
+
+    QStringList ids;
+    if (!Durchlauf(db, filter, max, ids, a) || !Zeilen(db, filter, ids, a)) {
+        a.ok = false;
+        a.zeilen.clear();
+        a.abgeschnitten = false;
+    }
+    return a;
+}
+
+} // namespace ProjektListe

@@ -1,0 +1,330 @@
+// The main window's item commands, the list's keys and clicks, and the
+// window's menu commands.
+#include "Projekte.h"
+
+#include "ErneutFinden.h"
+#include "Finden.h"
+#include "ProjektFilter.h"
+#include "projectlist/ProjektAktionen.h"
+
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "core/ui/App.h"
+#include "core/ui/HauptMenue.h"
+#include "editor/ui/ProjektBearbeiten.h"
+#include "import/ui/Import.h"
+#include "output/ui/Drucken.h"
+#include "output/ui/Exportieren.h"
+#include "util/Clock.h"
+#include "util/Debug.h"
+#include "util/Prompts.h"
+#include "util/CMEintraege.h"
+#include "util/ui/DialogHilfsroutinen.h"
+#include "util/ui/TagPopup.h"
+#include "util/ui/dclistbox.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+void ZeigeEditor(ProjektBearbeiten *e)
+{
+    e->show();
+    e->raise();
+    e->activateWindow();
+}
+
+} // namespace
+
+// --- item commands --------------------------------------------------------
+
+bool Projekte::EditorOffen() const
+{
+    Voreinstellungen *v = GlobaleDaten::VorEin.get();
+    return v && (v->IstOffen(QStringLiteral("ProjektAendern")) || v->IstOffen(QStringLiteral("ProjektEinfuegen")));
+}
+
+void Projekte::DimButtons()
+{
+    const int n = m_liste->SelCount();
+    m_aendern->setEnabled(n == 1);
+    m_loeschen->setEnabled(n >= 1);
+    m_kopieren->setEnabled(n == 1);
+    m_datumSetzen->setEnabled(n >= 1);
+    if (EditorOffen()) {
+        m_aendern->setEnabled(false);
+        m_einfuegen->setEnabled(false);
+        m_kopieren->setEnabled(false);
+        m_datumSetzen->setEnabled(false);
+    } else {
+        m_einfuegen->setEnabled(true);
+    }
+    Menue::AktualisiereSpaeter();
+}
+
+// The IDs of the selected rows, the last row first.
+QStringList Projekte::AusgewaehlteIDs() const
+{
+    QStringList ids;
+    const QList<int> zeilen = m_liste->SelectedRows();
+    for (auto it = zeilen.crbegin(); it != zeilen.crend(); ++it) {
+        const QString id = GetID(*it);
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+// After a committed change: every open window rebuilds.
+void Projekte::AlleAktualisieren()
+{
+    if (app *a = App())
+        a->Aktualisieren();
+    else
+        Aktualisiere();
+}
+
+void Projekte::Einfuege()
+{
+    m_einfuegen->setEnabled(false);
+    m_aendern->setEnabled(false);
+    ProjektBearbeiten *e = ProjektBearbeiten::Instanz();
+    e->hide();
+    auto position = [](const TagPopup *p) { return qMax(0, p->currentIndex()); };
+    e->SetzeEinfuegen(position(m_filter->Kategorie(1)), position(m_filter->Kategorie(2)),
+                      position(m_filter->Kategorie(3)), position(m_filter->Kategorie(4)),
+                      position(m_filter->Kategorie(5)), position(m_filter->Art()));
+    ZeigeEditor(e);
+    const int r = m_liste->ListIndex();
+    if (r >= 0)
+        m_liste->SetSelected(r, false);
+}
+
+void Projekte::Aendere()
+{
+    const int r = m_liste->ListIndex();
+    if (r < 0)
+        return;
+    m_einfuegen->setEnabled(false);
+    m_aendern->setEnabled(false);
+    ProjektBearbeiten *e = ProjektBearbeiten::Instanz();
+    e->hide();
+    e->SetzeAendern(GetID(r), r);
+    ZeigeEditor(e);
+    m_liste->SetSelected(r, false);
+}
+
+void Projekte::Loesche()
+{
+    if (!Prompts::get().confirmDelete())
+        return;
+    const QStringList ids = AusgewaehlteIDs();
+    if (ids.isEmpty())
+        return;
+    if (!ProjektAktionen::Loesche(ids))
+        Prompts::get().message(QStringLiteral("The entries could not be deleted."));
+    AlleAktualisieren();
+}
+
+void Projekte::Kopiere()
+{
+    const int r = m_liste->ListIndex();
+    if (r < 0)
+        return;
+    switch (ProjektAktionen::Kopiere(GetID(r))) {
+    case ProjektAktionen::KopieErgebnis::NichtGefunden:
+        return;
+    case ProjektAktionen::KopieErgebnis::Fehler:
+        Prompts::get().message(QStringLiteral("The entry could not be copied."));
+        return;
+    case ProjektAktionen::KopieErgebnis::Kopiert:
+        Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte kopieren"));
+        AlleAktualisieren();
+        return;
+    }
+}
+
+void Projekte::SetzeDatum(int stufe)
+{
+    const QStringList ids = AusgewaehlteIDs();
+    if (ids.isEmpty())
+        return;
+    if (!ProjektAktionen::SetzeStufe(ids, stufe, Clock::now()))
+        Prompts::get().message(QStringLiteral("The dates could not be set."));
+    AlleAktualisieren();
+}
+
+// --- the list's events -------------------------------------------------------
+
+void Projekte::Hauptliste_KeyDown(QKeyEvent *event, bool *behandelt)
+{
+    const int taste = event->key();
+    if (!m_einfuegen->isEnabled() && (taste == Qt::Key_Right || taste == Qt::Key_Up || taste == Qt::Key_Down)) {
+        *behandelt = true;
+        return;
+    }
+    if (TasteLoeschen(event)) {
+        *behandelt = true;
+        return;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint())
+        *behandelt = DialogHilfsroutinen::ListSprung(event->text(), m_liste);
+}
+
+// Backspace deletes the selected items.
+bool Projekte::TasteLoeschen(const QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Backspace || m_liste->ListIndex() < 0)
+        return false;
+    Loesche();
+    return true;
+}
+
+void Projekte::Hauptliste_CellClick(bool *verschluckt)
+{
+    // While the edit window is open, clicks do not move the selection.
+    *verschluckt = !m_einfuegen->isEnabled();
+}
+
+void Projekte::Hauptliste_CMMclick(bool *behandelt)
+{
+    *behandelt = false;
+    if (!m_liste->isEnabled() || !m_kontextMenue)
+        return;
+    KontextBefehl(m_kontextMenue(m_einfuegen->isEnabled(), m_aendern->isEnabled(), m_loeschen->isEnabled(),
+                                 m_kopieren->isEnabled()));
+}
+
+void Projekte::KontextBefehl(int tag)
+{
+    switch (tag) {
+    case CMRoutinen::TagListeEinfuegen:
+        Einfuege();
+        break;
+    case CMRoutinen::TagListeAendern:
+        Aendere();
+        break;
+    case CMRoutinen::TagListeLoeschen:
+        Loesche();
+        break;
+    case CMRoutinen::TagListeKopieren:
+        Kopiere();
+        break;
+    default:
+        break;
+    }
+}
+
+void Projekte::Hauptliste_DoubleClick()
+{
+    // An open edit window keeps what is typed in it; it comes to the front.
+    if (EditorOffen()) {
+        if (ProjektBearbeiten *e = ProjektBearbeiten::Vorhanden()) {
+            ZeigeEditor(e);
+            return;
+        }
+    }
+    Aendere();
+}
+
+void Projekte::keyPressEvent(QKeyEvent *event)
+{
+    if (TasteLoeschen(event)) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_aktualisieren->isEnabled()) {
+        Aktualisiere();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// --- menu commands -------------------------------------------------------------
+
+QStringList Projekte::MenueNamen() const
+{
+    return {QStringLiteral("AblageSchliessen"),     QStringLiteral("AblageDrucken"),
+            QStringLiteral("ExportierenDatei"),     QStringLiteral("EditLoeschen"),
+            QStringLiteral("ImportierenDatei"),     QStringLiteral("BearbeitenFinden"),
+            QStringLiteral("BearbeitenErneutfinden"), QStringLiteral("ExportierenExcel"),
+            QStringLiteral("ExportierenClipboard"), QStringLiteral("ImportierenExcel"),
+            QStringLiteral("ImportierenClipboard"), QStringLiteral("ExportierenXML"),
+            QStringLiteral("ImportierenXML"),       QStringLiteral("ExportierenHTML"),
+            QStringLiteral("ExportierenPDF"),       QStringLiteral("BearbeitenAlles")};
+}
+
+bool Projekte::MenueAktion(const QString &name)
+{
+    const QString titel = QStringLiteral("Projects");
+    if (name == QLatin1String("AblageSchliessen"))
+        close();
+    else if (name == QLatin1String("AblageDrucken"))
+        Drucken::DruckeListe(m_liste, false, titel);
+    else if (name == QLatin1String("ExportierenPDF"))
+        Drucken::ExportiereListePDF(m_liste, false, titel);
+    else if (name == QLatin1String("ExportierenDatei"))
+        Exportieren::ExportiereDatei(m_liste);
+    else if (name == QLatin1String("ExportierenExcel"))
+        Exportieren::ExportiereExcel(m_liste);
+    else if (name == QLatin1String("ExportierenClipboard"))
+        Exportieren::ExportiereClipboard(m_liste);
+    else if (name == QLatin1String("ExportierenXML"))
+        Exportieren::ExportiereXML(m_liste);
+    else if (name == QLatin1String("ExportierenHTML"))
+        Exportieren::ExportiereHTML(m_liste);
+    else if (name == QLatin1String("ImportierenDatei"))
+        Import::ImportiereProjekte(Import::Quelle::Datei, m_liste);
+    else if (name == QLatin1String("ImportierenExcel"))
+        Import::ImportiereProjekte(Import::Quelle::Excel, m_liste);
+    else if (name == QLatin1String("ImportierenClipboard"))
+        Import::ImportiereProjekte(Import::Quelle::Clipboard, m_liste);
+    else if (name == QLatin1String("ImportierenXML"))
+        Import::ImportiereProjekte(Import::Quelle::XML, m_liste);
+    else if (name == QLatin1String("EditLoeschen"))
+        Loesche();
+    else if (name == QLatin1String("BearbeitenFinden"))
+        Finde();
+    else if (name == QLatin1String("BearbeitenErneutfinden"))
+        FindeErneut();
+    else if (name == QLatin1String("BearbeitenAlles"))
+        m_liste->selectAll();
+    else
+        return false;
+    return true;
+}
+
+void Projekte::MenueAktivieren()
+{
+    for (const char *name : {"AblageDrucken", "ExportierenClipboard", "ExportierenDatei", "ExportierenExcel",
+                             "ImportierenClipboard", "ImportierenDatei", "ImportierenExcel", "BearbeitenFinden"}) {
+        if (QAction *a = HauptMenue::Item(QLatin1String(name)))
+            a->setEnabled(true);
+    }
+    if (QAction *a = HauptMenue::Item(QStringLiteral("BearbeitenErneutfinden")))
+        a->setEnabled(!m_findeInfo.isEmpty());
+    if (QAction *a = HauptMenue::Item(QStringLiteral("EditLoeschen")))
+        a->setEnabled(m_loeschen->isEnabled());
+}
+
+void Projekte::Finde()
+{
+    auto *dialog = new Finden(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->SetzeWert(m_liste, true);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        m_findeInfo = dialog->GetWert();
+        Menue::AktualisiereSpaeter();
+    });
+    dialog->open();
+}
+
+void Projekte::FindeErneut()
+{
+    m_findeInfo = ErneutFinden::ErneutFinden(m_liste, m_findeInfo);
+    Menue::AktualisiereSpaeter();
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// Items, categories and documents for the tests of the project list, written
+// into the open database GlobaleDaten::Datenbank.
+#include "core/DBSchema.h"
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "support/TestDb.h"
+#include "util/Clock.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+
+namespace ProjektDaten {
+
+struct Eintrag
+{
+    QString id;
+    int art = 1;
+    int ersteller = 0;
+    QDateTime erstellt = Clock::naive(QDate(2020, 1, 1), QTime(10, 0));
+    // An invalid date is stored as NULL (a missing date).
+    std::array<QDateTime, 3> stufen{Database::emptyDate(), Database::emptyDate(), Database::emptyDate()};
+    std::array<QString, 5> kategorie{};
+    QString titel;
+    QString text;
+};
+
+inline QDateTime Tag(int y, int m, int d)
+{
+    return Clock::naive(QDate(y, m, d), QTime(12, 0));
+}
+
+inline bool Oeffne(const QTemporaryDir &dir, const QString &name = QStringLiteral("Test.rsd"))
+{
+    QString fehler;
+    GlobaleDaten::Datenbank = TestDb::fresh(TestDb::engine(), dir.path(), name, &fehler);
+    if (!GlobaleDaten::Datenbank) {
+        qWarning("%s", qPrintable(fehler));
+        return false;
+    }
+    for (const QString &s : DBSchema::Anweisungen(GlobaleDaten::Datenbank->engine())) {
+        if (!GlobaleDaten::Datenbank->exec(s))
+            return false;
+    }
+    GlobaleDaten::Datenbank->commit();
+    if (!GlobaleDaten::VorEin)
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    GlobaleDaten::VorEin->ResetPuffer();
+    GlobaleDaten::KategorienPuffer.clear();
+    return true;
+}
+
+inline bool Fuege(const Eintrag &e)
+{
+    Database &db = *GlobaleDaten::Datenbank;
+    auto datum = [&db](const QDateTime &d) { return d.isValid() ? db.dateValue(d) : QVariant(); };
+    return db.insert(QStringLiteral("Projekte"),
+                     {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("Ersteller"), QStringLiteral("Erstellt"),
+                      QStringLiteral("Implementiert"), QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),
+                      QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2"), QStringLiteral("Kategorie3"),
+                      QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"), QStringLiteral("Textfeld"),
+                      QStringLiteral("Titel")},
+                     {e.id, e.art, e.ersteller, datum(e.erstellt), datum(e.stufen[0]), datum(e.stufen[1]),
+                      datum(e.stufen[2]), e.kategorie[0], e.kategorie[1], e.kategorie[2], e.kategorie[3],
+                      e.kategorie[4], e.text, e.titel});
+}
+
+// Items "1000000001" .. with titles "Item <n>", type alternating Error and
+// Function.
+inline bool FuegeViele(int anzahl, qint64 erste = 1000000001)
+{
+    Database::Work w(*GlobaleDaten::Datenbank);
+    for (int i = 0; i < anzahl; ++i) {
+        Eintrag e;
+        e.id = QString::number(erste + i);
+        e.art = 1 + i % 2;
+        e.titel = QStringLiteral("Item %1").arg(i);
+        if (!Fuege(e))
+            return false;
+    }
+    return w.commit() && GlobaleDaten::Datenbank->commit();
+}
+
+inline bool Kategorie(const QString &id, const QString &nummer, const QString &mother, int ebene, const QString &wert)
+{
+    return GlobaleDaten::Datenbank->insert(
+        QStringLiteral("Kategorien"),
+        {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"), QStringLiteral("Ebene"),
+         QStringLiteral("Wert")},
+        {id, nummer, mother, ebene, wert});
+}
+
+inline bool Dokument(const QString &id, const QString &mutter, const QString &titel)
+{
+    return GlobaleDaten::Datenbank->insert(
+        QStringLiteral("Dokumente"),
+        {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("MotherID"), QStringLiteral("Titel"),
+         QStringLiteral("URL"), QStringLiteral("DateiPfadAbs"), QStringLiteral("DateiPfadShell"),
+         QStringLiteral("Textfeld")},
+        {id, 3, mutter, titel, QString(), QString(), QString(), QStringLiteral("Notice of ") + titel});
+}
+
+inline int Zaehle(const QString &sql, const QVariantList &werte = {})
+{
+    QSqlQuery q = GlobaleDaten::Datenbank->select(sql, werte);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+inline QStringList Titel(const QString &wo = QString(), const QVariantList &werte = {})
+{
+    QStringList out;
+    QSqlQuery q = GlobaleDaten::Datenbank->select(QStringLiteral("select Titel from Projekte %1 order by ID").arg(wo), werte);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// A statement on the table fails from now on (insert, update or delete).
+inline bool LassScheitern(const QString &tabelle, const QString &wann)
+{
+    Database &db = *GlobaleDaten::Datenbank;
+    if (db.isServer()) {
+        return db.exec(QStringLiteral("create or replace function mv_scheitern() returns trigger as $$ "
+                                      "begin raise exception 'refused'; end $$ language plpgsql"))
+            && db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 for each row execute function mv_scheitern()")
+                           .arg(tabelle, wann))
+            && db.commit();
+    }
+    return db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 begin select raise(abort, 'refused'); end")
+                       .arg(tabelle, wann))
+        && db.commit();
+}
+
+} // namespace ProjektDaten
