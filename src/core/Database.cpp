@@ -37,6 +37,40 @@ QString lastErrorText(const QSqlError &e)
     return t;
 }
 
+// Reads the count digits of s at from as a number; false on any other
+// character.
+bool digits(const QString &s, int from, int count, int &value)
+{
+    value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+// The stored text form "yyyy-MM-dd HH:mm:ss" read field by field. QDateTime's
+// parser looks up the local time zone for every value, which costs more than
+// the rest of reading a row. False for any other form and for fields that
+// make no valid date or time.
+bool storedDateText(const QVariant &value, QDate &date, QTime &time)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const QString s = value.toString();
+    int y, m, d, h, mi, se;
+    if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':'
+        || s.at(16) != u':' || !digits(s, 0, 4, y) || !digits(s, 5, 2, m) || !digits(s, 8, 2, d)
+        || !digits(s, 11, 2, h) || !digits(s, 14, 2, mi) || !digits(s, 17, 2, se) || !QDate::isValid(y, m, d)
+        || !QTime::isValid(h, mi, se))
+        return false;
+    date = QDate(y, m, d);
+    time = QTime(h, mi, se);
+    return true;
+}
+
 void dropConnection(const QString &name)
 {
     {
@@ -435,6 +469,10 @@ QDateTime Database::readDate(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return emptyDate();
+    QDate storedDay;
+    QTime storedTime;
+    if (storedDateText(value, storedDay, storedTime))
+        return storedDay.year() <= 1715 ? emptyDate() : Clock::naive(storedDay, storedTime);
     QDateTime d;
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
@@ -456,6 +494,17 @@ QDateTime Database::readDate(const QVariant &value)
     if (isEmptyDate(d))
         return emptyDate();
     return d;
+}
+
+bool Database::isEmptyDateValue(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return true;
+    QDate storedDay;
+    QTime storedTime;
+    if (storedDateText(value, storedDay, storedTime))
+        return storedDay.year() <= 1715;
+    return isEmptyDate(readDate(value));
 }
 
 qint64 Database::leadingInteger(const QString &text)
