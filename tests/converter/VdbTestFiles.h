@@ -2,6 +2,7 @@
 
 #include "VdbBeschreibung.h"
 #include "VdbWriter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,18 +34,6 @@ inline QByteArray demo(const QString &key = Vdb::Schluessel())
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return fromJson(f.readAll(), key);
-}
-
-inline bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Every entry of a folder, hidden ones included, sorted.

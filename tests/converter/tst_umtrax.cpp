@@ -28,7 +28,7 @@ private:
         const QString folder = m_dir.filePath(QString::number(++m_counter));
         QDir().mkpath(folder);
         const QString path = folder + QLatin1Char('/') + name;
-        VdbTestFiles::put(path, bytes);
+        TestFiles::write(path, bytes);
         return path;
     }
 
@@ -141,9 +141,9 @@ private Q_SLOTS:
     void createsOnlyNewFiles()
     {
         const QString path = m_dir.filePath(QStringLiteral("Da.rsd"));
-        QVERIFY(VdbTestFiles::put(path, "was here"));
+        QVERIFY(TestFiles::write(path, "was here"));
         QVERIFY(!App::DBAnlegen(path));
-        QCOMPARE(VdbTestFiles::get(path), QByteArray("was here"));
+        QCOMPARE(TestFiles::read(path), QByteArray("was here"));
     }
 
     void convertsTheDemo()
@@ -357,7 +357,7 @@ private Q_SLOTS:
         const QDateTime modified = QFileInfo(path).lastModified();
         App app;
         QCOMPARE(app.Run({"Umtrax X", path}), 0);
-        QCOMPARE(VdbTestFiles::get(path), bytes);
+        QCOMPARE(TestFiles::read(path), bytes);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
     }
 };

@@ -50,7 +50,7 @@ private:
         const QString folder = m_dir.filePath(QString::number(++m_counter));
         QDir().mkpath(folder);
         const QString path = folder + QLatin1Char('/') + name;
-        VdbTestFiles::put(path, bytes);
+        TestFiles::write(path, bytes);
         return path;
     }
 
@@ -74,13 +74,13 @@ private Q_SLOTS:
         QCOMPARE(first.out, target.toUtf8() + '\n');
         QCOMPARE(first.err, QByteArray());
         QVERIFY(Database::openLocal(target));
-        const QByteArray converted = VdbTestFiles::get(target);
+        const QByteArray converted = TestFiles::read(target);
 
         const Answer second = run({path});
         QCOMPARE(second.status, 252);
         QCOMPARE(second.out, QByteArray("Error: A file with the actual format exists.\n"));
-        QCOMPARE(VdbTestFiles::get(target), converted);
-        QCOMPARE(VdbTestFiles::get(path), bytes);
+        QCOMPARE(TestFiles::read(target), converted);
+        QCOMPARE(TestFiles::read(path), bytes);
         QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Jo's Projekte.rsd", "Jo's Projekte.vdb"}));
     }
 
@@ -104,14 +104,14 @@ private Q_SLOTS:
         const QString path = oldFile(bytes);
         const QString target = folderOf(path) + QStringLiteral("/Alt.rsd");
         if (targetExists)
-            QVERIFY(VdbTestFiles::put(target, "keep me"));
+            QVERIFY(TestFiles::write(target, "keep me"));
 
         const Answer a = run({path});
         QCOMPARE(a.status, 3);
         QCOMPARE(a.out, QByteArray());
-        QCOMPARE(VdbTestFiles::get(path), bytes);
+        QCOMPARE(TestFiles::read(path), bytes);
         if (targetExists) {
-            QCOMPARE(VdbTestFiles::get(target), QByteArray("keep me"));
+            QCOMPARE(TestFiles::read(target), QByteArray("keep me"));
             QCOMPARE(VdbTestFiles::entries(folderOf(path)).size(), 2);
         } else {
             QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));

@@ -5,6 +5,7 @@
 #include "core/Voreinstellungen.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 
@@ -112,15 +113,6 @@ private:
         QCOMPARE(versionRow(db, QStringLiteral("Schema")), QStringLiteral("5"));
         QCOMPARE(versionRow(db, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
         QCOMPARE(versionRow(db, QStringLiteral("ListFarbe")), QStringLiteral("1,2,3"));
-    }
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir->filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
     }
 
 private Q_SLOTS:
@@ -321,10 +313,9 @@ private Q_SLOTS:
             auto db = Database::createLocal(path);
             QVERIFY(db && db->exec(QStringLiteral("create table Other (ID varchar)")));
         } else if (exists) {
-            writeFile(name, content);
+            QVERIFY(TestFiles::write(path, content));
         }
-        const QByteArray before = exists ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
-                                         : QByteArray();
+        const QByteArray before = exists ? TestFiles::read(path) : QByteArray();
         ScriptedPrompts prompts;
         const QString asked = path;
         QVERIFY(!DBAktualisieren::Versionspruefung(path));
@@ -414,12 +405,8 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(original + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
             db->rollback();
         }
-        auto bytes = [](const QString &path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
         // Without its journal the copy would not be the database as it was.
-        QVERIFY(bytes(crashed) != bytes(original));
+        QVERIFY(TestFiles::read(crashed) != TestFiles::read(original));
         // The journal is far older than the file.
         QFile journal(crashed + QStringLiteral("-journal"));
         QVERIFY(journal.open(QIODevice::ReadWrite));
