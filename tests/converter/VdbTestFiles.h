@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 // Version-1 files for the converter's tests, made with vdb-write's library.
@@ -34,6 +35,26 @@ inline QByteArray demo(const QString &key = Vdb::Schluessel())
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return fromJson(f.readAll(), key);
+}
+
+// A new numbered folder below parent holding one file name with those
+// bytes; the file's path.
+inline QString inNewFolder(const QString &parent, const QByteArray &bytes, const QString &name)
+{
+    const QDir base(parent);
+    int n = 1;
+    while (base.exists(QString::number(n)))
+        ++n;
+    const QString folder = base.filePath(QString::number(n));
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    TestFiles::write(path, bytes);
+    return path;
+}
+
+inline QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
 }
 
 // Every entry of a folder, hidden ones included, sorted.
