@@ -12,9 +12,7 @@
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HilfeFenster.h"
 #include "util/Hilfsroutinen.h"
-#include "util/FensterPlatz.h"
 #include "util/StringUtils.h"
-#include "util/ui/FensterRoutinen.h"
 
 #include <QDesktopServices>
 
@@ -73,31 +71,6 @@ QString ErsetzeText(const QString &vorlage, const QString &t1, const QString &t2
 QString TextEncode(const QString &text)
 {
     return StringUtils::TextEncodeText(text);
-}
-
-void LadeFensterInfo(QWidget *fenster, const QString &key)
-{
-    FensterRoutinen::LadeFensterInfo(fenster, key);
-}
-
-void LadeDialogInfo(QWidget *fenster, const QString &key)
-{
-    FensterRoutinen::LadeDialogInfo(fenster, key);
-}
-
-void SpeichereFensterInfo(QWidget *fenster, const QString &key)
-{
-    FensterRoutinen::SpeichereFensterInfo(fenster, key);
-}
-
-void LadeHilfeFensterPos()
-{
-    FensterRoutinen::LadeHilfeFensterPos();
-}
-
-void SpeichereHilfeFensterPos()
-{
-    FensterRoutinen::SpeichereHilfeFensterPos();
 }
 
 Haken Standard()

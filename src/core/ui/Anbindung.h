@@ -6,7 +6,6 @@
 #include <functional>
 
 class Database;
-class QWidget;
 
 // Everything the application shell calls in the storage layer, the shared
 // helpers and the window helpers goes through this one file, and the
@@ -38,13 +37,6 @@ QString ErsetzeText(const QString &vorlage, const QString &t1 = QString(), const
                     const QString &t5 = QString());
 // The text as far as Mac Roman holds it.
 QString TextEncode(const QString &text);
-
-// --- window places ---
-void LadeFensterInfo(QWidget *fenster, const QString &key);
-void LadeDialogInfo(QWidget *fenster, const QString &key);
-void SpeichereFensterInfo(QWidget *fenster, const QString &key);
-void LadeHilfeFensterPos();
-void SpeichereHilfeFensterPos();
 
 // --- services that plug in ---
 struct Haken

@@ -17,6 +17,7 @@
 #include "util/Debug.h"
 #include "util/ProgrammEnde.h"
 #include "util/ui/CMRoutinen.h"
+#include "util/ui/FensterRoutinen.h"
 #include "util/ui/FortschrittFenster.h"
 #include "util/ui/GuiPrompts.h"
 
@@ -175,7 +176,7 @@ void app::Initialise()
     GlobaleDaten::SetzeFarben();
 
     Schritt(QStringLiteral("LadeHilfeFensterPos"));
-    Anbindung::LadeHilfeFensterPos();
+    FensterRoutinen::LadeHilfeFensterPos();
 
     Schritt(QStringLiteral("ResetFensterOffen"));
     ResetFensterOffen();
@@ -287,7 +288,7 @@ void app::Event_Close()
     if (speichern) {
         GlobaleDaten::FensterStatusSpeichern = false;
         Schritt(QStringLiteral("SpeichereHilfeFensterPos"));
-        Anbindung::SpeichereHilfeFensterPos();
+        FensterRoutinen::SpeichereHilfeFensterPos();
         if (GlobaleDaten::VorEin) {
             Schritt(QStringLiteral("SpeichereUniqueID"));
             Anbindung::SpeichereUniqueID();
