@@ -1,9 +1,7 @@
 #include "Anbindung.h"
 
 #include "core/DBAktualisieren.h"
-#include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
-#include "core/DBWartung.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Meldung.h"
@@ -11,27 +9,10 @@
 #include "core/ServerSemaphore.h"
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HilfeFenster.h"
-#include "util/Hilfsroutinen.h"
-#include "util/StringUtils.h"
 
 #include <QDesktopServices>
 
 namespace Anbindung {
-
-bool DBAnlegenMitDialog()
-{
-    return DBAnlegen::MitDialog();
-}
-
-bool DBAnlegenMitDatenbank(Database &db)
-{
-    return DBAnlegen::MitDatenbank(db);
-}
-
-bool Versionspruefung(QString &pfad)
-{
-    return DBAktualisieren::Versionspruefung(pfad);
-}
 
 bool AktualisiereDB(Database &db)
 {
@@ -40,37 +21,6 @@ bool AktualisiereDB(Database &db)
         return false;
     }
     return DBAktualisieren::AktualisiereDB(db);
-}
-
-void Reorganisieren(Database &db, bool mitFortschritt)
-{
-    Hilfsroutinen::Reorganisieren(db, mitFortschritt);
-}
-
-void LadeUniqueID()
-{
-    Hilfsroutinen::LadeUniqueID();
-}
-
-void SpeichereUniqueID()
-{
-    Hilfsroutinen::SpeichereUniqueID();
-}
-
-bool GetHelpAvailable()
-{
-    return Hilfsroutinen::GetHelpAvailable();
-}
-
-QString ErsetzeText(const QString &vorlage, const QString &t1, const QString &t2, const QString &t3,
-                    const QString &t4, const QString &t5)
-{
-    return StringUtils::ErsetzeText(vorlage, t1, t2, t3, t4, t5);
-}
-
-QString TextEncode(const QString &text)
-{
-    return StringUtils::TextEncodeText(text);
 }
 
 Haken Standard()

@@ -3,6 +3,7 @@
 
 #include "Anbindung.h"
 #include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
@@ -10,6 +11,7 @@
 #include "core/Voreinstellungen.h"
 #include "projectlist/ui/Projekte.h"
 #include "util/ProgrammEnde.h"
+#include "util/StringUtils.h"
 
 #include <QFileInfo>
 
@@ -92,7 +94,7 @@ bool app::LokalNeu_Action()
     SichereOffeneDatenbank();
     const DatenbankGlobale vorher = DatenbankGlobale::Jetzt();
     // The creation puts the new connection in place of the open one.
-    if (Anbindung::DBAnlegenMitDialog()) {
+    if (DBAnlegen::MitDialog()) {
         GlobaleDaten::DatenbankTyp = 3;
         NachWechsel();
         return false;
@@ -126,11 +128,11 @@ bool app::LokalOeffnen_Action()
     FensterSchliessen();
     AlteDatenbankSchliessen();
     std::unique_ptr<Database> db;
-    if (Anbindung::Versionspruefung(datei))
+    if (DBAktualisieren::Versionspruefung(datei))
         db = Database::openLocal(datei);
     if (!db) {
         Prompts::get().message(
-            Anbindung::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
+            StringUtils::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
         ProgrammBeenden(0);
     }
     GlobaleDaten::DatenbankPfad = db->path();
@@ -159,7 +161,7 @@ bool app::ServerNeu_Action()
     ServerVerbindung::InGlobale(login);
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
     GlobaleDaten::Datenbank = std::move(neu);
-    if (!Anbindung::DBAnlegenMitDatenbank(*GlobaleDaten::Datenbank)) {
+    if (!DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank)) {
         GlobaleDaten::Datenbank = std::move(vorher);
         vorherGlobale.Zurueck();
         if (GlobaleDaten::VorEin)

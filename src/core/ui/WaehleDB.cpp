@@ -2,6 +2,7 @@
 
 #include "Anbindung.h"
 #include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
@@ -116,7 +117,7 @@ void WaehleDB::Neu_Action()
 {
     m_beendenGewaehlt = false;
     if (m_typ->currentIndex() == 0) {
-        if (Anbindung::DBAnlegenMitDialog()) {
+        if (DBAnlegen::MitDialog()) {
             GlobaleDaten::DatenbankTyp = 3;
             accept();
         }
@@ -142,7 +143,7 @@ bool WaehleDB::ServerNeu()
     // back when it fails.
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
     GlobaleDaten::Datenbank = std::move(neu);
-    if (!Anbindung::DBAnlegenMitDatenbank(*GlobaleDaten::Datenbank)) {
+    if (!DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank)) {
         GlobaleDaten::Datenbank = std::move(vorher);
         return false;
     }
@@ -173,7 +174,7 @@ bool WaehleDB::LokalOeffnen()
     if (datei.isEmpty())
         return false;
     std::unique_ptr<Database> db;
-    if (Anbindung::Versionspruefung(datei))
+    if (DBAktualisieren::Versionspruefung(datei))
         db = Database::openLocal(datei);
     if (!db) {
         Prompts::get().message(QStringLiteral("You selected no valid database."));
