@@ -1,11 +1,5 @@
 #include "Anbindung.h"
 
-#include "core/DBAktualisieren.h"
-#include "core/DBSchema.h"
-#include "core/Database.h"
-#include "core/GlobaleDaten.h"
-#include "core/Meldung.h"
-#include "core/Voreinstellungen.h"
 #include "core/ServerSemaphore.h"
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HilfeFenster.h"
@@ -13,15 +7,6 @@
 #include <QDesktopServices>
 
 namespace Anbindung {
-
-bool AktualisiereDB(Database &db)
-{
-    if (!DBSchema::KernTabellenVorhanden(db)) {
-        Meldung::Zeige(QStringLiteral("You selected no valid database."));
-        return false;
-    }
-    return DBAktualisieren::AktualisiereDB(db);
-}
 
 Haken Standard()
 {

@@ -5,18 +5,11 @@
 
 #include <functional>
 
-class Database;
-
-// The application shell's link to the storage layer where it adds a rule of
-// its own, and the services that other parts plug in (shared-file
-// semaphore, help viewer, opening a link) as hooks that tests replace.
+// The services that other parts plug into the application shell
+// (shared-file semaphore, help viewer, opening a link), as hooks that tests
+// replace.
 namespace Anbindung {
 
-// Upgrade of a connected server database; false (and the user told) when
-// it holds no tables of the program or could not be brought up to date.
-bool AktualisiereDB(Database &db);
-
-// --- services that plug in ---
 struct Haken
 {
     // The shared-file check at start (may end the program) and the copy back

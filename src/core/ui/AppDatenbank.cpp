@@ -1,7 +1,6 @@
 // The File menu's commands that switch to another database.
 #include "App.h"
 
-#include "Anbindung.h"
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
@@ -147,11 +146,9 @@ bool app::ServerNeu_Action()
     ServerLogin login;
     if (!ServerAnmeldung(login))
         return false;
-    const ServerParams params = ServerVerbindung::Parameter(login);
-    auto neu = ServerVerbindung::Verbinde(params);
+    auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
     if (!neu) {
         m_letzterLogin = login;
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
     // The new database is the open one while its tables are made; when that
@@ -181,17 +178,15 @@ bool app::ServerOeffnen_Action()
     ServerLogin login;
     if (!ServerAnmeldung(login))
         return false;
-    const ServerParams params = ServerVerbindung::Parameter(login);
     SichereOffeneDatenbank();
     // Connected and brought up to date before anything is closed: when that
     // fails, the open database stays open.
-    auto neu = ServerVerbindung::Verbinde(params);
+    auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
     if (!neu) {
         m_letzterLogin = login;
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
-    if (!Anbindung::AktualisiereDB(*neu)) {
+    if (!ServerVerbindung::Aktualisiere(*neu)) {
         m_letzterLogin = login;
         return false;
     }

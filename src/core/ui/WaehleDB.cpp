@@ -1,6 +1,5 @@
 #include "WaehleDB.h"
 
-#include "Anbindung.h"
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
@@ -133,12 +132,9 @@ bool WaehleDB::ServerNeu()
     if (!Prompts::get().serverLogin(login))
         return false;
     ServerVerbindung::InGlobale(login);
-    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
-    auto neu = ServerVerbindung::Verbinde(params);
-    if (!neu) {
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+    auto neu = ServerVerbindung::VerbindeMitMeldung(DBAktualisieren::ServerAusGlobalen());
+    if (!neu)
         return false;
-    }
     // The creation runs on the open database; what was there before comes
     // back when it fails.
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
@@ -192,13 +188,10 @@ bool WaehleDB::ServerOeffnen()
     if (!Prompts::get().serverLogin(login))
         return false;
     ServerVerbindung::InGlobale(login);
-    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
-    auto db = ServerVerbindung::Verbinde(params);
-    if (!db) {
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+    auto db = ServerVerbindung::VerbindeMitMeldung(DBAktualisieren::ServerAusGlobalen());
+    if (!db)
         return false;
-    }
-    if (!Anbindung::AktualisiereDB(*db))
+    if (!ServerVerbindung::Aktualisiere(*db))
         return false;
     GlobaleDaten::Datenbank = std::move(db);
     GlobaleDaten::DatenbankTyp = 4;
