@@ -36,6 +36,20 @@ private:
         return db;
     }
 
+    // The test's server named by the connection globals, as the preference
+    // file would name it.
+    static ServerParams serverInGlobals()
+    {
+        const ServerParams p = TestDb::serverParams();
+        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankName = p.name;
+        GlobaleDaten::DatenbankHost = p.host;
+        GlobaleDaten::DatenbankPort = p.port;
+        GlobaleDaten::DatenbankUserName = p.user;
+        GlobaleDaten::DatenbankPassword = p.password;
+        return p;
+    }
+
     // A database as the converter writes it: schema 2, "Version" 1.2, level-1
     // categories without mother, items without Ersteller, no Dokumente.
     static bool makeSchema2(Database &db, const QString &version = QStringLiteral("1.2"))
@@ -490,13 +504,7 @@ private Q_SLOTS:
             QVERIFY(db);
             QVERIFY(makeSchema2(*db));
         }
-        const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
-        GlobaleDaten::DatenbankName = p.name;
-        GlobaleDaten::DatenbankHost = p.host;
-        GlobaleDaten::DatenbankPort = p.port;
-        GlobaleDaten::DatenbankUserName = p.user;
-        GlobaleDaten::DatenbankPassword = p.password;
+        serverInGlobals();
         ScriptedPrompts prompts;
         Voreinstellungen v(false);
         v.OeffneDB();
@@ -511,12 +519,7 @@ private Q_SLOTS:
     {
         if (local())
             QSKIP("server only");
-        const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
-        GlobaleDaten::DatenbankName = p.name;
-        GlobaleDaten::DatenbankHost = p.host;
-        GlobaleDaten::DatenbankPort = p.port;
-        GlobaleDaten::DatenbankUserName = p.user;
+        const ServerParams p = serverInGlobals();
         GlobaleDaten::DatenbankPassword = QStringLiteral("wrong^1password");
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
@@ -535,13 +538,7 @@ private Q_SLOTS:
         if (local())
             QSKIP("server only");
         QVERIFY(fresh());
-        const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
-        GlobaleDaten::DatenbankName = p.name;
-        GlobaleDaten::DatenbankHost = p.host;
-        GlobaleDaten::DatenbankPort = p.port;
-        GlobaleDaten::DatenbankUserName = p.user;
-        GlobaleDaten::DatenbankPassword = p.password;
+        const ServerParams p = serverInGlobals();
         ScriptedPrompts prompts;
         Voreinstellungen v(false);
         QVERIFY(!v.OeffneDBServer());
