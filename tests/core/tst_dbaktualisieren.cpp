@@ -1,3 +1,4 @@
+#include "ConvertedDb.h"
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
@@ -48,42 +49,6 @@ private:
         GlobaleDaten::DatenbankUserName = p.user;
         GlobaleDaten::DatenbankPassword = p.password;
         return p;
-    }
-
-    // A database as the converter writes it: schema 2, "Version" 1.2, level-1
-    // categories without mother, items without Ersteller, no Dokumente.
-    static bool makeSchema2(Database &db, const QString &version = QStringLiteral("1.2"))
-    {
-        const QString date = db.isServer() ? QStringLiteral("TIMESTAMP") : QStringLiteral("Date");
-        const QStringList sql = {
-            QStringLiteral("Create Table Kategorien (ID VarChar, Nummer VarChar, MotherNummer VarChar, Ebene SmallInt, Wert VarChar)"),
-            QStringLiteral("Create Index KategorienEMW on Kategorien (Ebene, MotherNummer, Wert)"),
-            QStringLiteral("Create Index KategorienEW on Kategorien (Ebene, Wert)"),
-            QStringLiteral("Create Index KategorienNI on Kategorien (Nummer, ID)"),
-            QStringLiteral("Create Index KategorienM on Kategorien (MotherNummer)"),
-            QStringLiteral("Create Index KategorienMW on Kategorien (MotherNummer, Wert)"),
-            QStringLiteral("Create Table Projekte (ID VarChar, Art SmallInt, Erstellt %1, Implementiert %1, "
-                           "Dokumentiert %1, Getestet %1, Kategorie1 VarChar, Kategorie2 VarChar, Kategorie3 VarChar, "
-                           "Kategorie4 VarChar, Kategorie5 VarChar, Textfeld VarChar, Titel VarChar)").arg(date),
-            QStringLiteral("Create Index ProjekteI on Projekte (ID)"),
-            QStringLiteral("Create Index ProjekteKKKKK on Projekte (Kategorie1, Kategorie2, Kategorie3, Kategorie4, Kategorie5)"),
-            QStringLiteral("Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)"),
-            QStringLiteral("Create Index VoreinstellungFN on Voreinstellung (Feld, Nummer)"),
-            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('Schema', 1, '2')"),
-            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('Version', 1, '%1')").arg(version),
-            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('ListFarbe', 1, '1,2,3')"),
-            QStringLiteral("insert into Kategorien values ('1', '10000', '', 1, 'Program 1')"),
-            QStringLiteral("insert into Kategorien values ('2', '11000', '10000', 2, 'O''Brien')"),
-            QStringLiteral("insert into Projekte (ID, Art, Kategorie1, Titel) values ('3000000001', 1, '10000', 'first')"),
-            QStringLiteral("insert into Projekte (ID, Art, Kategorie1, Titel) values ('3000000002', 2, '10000', 'second')"),
-        };
-        for (const QString &s : sql) {
-            if (!db.exec(s)) {
-                qWarning("%s: %s", qPrintable(s), qPrintable(db.errorText()));
-                return false;
-            }
-        }
-        return db.commit();
     }
 
     static QStringList values(Database &db, const QString &sql, const QVariantList &params = {})
@@ -210,7 +175,7 @@ private Q_SLOTS:
     {
         auto db = fresh();
         QVERIFY(db);
-        QVERIFY(makeSchema2(*db));
+        QVERIFY(ConvertedDb::make(*db));
         ScriptedPrompts prompts;
         QVERIFY(DBAktualisieren::AktualisiereDB(*db));
         QVERIFY(prompts.messages().isEmpty());
@@ -251,7 +216,7 @@ private Q_SLOTS:
     {
         auto db = fresh();
         QVERIFY(db);
-        QVERIFY(makeSchema2(*db));
+        QVERIFY(ConvertedDb::make(*db));
         // An index of that name keeps table Dokumente from being made.
         QVERIFY(db->exec(QStringLiteral("create index DokumenteM on Projekte (Titel)")));
         QVERIFY(db->commit());
@@ -290,7 +255,7 @@ private Q_SLOTS:
         {
             auto db = fresh(QStringLiteral("Old Projects.rsd"));
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db));
+            QVERIFY(ConvertedDb::make(*db));
             path = db->path();
         }
         ScriptedPrompts prompts;
@@ -356,7 +321,7 @@ private Q_SLOTS:
         {
             auto db = fresh();
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db));
+            QVERIFY(ConvertedDb::make(*db));
             path = db->path();
         }
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -381,7 +346,7 @@ private Q_SLOTS:
         {
             auto db = fresh();
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db, QStringLiteral("99.0")));
+            QVERIFY(ConvertedDb::make(*db, QStringLiteral("99.0")));
             path = db->path();
         }
         ScriptedPrompts prompts;
@@ -502,7 +467,7 @@ private Q_SLOTS:
         {
             auto db = fresh();
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db));
+            QVERIFY(ConvertedDb::make(*db));
         }
         serverInGlobals();
         ScriptedPrompts prompts;

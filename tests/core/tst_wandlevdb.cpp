@@ -1,3 +1,4 @@
+#include "ConvertedDb.h"
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/GlobaleDaten.h"
@@ -248,15 +249,7 @@ private Q_SLOTS:
         {
             auto db = Database::createLocal(target);
             QVERIFY(db);
-            for (const char *sql :
-                 {"Create Table Kategorien (ID VarChar, Nummer VarChar, MotherNummer VarChar, Ebene SmallInt, Wert VarChar)",
-                  "Create Table Projekte (ID VarChar, Art SmallInt, Erstellt Date, Implementiert Date, Dokumentiert Date, "
-                  "Getestet Date, Kategorie1 VarChar, Kategorie2 VarChar, Kategorie3 VarChar, Kategorie4 VarChar, "
-                  "Kategorie5 VarChar, Textfeld VarChar, Titel VarChar)",
-                  "Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)",
-                  "insert into Voreinstellung values ('Schema', 1, '2')",
-                  "insert into Voreinstellung values ('Version', 1, '1.2')"})
-                QVERIFY(db->exec(QString::fromLatin1(sql)));
+            QVERIFY(ConvertedDb::make(*db));
         }
         installConverter("cat \"$here/answer\"");
         write(inFolder(QStringLiteral("answer")), target.toUtf8() + '\n');
