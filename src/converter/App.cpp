@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <array>
 #include <exception>
 #include <stdexcept>
 
@@ -66,9 +67,11 @@ QString temporaryPath(const QString &target)
     return QString();
 }
 
+} // namespace
+
 // The fields one table copy reads, looked up by name and kind. A field that
 // is missing or of another kind is noted, never dereferenced.
-class Felder
+class App::Felder
 {
 public:
     explicit Felder(const VCursor &cursor) : m_cursor(cursor) {}
@@ -97,8 +100,6 @@ private:
     const VCursor &m_cursor;
     QStringList m_fehlt;
 };
-
-} // namespace
 
 App::App() = default;
 
@@ -233,109 +234,95 @@ std::unique_ptr<VCursor> waehle(VDataBase &vdb, const char *tabelle, QString *fe
 
 } // namespace
 
-int App::WandleTabelleVoreinstellung(Database &db, VDataBase &vdb)
+int App::WandleTabelle(Database &db, VDataBase &vdb, const char *tabelle, const QStringList &spalten,
+                       const std::function<ZeilenWerte(Felder &)> &felder)
 {
     QString fehler;
-    const auto cursor = waehle(vdb, "Voreinstellung", &fehler);
+    const auto cursor = waehle(vdb, tabelle, &fehler);
     if (!fehler.isEmpty())
         return ende(LesenFehler, QLatin1String(kFehlerText), fehler);
     if (!cursor || cursor->RecordCount() <= 0)
         return Erfolg;
 
     Felder f(*cursor);
-    const auto feld = f.text("Feld");
-    const auto index = f.lang("Index");
-    const auto wert = f.text("Wert");
+    const ZeilenWerte werte = felder(f);
     if (!f.ok())
         return ende(LesenFehler, QLatin1String(kFehlerText), f.grund());
 
-    const QStringList spalten{QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")};
+    const QString ziel = QLatin1String(tabelle);
     do {
-        const QVariantList werte{DecodeVDB(feld->Value()), int(index->Value()), DecodeVDB(wert->Value())};
-        if (!db.insert(QStringLiteral("Voreinstellung"), spalten, werte))
+        if (!db.insert(ziel, spalten, werte()))
             return ende(SchreibenFehler, QLatin1String(kFehlerText), db.errorText());
         zwischenSchritt();
     } while (cursor->NextRecord());
     return Erfolg;
+}
+
+int App::WandleTabelleVoreinstellung(Database &db, VDataBase &vdb)
+{
+    const QStringList spalten{QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")};
+    return WandleTabelle(db, vdb, "Voreinstellung", spalten, [](Felder &f) -> ZeilenWerte {
+        const auto feld = f.text("Feld");
+        const auto index = f.lang("Index");
+        const auto wert = f.text("Wert");
+        return [=] {
+            return QVariantList{DecodeVDB(feld->Value()), int(index->Value()), DecodeVDB(wert->Value())};
+        };
+    });
 }
 
 int App::WandleTabelleKategorien(Database &db, VDataBase &vdb)
 {
-    QString fehler;
-    const auto cursor = waehle(vdb, "Kategorien", &fehler);
-    if (!fehler.isEmpty())
-        return ende(LesenFehler, QLatin1String(kFehlerText), fehler);
-    if (!cursor || cursor->RecordCount() <= 0)
-        return Erfolg;
-
-    Felder f(*cursor);
-    const auto id = f.text("ID");
-    const auto index = f.text("Index");
-    const auto mother = f.text("MotherIndex");
-    const auto level = f.kurz("Level");
-    const auto wert = f.text("Wert");
-    if (!f.ok())
-        return ende(LesenFehler, QLatin1String(kFehlerText), f.grund());
-
     const QStringList spalten{QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"),
                               QStringLiteral("Ebene"), QStringLiteral("Wert")};
-    do {
-        const QVariantList werte{DecodeVDB(id->Value()), DecodeVDB(index->Value()),
-                                 DecodeVDB(mother->Value()), int(level->Value()),
-                                 DecodeVDB(wert->Value())};
-        if (!db.insert(QStringLiteral("Kategorien"), spalten, werte))
-            return ende(SchreibenFehler, QLatin1String(kFehlerText), db.errorText());
-        zwischenSchritt();
-    } while (cursor->NextRecord());
-    return Erfolg;
+    return WandleTabelle(db, vdb, "Kategorien", spalten, [](Felder &f) -> ZeilenWerte {
+        const auto id = f.text("ID");
+        const auto index = f.text("Index");
+        const auto mother = f.text("MotherIndex");
+        const auto level = f.kurz("Level");
+        const auto wert = f.text("Wert");
+        return [=] {
+            return QVariantList{DecodeVDB(id->Value()), DecodeVDB(index->Value()), DecodeVDB(mother->Value()),
+                                int(level->Value()), DecodeVDB(wert->Value())};
+        };
+    });
 }
 
 int App::WandleTabelleProjekte(Database &db, VDataBase &vdb)
 {
-    QString fehler;
-    const auto cursor = waehle(vdb, "Projekte", &fehler);
-    if (!fehler.isEmpty())
-        return ende(LesenFehler, QLatin1String(kFehlerText), fehler);
-    if (!cursor || cursor->RecordCount() <= 0)
-        return Erfolg;
-
-    Felder f(*cursor);
-    const auto id = f.text("ID");
-    const auto art = f.kurz("Art");
-    const auto dokumentiert = f.datum("Dokumentiert");
-    const auto getestet = f.datum("Getestet");
-    const auto implementiert = f.datum("Implementiert");
-    const VStringField *kategorie[5];
-    for (int i = 0; i < 5; ++i)
-        kategorie[i] = f.text(QByteArrayLiteral("Kategorie").append(char('1' + i)).constData());
-    const auto text = f.text("Text");
-    const auto titel = f.text("Titel");
-    if (!f.ok())
-        return ende(LesenFehler, QLatin1String(kFehlerText), f.grund());
-
-    // The stage dates take the time of day of the conversion.
-    const QTime jetzt = Clock::now().time();
-    auto stufe = [&db, &jetzt](const VDateField *d) {
-        return db.dateValue(KorrigiereDatum(d->Year(), d->Month(), d->Day(), jetzt));
-    };
     const QStringList spalten{
         QStringLiteral("ID"),         QStringLiteral("Art"),        QStringLiteral("Erstellt"),
         QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),  QStringLiteral("Implementiert"),
         QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2"), QStringLiteral("Kategorie3"),
         QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"), QStringLiteral("Textfeld"),
         QStringLiteral("Titel")};
-    do {
-        const QString itemId = DecodeVDB(id->Value());
-        QVariantList werte{itemId, int(art->Value()), db.dateValue(ID2Date(itemId)),
-                           stufe(dokumentiert), stufe(getestet), stufe(implementiert)};
-        for (const VStringField *k : kategorie)
-            werte << DecodeVDB(k->Value());
-        werte << DecodeVDB(text->Value()) << DecodeVDB(titel->Value());
-        if (!db.insert(QStringLiteral("Projekte"), spalten, werte))
-            return ende(SchreibenFehler, QLatin1String(kFehlerText), db.errorText());
-        zwischenSchritt();
-    } while (cursor->NextRecord());
-    return Erfolg;
+    return WandleTabelle(db, vdb, "Projekte", spalten, [&db](Felder &f) -> ZeilenWerte {
+        const auto id = f.text("ID");
+        const auto art = f.kurz("Art");
+        const auto dokumentiert = f.datum("Dokumentiert");
+        const auto getestet = f.datum("Getestet");
+        const auto implementiert = f.datum("Implementiert");
+        std::array<const VStringField *, 5> kategorie;
+        for (int i = 0; i < 5; ++i)
+            kategorie[std::size_t(i)] = f.text(QByteArrayLiteral("Kategorie").append(char('1' + i)).constData());
+        const auto text = f.text("Text");
+        const auto titel = f.text("Titel");
+
+        // The stage dates take the time of day of the conversion.
+        const QTime jetzt = Clock::now().time();
+        return [=, &db] {
+            auto stufe = [&](const VDateField *d) {
+                return db.dateValue(KorrigiereDatum(d->Year(), d->Month(), d->Day(), jetzt));
+            };
+            const QString itemId = DecodeVDB(id->Value());
+            QVariantList werte{itemId, int(art->Value()), db.dateValue(ID2Date(itemId)),
+                               stufe(dokumentiert), stufe(getestet), stufe(implementiert)};
+            for (const VStringField *k : kategorie)
+                werte << DecodeVDB(k->Value());
+            werte << DecodeVDB(text->Value()) << DecodeVDB(titel->Value());
+            return werte;
+        };
+    });
 }
 
 // --- the schema-2 file -----------------------------------------------------

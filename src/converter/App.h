@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,13 @@ private:
     int WandleTabelleVoreinstellung(Database &db, VDataBase &vdb);
     int WandleTabelleKategorien(Database &db, VDataBase &vdb);
     int WandleTabelleProjekte(Database &db, VDataBase &vdb);
+    class Felder;
+    using ZeilenWerte = std::function<QVariantList()>;
+    // Copies every record of a version-1 table into the table of the same
+    // name. felder looks the fields up once and gives what reads the
+    // current record's values, in the order of spalten.
+    int WandleTabelle(Database &db, VDataBase &vdb, const char *tabelle, const QStringList &spalten,
+                      const std::function<ZeilenWerte(Felder &)> &felder);
     int ende(int status, const QString &text = QString(), const QString &grund = QString());
     void aufraeumen();
     void zwischenSchritt();

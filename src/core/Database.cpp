@@ -37,6 +37,61 @@ QString lastErrorText(const QSqlError &e)
     return t;
 }
 
+// Reads the count digits of s at from as a number; false on any other
+// character.
+bool digits(const QString &s, int from, int count, int &value)
+{
+    value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+// The stored text form "yyyy-MM-dd HH:mm:ss" read field by field. QDateTime's
+// parser looks up the local time zone for every value, which costs more than
+// the rest of reading a row. False for any other form and for fields that
+// make no valid date or time.
+bool storedDateText(const QVariant &value, QDate &date, QTime &time)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const QString s = value.toString();
+    int y, m, d, h, mi, se;
+    if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':'
+        || s.at(16) != u':' || !digits(s, 0, 4, y) || !digits(s, 5, 2, m) || !digits(s, 8, 2, d)
+        || !digits(s, 11, 2, h) || !digits(s, 14, 2, mi) || !digits(s, 17, 2, se) || !QDate::isValid(y, m, d)
+        || !QTime::isValid(h, mi, se))
+        return false;
+    date = QDate(y, m, d);
+    time = QTime(h, mi, se);
+    return true;
+}
+
+// What the three ways of opening answer when they fail.
+std::unique_ptr<Database> failed(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return nullptr;
+}
+
+// Adds and opens the SQLite connection name on the file path; false with
+// the driver's error text.
+bool openSqlite(const QString &name, const QString &path, const QString &options, QString *text)
+{
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    c.setDatabaseName(path);
+    c.setConnectOptions(options);
+    if (c.open())
+        return true;
+    *text = lastErrorText(c.lastError());
+    return false;
+}
+
 void dropConnection(const QString &name)
 {
     {
@@ -61,42 +116,32 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::openLocal(const QString &path, QString *error, bool readOnly)
 {
-    auto fail = [&](const QString &text) -> std::unique_ptr<Database> {
-        if (error)
-            *error = text;
-        return nullptr;
-    };
     if (path.isEmpty())
-        return fail(QStringLiteral("No database file given."));
+        return failed(error, QStringLiteral("No database file given."));
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
-        return fail(QStringLiteral("The database file does not exist: %1").arg(path));
+        return failed(error, QStringLiteral("The database file does not exist: %1").arg(path));
     if (!hasSqliteHeader(path))
-        return fail(QStringLiteral("The file is not a database: %1").arg(path));
+        return failed(error, QStringLiteral("The file is not a database: %1").arg(path));
 
     const QString name = nextConnectionName();
     std::unique_ptr<Database> db(new Database(Engine::SQLite, name));
     db->m_path = fi.absoluteFilePath();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(db->m_path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
-        if (readOnly)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        c.setConnectOptions(options);
-        if (!c.open()) {
-            const QString text = lastErrorText(c.lastError());
-            db.reset();
-            return fail(text);
-        }
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    QString text;
+    if (!openSqlite(name, db->m_path, options, &text)) {
+        db.reset();
+        return failed(error, text);
     }
     // The driver "opens" anything; only a query tells.
     QSqlQuery probe = db->select(QStringLiteral("select count(*) from sqlite_master"));
     if (!probe.isActive() || !probe.next()) {
-        const QString text = db->errorText();
+        text = db->errorText();
         probe = QSqlQuery();
         db.reset();
-        return fail(text.isEmpty() ? QStringLiteral("The file is not a database: %1").arg(path) : text);
+        return failed(error, text.isEmpty() ? QStringLiteral("The file is not a database: %1").arg(path) : text);
     }
     probe = QSqlQuery();
     db->clearError();
@@ -105,37 +150,25 @@ std::unique_ptr<Database> Database::openLocal(const QString &path, QString *erro
 
 std::unique_ptr<Database> Database::createLocal(const QString &path, QString *error)
 {
-    auto fail = [&](const QString &text) -> std::unique_ptr<Database> {
-        if (error)
-            *error = text;
-        return nullptr;
-    };
     if (path.isEmpty())
-        return fail(QStringLiteral("No database file given."));
+        return failed(error, QStringLiteral("No database file given."));
     const QFileInfo fi(path);
     if (fi.exists())
-        return fail(QStringLiteral("The file exists already: %1").arg(path));
+        return failed(error, QStringLiteral("The file exists already: %1").arg(path));
 
     const QString name = nextConnectionName();
     std::unique_ptr<Database> db(new Database(Engine::SQLite, name));
     db->m_path = fi.absoluteFilePath();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(db->m_path);
-        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!c.open()) {
-            const QString text = lastErrorText(c.lastError());
-            db.reset();
-            QFile::remove(fi.absoluteFilePath());
-            return fail(text);
-        }
-    }
-    // Writes the header, so that the new file is a database from now on.
-    if (!db->rawExec(QStringLiteral("PRAGMA user_version = 0"))) {
-        const QString text = db->errorText();
+    QString text;
+    // Writing the header makes the new file a database from now on. On
+    // failure the text is the driver's (open) or the statement's.
+    if (!openSqlite(name, db->m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), &text)
+        || !db->rawExec(QStringLiteral("PRAGMA user_version = 0"))) {
+        if (text.isEmpty())
+            text = db->errorText();
         db.reset();
         QFile::remove(fi.absoluteFilePath());
-        return fail(text);
+        return failed(error, text);
     }
     return db;
 }
@@ -157,9 +190,7 @@ std::unique_ptr<Database> Database::connectServer(const ServerParams &params, QS
         if (!c.open()) {
             const QString text = lastErrorText(c.lastError());
             db.reset();
-            if (error)
-                *error = text;
-            return nullptr;
+            return failed(error, text);
         }
     }
     db->rawExec(QStringLiteral("SET client_min_messages TO warning"));
@@ -435,6 +466,10 @@ QDateTime Database::readDate(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return emptyDate();
+    QDate storedDay;
+    QTime storedTime;
+    if (storedDateText(value, storedDay, storedTime))
+        return storedDay.year() <= 1715 ? emptyDate() : Clock::naive(storedDay, storedTime);
     QDateTime d;
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
@@ -456,6 +491,17 @@ QDateTime Database::readDate(const QVariant &value)
     if (isEmptyDate(d))
         return emptyDate();
     return d;
+}
+
+bool Database::isEmptyDateValue(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return true;
+    QDate storedDay;
+    QTime storedTime;
+    if (storedDateText(value, storedDay, storedTime))
+        return storedDay.year() <= 1715;
+    return isEmptyDate(readDate(value));
 }
 
 qint64 Database::leadingInteger(const QString &text)

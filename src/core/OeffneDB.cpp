@@ -2,10 +2,9 @@
 #include "Voreinstellungen.h"
 
 #include "DBAktualisieren.h"
-#include "DBSchema.h"
 #include "Database.h"
 #include "GlobaleDaten.h"
-#include "Meldung.h"
+#include "ServerVerbindung.h"
 #include "util/Debug.h"
 #include "util/ProgrammEnde.h"
 #include "util/Prompts.h"
@@ -57,12 +56,7 @@ bool Voreinstellungen::OeffneDBServer()
         Prompts::get().message(DBAktualisieren::ServerFehlerText(p));
         return false;
     }
-    if (!DBSchema::KernTabellenVorhanden(*db)) {
-        Debug::SchreibeDebug(QStringLiteral("The server database holds no tables of the program."));
-        Meldung::Zeige(QStringLiteral("You selected no valid database."));
-        return false;
-    }
-    if (!DBAktualisieren::AktualisiereDB(*db))
+    if (!ServerVerbindung::Aktualisiere(*db))
         return false;
     GlobaleDaten::Datenbank = std::move(db);
     return true;

@@ -1,6 +1,9 @@
 #include "ServerVerbindung.h"
 
+#include "core/DBAktualisieren.h"
+#include "core/DBSchema.h"
 #include "core/GlobaleDaten.h"
+#include "core/Meldung.h"
 #include "util/Debug.h"
 
 namespace ServerVerbindung {
@@ -52,6 +55,24 @@ std::unique_ptr<Database> Verbinde(const ServerParams &params)
     if (!db)
         Debug::SchreibeDebug(QStringLiteral("Server: ") + fehler);
     return db;
+}
+
+std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params)
+{
+    auto db = Verbinde(params);
+    if (!db)
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+    return db;
+}
+
+bool Aktualisiere(Database &db)
+{
+    if (!DBSchema::KernTabellenVorhanden(db)) {
+        Debug::SchreibeDebug(QStringLiteral("The server database holds no tables of the program."));
+        Meldung::Zeige(QStringLiteral("You selected no valid database."));
+        return false;
+    }
+    return DBAktualisieren::AktualisiereDB(db);
 }
 
 } // namespace ServerVerbindung

@@ -23,5 +23,12 @@ ServerParams Parameter(const ServerLogin &login);
 
 // A new connection; nullptr when it did not connect.
 std::unique_ptr<Database> Verbinde(const ServerParams &params);
+// The same; when it did not connect, the user is shown the connection
+// values (DBAktualisieren::ServerFehlerText).
+std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params);
+// A connected server database brought up to date; false (and the user
+// told) when it holds no tables of the program, false when the upgrade
+// failed.
+bool Aktualisiere(Database &db);
 
 } // namespace ServerVerbindung

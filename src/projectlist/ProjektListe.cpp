@@ -35,36 +35,6 @@ int ganzzahl(const QVariant &v)
     }
 }
 
-bool ziffern(const QString &s, int von, int anzahl, int &wert)
-{
-    wert = 0;
-    for (int i = von; i < von + anzahl; ++i) {
-        const ushort c = s.at(i).unicode();
-        if (c < '0' || c > '9')
-            return false;
-        wert = wert * 10 + (c - '0');
-    }
-    return true;
-}
-
-// The stored text form "yyyy-MM-dd HH:mm:ss" read by hand (QDateTime's
-// parser looks up the time zone for every date); false for any other form.
-bool gespeichertesDatum(const QVariant &wert, QDate &tag, QTime &zeit)
-{
-    if (wert.metaType().id() != QMetaType::QString)
-        return false;
-    const QString s = wert.toString();
-    int y, m, d, h, mi, se;
-    if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
-        || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':') || !ziffern(s, 0, 4, y)
-        || !ziffern(s, 5, 2, m) || !ziffern(s, 8, 2, d) || !ziffern(s, 11, 2, h) || !ziffern(s, 14, 2, mi)
-        || !ziffern(s, 17, 2, se) || !QDate::isValid(y, m, d) || !QTime::isValid(h, mi, se))
-        return false;
-    tag = QDate(y, m, d);
-    zeit = QTime(h, mi, se);
-    return true;
-}
-
 // One row of Projekte, by the column positions of its query.
 struct Spaltenlage
 {
@@ -93,10 +63,10 @@ struct Spaltenlage
         p.ID = wert(id).toString();
         p.Art = ganz(wert(art));
         p.Ersteller = ganz(wert(ersteller));
-        p.Erstellt = LeseDatumWert(wert(erstellt));
-        p.Implementiert = LeseDatumWert(wert(implementiert));
-        p.Dokumentiert = LeseDatumWert(wert(dokumentiert));
-        p.Getestet = LeseDatumWert(wert(getestet));
+        p.Erstellt = Database::readDate(wert(erstellt));
+        p.Implementiert = Database::readDate(wert(implementiert));
+        p.Dokumentiert = Database::readDate(wert(dokumentiert));
+        p.Getestet = Database::readDate(wert(getestet));
         for (int i = 0; i < 5; ++i)
             p.Kategorie[std::size_t(i)] = wert(kategorie[std::size_t(i)]).toString();
         p.Textfeld = wert(textfeld).toString();
@@ -111,7 +81,7 @@ struct Spaltenlage
 QDateTime stufenDatum(const QVariant &wert)
 {
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
-    return IstLeererDatumWert(wert) ? QDateTime() : erreicht;
+    return Database::isEmptyDateValue(wert) ? QDateTime() : erreicht;
 }
 
 // The columns the filter pass reads, besides ID.
@@ -300,26 +270,6 @@ QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen)
       << StringUtils::Date2Text(p.Implementiert) << StringUtils::Date2Text(p.Dokumentiert)
       << StringUtils::Date2Text(p.Getestet) << p.Titel << p.Textfeld;
     return z;
-}
-
-QDateTime LeseDatumWert(const QVariant &wert)
-{
-    QDate tag;
-    QTime zeit;
-    if (gespeichertesDatum(wert, tag, zeit))
-        return tag.year() <= 1715 ? Database::emptyDate() : Clock::naive(tag, zeit);
-    return Database::readDate(wert);
-}
-
-bool IstLeererDatumWert(const QVariant &wert)
-{
-    if (!wert.isValid() || wert.isNull())
-        return true;
-    QDate tag;
-    QTime zeit;
-    if (gespeichertesDatum(wert, tag, zeit))
-        return tag.year() <= 1715;
-    return Database::isEmptyDate(Database::readDate(wert));
 }
 
 Aufbau Lese(Database &db, const ListenFilter &filter, int max)

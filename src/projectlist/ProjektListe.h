@@ -54,13 +54,6 @@ QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen);
 QString ArtText(int art);
 QString ErstellerText(int ersteller, const ErstellerNamen &namen);
 
-// A stored date as Database::readDate reads it, the stored text form read
-// without QDateTime's parser (which looks up the time zone every time).
-QDateTime LeseDatumWert(const QVariant &wert);
-// Whether a stored stage date is empty (NULL, unreadable, or in 1715 or
-// earlier), read without building a date where the stored text allows it.
-bool IstLeererDatumWert(const QVariant &wert);
-
 // The outcome of one list build.
 struct Aufbau
 {

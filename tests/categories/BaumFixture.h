@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -25,21 +24,13 @@ public:
         GlobaleDaten::SetzeFarben();
         GlobaleDaten::FensterStatusSpeichern = true;
         QString fehler;
-        GlobaleDaten::Datenbank = TestDb::fresh(TestDb::engine(), ordner,
-                                                QStringLiteral("T%1.rsd").arg(++m_zaehler), &fehler);
+        GlobaleDaten::Datenbank = TestDb::freshWithSchema(TestDb::engine(), ordner,
+                                                          QStringLiteral("T%1.rsd").arg(++m_zaehler), &fehler);
         if (!GlobaleDaten::Datenbank) {
             qWarning("%s", qPrintable(fehler));
             return false;
         }
         GlobaleDaten::DatenbankTyp = server() ? 4 : 3;
-        for (const QString &s : DBSchema::Anweisungen(db().engine())) {
-            if (!db().exec(s)) {
-                qWarning("%s", qPrintable(db().errorText()));
-                return false;
-            }
-        }
-        if (!db().commit())
-            return false;
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
         return true;
     }

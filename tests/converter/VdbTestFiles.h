@@ -2,9 +2,11 @@
 
 #include "VdbBeschreibung.h"
 #include "VdbWriter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 // Version-1 files for the converter's tests, made with vdb-write's library.
@@ -35,16 +37,24 @@ inline QByteArray demo(const QString &key = Vdb::Schluessel())
     return fromJson(f.readAll(), key);
 }
 
-inline bool put(const QString &path, const QByteArray &bytes)
+// A new numbered folder below parent holding one file name with those
+// bytes; the file's path.
+inline QString inNewFolder(const QString &parent, const QByteArray &bytes, const QString &name)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    const QDir base(parent);
+    int n = 1;
+    while (base.exists(QString::number(n)))
+        ++n;
+    const QString folder = base.filePath(QString::number(n));
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    TestFiles::write(path, bytes);
+    return path;
 }
 
-inline QByteArray get(const QString &path)
+inline QString folderOf(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QFileInfo(path).absolutePath();
 }
 
 // Every entry of a folder, hidden ones included, sorted.

@@ -20,19 +20,12 @@ class TestUmtrax : public QObject
 
 private:
     QTemporaryDir m_dir;
-    int m_counter = 0;
 
     // A folder of its own holding one version-1 file.
     QString oldFile(const QByteArray &bytes, const QString &name = QStringLiteral("Alt.vdb"))
     {
-        const QString folder = m_dir.filePath(QString::number(++m_counter));
-        QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + name;
-        VdbTestFiles::put(path, bytes);
-        return path;
+        return VdbTestFiles::inNewFolder(m_dir.path(), bytes, name);
     }
-
-    static QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
     static QList<QStringList> rows(Database &db, const QString &sql)
     {
@@ -141,9 +134,9 @@ private Q_SLOTS:
     void createsOnlyNewFiles()
     {
         const QString path = m_dir.filePath(QStringLiteral("Da.rsd"));
-        QVERIFY(VdbTestFiles::put(path, "was here"));
+        QVERIFY(TestFiles::write(path, "was here"));
         QVERIFY(!App::DBAnlegen(path));
-        QCOMPARE(VdbTestFiles::get(path), QByteArray("was here"));
+        QCOMPARE(TestFiles::read(path), QByteArray("was here"));
     }
 
     void convertsTheDemo()
@@ -151,9 +144,9 @@ private Q_SLOTS:
         const QString path = oldFile(VdbTestFiles::demo(), QStringLiteral("De mo's.vdb"));
         App app;
         QCOMPARE(app.Run({"Umtrax X", path}), 0);
-        const QString target = folderOf(path) + QStringLiteral("/De mo's.rsd");
+        const QString target = VdbTestFiles::folderOf(path) + QStringLiteral("/De mo's.rsd");
         QCOMPARE(app.Ausgabe(), target);
-        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"De mo's.rsd", "De mo's.vdb"}));
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"De mo's.rsd", "De mo's.vdb"}));
 
         auto db = Database::openLocal(target);
         QVERIFY(db);
@@ -321,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(app.Run({"Umtrax X", path}), int(App::LesenFehler));
         QVERIFY2(app.Ausgabe().startsWith(QLatin1String(App::kFehlerText)), qPrintable(app.Ausgabe()));
         QVERIFY2(app.Ausgabe().contains(reason), qPrintable(app.Ausgabe()));
-        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
     }
 
     void unexpectedErrorCleansUp_data()
@@ -346,7 +339,7 @@ private Q_SLOTS:
         });
         QCOMPARE(app.Run({"Umtrax X", path}), int(App::UnerwarteterFehler));
         QVERIFY(app.Ausgabe().startsWith(QLatin1String("Error:")));
-        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
         QVERIFY(!app.Ausgabe().contains(QLatin1Char('\n')));
     }
 
@@ -357,7 +350,7 @@ private Q_SLOTS:
         const QDateTime modified = QFileInfo(path).lastModified();
         App app;
         QCOMPARE(app.Run({"Umtrax X", path}), 0);
-        QCOMPARE(VdbTestFiles::get(path), bytes);
+        QCOMPARE(TestFiles::read(path), bytes);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
     }
 };

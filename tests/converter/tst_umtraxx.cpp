@@ -13,7 +13,6 @@ class TestUmtraxExecutable : public QObject
 
 private:
     QTemporaryDir m_dir;
-    int m_counter = 0;
 
     struct Answer
     {
@@ -44,17 +43,11 @@ private:
         return a;
     }
 
-    // A new folder holding the file name with those bytes.
+    // A folder of its own holding one version-1 file.
     QString oldFile(const QByteArray &bytes, const QString &name = QStringLiteral("Alt.vdb"))
     {
-        const QString folder = m_dir.filePath(QString::number(++m_counter));
-        QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + name;
-        VdbTestFiles::put(path, bytes);
-        return path;
+        return VdbTestFiles::inNewFolder(m_dir.path(), bytes, name);
     }
-
-    static QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -67,21 +60,21 @@ private Q_SLOTS:
     {
         const QByteArray bytes = VdbTestFiles::demo();
         const QString path = oldFile(bytes, QStringLiteral("Jo's Projekte.vdb"));
-        const QString target = folderOf(path) + QStringLiteral("/Jo's Projekte.rsd");
+        const QString target = VdbTestFiles::folderOf(path) + QStringLiteral("/Jo's Projekte.rsd");
 
         const Answer first = run({path});
         QCOMPARE(first.status, 0);
         QCOMPARE(first.out, target.toUtf8() + '\n');
         QCOMPARE(first.err, QByteArray());
         QVERIFY(Database::openLocal(target));
-        const QByteArray converted = VdbTestFiles::get(target);
+        const QByteArray converted = TestFiles::read(target);
 
         const Answer second = run({path});
         QCOMPARE(second.status, 252);
         QCOMPARE(second.out, QByteArray("Error: A file with the actual format exists.\n"));
-        QCOMPARE(VdbTestFiles::get(target), converted);
-        QCOMPARE(VdbTestFiles::get(path), bytes);
-        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Jo's Projekte.rsd", "Jo's Projekte.vdb"}));
+        QCOMPARE(TestFiles::read(target), converted);
+        QCOMPARE(TestFiles::read(path), bytes);
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Jo's Projekte.rsd", "Jo's Projekte.vdb"}));
     }
 
     void doesNotOpen_data()
@@ -102,25 +95,25 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, targetExists);
         const QString path = oldFile(bytes);
-        const QString target = folderOf(path) + QStringLiteral("/Alt.rsd");
+        const QString target = VdbTestFiles::folderOf(path) + QStringLiteral("/Alt.rsd");
         if (targetExists)
-            QVERIFY(VdbTestFiles::put(target, "keep me"));
+            QVERIFY(TestFiles::write(target, "keep me"));
 
         const Answer a = run({path});
         QCOMPARE(a.status, 3);
         QCOMPARE(a.out, QByteArray());
-        QCOMPARE(VdbTestFiles::get(path), bytes);
+        QCOMPARE(TestFiles::read(path), bytes);
         if (targetExists) {
-            QCOMPARE(VdbTestFiles::get(target), QByteArray("keep me"));
-            QCOMPARE(VdbTestFiles::entries(folderOf(path)).size(), 2);
+            QCOMPARE(TestFiles::read(target), QByteArray("keep me"));
+            QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)).size(), 2);
         } else {
-            QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));
+            QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
         }
     }
 
     void missingFile()
     {
-        const QString folder = folderOf(oldFile("x"));
+        const QString folder = VdbTestFiles::folderOf(oldFile("x"));
         QCOMPARE(run({folder + QStringLiteral("/Nicht da.vdb")}).status, 3);
     }
 
@@ -153,7 +146,7 @@ private Q_SLOTS:
         QVERIFY2(a.out.startsWith("Error:"), a.out.constData());
         QVERIFY(a.out.endsWith('\n'));
         QCOMPARE(a.out.count('\n'), 1);
-        QCOMPARE(VdbTestFiles::entries(folderOf(path)), QStringList({"Alt.vdb"}));
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
     }
 
     void keyFromTheEnvironment()
@@ -165,18 +158,18 @@ private Q_SLOTS:
         env.insert(QString::fromLatin1(Vdb::kSchluesselVariable), QStringLiteral("geheim"));
         const Answer a = run({path}, env);
         QCOMPARE(a.status, 0);
-        QCOMPARE(a.out, (folderOf(path) + QStringLiteral("/Alt.rsd\n")).toUtf8());
+        QCOMPARE(a.out, (VdbTestFiles::folderOf(path) + QStringLiteral("/Alt.rsd\n")).toUtf8());
     }
 
     void relativePath()
     {
         const QString path = oldFile(VdbTestFiles::demo(), QStringLiteral("Üben.VDB"));
         QProcess p;
-        p.setWorkingDirectory(folderOf(path));
+        p.setWorkingDirectory(VdbTestFiles::folderOf(path));
         p.start(program(), {QStringLiteral("Üben.VDB")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(p.readAllStandardOutput(), (folderOf(path) + QStringLiteral("/Üben.rsd\n")).toUtf8());
+        QCOMPARE(p.readAllStandardOutput(), (VdbTestFiles::folderOf(path) + QStringLiteral("/Üben.rsd\n")).toUtf8());
     }
 };
 

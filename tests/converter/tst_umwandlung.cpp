@@ -47,7 +47,7 @@ private Q_SLOTS:
         const QString alt = dir.filePath(name);
         const QByteArray inhalt = VdbTestFiles::demo();
         QVERIFY(!inhalt.isEmpty());
-        QVERIFY(VdbTestFiles::put(alt, inhalt));
+        QVERIFY(TestFiles::write(alt, inhalt));
 
         ScriptedPrompts prompts;
         QString pfad = alt;
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(pfad).fileName(), QFileInfo(alt).completeBaseName() + QStringLiteral(".rsd"));
         QCOMPARE(QFileInfo(pfad).absolutePath(), QFileInfo(alt).absolutePath());
         // The old file is left as it was, and nothing ran in a shell.
-        QCOMPARE(VdbTestFiles::get(alt), inhalt);
+        QCOMPARE(TestFiles::read(alt), inhalt);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
 
         std::unique_ptr<Database> db = Database::openLocal(pfad);
@@ -84,13 +84,13 @@ private Q_SLOTS:
 
         // Opening the original again finds the converted file there and refuses
         // to overwrite it: the answer is shown, nothing is changed.
-        const QByteArray neu = VdbTestFiles::get(pfad);
+        const QByteArray neu = TestFiles::read(pfad);
         db.reset();
         QString nochmal = alt;
         QVERIFY(!DBAktualisieren::Versionspruefung(nochmal));
         QCOMPARE(prompts.messages().size(), 1);
         QVERIFY(prompts.messages().first().startsWith(QStringLiteral("Error: A file with the actual format exists.")));
-        QCOMPARE(VdbTestFiles::get(pfad), neu);
+        QCOMPARE(TestFiles::read(pfad), neu);
     }
 };
 

@@ -20,7 +20,7 @@ private:
     QString fileWith(const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(QStringLiteral("f%1.vdb").arg(++m_counter));
-        VdbTestFiles::put(path, bytes);
+        TestFiles::write(path, bytes);
         return path;
     }
 
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(QStringLiteral("cut.vdb"));
         for (qsizetype n = 0; n < m_demo.size(); ++n) {
-            QVERIFY(VdbTestFiles::put(path, m_demo.left(n)));
+            QVERIFY(TestFiles::write(path, m_demo.left(n)));
             VDataBase db;
             db.SetEncryption(Vdb::Schluessel());
             QVERIFY2(!db.Open(path), qPrintable(QStringLiteral("cut at %1").arg(n)));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < m_demo.size(); ++i) {
             QByteArray bytes = m_demo;
             bytes[i] = char(bytes.at(i) ^ (i % 2 ? 0x01 : 0x80));
-            QVERIFY(VdbTestFiles::put(path, bytes));
+            QVERIFY(TestFiles::write(path, bytes));
             QVERIFY2(!readsWhole(path), qPrintable(QStringLiteral("byte %1").arg(i)));
         }
         QString why;
@@ -235,7 +235,7 @@ private Q_SLOTS:
                 }
                 qToLittleEndian(Vdb::crc32(bytes.constData(), Vdb::kHeaderSize - 4),
                                 bytes.data() + Vdb::kHeaderSize - 4);
-                QVERIFY(VdbTestFiles::put(path, bytes));
+                QVERIFY(TestFiles::write(path, bytes));
 
                 VDataBase db;
                 db.SetEncryption(Vdb::Schluessel());

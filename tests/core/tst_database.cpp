@@ -225,6 +225,62 @@ private Q_SLOTS:
         QCOMPARE(Database::readDate(value), Database::emptyDate());
     }
 
+    // A stored value as read back; the stored text form takes a shortcut
+    // past QDateTime's parser, every other form goes through it.
+    void readsStoredDateValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("read");
+        QTest::addColumn<bool>("empty");
+        const QDateTime empty = Database::emptyDate();
+        QTest::newRow("null") << QVariant() << empty << true;
+        QTest::newRow("empty date") << QVariant(QStringLiteral("1715-01-01 00:00:00")) << empty << true;
+        QTest::newRow("1716") << QVariant(QStringLiteral("1716-01-01 00:00:00"))
+                              << Clock::naive(QDate(1716, 1, 1)) << false;
+        QTest::newRow("stored form") << QVariant(QStringLiteral("2021-03-04 12:00:00"))
+                                     << Clock::naive(QDate(2021, 3, 4), QTime(12, 0)) << false;
+        QTest::newRow("no day") << QVariant(QStringLiteral("2021-02-30 12:00:00")) << empty << true;
+        QTest::newRow("other form") << QVariant(QStringLiteral("2021-03-04")) << Clock::naive(QDate(2021, 3, 4))
+                                    << false;
+        QTest::newRow("iso form") << QVariant(QStringLiteral("2021-03-04T05:06:07"))
+                                  << Clock::naive(QDate(2021, 3, 4), QTime(5, 6, 7)) << false;
+        QTest::newRow("blanks around") << QVariant(QStringLiteral(" 2021-03-04 05:06:07 "))
+                                       << Clock::naive(QDate(2021, 3, 4), QTime(5, 6, 7)) << false;
+        QTest::newRow("text") << QVariant(QStringLiteral("soon")) << empty << true;
+        QTest::newRow("timestamp") << QVariant(QDateTime(QDate(2021, 3, 4), QTime(1, 2), Qt::UTC))
+                                   << Clock::naive(QDate(2021, 3, 4), QTime(1, 2)) << false;
+        QTest::newRow("old timestamp") << QVariant(QDateTime(QDate(1700, 3, 4), QTime(1, 2), Qt::UTC)) << empty
+                                       << true;
+        QTest::newRow("date") << QVariant(QDate(2021, 3, 4)) << Clock::naive(QDate(2021, 3, 4)) << false;
+    }
+
+    void readsStoredDateValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, read);
+        QFETCH(bool, empty);
+        QCOMPARE(Database::readDate(value), read);
+        QCOMPARE(Database::isEmptyDateValue(value), empty);
+        QCOMPARE(Database::isEmptyDateValue(value), Database::isEmptyDate(Database::readDate(value)));
+    }
+
+    // Dates are wall-clock values: a time that a daylight-saving change skips
+    // on this machine is still the time that was stored.
+    void storedTimeInASkippedHour()
+    {
+        const QByteArray oldZone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        const QDateTime read = Database::readDate(QStringLiteral("2021-03-28 02:30:00"));
+        const bool empty = Database::isEmptyDateValue(QStringLiteral("2021-03-28 02:30:00"));
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        QCOMPARE(read, Clock::naive(QDate(2021, 3, 28), QTime(2, 30)));
+        QVERIFY(!empty);
+    }
+
     void leadingInteger_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,3 +1,4 @@
+#include "ConvertedDb.h"
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
@@ -5,6 +6,7 @@
 #include "core/Voreinstellungen.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 
@@ -35,40 +37,18 @@ private:
         return db;
     }
 
-    // A database as the converter writes it: schema 2, "Version" 1.2, level-1
-    // categories without mother, items without Ersteller, no Dokumente.
-    static bool makeSchema2(Database &db, const QString &version = QStringLiteral("1.2"))
+    // The test's server named by the connection globals, as the preference
+    // file would name it.
+    static ServerParams serverInGlobals()
     {
-        const QString date = db.isServer() ? QStringLiteral("TIMESTAMP") : QStringLiteral("Date");
-        const QStringList sql = {
-            QStringLiteral("Create Table Kategorien (ID VarChar, Nummer VarChar, MotherNummer VarChar, Ebene SmallInt, Wert VarChar)"),
-            QStringLiteral("Create Index KategorienEMW on Kategorien (Ebene, MotherNummer, Wert)"),
-            QStringLiteral("Create Index KategorienEW on Kategorien (Ebene, Wert)"),
-            QStringLiteral("Create Index KategorienNI on Kategorien (Nummer, ID)"),
-            QStringLiteral("Create Index KategorienM on Kategorien (MotherNummer)"),
-            QStringLiteral("Create Index KategorienMW on Kategorien (MotherNummer, Wert)"),
-            QStringLiteral("Create Table Projekte (ID VarChar, Art SmallInt, Erstellt %1, Implementiert %1, "
-                           "Dokumentiert %1, Getestet %1, Kategorie1 VarChar, Kategorie2 VarChar, Kategorie3 VarChar, "
-                           "Kategorie4 VarChar, Kategorie5 VarChar, Textfeld VarChar, Titel VarChar)").arg(date),
-            QStringLiteral("Create Index ProjekteI on Projekte (ID)"),
-            QStringLiteral("Create Index ProjekteKKKKK on Projekte (Kategorie1, Kategorie2, Kategorie3, Kategorie4, Kategorie5)"),
-            QStringLiteral("Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)"),
-            QStringLiteral("Create Index VoreinstellungFN on Voreinstellung (Feld, Nummer)"),
-            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('Schema', 1, '2')"),
-            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('Version', 1, '%1')").arg(version),
-            QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values ('ListFarbe', 1, '1,2,3')"),
-            QStringLiteral("insert into Kategorien values ('1', '10000', '', 1, 'Program 1')"),
-            QStringLiteral("insert into Kategorien values ('2', '11000', '10000', 2, 'O''Brien')"),
-            QStringLiteral("insert into Projekte (ID, Art, Kategorie1, Titel) values ('3000000001', 1, '10000', 'first')"),
-            QStringLiteral("insert into Projekte (ID, Art, Kategorie1, Titel) values ('3000000002', 2, '10000', 'second')"),
-        };
-        for (const QString &s : sql) {
-            if (!db.exec(s)) {
-                qWarning("%s: %s", qPrintable(s), qPrintable(db.errorText()));
-                return false;
-            }
-        }
-        return db.commit();
+        const ServerParams p = TestDb::serverParams();
+        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankName = p.name;
+        GlobaleDaten::DatenbankHost = p.host;
+        GlobaleDaten::DatenbankPort = p.port;
+        GlobaleDaten::DatenbankUserName = p.user;
+        GlobaleDaten::DatenbankPassword = p.password;
+        return p;
     }
 
     static QStringList values(Database &db, const QString &sql, const QVariantList &params = {})
@@ -112,15 +92,6 @@ private:
         QCOMPARE(versionRow(db, QStringLiteral("Schema")), QStringLiteral("5"));
         QCOMPARE(versionRow(db, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
         QCOMPARE(versionRow(db, QStringLiteral("ListFarbe")), QStringLiteral("1,2,3"));
-    }
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir->filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
     }
 
 private Q_SLOTS:
@@ -204,7 +175,7 @@ private Q_SLOTS:
     {
         auto db = fresh();
         QVERIFY(db);
-        QVERIFY(makeSchema2(*db));
+        QVERIFY(ConvertedDb::make(*db));
         ScriptedPrompts prompts;
         QVERIFY(DBAktualisieren::AktualisiereDB(*db));
         QVERIFY(prompts.messages().isEmpty());
@@ -245,7 +216,7 @@ private Q_SLOTS:
     {
         auto db = fresh();
         QVERIFY(db);
-        QVERIFY(makeSchema2(*db));
+        QVERIFY(ConvertedDb::make(*db));
         // An index of that name keeps table Dokumente from being made.
         QVERIFY(db->exec(QStringLiteral("create index DokumenteM on Projekte (Titel)")));
         QVERIFY(db->commit());
@@ -284,7 +255,7 @@ private Q_SLOTS:
         {
             auto db = fresh(QStringLiteral("Old Projects.rsd"));
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db));
+            QVERIFY(ConvertedDb::make(*db));
             path = db->path();
         }
         ScriptedPrompts prompts;
@@ -321,10 +292,9 @@ private Q_SLOTS:
             auto db = Database::createLocal(path);
             QVERIFY(db && db->exec(QStringLiteral("create table Other (ID varchar)")));
         } else if (exists) {
-            writeFile(name, content);
+            QVERIFY(TestFiles::write(path, content));
         }
-        const QByteArray before = exists ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
-                                         : QByteArray();
+        const QByteArray before = exists ? TestFiles::read(path) : QByteArray();
         ScriptedPrompts prompts;
         const QString asked = path;
         QVERIFY(!DBAktualisieren::Versionspruefung(path));
@@ -351,7 +321,7 @@ private Q_SLOTS:
         {
             auto db = fresh();
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db));
+            QVERIFY(ConvertedDb::make(*db));
             path = db->path();
         }
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -376,7 +346,7 @@ private Q_SLOTS:
         {
             auto db = fresh();
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db, QStringLiteral("99.0")));
+            QVERIFY(ConvertedDb::make(*db, QStringLiteral("99.0")));
             path = db->path();
         }
         ScriptedPrompts prompts;
@@ -414,12 +384,8 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(original + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
             db->rollback();
         }
-        auto bytes = [](const QString &path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
         // Without its journal the copy would not be the database as it was.
-        QVERIFY(bytes(crashed) != bytes(original));
+        QVERIFY(TestFiles::read(crashed) != TestFiles::read(original));
         // The journal is far older than the file.
         QFile journal(crashed + QStringLiteral("-journal"));
         QVERIFY(journal.open(QIODevice::ReadWrite));
@@ -501,15 +467,9 @@ private Q_SLOTS:
         {
             auto db = fresh();
             QVERIFY(db);
-            QVERIFY(makeSchema2(*db));
+            QVERIFY(ConvertedDb::make(*db));
         }
-        const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
-        GlobaleDaten::DatenbankName = p.name;
-        GlobaleDaten::DatenbankHost = p.host;
-        GlobaleDaten::DatenbankPort = p.port;
-        GlobaleDaten::DatenbankUserName = p.user;
-        GlobaleDaten::DatenbankPassword = p.password;
+        serverInGlobals();
         ScriptedPrompts prompts;
         Voreinstellungen v(false);
         v.OeffneDB();
@@ -524,12 +484,7 @@ private Q_SLOTS:
     {
         if (local())
             QSKIP("server only");
-        const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
-        GlobaleDaten::DatenbankName = p.name;
-        GlobaleDaten::DatenbankHost = p.host;
-        GlobaleDaten::DatenbankPort = p.port;
-        GlobaleDaten::DatenbankUserName = p.user;
+        const ServerParams p = serverInGlobals();
         GlobaleDaten::DatenbankPassword = QStringLiteral("wrong^1password");
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
@@ -548,13 +503,7 @@ private Q_SLOTS:
         if (local())
             QSKIP("server only");
         QVERIFY(fresh());
-        const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
-        GlobaleDaten::DatenbankName = p.name;
-        GlobaleDaten::DatenbankHost = p.host;
-        GlobaleDaten::DatenbankPort = p.port;
-        GlobaleDaten::DatenbankUserName = p.user;
-        GlobaleDaten::DatenbankPassword = p.password;
+        const ServerParams p = serverInGlobals();
         ScriptedPrompts prompts;
         Voreinstellungen v(false);
         QVERIFY(!v.OeffneDBServer());

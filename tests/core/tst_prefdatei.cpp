@@ -1,5 +1,6 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "support/TestFiles.h"
 #include "util/Paths.h"
 
 #include <QDir>
@@ -28,19 +29,6 @@ private:
 
     QString prefsFile() const { return QDir(m_prefs->path()).filePath(QStringLiteral("Mac-Vosket (Pref.)")); }
     QString appFile() const { return QDir(m_app->path()).filePath(QStringLiteral("Mac-Vosket (Pref.)")); }
-
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     static void setFixtureGlobals()
     {
@@ -78,7 +66,7 @@ private Q_SLOTS:
         setFixtureGlobals();
         GlobaleDaten::DatenbankPassword = QStringLiteral("secret");
         QVERIFY(v.Speichern());
-        QCOMPARE(read(prefsFile()), fixture());
+        QCOMPARE(TestFiles::read(prefsFile()), fixture());
         QVERIFY(!QFile::exists(appFile()));
         // Owner only, and no temporary file left beside it.
         const QFileDevice::Permissions modus = QFile::permissions(prefsFile()) & QFileDevice::Permissions(0x7077);
@@ -90,7 +78,7 @@ private Q_SLOTS:
 
     void readsTheFixtureAndWritesItBackUnchanged()
     {
-        write(prefsFile(), fixture());
+        QVERIFY(TestFiles::write(prefsFile(), fixture()));
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QVERIFY(!v.IstLokalesVerzeichnis());
@@ -102,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(GlobaleDaten::DatenbankUserName, QStringLiteral("anna"));
         QCOMPARE(GlobaleDaten::DatenbankPassword, QString());
         QVERIFY(v.Speichern());
-        QCOMPARE(read(prefsFile()), fixture());
+        QCOMPARE(TestFiles::read(prefsFile()), fixture());
     }
 
     void anOldStoredPasswordIsReadButNotWrittenAgain()
@@ -110,28 +98,28 @@ private Q_SLOTS:
         QByteArray old = fixture();
         old.chop(1);
         old += QByteArray("\x02pw", 3);
-        write(prefsFile(), old);
+        QVERIFY(TestFiles::write(prefsFile(), old));
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QCOMPARE(GlobaleDaten::DatenbankPassword, QStringLiteral("pw"));
         QVERIFY(v.Speichern());
-        QCOMPARE(read(prefsFile()), fixture());
+        QCOMPARE(TestFiles::read(prefsFile()), fixture());
     }
 
     void theFileBesideTheProgramWins()
     {
         QByteArray other = fixture();
         other[1] = char(0x80); // 4.0f: type 4
-        write(appFile(), other);
-        write(prefsFile(), fixture());
+        QVERIFY(TestFiles::write(appFile(), other));
+        QVERIFY(TestFiles::write(prefsFile(), fixture()));
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QVERIFY(v.IstLokalesVerzeichnis());
         QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
         GlobaleDaten::DatenbankTyp = 3;
         QVERIFY(v.Speichern());
-        QCOMPARE(read(appFile()), fixture());
-        QCOMPARE(read(prefsFile()), fixture()); // untouched
+        QCOMPARE(TestFiles::read(appFile()), fixture());
+        QCOMPARE(TestFiles::read(prefsFile()), fixture()); // untouched
     }
 
     void noFileGivesEmptyValues()
@@ -151,7 +139,7 @@ private Q_SLOTS:
 
     void rewritingMakesTheFileOwnerOnly()
     {
-        write(prefsFile(), fixture());
+        QVERIFY(TestFiles::write(prefsFile(), fixture()));
         QFile::setPermissions(prefsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                                | QFileDevice::ReadOther);
         Voreinstellungen v(false);
@@ -213,7 +201,7 @@ private Q_SLOTS:
         QFETCH(int, typ);
         QFETCH(QString, pfad);
         QFETCH(QString, name);
-        write(prefsFile(), fixture().left(length));
+        QVERIFY(TestFiles::write(prefsFile(), fixture().left(length)));
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QCOMPARE(GlobaleDaten::DatenbankTyp, typ);

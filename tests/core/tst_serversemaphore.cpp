@@ -2,6 +2,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/ServerSemaphore.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
@@ -55,15 +56,9 @@ bool schreibe(const QString &pfad, const QByteArray &inhalt, qint64 alterSekunde
     return true;
 }
 
-QByteArray lese(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList zeilen(const QString &pfad)
 {
-    return QString::fromUtf8(lese(pfad)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(TestFiles::read(pfad)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -237,7 +232,7 @@ private Q_SLOTS:
         ServerSemaphore::TesteSemaphore();
 
         QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.messages().join(QLatin1Char('|'))));
-        QCOMPARE(lese(lokal()), uebernommen ? QByteArray("server") : QByteArray("local"));
+        QCOMPARE(TestFiles::read(lokal()), uebernommen ? QByteArray("server") : QByteArray("local"));
         if (lokalVorhanden)
             QCOMPARE(QFile::exists(journal), !uebernommen);
         if (uebernommen) // the copy carries the time of copying
@@ -257,7 +252,7 @@ private Q_SLOTS:
 
         QVERIFY_THROWS_EXCEPTION(ProgrammEnde, ServerSemaphore::TesteSemaphore());
 
-        QCOMPARE(lese(lokal()), QByteArray("local"));
+        QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
         QCOMPARE(QDir(pfad(QStringLiteral("local"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Projects.rsd")});
         QVERIFY(GlobaleDaten::ForceQuit);
@@ -291,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The database file  was not found.\r\rIt is not possible to determine "
                                             "which file is actual. Mac-Vosket must quit now.")});
-        QCOMPARE(lese(lokal()), QByteArray("local"));
+        QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
         QCOMPARE(m_mounter.aufrufe.last(), QStringLiteral("eject"));
     }
 
@@ -318,7 +313,7 @@ private Q_SLOTS:
         grundAufbau(QString(), false);
         const qint64 semaphoreZeit = dateiZeit(lokal()) + nachLokal;
         schreibeSemaphore(semaphoreZeit, adresse, flag);
-        const QByteArray vorher = lese(semaphore());
+        const QByteArray vorher = TestFiles::read(semaphore());
 
         if (abgelehnt) {
             QVERIFY_THROWS_EXCEPTION(ProgrammEnde, ServerSemaphore::TesteSemaphore());
@@ -326,7 +321,7 @@ private Q_SLOTS:
             QCOMPARE(prompts.messages(),
                      QStringList{QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
                                                 "Please update the database. Then you can start Mac-Vosket again.")});
-            QCOMPARE(lese(semaphore()), vorher);
+            QCOMPARE(TestFiles::read(semaphore()), vorher);
         } else {
             ServerSemaphore::TesteSemaphore();
             QVERIFY(prompts.asked().isEmpty());
@@ -336,7 +331,7 @@ private Q_SLOTS:
             QCOMPARE(neu.at(1), kEigeneAdresse);
             QCOMPARE(neu.at(2), QStringLiteral("1"));
         }
-        QCOMPARE(lese(lokal()), QByteArray("local"));
+        QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
     }
 
     void semaphoreFehlt_data()
@@ -374,7 +369,7 @@ private Q_SLOTS:
                  QStringLiteral("The semaphore file was not found.\n\nIt is not shure if the database is acutal. "
                                 "Start Mac-Vosket nevertheless?"));
         QVERIFY(!QFile::exists(semaphorePfad));
-        QCOMPARE(lese(lokal()), QByteArray("local"));
+        QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
         QCOMPARE(m_mounter.aufrufe.last(), QStringLiteral("eject"));
     }
 
@@ -424,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The semaphore file ") + semaphorePfad
                              + QStringLiteral(" could not be created.")});
-        QCOMPARE(lese(kopie()), QByteArray("server"));
+        QCOMPARE(TestFiles::read(kopie()), QByteArray("server"));
         QVERIFY(!QFile::exists(semaphorePfad));
     }
 
@@ -460,11 +455,11 @@ private Q_SLOTS:
         mounter.EjectVolume();
 
         QVERIFY(QFileInfo(mountPunkt).isDir());
-        const QByteArray argumente = lese(protokoll + QStringLiteral("/mount.args"));
+        const QByteArray argumente = TestFiles::read(protokoll + QStringLiteral("/mount.args"));
         QCOMPARE(argumente, (QStringLiteral("afp://hans:-@srv.local/Share\n") + mountPunkt + QLatin1Char('\n')).toUtf8());
         QVERIFY(!argumente.contains("heim"));
-        QCOMPARE(lese(protokoll + QStringLiteral("/mount.stdin")), (passwort + QLatin1Char('\n')).toUtf8());
-        QCOMPARE(lese(protokoll + QStringLiteral("/umount.args")), (mountPunkt + QLatin1Char('\n')).toUtf8());
+        QCOMPARE(TestFiles::read(protokoll + QStringLiteral("/mount.stdin")), (passwort + QLatin1Char('\n')).toUtf8());
+        QCOMPARE(TestFiles::read(protokoll + QStringLiteral("/umount.args")), (mountPunkt + QLatin1Char('\n')).toUtf8());
     }
 };
 

@@ -1,7 +1,9 @@
+#include "ConvertedDb.h"
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/GlobaleDaten.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 
@@ -56,18 +58,7 @@ private:
     QString converterFolder() const { return QDir(appFolder()).filePath(QStringLiteral("Umtrax X")); }
     QString inFolder(const QString &name) const { return QDir(converterFolder()).filePath(name); }
 
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static void write(const QString &path, const QByteArray &bytes) { QVERIFY(TestFiles::write(path, bytes)); }
 
     // The fake converter: writes its arguments beside itself, then runs body.
     void installConverter(const QByteArray &body)
@@ -191,7 +182,7 @@ private Q_SLOTS:
             // The progress window is gone before the message shows.
             QCOMPARE(g_ereignisse, QStringList({"show", "start Convert database... 0", "close", "message"}));
         }
-        QCOMPARE(read(old), QByteArray("VDB1 not an SQLite database\n"));
+        QCOMPARE(TestFiles::read(old), QByteArray("VDB1 not an SQLite database\n"));
     }
 
     void thePathIsOneArgumentNoShellSeesIt()
@@ -202,7 +193,7 @@ private Q_SLOTS:
         const QString old = oldFile(QStringLiteral("My 'old' $(touch pwned) `touch pwned2` db.vdb"));
         RecordingPrompts prompts;
         QCOMPARE(DBAktualisieren::WandleVDB(old), target);
-        QCOMPARE(QString::fromUtf8(read(inFolder(QStringLiteral("args")))), QStringLiteral("1\n") + old + QLatin1Char('\n'));
+        QCOMPARE(QString::fromUtf8(TestFiles::read(inFolder(QStringLiteral("args")))), QStringLiteral("1\n") + old + QLatin1Char('\n'));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("pwned"))));
         QVERIFY(!QFile::exists(inFolder(QStringLiteral("pwned"))));
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
@@ -221,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 10000);
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The conversion of the database did not end in time; the Umtrax was stopped.")});
-        const pid_t pid = pid_t(read(inFolder(QStringLiteral("pid"))).trimmed().toLongLong());
+        const pid_t pid = pid_t(TestFiles::read(inFolder(QStringLiteral("pid"))).trimmed().toLongLong());
         QVERIFY(pid > 0);
         QVERIFY(::kill(pid, 0) != 0); // the converter is gone
     }
@@ -258,15 +249,7 @@ private Q_SLOTS:
         {
             auto db = Database::createLocal(target);
             QVERIFY(db);
-            for (const char *sql :
-                 {"Create Table Kategorien (ID VarChar, Nummer VarChar, MotherNummer VarChar, Ebene SmallInt, Wert VarChar)",
-                  "Create Table Projekte (ID VarChar, Art SmallInt, Erstellt Date, Implementiert Date, Dokumentiert Date, "
-                  "Getestet Date, Kategorie1 VarChar, Kategorie2 VarChar, Kategorie3 VarChar, Kategorie4 VarChar, "
-                  "Kategorie5 VarChar, Textfeld VarChar, Titel VarChar)",
-                  "Create Table Voreinstellung (Feld VarChar, Nummer Integer, Wert VarChar)",
-                  "insert into Voreinstellung values ('Schema', 1, '2')",
-                  "insert into Voreinstellung values ('Version', 1, '1.2')"})
-                QVERIFY(db->exec(QString::fromLatin1(sql)));
+            QVERIFY(ConvertedDb::make(*db));
         }
         installConverter("cat \"$here/answer\"");
         write(inFolder(QStringLiteral("answer")), target.toUtf8() + '\n');

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -20,14 +19,10 @@ inline QString Starte(const QString &ordner)
     GlobaleDaten::Zuruecksetzen();
     GlobaleDaten::SetzeFarben();
     QString fehler;
-    GlobaleDaten::Datenbank = TestDb::fresh(ordner, &fehler);
+    GlobaleDaten::Datenbank = TestDb::freshWithSchema(ordner, &fehler);
     if (!GlobaleDaten::Datenbank)
         return fehler;
     GlobaleDaten::DatenbankTyp = GlobaleDaten::Datenbank->isServer() ? 4 : 3;
-    for (const QString &s : DBSchema::Anweisungen(GlobaleDaten::Datenbank->engine())) {
-        if (!GlobaleDaten::Datenbank->exec(s))
-            return GlobaleDaten::Datenbank->errorText();
-    }
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::VorEin->SetDatumFormat(0);
     GlobaleDaten::Datenbank->commit();

@@ -2,7 +2,6 @@
 
 // Items, categories and documents for the tests of the project list, written
 // into the open database GlobaleDaten::Datenbank.
-#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -39,16 +38,11 @@ inline QDateTime Tag(int y, int m, int d)
 inline bool Oeffne(const QTemporaryDir &dir, const QString &name = QStringLiteral("Test.rsd"))
 {
     QString fehler;
-    GlobaleDaten::Datenbank = TestDb::fresh(TestDb::engine(), dir.path(), name, &fehler);
+    GlobaleDaten::Datenbank = TestDb::freshWithSchema(TestDb::engine(), dir.path(), name, &fehler);
     if (!GlobaleDaten::Datenbank) {
         qWarning("%s", qPrintable(fehler));
         return false;
     }
-    for (const QString &s : DBSchema::Anweisungen(GlobaleDaten::Datenbank->engine())) {
-        if (!GlobaleDaten::Datenbank->exec(s))
-            return false;
-    }
-    GlobaleDaten::Datenbank->commit();
     if (!GlobaleDaten::VorEin)
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::VorEin->ResetPuffer();

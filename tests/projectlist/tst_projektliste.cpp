@@ -165,30 +165,6 @@ private Q_SLOTS:
         QCOMPARE(ProjektListe::ErstellerText(ersteller, namen), erstellerText);
     }
 
-    void leeresDatum_data()
-    {
-        QTest::addColumn<QVariant>("wert");
-        QTest::addColumn<bool>("leer");
-        QTest::newRow("null") << QVariant() << true;
-        QTest::newRow("empty date") << QVariant(QStringLiteral("1715-01-01 00:00:00")) << true;
-        QTest::newRow("1716") << QVariant(QStringLiteral("1716-01-01 00:00:00")) << false;
-        QTest::newRow("stored form") << QVariant(QStringLiteral("2021-03-04 12:00:00")) << false;
-        QTest::newRow("no day") << QVariant(QStringLiteral("2021-02-30 12:00:00")) << true;
-        QTest::newRow("other form") << QVariant(QStringLiteral("2021-03-04")) << false;
-        QTest::newRow("text") << QVariant(QStringLiteral("soon")) << true;
-        QTest::newRow("timestamp") << QVariant(QDateTime(QDate(2021, 3, 4), QTime(1, 2), Qt::UTC)) << false;
-        QTest::newRow("old timestamp") << QVariant(QDateTime(QDate(1700, 3, 4), QTime(1, 2), Qt::UTC)) << true;
-    }
-
-    void leeresDatum()
-    {
-        QFETCH(QVariant, wert);
-        QFETCH(bool, leer);
-        QCOMPARE(ProjektListe::IstLeererDatumWert(wert), leer);
-        QCOMPARE(ProjektListe::IstLeererDatumWert(wert), Database::isEmptyDate(Database::readDate(wert)));
-        QCOMPARE(ProjektListe::LeseDatumWert(wert), Database::readDate(wert));
-    }
-
     // 1000 items that pass fill the list; the 1001st closes it with "...".
     void obergrenze_data()
     {

@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include "core/DBSchema.h"
+
 #include <QDir>
 #include <QSqlQuery>
 
@@ -52,6 +54,27 @@ std::unique_ptr<Database> fresh(Database::Engine engine, const QString &folder, 
     if (!db)
         return nullptr;
     if (!clearServer(*db)) {
+        if (error)
+            *error = db->errorText();
+        return nullptr;
+    }
+    return db;
+}
+
+std::unique_ptr<Database> freshWithSchema(Database::Engine engine, const QString &folder, const QString &name,
+                                          QString *error)
+{
+    std::unique_ptr<Database> db = fresh(engine, folder, name, error);
+    if (!db)
+        return nullptr;
+    for (const QString &s : DBSchema::Anweisungen(engine)) {
+        if (!db->exec(s)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(s, db->errorText());
+            return nullptr;
+        }
+    }
+    if (!db->commit()) {
         if (error)
             *error = db->errorText();
         return nullptr;

@@ -33,6 +33,16 @@ inline std::unique_ptr<Database> fresh(const QString &folder, QString *error = n
     return fresh(engine(), folder, QStringLiteral("Test.rsd"), error);
 }
 
+// A fresh database (as fresh()) with the program's tables and indexes,
+// committed. Null (and *error set) when a statement failed.
+std::unique_ptr<Database> freshWithSchema(Database::Engine engine, const QString &folder,
+                                          const QString &name = QStringLiteral("Test.rsd"),
+                                          QString *error = nullptr);
+inline std::unique_ptr<Database> freshWithSchema(const QString &folder, QString *error = nullptr)
+{
+    return freshWithSchema(engine(), folder, QStringLiteral("Test.rsd"), error);
+}
+
 // Drops every table, view and sequence of the server database's schema.
 bool clearServer(Database &db);
 

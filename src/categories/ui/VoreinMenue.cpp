@@ -77,6 +77,19 @@ QCheckBox *kasten(const QString &name, const QString &beschriftung, QWidget *par
     return benannt(new QCheckBox(beschriftung, parent), name);
 }
 
+// Row 0 of a list or dialog box: font and size with their pop-ups, named
+// after where the setting applies (wo).
+void SchriftZeile(QGridLayout *g, QWidget *box, const QString &wo, TagPopup *&art, TagPopup *&groesse)
+{
+    g->addWidget(text(QStringLiteral("SchriftArt%1Text").arg(wo), QStringLiteral("Font:"), box), 0, 0);
+    art = popup(QStringLiteral("SchriftArt") + wo, 215, box);
+    g->addWidget(art, 0, 1);
+    g->addWidget(text(QStringLiteral("SchriftGroesse%1Text").arg(wo), QStringLiteral("Size:"), box), 0, 3,
+                 Qt::AlignRight);
+    groesse = popup(QStringLiteral("SchriftGroesse") + wo, 89, box);
+    g->addWidget(groesse, 0, 4);
+}
+
 // The text of the chosen font row; empty when no font row is chosen.
 QString gewaehlteSchrift(const TagPopup *p)
 {
@@ -146,6 +159,18 @@ QPushButton *VoreinMenue::ErstelleAbbrechen(QWidget *seite)
     return b;
 }
 
+QHBoxLayout *VoreinMenue::ErstelleKnoepfe(QWidget *seite, int nummer)
+{
+    auto *knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    m_abbrechen[std::size_t(nummer)] = ErstelleAbbrechen(seite);
+    m_ok[std::size_t(nummer)] = ErstelleOK(seite);
+    knoepfe->addWidget(m_abbrechen[std::size_t(nummer)]);
+    knoepfe->addSpacing(30);
+    knoepfe->addWidget(m_ok[std::size_t(nummer)]);
+    return knoepfe;
+}
+
 QWidget *VoreinMenue::ErstelleSeiteAllgemein()
 {
     auto *seite = new QWidget;
@@ -156,13 +181,7 @@ QWidget *VoreinMenue::ErstelleSeiteAllgemein()
     auto *monitor = benannt(new QGroupBox(QStringLiteral("Lists (Monitor):"), seite),
                             QStringLiteral("ListenBildchirmBox"));
     auto *g = new QGridLayout(monitor);
-    g->addWidget(text(QStringLiteral("SchriftArtBildschirmText"), QStringLiteral("Font:"), monitor), 0, 0);
-    m_schriftArtBildschirm = popup(QStringLiteral("SchriftArtBildschirm"), 215, monitor);
-    g->addWidget(m_schriftArtBildschirm, 0, 1);
-    g->addWidget(text(QStringLiteral("SchriftGroesseBildschirmText"), QStringLiteral("Size:"), monitor), 0, 3,
-                 Qt::AlignRight);
-    m_schriftGroesseBildschirm = popup(QStringLiteral("SchriftGroesseBildschirm"), 89, monitor);
-    g->addWidget(m_schriftGroesseBildschirm, 0, 4);
+    SchriftZeile(g, monitor, QStringLiteral("Bildschirm"), m_schriftArtBildschirm, m_schriftGroesseBildschirm);
     m_listHintergrund = kasten(QStringLiteral("ListHintergrund"), QStringLiteral("Colored background lines"), monitor);
     g->addWidget(m_listHintergrund, 1, 0, 1, 2);
     m_listFarbeText = text(QStringLiteral("ListFarbeText"), QStringLiteral("Color:"), monitor);
@@ -179,26 +198,14 @@ QWidget *VoreinMenue::ErstelleSeiteAllgemein()
     // Lists on paper.
     auto *drucker = benannt(new QGroupBox(QStringLiteral("Lists (Printer):"), seite), QStringLiteral("ListenDrucker"));
     g = new QGridLayout(drucker);
-    g->addWidget(text(QStringLiteral("SchriftArtDruckerText"), QStringLiteral("Font:"), drucker), 0, 0);
-    m_schriftArtDrucker = popup(QStringLiteral("SchriftArtDrucker"), 215, drucker);
-    g->addWidget(m_schriftArtDrucker, 0, 1);
-    g->addWidget(text(QStringLiteral("SchriftGroesseDruckerText"), QStringLiteral("Size:"), drucker), 0, 3,
-                 Qt::AlignRight);
-    m_schriftGroesseDrucker = popup(QStringLiteral("SchriftGroesseDrucker"), 89, drucker);
-    g->addWidget(m_schriftGroesseDrucker, 0, 4);
+    SchriftZeile(g, drucker, QStringLiteral("Drucker"), m_schriftArtDrucker, m_schriftGroesseDrucker);
     g->setColumnStretch(2, 1);
     spalten->addWidget(drucker);
 
     // Dialogs.
     auto *dialoge = benannt(new QGroupBox(QStringLiteral("Dialogs (Linux):"), seite), QStringLiteral("DialogLinuxBox"));
     g = new QGridLayout(dialoge);
-    g->addWidget(text(QStringLiteral("SchriftArtDialogeText"), QStringLiteral("Font:"), dialoge), 0, 0);
-    m_schriftArtDialoge = popup(QStringLiteral("SchriftArtDialoge"), 215, dialoge);
-    g->addWidget(m_schriftArtDialoge, 0, 1);
-    g->addWidget(text(QStringLiteral("SchriftGroesseDialogeText"), QStringLiteral("Size:"), dialoge), 0, 3,
-                 Qt::AlignRight);
-    m_schriftGroesseDialoge = popup(QStringLiteral("SchriftGroesseDialoge"), 89, dialoge);
-    g->addWidget(m_schriftGroesseDialoge, 0, 4);
+    SchriftZeile(g, dialoge, QStringLiteral("Dialoge"), m_schriftArtDialoge, m_schriftGroesseDialoge);
     g->addWidget(text(QStringLiteral("FeldHoeheDialogeText"), QStringLiteral("Text fields:"), dialoge), 1, 0);
     m_feldHoeheDialoge = liste(QStringLiteral("FeldHoeheDialoge"), HoehenZeilen(), 130, dialoge);
     g->addWidget(m_feldHoeheDialoge, 1, 1, Qt::AlignLeft);
@@ -233,14 +240,7 @@ QWidget *VoreinMenue::ErstelleSeiteAllgemein()
     spalten->addWidget(sonstiges);
 
     spalten->addStretch();
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    m_abbrechen[0] = ErstelleAbbrechen(seite);
-    m_ok[0] = ErstelleOK(seite);
-    knoepfe->addWidget(m_abbrechen[0]);
-    knoepfe->addSpacing(30);
-    knoepfe->addWidget(m_ok[0]);
-    spalten->addLayout(knoepfe);
+    spalten->addLayout(ErstelleKnoepfe(seite, 0));
 
     connect(m_listHintergrund, &QCheckBox::toggled, this, &VoreinMenue::DimFarbAuswahl);
     connect(m_druckPDF, &QCheckBox::toggled, this, &VoreinMenue::DimDruckAusgabe);
@@ -257,14 +257,7 @@ QWidget *VoreinMenue::ErstelleSeiteKategorien()
     m_katContainer = new KategorienContainer(seite);
     spalten->addWidget(m_katContainer, 0, Qt::AlignHCenter);
     spalten->addStretch();
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    m_abbrechen[1] = ErstelleAbbrechen(seite);
-    m_ok[1] = ErstelleOK(seite);
-    knoepfe->addWidget(m_abbrechen[1]);
-    knoepfe->addSpacing(30);
-    knoepfe->addWidget(m_ok[1]);
-    spalten->addLayout(knoepfe);
+    spalten->addLayout(ErstelleKnoepfe(seite, 1));
     return seite;
 }
 

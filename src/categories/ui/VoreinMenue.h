@@ -9,6 +9,7 @@ class FarbFeld;
 class KategorienContainer;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -56,6 +57,8 @@ private:
     QWidget *ErstelleSeiteKategorien();
     QPushButton *ErstelleOK(QWidget *seite);
     QPushButton *ErstelleAbbrechen(QWidget *seite);
+    // Cancel and OK of page nummer, right-aligned.
+    QHBoxLayout *ErstelleKnoepfe(QWidget *seite, int nummer);
 
     void Event_Open();
     void LadeWerte();

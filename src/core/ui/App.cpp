@@ -15,8 +15,11 @@
 #include "graphs/ui/ImplementiertGraph.h"
 #include "projectlist/ui/Projekte.h"
 #include "util/Debug.h"
+#include "util/Hilfsroutinen.h"
 #include "util/ProgrammEnde.h"
+#include "util/StringUtils.h"
 #include "util/ui/CMRoutinen.h"
+#include "util/ui/FensterRoutinen.h"
 #include "util/ui/FortschrittFenster.h"
 #include "util/ui/GuiPrompts.h"
 
@@ -155,7 +158,7 @@ void app::Initialise()
     GlobaleDaten::KategorienPuffer.clear();
 
     Schritt(QStringLiteral("HelpAvailable"));
-    GlobaleDaten::HelpAvailable = Anbindung::GetHelpAvailable();
+    GlobaleDaten::HelpAvailable = Hilfsroutinen::GetHelpAvailable();
 
     // The preferences object reads the preference file and opens the
     // database (or ends the program); it becomes the global only once its
@@ -166,7 +169,7 @@ void app::Initialise()
     GlobaleDaten::VorEin = std::move(vorEin);
 
     Schritt(QStringLiteral("LadeUniqueID"));
-    Anbindung::LadeUniqueID();
+    Hilfsroutinen::LadeUniqueID();
 
     GlobaleDaten::FensterStatusSpeichern = true;
     GlobaleDaten::AutoBeenden = true;
@@ -175,7 +178,7 @@ void app::Initialise()
     GlobaleDaten::SetzeFarben();
 
     Schritt(QStringLiteral("LadeHilfeFensterPos"));
-    Anbindung::LadeHilfeFensterPos();
+    FensterRoutinen::LadeHilfeFensterPos();
 
     Schritt(QStringLiteral("ResetFensterOffen"));
     ResetFensterOffen();
@@ -287,10 +290,10 @@ void app::Event_Close()
     if (speichern) {
         GlobaleDaten::FensterStatusSpeichern = false;
         Schritt(QStringLiteral("SpeichereHilfeFensterPos"));
-        Anbindung::SpeichereHilfeFensterPos();
+        FensterRoutinen::SpeichereHilfeFensterPos();
         if (GlobaleDaten::VorEin) {
             Schritt(QStringLiteral("SpeichereUniqueID"));
-            Anbindung::SpeichereUniqueID();
+            Hilfsroutinen::SpeichereUniqueID();
             Schritt(QStringLiteral("Voreinstellungen.Speichern"));
             GlobaleDaten::VorEin->Speichern();
         }
@@ -326,14 +329,14 @@ void app::Event_UnhandledException(const QString &meldung)
     Schritt(QStringLiteral("Event_UnhandledException"));
     if (GlobaleDaten::Datenbank) {
         if (GlobaleDaten::VorEin)
-            Anbindung::SpeichereUniqueID();
+            Hilfsroutinen::SpeichereUniqueID();
         GlobaleDaten::Datenbank->commit();
         GlobaleDaten::Datenbank->close();
     }
     const QString zeile = QStringLiteral("\n");
     QString text = QStringLiteral("Mac-Vosket must be terminated because of the error") + zeile + zeile;
     text += meldung.isEmpty() ? QStringLiteral("   unkown error")
-                              : QStringLiteral("    ") + Anbindung::TextEncode(meldung);
+                              : QStringLiteral("    ") + StringUtils::TextEncodeText(meldung);
     text += zeile + zeile + QStringLiteral("\nIf this error occurs more frequently, conatact the author, please.");
     Prompts::get().message(text);
     Beenden(1);

@@ -4,6 +4,7 @@
 #include "About.h"
 #include "Anbindung.h"
 #include "categories/ui/VoreinMenue.h"
+#include "core/DBWartung.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Herstellerlinks.h"
@@ -114,7 +115,7 @@ bool app::BearbeitenVoreinstellungen_Action()
 bool app::AblageReorg_Action()
 {
     if (GlobaleDaten::Datenbank)
-        Anbindung::Reorganisieren(*GlobaleDaten::Datenbank, true);
+        Hilfsroutinen::Reorganisieren(*GlobaleDaten::Datenbank, true);
     return false;
 }
 

@@ -1,8 +1,8 @@
 // The File menu's commands that switch to another database.
 #include "App.h"
 
-#include "Anbindung.h"
 #include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
@@ -10,6 +10,7 @@
 #include "core/Voreinstellungen.h"
 #include "projectlist/ui/Projekte.h"
 #include "util/ProgrammEnde.h"
+#include "util/StringUtils.h"
 
 #include <QFileInfo>
 
@@ -92,7 +93,7 @@ bool app::LokalNeu_Action()
     SichereOffeneDatenbank();
     const DatenbankGlobale vorher = DatenbankGlobale::Jetzt();
     // The creation puts the new connection in place of the open one.
-    if (Anbindung::DBAnlegenMitDialog()) {
+    if (DBAnlegen::MitDialog()) {
         GlobaleDaten::DatenbankTyp = 3;
         NachWechsel();
         return false;
@@ -126,11 +127,11 @@ bool app::LokalOeffnen_Action()
     FensterSchliessen();
     AlteDatenbankSchliessen();
     std::unique_ptr<Database> db;
-    if (Anbindung::Versionspruefung(datei))
+    if (DBAktualisieren::Versionspruefung(datei))
         db = Database::openLocal(datei);
     if (!db) {
         Prompts::get().message(
-            Anbindung::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
+            StringUtils::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
         ProgrammBeenden(0);
     }
     GlobaleDaten::DatenbankPfad = db->path();
@@ -145,11 +146,9 @@ bool app::ServerNeu_Action()
     ServerLogin login;
     if (!ServerAnmeldung(login))
         return false;
-    const ServerParams params = ServerVerbindung::Parameter(login);
-    auto neu = ServerVerbindung::Verbinde(params);
+    auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
     if (!neu) {
         m_letzterLogin = login;
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
     // The new database is the open one while its tables are made; when that
@@ -159,7 +158,7 @@ bool app::ServerNeu_Action()
     ServerVerbindung::InGlobale(login);
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
     GlobaleDaten::Datenbank = std::move(neu);
-    if (!Anbindung::DBAnlegenMitDatenbank(*GlobaleDaten::Datenbank)) {
+    if (!DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank)) {
         GlobaleDaten::Datenbank = std::move(vorher);
         vorherGlobale.Zurueck();
         if (GlobaleDaten::VorEin)
@@ -179,17 +178,15 @@ bool app::ServerOeffnen_Action()
     ServerLogin login;
     if (!ServerAnmeldung(login))
         return false;
-    const ServerParams params = ServerVerbindung::Parameter(login);
     SichereOffeneDatenbank();
     // Connected and brought up to date before anything is closed: when that
     // fails, the open database stays open.
-    auto neu = ServerVerbindung::Verbinde(params);
+    auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
     if (!neu) {
         m_letzterLogin = login;
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
         return false;
     }
-    if (!Anbindung::AktualisiereDB(*neu)) {
+    if (!ServerVerbindung::Aktualisiere(*neu)) {
         m_letzterLogin = login;
         return false;
     }

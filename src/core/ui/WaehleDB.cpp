@@ -1,7 +1,7 @@
 #include "WaehleDB.h"
 
-#include "Anbindung.h"
 #include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
@@ -116,7 +116,7 @@ void WaehleDB::Neu_Action()
 {
     m_beendenGewaehlt = false;
     if (m_typ->currentIndex() == 0) {
-        if (Anbindung::DBAnlegenMitDialog()) {
+        if (DBAnlegen::MitDialog()) {
             GlobaleDaten::DatenbankTyp = 3;
             accept();
         }
@@ -132,17 +132,14 @@ bool WaehleDB::ServerNeu()
     if (!Prompts::get().serverLogin(login))
         return false;
     ServerVerbindung::InGlobale(login);
-    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
-    auto neu = ServerVerbindung::Verbinde(params);
-    if (!neu) {
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+    auto neu = ServerVerbindung::VerbindeMitMeldung(DBAktualisieren::ServerAusGlobalen());
+    if (!neu)
         return false;
-    }
     // The creation runs on the open database; what was there before comes
     // back when it fails.
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
     GlobaleDaten::Datenbank = std::move(neu);
-    if (!Anbindung::DBAnlegenMitDatenbank(*GlobaleDaten::Datenbank)) {
+    if (!DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank)) {
         GlobaleDaten::Datenbank = std::move(vorher);
         return false;
     }
@@ -173,7 +170,7 @@ bool WaehleDB::LokalOeffnen()
     if (datei.isEmpty())
         return false;
     std::unique_ptr<Database> db;
-    if (Anbindung::Versionspruefung(datei))
+    if (DBAktualisieren::Versionspruefung(datei))
         db = Database::openLocal(datei);
     if (!db) {
         Prompts::get().message(QStringLiteral("You selected no valid database."));
@@ -191,13 +188,10 @@ bool WaehleDB::ServerOeffnen()
     if (!Prompts::get().serverLogin(login))
         return false;
     ServerVerbindung::InGlobale(login);
-    const ServerParams params = DBAktualisieren::ServerAusGlobalen();
-    auto db = ServerVerbindung::Verbinde(params);
-    if (!db) {
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+    auto db = ServerVerbindung::VerbindeMitMeldung(DBAktualisieren::ServerAusGlobalen());
+    if (!db)
         return false;
-    }
-    if (!Anbindung::AktualisiereDB(*db))
+    if (!ServerVerbindung::Aktualisiere(*db))
         return false;
     GlobaleDaten::Datenbank = std::move(db);
     GlobaleDaten::DatenbankTyp = 4;

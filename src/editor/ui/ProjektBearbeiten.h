@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class DokuControl;
 class Hauptliste;
@@ -118,6 +119,9 @@ private:
     // Storing and stepping (ProjektBearbeitenSpeichern.cpp).
     bool DBEinfuegen();
     bool DBAenderung();
+    // Stores the fields' item with schreibe, together with its documents.
+    bool Speichere(const QString &debugText,
+                   const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe);
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;

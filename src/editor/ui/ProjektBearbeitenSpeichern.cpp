@@ -55,6 +55,20 @@ void ProjektBearbeiten::OK_Action()
 
 bool ProjektBearbeiten::DBEinfuegen()
 {
+    return Speichere(QStringLiteral("Insert Projekte bearbeiten"), [](Database &db, const Projekt &projekt) {
+        return ProjektSpeicher::Einfuegen(db, projekt) ? ProjektSpeicher::Aenderung::Gespeichert
+                                                       : ProjektSpeicher::Aenderung::Fehler;
+    });
+}
+
+bool ProjektBearbeiten::DBAenderung()
+{
+    return Speichere(QStringLiteral("Modify Projekte bearbeiten"), ProjektSpeicher::Aendere);
+}
+
+bool ProjektBearbeiten::Speichere(const QString &debugText,
+                                  const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe)
+{
     DatumRegeln::Stufen stufen = LeseStufen();
     stufen.FuelleVorSpeichern();
     SchreibeStufen(stufen);
@@ -68,40 +82,8 @@ bool ProjektBearbeiten::DBEinfuegen()
     {
         // The item and its documents together, or neither.
         Database::Work arbeit(*db);
-        if (!arbeit.isActive() || !ProjektSpeicher::Einfuegen(*db, projekt) || !m_dokumente->SchreibeListe()
-            || !arbeit.commit()) {
-            Debug::DBErrorDebug(*db);
-            arbeit.rollback();
-            Melde(kNichtGespeichert);
-            return false;
-        }
-    }
-    Debug::SchreibeDebug(QStringLiteral("Insert Projekte bearbeiten"));
-    if (!Abschliessen(*db)) {
-        Melde(kNichtGespeichert);
-        return false;
-    }
-    Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
-    Aktualisieren();
-    return true;
-}
-
-bool ProjektBearbeiten::DBAenderung()
-{
-    DatumRegeln::Stufen stufen = LeseStufen();
-    stufen.FuelleVorSpeichern();
-    SchreibeStufen(stufen);
-
-    Database *db = GlobaleDaten::Datenbank.get();
-    if (!db) {
-        Melde(kNichtGespeichert);
-        return false;
-    }
-    const Projekt projekt = ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
-    {
-        Database::Work arbeit(*db);
         ProjektSpeicher::Aenderung ergebnis =
-            arbeit.isActive() ? ProjektSpeicher::Aendere(*db, projekt) : ProjektSpeicher::Aenderung::Fehler;
+            arbeit.isActive() ? schreibe(*db, projekt) : ProjektSpeicher::Aenderung::Fehler;
         if (ergebnis == ProjektSpeicher::Aenderung::Gespeichert && (!m_dokumente->SchreibeListe() || !arbeit.commit()))
             ergebnis = ProjektSpeicher::Aenderung::Fehler;
         if (ergebnis != ProjektSpeicher::Aenderung::Gespeichert) {
@@ -111,7 +93,7 @@ bool ProjektBearbeiten::DBAenderung()
             return false;
         }
     }
-    Debug::SchreibeDebug(QStringLiteral("Modify Projekte bearbeiten"));
+    Debug::SchreibeDebug(debugText);
     if (!Abschliessen(*db)) {
         Melde(kNichtGespeichert);
         return false;

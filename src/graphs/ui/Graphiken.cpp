@@ -1,7 +1,7 @@
 #include "Graphiken.h"
 
-#include "core/ui/Anbindung.h"
 #include "core/ui/HauptMenue.h"
+#include "util/ui/FensterRoutinen.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,7 +17,7 @@ Graphiken::Graphiken(const QString &key, const QString &titel) : m_key(key)
     m_anzeige->setObjectName(QStringLiteral("Anzeige"));
     m_anzeige->setAlignment(Qt::AlignCenter);
     setCentralWidget(m_anzeige);
-    Anbindung::LadeFensterInfo(this, key);
+    FensterRoutinen::LadeFensterInfo(this, key);
 }
 
 void Graphiken::Aktualisiere()
@@ -41,7 +41,7 @@ bool Graphiken::MenueAktion(const QString &name)
 
 void Graphiken::closeEvent(QCloseEvent *event)
 {
-    Anbindung::SpeichereFensterInfo(this, m_key);
+    FensterRoutinen::SpeichereFensterInfo(this, m_key);
     event->accept();
     m_geschlossen = true;
 }

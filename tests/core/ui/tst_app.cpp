@@ -1,4 +1,5 @@
 // Start, refresh, quit and error handling of the application object.
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -137,7 +138,7 @@ bool TestApp::Starte()
 {
     m_prompts->answerChooseDatabase([this] {
         m_prompts->answerSaveFile(m_pfad);
-        return !Anbindung::DBAnlegenMitDialog();
+        return !DBAnlegen::MitDialog();
     });
     App()->Initialise();
     return GlobaleDaten::VorEin && GlobaleDaten::Datenbank;
@@ -160,7 +161,7 @@ void TestApp::initialiseReihenfolge()
         vorEinBeimWaehlen = GlobaleDaten::VorEin != nullptr;
         pufferLeerBeimWaehlen = GlobaleDaten::KategorienPuffer.isEmpty() && !GlobaleDaten::ForceQuit;
         m_prompts->answerSaveFile(m_pfad);
-        return !Anbindung::DBAnlegenMitDialog();
+        return !DBAnlegen::MitDialog();
     });
     App()->Initialise();
 
@@ -199,7 +200,7 @@ void TestApp::startBehaeltFensterFlags()
     // A database in which the last run left windows flagged open.
     {
         auto db = Database::createLocal(m_pfad);
-        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
         for (const char *key : {"OffenProjektAendern", "OffenProjektEinfuegen", "OffenErstelltGraph"})
             db->insert(QStringLiteral("Voreinstellung"),
                        {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},

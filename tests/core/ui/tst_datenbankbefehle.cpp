@@ -1,9 +1,9 @@
 // The File menu's commands that switch to another database.
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
-#include "core/ui/Anbindung.h"
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
@@ -96,7 +96,7 @@ void TestDatenbankBefehle::init()
     // edit that is not committed yet.
     m_pfad = NeuerPfad();
     auto db = Database::createLocal(m_pfad);
-    QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+    QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     GlobaleDaten::Datenbank = std::move(db);
     GlobaleDaten::DatenbankTyp = 3;
     GlobaleDaten::DatenbankPfad = m_pfad;
@@ -187,7 +187,7 @@ void TestDatenbankBefehle::lokalOeffnen()
     const QString andere = NeuerPfad();
     {
         auto db = Database::createLocal(andere);
-        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     m_prompts->answerOpenFile(andere);
     Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
@@ -269,7 +269,7 @@ void TestDatenbankBefehle::serverOeffnen()
     const ServerParams p = TestDb::serverParams();
     {
         auto db = TestDb::fresh(QString());
-        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     m_prompts->answerServerLogin(LoginVon(p));
     Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
@@ -317,7 +317,7 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
 {
     {
         auto db = TestDb::fresh(QString());
-        QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));

@@ -1,8 +1,8 @@
 // The choose-database window, the server login and the about box.
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/ui/About.h"
-#include "core/ui/Anbindung.h"
 #include "core/ui/ServerEingabe.h"
 #include "core/ui/WaehleDB.h"
 #include "support/ScriptedPrompts.h"
@@ -21,7 +21,7 @@ QString NeueDatei(const QTemporaryDir &dir, const QString &name)
 {
     const QString pfad = dir.filePath(name);
     auto db = Database::createLocal(pfad);
-    if (!db || !Anbindung::DBAnlegenMitDatenbank(*db))
+    if (!db || !DBAnlegen::MitDatenbank(*db))
         return QString();
     db->close();
     return pfad;

@@ -1,4 +1,5 @@
 // The menu bar, its enabling rules and where a command goes.
+#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -80,7 +81,7 @@ void TestMenue::init()
 {
     GlobaleDaten::Zuruecksetzen();
     auto db = Database::createLocal(m_dir.filePath(QStringLiteral("M%1.rsd").arg(++m_nr)));
-    QVERIFY(db && Anbindung::DBAnlegenMitDatenbank(*db));
+    QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     GlobaleDaten::Datenbank = std::move(db);
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::FensterStatusSpeichern = true;

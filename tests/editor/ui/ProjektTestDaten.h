@@ -30,6 +30,21 @@ inline void Ersteller()
     GlobaleDaten::VorEin->SetErstellerText(3, QStringLiteral("Carl"));
 }
 
+// The program after start-up (EditorTestDb::Starte) with window places
+// stored, the tree and the creator names; "" or what failed. The caller
+// commits the categories.
+inline QString Starte(const QString &ordner)
+{
+    const QString fehler = EditorTestDb::Starte(ordner);
+    if (!fehler.isEmpty())
+        return fehler;
+    GlobaleDaten::FensterStatusSpeichern = true;
+    if (!Kategorien())
+        return QStringLiteral("The categories were not written: ") + EditorTestDb::Db().errorText();
+    Ersteller();
+    return QString();
+}
+
 // An item with the given ID and title, created on the given day.
 inline bool Item(const QString &id, const QString &titel, const QDateTime &erstellt)
 {

@@ -89,11 +89,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        const QString fehler = Starte(m_dir.path());
+        const QString fehler = ProjektTestDaten::Starte(m_dir.path());
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
-        GlobaleDaten::FensterStatusSpeichern = true;
-        QVERIFY(ProjektTestDaten::Kategorien());
-        ProjektTestDaten::Ersteller();
         const QDateTime erstellt = Clock::naive(QDate(2026, 1, 1), QTime(8, 0));
         const QStringList titel{"eins", "zwei", "drei", "vier"};
         for (int i = 0; i < titel.size(); ++i)

@@ -78,11 +78,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        const QString fehler = Starte(m_dir.path());
+        const QString fehler = ProjektTestDaten::Starte(m_dir.path());
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
-        GlobaleDaten::FensterStatusSpeichern = true;
-        QVERIFY(ProjektTestDaten::Kategorien());
-        ProjektTestDaten::Ersteller();
         QVERIFY(Db().commit());
         Clock::setNow(jetzt());
         m_prompts = std::make_unique<ScriptedPrompts>();

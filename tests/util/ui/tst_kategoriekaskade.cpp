@@ -1,4 +1,3 @@
-#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "support/TestDb.h"
@@ -43,10 +42,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        GlobaleDaten::Datenbank = TestDb::fresh(m_dir.path(), &error);
+        GlobaleDaten::Datenbank = TestDb::freshWithSchema(m_dir.path(), &error);
         QVERIFY2(GlobaleDaten::Datenbank, qPrintable(error));
-        for (const QString &s : DBSchema::Anweisungen(GlobaleDaten::Datenbank->engine()))
-            QVERIFY2(GlobaleDaten::Datenbank->exec(s), qPrintable(GlobaleDaten::Datenbank->errorText()));
         kategorie("1", "n1", "Top", 1, "10");
         kategorie("2", "n2", "Top", 1, "9");
         kategorie("3", "n3", "Top", 1, "Alpha");
