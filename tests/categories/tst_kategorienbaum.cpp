@@ -17,16 +17,6 @@ private:
     QTemporaryDir m_dir;
     BaumFixture m_f;
 
-    static QStringList werte(const std::optional<DBInterface::Kategorien> &k)
-    {
-        QStringList out;
-        if (!k)
-            return {QStringLiteral("<failed>")};
-        for (const auto &c : *k)
-            out << c.Wert;
-        return out;
-    }
-
     // Names of the subtree below a number, depth first, each indented by its
     // depth: "C", " D", "  E", "C2".
     static QStringList teilbaum(const QString &nummer, int tiefe = 0)
@@ -81,7 +71,7 @@ private Q_SLOTS:
         for (const char *w : {"10", "9", "New", "2"})
             QVERIFY(BaumFixture::kategorie(QStringLiteral("n") + QLatin1String(w), QStringLiteral("Top"), 1,
                                            QLatin1String(w)));
-        QCOMPARE(werte(Ebene(1, Wurzel())), QStringList({"New", "2", "9", "10"}));
+        QCOMPARE(TestDb::names(Ebene(1, Wurzel())), QStringList({"New", "2", "9", "10"}));
     }
 
     void einfuegenAufEbene1()

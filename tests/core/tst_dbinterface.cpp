@@ -50,16 +50,6 @@ private:
         return q.next() ? q.value(0).toLongLong() : -1;
     }
 
-    static QStringList werte(const std::optional<DBInterface::Kategorien> &k)
-    {
-        QStringList out;
-        if (!k)
-            return {QStringLiteral("<failed>")};
-        for (const auto &c : *k)
-            out << c.Wert;
-        return out;
-    }
-
     static QStringList nummern(const std::optional<DBInterface::Kategorien> &k)
     {
         QStringList out;
@@ -103,13 +93,13 @@ private Q_SLOTS:
 
     void theDefaultTreeInListOrder()
     {
-        QCOMPARE(werte(DBInterface::DBSelKategorienLevelMother(1, QStringLiteral("Top"))),
+        QCOMPARE(TestDb::names(DBInterface::DBSelKategorienLevelMother(1, QStringLiteral("Top"))),
                  QStringList({"Program 1", "Program 2"}));
-        QCOMPARE(werte(DBInterface::DBSelKategorienLevelMother(3, QStringLiteral("11000"))),
+        QCOMPARE(TestDb::names(DBInterface::DBSelKategorienLevelMother(3, QStringLiteral("11000"))),
                  QStringList({"0", "1", "2", "3"}));
         QCOMPARE(nummern(DBInterface::DBSelKategorienLevelMother(5, QStringLiteral("24440"))),
                  QStringList({"24441", "24442"}));
-        QCOMPARE(werte(DBInterface::DBSelKategorienLevelMother(2, QStringLiteral("11000"))), QStringList());
+        QCOMPARE(TestDb::names(DBInterface::DBSelKategorienLevelMother(2, QStringLiteral("11000"))), QStringList());
     }
 
     void categoriesInTheOrderOfTheirLeadingNumber_data()
@@ -131,7 +121,7 @@ private Q_SLOTS:
         for (int i = 0; i < names.size(); ++i)
             category(QStringLiteral("90000000%1").arg(i), QStringLiteral("9%1").arg(i), QStringLiteral("90"), 4,
                      names.at(i));
-        QCOMPARE(werte(DBInterface::DBSelKategorienLevelMother(4, QStringLiteral("90"))), listed);
+        QCOMPARE(TestDb::names(DBInterface::DBSelKategorienLevelMother(4, QStringLiteral("90"))), listed);
     }
 
     void apostrophesAreValuesInEveryHelper()
@@ -142,7 +132,7 @@ private Q_SLOTS:
         item(QStringLiteral("O'Item"), {QString(), QString(), n1});
         document(QStringLiteral("O'Doc"), QStringLiteral("O'Item"));
 
-        QVERIFY(werte(DBInterface::DBSelKategorienLevelMother(1, QStringLiteral("Top"))).contains(a));
+        QVERIFY(TestDb::names(DBInterface::DBSelKategorienLevelMother(1, QStringLiteral("Top"))).contains(a));
         QCOMPARE(nummern(DBInterface::DBSelKategorienLevelMother(2, n1)), QStringList{n2});
         QCOMPARE(nummern(DBInterface::DBSelKategorienNummer(n1)), QStringList{n1});
         QCOMPARE(nummern(DBInterface::DBSelKategorienMotherNummer(n1)), QStringList{n2});

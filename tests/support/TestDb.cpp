@@ -106,4 +106,14 @@ QStringList indexes(Database &db)
                  QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
 }
 
+QStringList names(const std::optional<DBInterface::Kategorien> &k)
+{
+    QStringList out;
+    if (!k)
+        return {QStringLiteral("<failed>")};
+    for (const auto &c : *k)
+        out << c.Wert;
+    return out;
+}
+
 } // namespace TestDb

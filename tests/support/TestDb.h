@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DBInterface.h"
 #include "core/Database.h"
 
 #include <memory>
@@ -49,5 +50,8 @@ bool clearServer(Database &db);
 // Names of the user tables and indexes, lower case, sorted.
 QStringList tables(Database &db);
 QStringList indexes(Database &db);
+
+// The names of a category list in its order; "<failed>" when it failed.
+QStringList names(const std::optional<DBInterface::Kategorien> &k);
 
 } // namespace TestDb
