@@ -300,11 +300,8 @@ private Q_SLOTS:
         QVERIFY(!DBAktualisieren::Versionspruefung(path));
         QCOMPARE(path, asked);
         QCOMPARE(QFile::exists(path), exists);
-        if (exists) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), before);
-        }
+        if (exists)
+            QCOMPARE(TestFiles::read(path), before);
         // Nothing but the converter's absence is reported here; the caller
         // goes on to the choose-database window.
         QCOMPARE(prompts.messages().size(), converterAsked ? 1 : 0);

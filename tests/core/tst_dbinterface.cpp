@@ -2,6 +2,7 @@
 #include "core/DBInterface.h"
 #include "core/GlobaleDaten.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "util/Debug.h"
 
 #include <QFile>
@@ -72,8 +73,7 @@ private:
 
     static int logLines()
     {
-        QFile f(Debug::LogPfad());
-        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : -1;
+        return int(TestFiles::read(Debug::LogPfad()).count('\n'));
     }
 
 private Q_SLOTS:

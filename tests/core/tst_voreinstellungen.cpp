@@ -3,6 +3,7 @@
 #include "core/Papierformat.h"
 #include "core/Voreinstellungen.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "util/Debug.h"
 
 #include <QFile>
@@ -48,10 +49,7 @@ private:
 
     static QStringList logLines()
     {
-        QFile f(Debug::LogPfad());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromLatin1(TestFiles::read(Debug::LogPfad())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
 private Q_SLOTS:

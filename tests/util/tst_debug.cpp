@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/Debug.h"
 #include "util/StringUtils.h"
@@ -20,10 +21,7 @@ private:
 
     static QList<QByteArray> zeilen()
     {
-        QFile f(Debug::LogPfad());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QList<QByteArray> z = f.readAll().split('\n');
+        QList<QByteArray> z = TestFiles::read(Debug::LogPfad()).split('\n');
         if (!z.isEmpty() && z.last().isEmpty())
             z.removeLast();
         return z;

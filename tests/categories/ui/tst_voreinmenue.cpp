@@ -3,6 +3,7 @@
 #include "categories/ui/KategorienContainer.h"
 #include "categories/ui/VoreinMenue.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 #include "util/Debug.h"
 #include "util/ui/TagPopup.h"
 
@@ -312,9 +313,7 @@ private Q_SLOTS:
 
         VoreinMenue *w = oeffne();
         w->accept();
-        QFile log(Debug::LogPfad());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromLatin1(log.readAll()).contains(QLatin1String("Preferences: the commit failed")));
+        QVERIFY(TestFiles::read(Debug::LogPfad()).contains("Preferences: the commit failed"));
         db.rollback();
     }
 };
