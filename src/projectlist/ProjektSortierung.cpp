@@ -4,6 +4,8 @@
 #include "util/StringUtils.h"
 #include "util/ZeitUtils.h"
 
+#include <QHash>
+
 namespace ProjektSortierung {
 
 namespace {
@@ -108,11 +110,17 @@ ListenModell::Reihenfolge Ordnung(const QStringList &texte, int spalte)
     if (spalte >= ProjektListe::Kategorie1 && spalte < ProjektListe::Art)
         return [texte](int a, int b) { return VergleicheKategorie(texte.at(a), texte.at(b)); };
     if (spalte >= ProjektListe::Erstellt && spalte <= ProjektListe::Getestet) {
-        // Each text is read once per sort, not at every comparison.
+        // Each text is read once per sort, not at every comparison (and a
+        // day that many rows share, once).
         QVector<Tag> tage;
         tage.reserve(texte.size());
-        for (const QString &t : texte)
-            tage << tag(t);
+        QHash<QString, Tag> gelesen;
+        for (const QString &t : texte) {
+            auto it = gelesen.constFind(t);
+            if (it == gelesen.constEnd())
+                it = gelesen.insert(t, tag(t));
+            tage << *it;
+        }
         return [texte, tage](int a, int b) { return vergleicheTage(tage.at(a), texte.at(a), tage.at(b), texte.at(b)); };
     }
     return {};
