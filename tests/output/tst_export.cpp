@@ -414,7 +414,7 @@ private Q_SLOTS:
         QVERIFY2(leser.Oeffne(datei), qPrintable(leser.Fehler()));
         for (int z = 0; z < zeilen.size(); ++z) {
             for (int s = 0; s < kopf.size(); ++s)
-                QCOMPARE(leser.Wert(z, s), zeilen.at(z).at(s));
+                QCOMPARE(leser.LeseExcelWert(Excel::ZellBezug(z, s)), zeilen.at(z).at(s));
         }
     }
 
