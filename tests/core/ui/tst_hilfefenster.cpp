@@ -133,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(beenden.count(), 1);
 
         QTest::keyClick(f->Seite(), Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(!f->isVisible());
+        // The command runs once the key event has been handled.
+        QTRY_VERIFY(!f->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!HilfeFenster::Offen());
     }
