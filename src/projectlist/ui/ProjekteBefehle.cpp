@@ -13,7 +13,7 @@
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "import/ui/Import.h"
-#include "output/ui/Drucken.h"
+#include "output/ui/DruckenListe.h"
 #include "output/ui/Exportieren.h"
 #include "util/Clock.h"
 #include "util/Debug.h"
