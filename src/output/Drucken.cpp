@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -218,6 +219,10 @@ QFont Schrift(const QString &familie, int groesse)
 {
     QFont f(SchriftFamilie(familie));
     setzeGroesse(f, groesse);
+    // Widths as the font designs them, the same at every size and on every
+    // device: a PDF has no pixels to fit, and the layout of a page does not
+    // change with the printer's resolution.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
@@ -346,18 +351,22 @@ QString ZuKleinText()
     return QStringLiteral("The page is too small for one row.");
 }
 
+bool ZeilePasst(QPaintDevice &geraet, const QFont &schrift)
+{
+    // Page 2 on: heading line at h + border, first row one line below, and
+    // a row's baseline must stay above height - h - border.
+    const int h = QFontMetrics(schrift, &geraet).height();
+    return h + DruckRandSkaliert + h < geraet.height() - h - DruckRandSkaliert;
+}
+
 Ende DruckeDokument(const DruckListe &liste, const QString &titel, int skalierung, DruckZiel &ziel,
                     int schriftGroesse)
 {
     AktZeile = 0;
-    {
-        // The pages after the first hold the most rows; when not even one
-        // fits there, the run would never end.
-        QPainter &g = ziel.Flaeche();
-        if (CalcTitelZeilPos(g, 2) + StringUtils::TextHeight(g) >= untereGrenze(g)) {
-            Prompts::get().message(ZuKleinText());
-            return Ende::ZuKlein;
-        }
+    // When not even one row fits, the run would never end.
+    if (!ZeilePasst(*ziel.Flaeche().device(), ziel.Flaeche().font())) {
+        Prompts::get().message(ZuKleinText());
+        return Ende::ZuKlein;
     }
 
     AbbruchTaste abbruch;
@@ -419,9 +428,7 @@ double GetSchriftFaktor(QPainter &g, int schriftGroesse)
     const QFont vorher = g.font();
     Voreinstellungen *v = vorEin();
 
-    QFont bildschirm(SchriftFamilie(v ? v->GetSchriftArtBildschirm() : QString()));
-    setzeGroesse(bildschirm, v ? v->GetSchriftGroesseBildschirm() : 0);
-    g.setFont(bildschirm);
+    g.setFont(Schrift(v ? v->GetSchriftArtBildschirm() : QString(), v ? v->GetSchriftGroesseBildschirm() : 0));
     const int a = StringUtils::StringWidth(g, probe);
 
     QFont druck = vorher;

@@ -12,6 +12,7 @@
 class PdfDokument;
 class QAbstractItemModel;
 class QImage;
+class QPaintDevice;
 class QPainter;
 
 // Printed pages of a list and the pieces of them that the graph windows use
@@ -51,6 +52,7 @@ constexpr int StandardSchriftGroesse = 12;
 // "Helvetica" are Liberation Sans, "Times" Liberation Serif, "Courier"
 // Liberation Mono, "Symbol" and "ZapfDingbats" whatever the system has of
 // them, else Liberation Sans. A size of 0 or less is StandardSchriftGroesse.
+// Unhinted: widths scale with the size alike on every device.
 QFont Schrift(const QString &familie, int groesse);
 // The family that Schrift uses for a name.
 QString SchriftFamilie(const QString &familie);
@@ -164,6 +166,10 @@ enum class Ende {
 
 // The text shown when not one row fits on a page.
 QString ZuKleinText();
+// Whether a row fits on the pages after the first (which hold the most)
+// of the device, in that font, with the current margins. The printer path
+// asks before it starts a job.
+bool ZeilePasst(QPaintDevice &geraet, const QFont &schrift);
 
 // Lays the whole list out on pages of the target: on every drawn page the
 // frame (title on page 1), the headings and as many rows as fit. skalierung

@@ -1,6 +1,7 @@
 #include "PdfDokument.h"
 
 #include "Drucken.h"
+#include "PdfTextKarte.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -49,6 +50,7 @@ struct PdfDokument::Daten
     QFont schrift = Drucken::Schrift(QString(), 0);
     int seiten = 0;
     bool fertig = false;
+    QByteArray inhalt; // the finished file
     QString autor, ersteller, stichworte, titel;
 
     // Author and keywords have no place of their own in QPdfWriter: they go
@@ -195,8 +197,10 @@ bool PdfDokument::Output(const QString &pfad, QString *fehler)
         d->painter.end();
         d->fertig = true;
     }
+    if (d->inhalt.isEmpty())
+        d->inhalt = PdfTextKarte::Ergaenze(d->puffer.data());
     QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(d->puffer.data()) != d->puffer.size() || !datei.commit()) {
+    if (!datei.open(QIODevice::WriteOnly) || datei.write(d->inhalt) != d->inhalt.size() || !datei.commit()) {
         if (fehler)
             *fehler = datei.errorString();
         datei.cancelWriting();

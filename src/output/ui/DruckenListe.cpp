@@ -89,15 +89,21 @@ void druckeAufDrucker(dclistbox *liste, const QString &titel)
     // Device pixels per point; a printer below 72 dpi still draws at 1.
     const int skalierung = std::max(1, int(drucker.resolution() / 72.0));
     const int groesse = druckSchriftGroesse();
+    const QFont schrift = Schrift(druckSchriftArt(), groesse * skalierung);
+    DruckRandSkaliert = 5 * skalierung;
+    LinkerRandSkaliert = 50 * skalierung;
+    SpaltenAbstandSkaliert = 10 * skalierung;
+    // Asked before the job starts, so that not even a blank sheet comes out.
+    if (!ZeilePasst(drucker, schrift)) {
+        Prompts::get().message(ZuKleinText());
+        return;
+    }
     QPainter g;
     if (!g.begin(&drucker)) {
         Prompts::get().message(QStringLiteral("The printer could not be started."));
         return;
     }
-    g.setFont(Schrift(druckSchriftArt(), groesse * skalierung));
-    DruckRandSkaliert = 5 * skalierung;
-    LinkerRandSkaliert = 50 * skalierung;
-    SpaltenAbstandSkaliert = 10 * skalierung;
+    g.setFont(schrift);
 
     DruckerZiel ziel(drucker, g);
     // A printer that makes the copies itself gets the document once; else
