@@ -49,9 +49,10 @@ void setzeGroesse(QFont &f, int groesse)
     f.setPixelSize(groesse > 0 ? groesse : StandardSchriftGroesse);
 }
 
-// Halts user input while a run is on and notes Escape: a print run lets
-// the event loop turn between pages (windows repaint, Escape arrives), but
-// no click or key may start another command on the list being printed.
+// Notes Escape while the event loop turns between two pages, and holds
+// back the user's other input then, so that no click or key starts another
+// command on the list being printed. Only in between: a dialog that a page
+// break opens (a failed CUPS command) takes input as usual.
 class AbbruchTaste : public QObject
 {
 public:
@@ -95,6 +96,15 @@ protected:
 private:
     bool m_gedrueckt = false;
 };
+
+// Lets the event loop turn between two pages (windows repaint, input that
+// came meanwhile arrives); true when the user pressed Escape.
+bool zwischenDenSeiten()
+{
+    AbbruchTaste taste;
+    QCoreApplication::processEvents();
+    return taste.Gedrueckt();
+}
 
 // Whether page p is drawn (the others are laid out unseen).
 bool IsDrucken(const DruckZiel &ziel, int p)
@@ -369,7 +379,6 @@ Ende DruckeDokument(const DruckListe &liste, const QString &titel, int skalierun
         return Ende::ZuKlein;
     }
 
-    AbbruchTaste abbruch;
     for (int p = 1; p <= ziel.LetzteSeite(); ++p) {
         const bool zeichnen = IsDrucken(ziel, p);
         if (zeichnen) {
@@ -380,8 +389,7 @@ Ende DruckeDokument(const DruckListe &liste, const QString &titel, int skalierun
         }
         if (!DruckeSeite(liste, p, ziel.Flaeche(), zeichnen, skalierung, schriftGroesse))
             return Ende::Fertig;
-        QCoreApplication::processEvents();
-        if (abbruch.Gedrueckt())
+        if (zwischenDenSeiten())
             return Ende::Abgebrochen;
     }
     return Ende::Fertig;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QtTest>
 
 namespace {
@@ -266,6 +267,32 @@ private Q_SLOTS:
         QCOMPARE(Drucken::DruckeDokument(liste(300), QStringLiteral("Projects"), 1, kaputt, 10), Drucken::Ende::Fehler);
         QCOMPARE(kaputt.Seiten(), 2);
         QCOMPARE(brueche, 2);
+    }
+
+    // A dialog that a page break opens (a failed CUPS command shows one)
+    // gets the user's clicks; only between pages is input held back.
+    void eingabeBeimSeitenwechsel()
+    {
+        struct Empfaenger : QObject
+        {
+            int klicks = 0;
+            bool event(QEvent *e) override
+            {
+                if (e->type() == QEvent::MouseButtonPress)
+                    ++klicks;
+                return QObject::event(e);
+            }
+        } dialog;
+        AufnahmeZiel ziel(breite, hoehe, schrift());
+        ziel.BeiNeueSeite = [&] {
+            QCoreApplication::postEvent(&dialog, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::processEvents(); // the dialog's own event loop
+            return true;
+        };
+        QCOMPARE(Drucken::DruckeDokument(liste(200), QStringLiteral("Projects"), 1, ziel, 10), Drucken::Ende::Fertig);
+        QVERIFY(ziel.Seiten() >= 3);
+        QCOMPARE(dialog.klicks, ziel.Seiten() - 1);
     }
 
     // A printer at 600 dpi (scale 8), font factor 1: border 40, left margin

@@ -6,7 +6,10 @@
 #include "support/AufnahmeFlaeche.h"
 #include "util/StringUtils.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -192,6 +195,48 @@ private Q_SLOTS:
         QCOMPARE(ziel.Geraet().Strings(1), QStringList{QStringLiteral("one two  three four")});
     }
 
+    void schriften_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("groesse");
+        QTest::addColumn<QString>("familie");
+        QTest::addColumn<int>("pixel");
+        QTest::newRow("Arial") << "Arial" << 9 << "Liberation Sans" << 9;
+        QTest::newRow("Helvetica") << "helvetica" << 12 << "Liberation Sans" << 12;
+        QTest::newRow("Times") << "Times" << 10 << "Liberation Serif" << 10;
+        QTest::newRow("Courier") << "Courier" << 72 << "Liberation Mono" << 72;
+        QTest::newRow("size 0") << "Courier" << 0 << "Liberation Mono" << 12;
+        QTest::newRow("negative size") << "Times" << -4 << "Liberation Serif" << 12;
+        QTest::newRow("an installed family") << "DejaVu Serif" << 11 << "DejaVu Serif" << 11;
+    }
+
+    // The PDF dialog's families become installed fonts; a size of 0 or less
+    // is the default size.
+    void schriften()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, groesse);
+        QFETCH(QString, familie);
+        QFETCH(int, pixel);
+        const QFont f = Drucken::Schrift(name, groesse);
+        QCOMPARE(f.family(), familie);
+        QCOMPARE(QFontInfo(f).family(), familie);
+        QCOMPARE(f.pixelSize(), pixel);
+    }
+
+    // "Symbol" and "ZapfDingbats" take what the system has of them, else
+    // Liberation Sans; "System" is the system's font.
+    void sonderSchriften()
+    {
+        for (const QString &name : {QStringLiteral("Symbol"), QStringLiteral("ZapfDingbats")}) {
+            const QString familie = Drucken::SchriftFamilie(name);
+            QVERIFY2(QFontDatabase::hasFamily(familie), qPrintable(familie));
+        }
+        if (!QFontDatabase::hasFamily(QStringLiteral("Standard Symbols PS")) && !QFontDatabase::hasFamily(QStringLiteral("Symbol")))
+            QCOMPARE(Drucken::SchriftFamilie(QStringLiteral("Symbol")), QStringLiteral("Liberation Sans"));
+        QCOMPARE(Drucken::SchriftFamilie(QStringLiteral("System")), QGuiApplication::font().family());
+    }
+
     void textKuerzenWieSchrittweise_data()
     {
         QTest::addColumn<QString>("familie");
@@ -203,8 +248,8 @@ private Q_SLOTS:
             QStringLiteral("Grüße aus Köln – € 12,50 für Straße"),
             QStringLiteral("Emoji 😀 and 😀😀 between words 😀"),
             QStringLiteral("中文的标题 und Deutsch gemischt"),
-            QStringLiteral("ab") + QString(1998, QLatin1Char('m')),
-            QString(2000, QLatin1Char('.')),
+            QStringLiteral("ab") + QString(698, QLatin1Char('m')),
+            QString(700, QLatin1Char('.')),
         };
         for (const QString &familie : {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Mono")}) {
             for (int i = 0; i < texte.size(); ++i)

@@ -155,8 +155,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("ausrichtung");
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("quer");
-        QTest::newRow("A4 portrait") << 1 << 0 << "A4" << false;
-        QTest::newRow("A5 landscape") << 2 << 1 << "A5" << true;
+        QTest::addColumn<int>("schrift");
+        QTest::addColumn<QString>("eingebettet");
+        QTest::newRow("A4 portrait, Courier") << 1 << 0 << "A4" << false << 1 << "LiberationMono";
+        QTest::newRow("A5 landscape, Times") << 2 << 1 << "A5" << true << 3 << "LiberationSerif";
     }
 
     // Export > PDF: the settings, the file named last, a PDF of the paper
@@ -168,9 +170,11 @@ private Q_SLOTS:
         QFETCH(int, ausrichtung);
         QFETCH(QString, format);
         QFETCH(bool, quer);
+        QFETCH(int, schrift);
+        QFETCH(QString, eingebettet);
         ScriptedPrompts prompts;
         const QString pfad = datei(QStringLiteral("list-%1.pdf").arg(format));
-        prompts.answerDialog(QStringLiteral("DruckPDF"), pdfEinstellungen(papier, ausrichtung));
+        prompts.answerDialog(QStringLiteral("DruckPDF"), pdfEinstellungen(papier, ausrichtung, schrift));
         prompts.answerSaveFile(pfad);
         Drucken::ExportiereListePDF(m_liste.get(), false, QStringLiteral("Projects"));
         QCOMPARE(prompts.unexpected(), QStringList());
@@ -187,6 +191,10 @@ private Q_SLOTS:
         const QStringList wh = groesse.split(QLatin1Char(' '));
         QCOMPARE(wh.at(0).toDouble() > wh.at(2).toDouble(), quer);
         QVERIFY(info(i, QStringLiteral("Pages")).toInt() >= 2);
+        // The chosen font and its bold face are embedded.
+        const QString fonts = lauf(QStringLiteral("pdffonts"), {pfad});
+        QVERIFY2(fonts.contains(eingebettet + QLatin1Char(' ')) && fonts.contains(eingebettet + QStringLiteral("-Bold")),
+                 qPrintable(fonts));
 
         const QString text = pdftotext(pfad, {QStringLiteral("-raw")});
         for (const QString &s : {QStringLiteral("Projects"), QStringLiteral("Created by Mac-Vosket"), QStringLiteral("Page:1"),
