@@ -19,7 +19,7 @@ class QPainter;
 // too: the page frame, the output switches, one CUPS page, the PDF document
 // information.
 //
-// Everything draws through one QPainter (util: PrintString.h). Its device
+// Everything draws through one QPainter (output/PrintString.h). Its device
 // gives the page size (width and height of the device) and every measure;
 // its units are device pixels on a printer page or a picture, points on a
 // PdfDokument page. Whole numbers throughout, y is a text's baseline.
@@ -205,9 +205,11 @@ double GetSchriftFaktor(QPainter &g, int schriftGroesse);
 
 // --- the output switches ------------------------------------------------------------
 
-// True when the preference "Print to PDF" is set or erzwingen is.
+// True when the preference "DruckenPDF" (print to a PDF file) is set or
+// erzwingen is.
 bool IsDruckenPDF(bool erzwingen);
-// True in a build for Linux when the preference "Print with CUPS" is set.
+// True in a build for Linux when the preference "DruckenCUPS" (print
+// through the CUPS commands) is set.
 bool IsDruckenCUPS();
 
 // Prints one page picture through the CUPS command templates (preferences

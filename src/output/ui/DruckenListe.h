@@ -9,8 +9,8 @@ class dclistbox;
 // page and a footer on every page (output/Drucken.h lays the pages out).
 namespace Drucken {
 
-// Prints the list: as a PDF file when the preference "Print to PDF" is set
-// (as ExportiereListePDF), through the CUPS commands when "Print with CUPS"
+// Prints the list: as a PDF file when the preference "DruckenPDF" is set
+// (as ExportiereListePDF), through the CUPS commands when "DruckenCUPS"
 // is set (Linux), else through Qt's print dialog on the stored page setup,
 // at most 600 dpi, in the printed list's font, once per copy. mitAuswahl is
 // passed on unchanged; every caller passes false.

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(m_geoeffnet.isEmpty());
     }
 
-    // With "Print to PDF" set, Print writes the PDF and shows no print
+    // With "DruckenPDF" set, Print writes the PDF and shows no print
     // dialog; a font and border too large for the page end it with a
     // message and no file dialog.
     void druckenAlsPdf()
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(), QStringList());
     }
 
-    // With "Print with CUPS" set, every page goes through the print command
+    // With "DruckenCUPS" set, every page goes through the print command
     // with the paper and the page file, and the delete command removes the
     // file; a failing command is reported once and ends the run.
     void cups()
