@@ -10,13 +10,11 @@
 
 namespace ImportDaten {
 
-// Level 1: A ("n-a"), X ("n-x"), "O'Brien" ("n-o"), Twin twice below Top
+// Fills the open database. Level 1: A ("n-a"), X ("n-x"), "O'Brien" ("n-o"), Twin twice below Top
 // ("n-t1", "n-t2"); level 2: B below A ("n-b"); level 3: C directly below A
 // ("n-c"), D below B ("n-d").
-inline bool Oeffne(const QTemporaryDir &dir, const QString &name)
+inline bool Fuelle()
 {
-    if (!ProjektDaten::Oeffne(dir, name))
-        return false;
     GlobaleDaten::DatenbankTyp = GlobaleDaten::Datenbank->isServer() ? 4 : 3;
     GlobaleDaten::VorEin->SetDatumFormat(0);
     for (int n = 1; n <= 9; ++n)
@@ -32,6 +30,11 @@ inline bool Oeffne(const QTemporaryDir &dir, const QString &name)
         && Kategorie(QStringLiteral("7"), QStringLiteral("n-c"), QStringLiteral("n-a"), 3, QStringLiteral("C"))
         && Kategorie(QStringLiteral("8"), QStringLiteral("n-d"), QStringLiteral("n-b"), 3, QStringLiteral("D"))
         && GlobaleDaten::Datenbank->commit();
+}
+
+inline bool Oeffne(const QTemporaryDir &dir, const QString &name)
+{
+    return ProjektDaten::Oeffne(dir, name) && Fuelle();
 }
 
 // A row of the 13 columns: "Error" as type, the rest empty, then the cells

@@ -410,8 +410,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         for (const char *n : {"AblageDrucken", "ExportierenPDF", "ExportierenDatei", "ExportierenExcel",
-                              "ExportierenClipboard", "ExportierenXML", "ExportierenHTML", "ImportierenDatei",
-                              "ImportierenExcel", "ImportierenClipboard", "ImportierenXML"})
+                              "ExportierenClipboard", "ExportierenXML", "ExportierenHTML", "ImportierenExcel"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
 

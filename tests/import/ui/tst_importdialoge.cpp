@@ -1,0 +1,370 @@
+// The import dialogs as the main window opens them: preview, mapping,
+// "Please update", Delete, OK, Cancel and the values they keep.
+#include "../ImportDaten.h"
+#include "projectlist/ui/FensterTest.h"
+
+#include "import/ui/ImportDialogClipboard.h"
+#include "import/ui/ImportDialogDatei.h"
+#include "import/ui/ImportDialogXML.h"
+#include "import/ui/SpaltenZuordnung.h"
+#include "support/TestFiles.h"
+
+#include <QClipboard>
+#include <QComboBox>
+
+using namespace FensterTest;
+
+namespace {
+
+// A line as the text export writes it: the 13 cells joined by TAB.
+QByteArray Zeile(const QStringList &zellen)
+{
+    return ImportDaten::Zeile(zellen).join(QLatin1Char('\t')).toUtf8() + '\n';
+}
+
+QPushButton *Knopf(QWidget *d, const char *name)
+{
+    return Kind<QPushButton>(d, QLatin1String(name));
+}
+
+bool Hinweis(QWidget *d)
+{
+    return Kind<QLabel>(d, QStringLiteral("Hinweis"))->isVisible();
+}
+
+// The user chooses a row of a pop-up.
+void Waehle(QComboBox *p, int index)
+{
+    p->setCurrentIndex(index);
+    Q_EMIT p->activated(index);
+}
+
+} // namespace
+
+class TestImportDialoge : public QObject
+{
+    Q_OBJECT
+
+private:
+    Umgebung m_u;
+
+    QString datei(const QString &name, const QByteArray &inhalt)
+    {
+        const QString pfad = m_u.dir.filePath(name);
+        if (!TestFiles::write(pfad, inhalt))
+            qWarning("cannot write %s", qPrintable(pfad));
+        return pfad;
+    }
+
+    template<class T>
+    T *oeffne(const char *befehl)
+    {
+        Projekte *p = Projekte::Instanz();
+        if (!p->MenueAktion(QLatin1String(befehl)))
+            return nullptr;
+        const QString name = QLatin1String(befehl);
+        Import *d = name == QLatin1String("ImportierenDatei") ? p->ImportDatei.data()
+                    : name == QLatin1String("ImportierenXML") ? p->ImportXML.data()
+                                                              : p->ImportClipboard.data();
+        return qobject_cast<T *>(d);
+    }
+
+    // The file dialog with the file read, separator "Tabulator".
+    ImportDialogDatei *dateiDialog(const QString &pfad)
+    {
+        auto *d = oeffne<ImportDialogDatei>("ImportierenDatei");
+        if (!d)
+            return nullptr;
+        Kind<QComboBox>(d, QStringLiteral("ImportTrenn"))->setCurrentIndex(2);
+        m_u.prompts->answerOpenFile(pfad);
+        Knopf(d, "Datei")->click();
+        return d;
+    }
+
+    static SpaltenZuordnung *zuordnung(QWidget *d)
+    {
+        return Kind<SpaltenZuordnung>(d, QStringLiteral("SpaltenBox"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_u.Beginne());
+        QVERIFY(ImportDaten::Fuelle());
+    }
+
+    void cleanup()
+    {
+        m_u.Ende();
+    }
+
+    void oeffnen_data()
+    {
+        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("update");
+        QTest::newRow("file") << "ImportierenDatei" << "ImportDialogDatei" << "Import from file" << "Aktualisieren";
+        QTest::newRow("XML") << "ImportierenXML" << "ImportDialogXML" << "Import from XML-File" << "Aktualisieren";
+        QTest::newRow("clipboard") << "ImportierenClipboard" << "ImportDialogClipboard" << "Import from Clipboard"
+                                   << "GetClipboard";
+    }
+
+    void oeffnen()
+    {
+        QFETCH(QString, befehl);
+        QFETCH(QString, klasse);
+        QFETCH(QString, titel);
+        QFETCH(QString, update);
+        QGuiApplication::clipboard()->clear();
+        Projekte *p = Projekte::Instanz();
+        QVERIFY(p->MenueAktion(befehl));
+        QVERIFY(m_u.prompts->messages().isEmpty());
+        Import *d = Fenster<Import>(klasse);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), titel);
+        QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(d->Tabelle(), QStringLiteral("Projekte"));
+        QCOMPARE(d->FeldAnzahl(), 13);
+        QCOMPARE(d->Hauptliste()->ColumnCount(), 13);
+        QCOMPARE(d->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Hinweis(d));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        QVERIFY(!Knopf(d, "Loeschen")->isEnabled());
+        QCOMPARE(Knopf(d, qPrintable(update))->text(), QStringLiteral("Update"));
+        if (SpaltenZuordnung *z = zuordnung(d)) {
+            QCOMPARE(z->Label(1)->text(), QStringLiteral("Categorie 1:"));
+            QCOMPARE(z->Label(13)->text(), QStringLiteral("Text:"));
+            QVERIFY(!z->Label(14)->isVisibleTo(d) && !z->Popup(15)->isVisibleTo(d));
+        } else {
+            // The XML dialog heads its preview with the element names.
+            QCOMPARE(d->Hauptliste()->Heading(0), QStringLiteral("Categorie1"));
+            QCOMPARE(d->Hauptliste()->Heading(12), QStringLiteral("Text"));
+        }
+        // The file dialogs cannot update before a file is chosen.
+        QCOMPARE(Knopf(d, qPrintable(update))->isEnabled(), klasse == QLatin1String("ImportDialogClipboard"));
+        QVERIFY(GlobaleDaten::VorEin->IstOffen(d->objectName() == QLatin1String("ImportDialogDatei")
+                                                   ? QStringLiteral("DateiImport")
+                                               : d->objectName() == QLatin1String("ImportDialogXML")
+                                                   ? QStringLiteral("XMLImport")
+                                                   : QStringLiteral("ClipboardImport")));
+        d->close();
+        QVERIFY(!d->isVisible());
+    }
+
+    void dateiImportieren()
+    {
+        const QString pfad = datei(QStringLiteral("items.txt"),
+                                   Zeile({"0=A", "1=B", "5=Function", "6=Alice", "7=01.02.2021", "11=One"})
+                                       + Zeile({"5=Bug", "11=Bad"})
+                                       + Zeile({"0=A", "2=C", "11=\"Two\tTabs\"", "12=\"multi\nline\""}));
+        ImportDialogDatei *d = dateiDialog(pfad);
+        QVERIFY(d);
+        QCOMPARE(Knopf(d, "Datei")->text(), QStringLiteral("items.txt"));
+        QVERIFY(Knopf(d, "Aktualisieren")->isEnabled());
+        SpaltenZuordnung *z = zuordnung(d);
+        for (int i = 1; i <= 13; ++i) {
+            QCOMPARE(z->Popup(i)->count(), 14);
+            QCOMPARE(z->Auswahl(i), i);
+        }
+        QCOMPARE(z->Popup(1)->itemText(0), QString());
+        QCOMPARE(z->Popup(1)->itemText(13), QStringLiteral("Column 13"));
+
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(l->ListCount(), 3);
+        QCOMPARE(Spalte(l, 11), (QStringList{"One", "Bad", "Two\tTabs"}));
+        QCOMPARE(l->Cell(2, 12), QStringLiteral("multi\nline"));
+        // The bad cell is bold on light red; nothing else is marked.
+        QVERIFY(l->CellBold(1, 5));
+        QCOMPARE(l->CellHintergrund(1, 5), GlobaleDaten::HellRot);
+        QVERIFY(!l->CellBold(1, 11) && !l->CellBold(0, 5));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        QVERIFY(!Hinweis(d));
+
+        // Delete the bad row: the rest passes.
+        l->SetListIndex(1);
+        QVERIFY(Knopf(d, "Loeschen")->isEnabled());
+        Knopf(d, "Loeschen")->click();
+        QCOMPARE(l->ListCount(), 2);
+        QVERIFY(!Knopf(d, "Loeschen")->isEnabled());
+        QVERIFY(Knopf(d, "OK")->isEnabled());
+
+        const int vorher = m_u.Aufrufe();
+        Knopf(d, "OK")->click();
+        QVERIFY(!d->isVisible());
+        QVERIFY(m_u.prompts->messages().isEmpty());
+        QCOMPARE(m_u.Aufrufe(), vorher + 1);
+        QCOMPARE(ProjektDaten::Titel(), (QStringList{"One", "Two\tTabs"}));
+        const QList<Projekt> items = ImportDaten::Projekte();
+        QCOMPARE(items[0].Art, 2);
+        QCOMPARE(items[0].Ersteller, 4);
+        QCOMPARE(items[1].Kategorie[2], QStringLiteral("n-c"));
+        QCOMPARE(items[1].Textfeld, QStringLiteral("multi\nline"));
+        QCOMPARE(Projekte::Instanz()->Hauptliste()->ListCount(), 2);
+    }
+
+    void bitteAktualisieren()
+    {
+        const QString pfad = datei(QStringLiteral("a.txt"), Zeile({"11=Title", "12=Text"}));
+        ImportDialogDatei *d = dateiDialog(pfad);
+        QVERIFY(d);
+        QVERIFY(Knopf(d, "OK")->isEnabled());
+        SpaltenZuordnung *z = zuordnung(d);
+
+        // Title reads column 13 (the text): the preview stays until Update.
+        Waehle(z->Popup(12), 13);
+        QVERIFY(Hinweis(d));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        QCOMPARE(d->Hauptliste()->Cell(0, 11), QStringLiteral("Title"));
+
+        Knopf(d, "Aktualisieren")->click();
+        QVERIFY(!Hinweis(d));
+        QVERIFY(Knopf(d, "OK")->isEnabled());
+        QCOMPARE(z->Auswahl(12), 13);
+        QCOMPARE(d->Hauptliste()->Cell(0, 11), QStringLiteral("Text"));
+
+        // The separator too; the empty item reads nothing.
+        Waehle(Kind<QComboBox>(d, QStringLiteral("ImportTrenn")), 0);
+        QVERIFY(Hinweis(d));
+        Waehle(z->Popup(13), 0);
+        Knopf(d, "Aktualisieren")->click();
+        QVERIFY(!Hinweis(d));
+        // One source column now: the fields beyond it read nothing.
+        QCOMPARE(z->Popup(1)->count(), 2);
+        QCOMPARE(z->Auswahl(1), 1);
+        QCOMPARE(z->Auswahl(2), -1);
+        QCOMPARE(z->Auswahl(13), 0);
+        QCOMPARE(d->Hauptliste()->Cell(0, 0), QString::fromUtf8(Zeile({"11=Title", "12=Text"})).chopped(1));
+        QCOMPARE(d->Hauptliste()->Cell(0, 11), QString());
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+    }
+
+    void gespeicherteWerte()
+    {
+        const QString drei = datei(QStringLiteral("drei.txt"), "a\tb\tc\n");
+        const QString voll = datei(QStringLiteral("voll.txt"), Zeile({"11=T", "12=X"}));
+        ImportDialogDatei *d = dateiDialog(drei);
+        QVERIFY(d);
+        SpaltenZuordnung *z = zuordnung(d);
+        // A column the source lacks: no row, and nothing read.
+        QCOMPARE(z->Auswahl(3), 3);
+        QCOMPARE(z->Auswahl(4), -1);
+        QCOMPARE(d->Hauptliste()->Cell(0, 3), QString());
+        Waehle(z->Popup(1), 2);
+        d->Hauptliste()->setColumnWidth(0, 77);
+        Knopf(d, "Abbrechen")->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 0);
+
+        // Opened and closed without a file: the stored mapping stays.
+        auto *leer = oeffne<ImportDialogDatei>("ImportierenDatei");
+        QVERIFY(leer);
+        QCOMPARE(Kind<QComboBox>(leer, QStringLiteral("ImportTrenn"))->currentIndex(), 2);
+        QCOMPARE(leer->Hauptliste()->columnWidth(0), 77);
+        QCOMPARE(zuordnung(leer)->Popup(1)->count(), 0);
+        leer->close();
+
+        m_u.prompts->answerOpenFile(voll);
+        auto *wieder = oeffne<ImportDialogDatei>("ImportierenDatei");
+        QVERIFY(wieder);
+        Knopf(wieder, "Datei")->click();
+        QCOMPARE(zuordnung(wieder)->Auswahl(1), 2);
+        QCOMPARE(zuordnung(wieder)->Auswahl(4), 4);
+        QCOMPARE(zuordnung(wieder)->Auswahl(13), 13);
+        QCOMPARE(wieder->Hauptliste()->Cell(0, 12), QStringLiteral("X"));
+
+        // Cancelling a later choice drops the file.
+        m_u.prompts->answerOpenFile(QString());
+        Knopf(wieder, "Datei")->click();
+        QCOMPARE(Knopf(wieder, "Datei")->text(), QStringLiteral("..."));
+        QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Knopf(wieder, "Aktualisieren")->isEnabled());
+        QVERIFY(!Knopf(wieder, "OK")->isEnabled());
+    }
+
+    void unlesbareDatei()
+    {
+        ImportDialogDatei *d = dateiDialog(m_u.dir.filePath(QStringLiteral("gone.txt")));
+        QVERIFY(d);
+        QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the file \"gone.txt\"."});
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        // Still usable: another file reads.
+        m_u.prompts->answerOpenFile(datei(QStringLiteral("ok.txt"), Zeile({"11=T"})));
+        Knopf(d, "Datei")->click();
+        QCOMPARE(d->Hauptliste()->ListCount(), 1);
+        QVERIFY(Knopf(d, "OK")->isEnabled());
+    }
+
+    void zeileScheitert()
+    {
+        QVERIFY(ProjektDaten::LassScheitern(QStringLiteral("Projekte"), QStringLiteral("insert")));
+        ImportDialogDatei *d = dateiDialog(datei(QStringLiteral("b.txt"), Zeile({"11=x"}) + Zeile({"11=y"})));
+        QVERIFY(d);
+        Knopf(d, "OK")->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(m_u.prompts->messages(), QStringList{"2 of 2 rows could not be imported."});
+    }
+
+    void xml()
+    {
+        m_u.prompts->answerOpenFile(datei(
+            QStringLiteral("a.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste><Zeile><Categorie1>A</Categorie1>"
+            "<Type>function</Type><Title>A &#38; B</Title><Text>x&#10;y</Text></Zeile><Zeile><Type>Bug</Type>"
+            "</Zeile></Liste></Mac-Vosket>"));
+        auto *d = oeffne<ImportDialogXML>("ImportierenXML");
+        QVERIFY(d);
+        Knopf(d, "Datei")->click();
+        QCOMPARE(Knopf(d, "Datei")->text(), m_u.dir.filePath(QStringLiteral("a.xml")));
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(l->ListCount(), 2);
+        QCOMPARE(l->Cell(0, 0), QStringLiteral("A"));
+        QCOMPARE(l->Cell(0, 11), QStringLiteral("A & B"));
+        QCOMPARE(l->Cell(0, 12), QStringLiteral("x\ny"));
+        QVERIFY(l->CellBold(1, 5));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+
+        // The file is broken meanwhile: Update says so and shows nothing.
+        TestFiles::write(d->ImportDatei(), "<Mac-Vosket><Liste><Zeile>");
+        Knopf(d, "Aktualisieren")->click();
+        QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the XML-File."});
+        QCOMPARE(l->ListCount(), 0);
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        QVERIFY(d->isVisible());
+    }
+
+    void clipboard()
+    {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(Zeile({"11=one", "12=\"two\nlines\""}) + "\n"
+                                                                + Zeile({"11=never"})));
+        auto *d = oeffne<ImportDialogClipboard>("ImportierenClipboard");
+        QVERIFY(d);
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(Spalte(l, 11), QStringList{"one"});
+        QCOMPARE(l->Cell(0, 12), QStringLiteral("two\nlines"));
+        QVERIFY(Knopf(d, "OK")->isEnabled());
+        QVERIFY(!Hinweis(d));
+
+        Waehle(zuordnung(d)->Popup(12), 0);
+        QVERIFY(Hinweis(d));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(Zeile({"11=a"}) + Zeile({"11=b"})));
+        Knopf(d, "GetClipboard")->click();
+        QVERIFY(!Hinweis(d));
+        QCOMPARE(Spalte(l, 11), (QStringList{"", ""}));
+        QCOMPARE(zuordnung(d)->Auswahl(12), 0);
+        Knopf(d, "OK")->click();
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 2);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    app programm(argc, argv);
+    TestImportDialoge test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_importdialoge.moc"
