@@ -190,8 +190,9 @@ private Q_SLOTS:
         QVERIFY(Knopf(d, "OK")->isEnabled());
 
         const int vorher = m_u.Aufrufe();
+        const QPointer<ImportDialogDatei> dialog = d;
         Knopf(d, "OK")->click();
-        QVERIFY(!d->isVisible());
+        QVERIFY(!dialog || !dialog->isVisible());
         QVERIFY(m_u.prompts->messages().isEmpty());
         QCOMPARE(m_u.Aufrufe(), vorher + 1);
         QCOMPARE(ProjektDaten::Titel(), (QStringList{"One", "Two\tTabs"}));
@@ -302,8 +303,9 @@ private Q_SLOTS:
         QVERIFY(ProjektDaten::LassScheitern(QStringLiteral("Projekte"), QStringLiteral("insert")));
         ImportDialogDatei *d = dateiDialog(datei(QStringLiteral("b.txt"), Zeile({"11=x"}) + Zeile({"11=y"})));
         QVERIFY(d);
+        const QPointer<ImportDialogDatei> dialog = d;
         Knopf(d, "OK")->click();
-        QVERIFY(!d->isVisible());
+        QVERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(m_u.prompts->messages(), QStringList{"2 of 2 rows could not be imported."});
     }
 
