@@ -4,7 +4,6 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "projectlist/ProjektListe.h"
-#include "util/StringUtils.h"
 #include "util/ZeitUtils.h"
 
 namespace ImportPruefung {
@@ -44,6 +43,19 @@ std::optional<QStringList> KategorieSuche::UnterMutter(const QString &wert, cons
     }
     m_mutter.insert(key, nummern);
     return nummern;
+}
+
+std::optional<QDate> DatumSuche::Lese(const QString &text)
+{
+    const auto it = m_tage.constFind(text);
+    if (it != m_tage.constEnd())
+        return it.value();
+    QDateTime datum;
+    std::optional<QDate> tag;
+    if (ZeitUtils::ParseDatum(text, datum))
+        tag = datum.date();
+    m_tage.insert(text, tag);
+    return tag;
 }
 
 KategorieKette Kategorien(const QStringList &zeile, KategorieSuche &suche)
@@ -93,7 +105,16 @@ int Ersteller(const QString &zelle, const ErstellerTexte &texte)
 
 int Laenge(const QString &text)
 {
-    return int(StringUtils::TextEncode(text).size());
+    // Mac Roman holds one byte for every character, one it lacks included
+    // (it becomes "?"): the length is the number of code points.
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    }
+    return int(n);
 }
 
 Ergebnis Teste(const QVector<QStringList> &zeilen, const ErstellerTexte &ersteller)
@@ -102,6 +123,7 @@ Ergebnis Teste(const QVector<QStringList> &zeilen, const ErstellerTexte &erstell
     Ergebnis e;
     e.marken.resize(zeilen.size());
     KategorieSuche suche;
+    DatumSuche daten;
     for (int r = 0; r < zeilen.size(); ++r) {
         const QStringList &z = zeilen.at(r);
         quint32 m = 0;
@@ -117,8 +139,7 @@ Ergebnis Teste(const QVector<QStringList> &zeilen, const ErstellerTexte &erstell
         for (int c : {int(Spalte::Erstellt), int(Spalte::Implementiert), int(Spalte::Dokumentiert),
                       int(Spalte::Getestet)}) {
             const QString text = z.value(c);
-            QDateTime datum;
-            if (!text.isEmpty() && !ZeitUtils::ParseDatum(text, datum))
+            if (!text.isEmpty() && !daten.Lese(text))
                 markiere(c);
         }
         if (Laenge(z.value(Spalte::Titel)) > TitelMax)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,20 @@ public:
 private:
     QHash<QString, std::optional<bool>> m_ebene;
     QHash<QString, std::optional<QStringList>> m_mutter;
+};
+
+// Reads date texts in the preferred format, each text once per object (a
+// check or an import makes one): reading a date looks at the clock, which
+// costs more than the rest of a row.
+class DatumSuche
+{
+public:
+    // The day the text names; no value when it is no date in the preferred
+    // format (also for the empty text).
+    std::optional<QDate> Lese(const QString &text);
+
+private:
+    QHash<QString, std::optional<QDate>> m_tage;
 };
 
 // The category Nummern of a row's five category cells: each non-empty cell

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "projectlist/ProjektListe.h"
+#include "util/Clock.h"
 #include "util/Debug.h"
 #include "util/Fortschritt.h"
 #include "util/Hilfsroutinen.h"
@@ -60,22 +61,23 @@ void Protokolliere(const QString &text, const QSqlError &fehler)
 
 } // namespace
 
-QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile,
-                   ImportPruefung::KategorieSuche &suche, const ImportPruefung::ErstellerTexte &ersteller)
+QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &k)
 {
     using namespace ProjektListe;
-    const ImportPruefung::KategorieKette kette = ImportPruefung::Kategorien(zeile, suche);
+    const ImportPruefung::KategorieKette kette = ImportPruefung::Kategorien(zeile, k.kategorien);
     QVariantList w;
     w << id;
     for (const QString &nummer : kette.nummer)
         w << nummer;
     w << qMax(1, ImportPruefung::Art(zeile.value(Spalte::Art)));
     const QString erstellerZelle = zeile.value(Spalte::Ersteller);
-    const int n = erstellerZelle.isEmpty() ? 0 : ImportPruefung::Ersteller(erstellerZelle, ersteller);
+    const int n = erstellerZelle.isEmpty() ? 0 : ImportPruefung::Ersteller(erstellerZelle, k.ersteller);
     w << (n > 0 ? n + 1 : 0);
     for (int c : {int(Spalte::Erstellt), int(Spalte::Implementiert), int(Spalte::Dokumentiert),
-                  int(Spalte::Getestet)})
-        w << db.dateValue(StringUtils::Text2Date(zeile.value(c)));
+                  int(Spalte::Getestet)}) {
+        const std::optional<QDate> tag = k.daten.Lese(zeile.value(c));
+        w << db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time()) : Database::emptyDate());
+    }
     // A null text would bind as NULL: the empty text is a text.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     w << text(zeile.value(Spalte::Titel)) << text(zeile.value(Spalte::Text));
@@ -107,9 +109,10 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     Anweisung einfuegen(db, QStringLiteral("insert into Projekte (%1) values (%2)")
                                 .arg(Spalten().join(QLatin1Char(',')), marken.join(QLatin1Char(','))),
                         true);
-    Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), false);
-    Anweisung freigeben(db, QStringLiteral("RELEASE SAVEPOINT mv_import_zeile"), false);
-    Anweisung zurueck(db, QStringLiteral("ROLLBACK TO SAVEPOINT mv_import_zeile"), false);
+    const bool lokal = !db.isServer();
+    Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), lokal);
+    Anweisung freigeben(db, QStringLiteral("RELEASE SAVEPOINT mv_import_zeile"), lokal);
+    Anweisung zurueck(db, QStringLiteral("ROLLBACK TO SAVEPOINT mv_import_zeile"), lokal);
     if (!einfuegen.ok || !sichern.ok || !freigeben.ok || !zurueck.ok) {
         for (const Anweisung *a : {&einfuegen, &sichern, &freigeben, &zurueck}) {
             if (!a->ok)
@@ -119,9 +122,11 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
         return e;
     }
 
-    ImportPruefung::KategorieSuche suche;
+    Kontext kontext;
+    kontext.ersteller = ersteller;
+    kontext.jetzt = Clock::now();
     for (int r = 0; r < zeilen.size(); ++r) {
-        const QVariantList werte = Werte(db, ids.value(r), zeilen.at(r), suche, ersteller);
+        const QVariantList werte = Werte(db, ids.value(r), zeilen.at(r), kontext);
         if (!sichern.Fuehre()) {
             Protokolliere(QStringLiteral("Import"), sichern.query.lastError());
             e.fehlgeschlagen = e.zeilen;

@@ -2,6 +2,7 @@
 
 #include "ImportPruefung.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -26,10 +27,16 @@ struct Ergebnis
 
 // The item values of one row with its new ID: categories as Nummer ("Top"
 // for an empty level), type (1 when no name matches), creator (n + 1 for
-// creator text n, 0 for none), dates from the date text (the empty date
-// for an empty cell), title and text unchanged.
-QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile,
-                   ImportPruefung::KategorieSuche &suche, const ImportPruefung::ErstellerTexte &ersteller);
+// creator text n, 0 for none), dates the day of the date text at the time
+// of day jetzt (the empty date for an empty cell), title and text unchanged.
+struct Kontext
+{
+    ImportPruefung::KategorieSuche kategorien;
+    ImportPruefung::DatumSuche daten;
+    ImportPruefung::ErstellerTexte ersteller;
+    QDateTime jetzt;
+};
+QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
 
 Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
                     const ImportPruefung::ErstellerTexte &ersteller);
