@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 Import::Import(const QString &fensterKey, const QString &titel, const QSize &groesse)
     : m_inhalt(new QWidget(this))
@@ -35,6 +36,9 @@ Import::Import(const QString &fensterKey, const QString &titel, const QSize &gro
     setCentralWidget(m_inhalt);
     const int menue = menuBar() ? menuBar()->sizeHint().height() : 0;
     resize(groesse.width(), groesse.height() + menue);
+    // Without a stored place the dialog stands in the middle of the screen.
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 Import *Import::Oeffne(Import *dialog, dclistbox *liste)
