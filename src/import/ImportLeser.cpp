@@ -1,5 +1,7 @@
 #include "ImportLeser.h"
 
+#include "util/StringUtils.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -260,6 +262,37 @@ Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen)
         return e;
     }
     return LeseXML(daten, namen);
+}
+
+Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gelesen, int spaltenAnzahl)
+{
+    Ergebnis e;
+    if (gelesen.isEmpty())
+        return e;
+    for (int r = 1; r <= letzteZeile; ++r) {
+        Zeile z;
+        for (int c = 0; c < spaltenAnzahl; ++c)
+            z.zellen << QString();
+        bool inhalt = false;
+        for (int spalte : gelesen) {
+            if (spalte < 1 || spalte > spaltenAnzahl)
+                continue;
+            const QString referenz = StringUtils::GetSpaltenName(spalte) + QString::number(r);
+            QString text;
+            if (!lese(referenz, text)) {
+                e.ok = false;
+                e.fehler = QStringLiteral("The cell %1 cannot be read.").arg(referenz);
+                e.zeilen.clear();
+                return e;
+            }
+            z.zellen[spalte - 1] = text;
+            inhalt = inhalt || !text.isEmpty();
+        }
+        if (!inhalt)
+            break;
+        e.zeilen << z;
+    }
+    return e;
 }
 
 } // namespace ImportLeser

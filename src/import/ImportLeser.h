@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // Readers of the import sources. Each gives rows of source cells; the
 // dialogs map them onto the item fields. No widgets, no database.
 //
@@ -65,5 +67,16 @@ Zeilen LeseClipboard(const QString &text);
 // (entities are never resolved) with no rows.
 Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen);
 Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen);
+
+// Reads one cell of a sheet by its reference ("C12"): true and the cell's
+// text (empty for an empty cell), or false when it cannot be read.
+using ZellLeser = std::function<bool(const QString &referenz, QString &text)>;
+
+// The rows of a sheet without heading row, sheet row 1 first: each row has
+// spaltenAnzahl cells, of which only the sheet columns in gelesen (counted
+// from 1) are read, the others stay empty. Reading ends before the first
+// row whose read cells are all empty, and after row letzteZeile (the
+// sheet's last used row). A cell that cannot be read fails the whole read.
+Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gelesen, int spaltenAnzahl);
 
 } // namespace ImportLeser

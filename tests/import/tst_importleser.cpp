@@ -160,6 +160,53 @@ private Q_SLOTS:
                                            << Tabelle{};
     }
 
+    void blatt_data()
+    {
+        QTest::addColumn<QStringList>("blatt"); // "A1=x" ...; "!B2": B2 cannot be read
+        QTest::addColumn<int>("letzte");
+        QTest::addColumn<QList<int>>("gelesen");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<Tabelle>("rows");
+        QTest::newRow("ends before the empty row")
+            << QStringList{"A1=a", "C1=c", "B2=b", "A4=never"} << 100 << QList<int>{1, 2, 3} << true
+            << Tabelle{{"a", "", "c"}, {"", "b", ""}};
+        QTest::newRow("ends at the last used row")
+            << QStringList{"A1=a", "A2=b", "A3=c"} << 2 << QList<int>{1} << true << Tabelle{{"a", "", ""}, {"b", "", ""}};
+        QTest::newRow("unread columns stay empty and do not count")
+            << QStringList{"A1=a", "B1=b", "B2=only b"} << 9 << QList<int>{1, 3} << true << Tabelle{{"a", "", ""}};
+        QTest::newRow("no column read") << QStringList{"A1=a"} << 9 << QList<int>{} << true << Tabelle{};
+        QTest::newRow("empty sheet") << QStringList{} << 0 << QList<int>{1, 2, 3} << true << Tabelle{};
+        QTest::newRow("a failed read fails it all")
+            << QStringList{"A1=a", "!A2", "A3=c"} << 9 << QList<int>{1} << false << Tabelle{};
+    }
+
+    void blatt()
+    {
+        QFETCH(QStringList, blatt);
+        QFETCH(int, letzte);
+        QFETCH(QList<int>, gelesen);
+        QFETCH(bool, ok);
+        QFETCH(Tabelle, rows);
+        QStringList gefragt;
+        const ImportLeser::ZellLeser lese = [&](const QString &ref, QString &text) {
+            gefragt << ref;
+            if (blatt.contains(QLatin1Char('!') + ref))
+                return false;
+            text.clear();
+            for (const QString &z : blatt) {
+                if (z.startsWith(ref + QLatin1Char('=')))
+                    text = z.mid(ref.size() + 1);
+            }
+            return true;
+        };
+        const ImportLeser::Ergebnis e = ImportLeser::LeseBlatt(lese, letzte, gelesen, 3);
+        QCOMPARE(e.ok, ok);
+        QCOMPARE(zellen(e.zeilen), rows);
+        // Nothing beyond the last used row is asked for.
+        for (const QString &ref : gefragt)
+            QVERIFY2(ref.mid(1).toInt() <= letzte, qPrintable(ref));
+    }
+
     void xml()
     {
         QFETCH(QByteArray, xml);
