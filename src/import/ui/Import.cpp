@@ -298,12 +298,35 @@ void Import::QuelleGeaendert()
 
 void Import::Hauptliste_KeyDown(QKeyEvent *event, bool *behandelt)
 {
-    // Copy and Select All stay the list's own; any other key only jumps.
+    // Copy and Select All stay the list's own, Return and Escape the
+    // window's; any other key only jumps.
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll))
+        return;
+    const int taste = event->key();
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Escape)
         return;
     if (!event->text().isEmpty() && event->text().at(0).isPrint())
         DialogHilfsroutinen::ListSprung(event->text(), m_liste);
     *behandelt = true;
+}
+
+void Import::keyPressEvent(QKeyEvent *event)
+{
+    // OK is the default button, Cancel the cancel button.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_ok->isEnabled())
+            m_ok->click();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        m_abbrechen->click();
+        event->accept();
+        return;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
 }
 
 void Import::Loeschen_Action()

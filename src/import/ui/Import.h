@@ -92,6 +92,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     QWidget *m_inhalt;
     dclistbox *m_liste = nullptr;

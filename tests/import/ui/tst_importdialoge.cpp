@@ -189,9 +189,12 @@ private Q_SLOTS:
         QVERIFY(!Knopf(d, "Loeschen")->isEnabled());
         QVERIFY(Knopf(d, "OK")->isEnabled());
 
+        // Arrow keys do nothing in the preview; Return is OK.
+        QTest::keyClick(l, Qt::Key_Down);
+        QCOMPARE(l->ListIndex(), -1);
         const int vorher = m_u.Aufrufe();
         const QPointer<ImportDialogDatei> dialog = d;
-        Knopf(d, "OK")->click();
+        QTest::keyClick(l, Qt::Key_Return);
         QVERIFY(!dialog || !dialog->isVisible());
         QVERIFY(m_u.prompts->messages().isEmpty());
         QCOMPARE(m_u.Aufrufe(), vorher + 1);
@@ -253,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(d->Hauptliste()->Cell(0, 3), QString());
         Waehle(z->Popup(1), 2);
         d->Hauptliste()->setColumnWidth(0, 77);
-        Knopf(d, "Abbrechen")->click();
+        // Escape is Cancel.
+        QTest::keyClick(d->Hauptliste(), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 0);
 
