@@ -1,45 +1,11 @@
 // The import dialogs as the main window opens them: preview, mapping,
 // "Please update", Delete, OK, Cancel and the values they keep.
-#include "../ImportDaten.h"
-#include "projectlist/ui/FensterTest.h"
-
-#include "import/ui/ImportDialogClipboard.h"
-#include "import/ui/ImportDialogDatei.h"
-#include "import/ui/ImportDialogXML.h"
-#include "import/ui/SpaltenZuordnung.h"
-#include "support/TestFiles.h"
+#include "ImportFenster.h"
 
 #include <QClipboard>
-#include <QComboBox>
 
 using namespace FensterTest;
-
-namespace {
-
-// A line as the text export writes it: the 13 cells joined by TAB.
-QByteArray Zeile(const QStringList &zellen)
-{
-    return ImportDaten::Zeile(zellen).join(QLatin1Char('\t')).toUtf8() + '\n';
-}
-
-QPushButton *Knopf(QWidget *d, const char *name)
-{
-    return Kind<QPushButton>(d, QLatin1String(name));
-}
-
-bool Hinweis(QWidget *d)
-{
-    return Kind<QLabel>(d, QStringLiteral("Hinweis"))->isVisible();
-}
-
-// The user chooses a row of a pop-up.
-void Waehle(QComboBox *p, int index)
-{
-    p->setCurrentIndex(index);
-    Q_EMIT p->activated(index);
-}
-
-} // namespace
+using namespace ImportFenster;
 
 class TestImportDialoge : public QObject
 {
@@ -50,40 +16,23 @@ private:
 
     QString datei(const QString &name, const QByteArray &inhalt)
     {
-        const QString pfad = m_u.dir.filePath(name);
-        if (!TestFiles::write(pfad, inhalt))
-            qWarning("cannot write %s", qPrintable(pfad));
-        return pfad;
+        return ImportFenster::Datei(m_u, name, inhalt);
     }
 
     template<class T>
     T *oeffne(const char *befehl)
     {
-        Projekte *p = Projekte::Instanz();
-        if (!p->MenueAktion(QLatin1String(befehl)))
-            return nullptr;
-        const QString name = QLatin1String(befehl);
-        Import *d = name == QLatin1String("ImportierenDatei") ? p->ImportDatei.data()
-                    : name == QLatin1String("ImportierenXML") ? p->ImportXML.data()
-                                                              : p->ImportClipboard.data();
-        return qobject_cast<T *>(d);
+        return ImportFenster::Oeffne<T>(befehl);
     }
 
-    // The file dialog with the file read, separator "Tabulator".
     ImportDialogDatei *dateiDialog(const QString &pfad)
     {
-        auto *d = oeffne<ImportDialogDatei>("ImportierenDatei");
-        if (!d)
-            return nullptr;
-        Kind<QComboBox>(d, QStringLiteral("ImportTrenn"))->setCurrentIndex(2);
-        m_u.prompts->answerOpenFile(pfad);
-        Knopf(d, "Datei")->click();
-        return d;
+        return ImportFenster::DateiDialog(m_u, pfad);
     }
 
     static SpaltenZuordnung *zuordnung(QWidget *d)
     {
-        return Kind<SpaltenZuordnung>(d, QStringLiteral("SpaltenBox"));
+        return ImportFenster::Zuordnung(d);
     }
 
 private Q_SLOTS:
