@@ -14,10 +14,10 @@
 #include "editor/ui/ProjektBearbeiten.h"
 #include "import/ui/ImportDialogClipboard.h"
 #include "import/ui/ImportDialogDatei.h"
+#include "import/ui/ImportDialogExcel.h"
 #include "import/ui/ImportDialogXML.h"
 #include "output/ui/Drucken.h"
 #include "output/ui/Exportieren.h"
-#include "output/ui/NichtVerfuegbar.h"
 #include "util/Clock.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
@@ -283,7 +283,7 @@ bool Projekte::MenueAktion(const QString &name)
     else if (name == QLatin1String("ImportierenDatei"))
         ImportDatei = Import::Oeffne(new ImportDialogDatei, m_liste);
     else if (name == QLatin1String("ImportierenExcel"))
-        NichtVerfuegbar::Melde();
+        ImportExcel = Import::Oeffne(new ImportDialogExcel, m_liste);
     else if (name == QLatin1String("ImportierenClipboard"))
         ImportClipboard = Import::Oeffne(new ImportDialogClipboard, m_liste);
     else if (name == QLatin1String("ImportierenXML"))

@@ -2,6 +2,9 @@
 // "Please update", Delete, OK, Cancel and the values they keep.
 #include "ImportFenster.h"
 
+#include "import/ui/ImportDialogExcel.h"
+#include "output/ExcelTabelle.h"
+
 #include <QClipboard>
 
 using namespace FensterTest;
@@ -57,6 +60,7 @@ private Q_SLOTS:
         QTest::newRow("XML") << "ImportierenXML" << "ImportDialogXML" << "Import from XML-File" << "Aktualisieren";
         QTest::newRow("clipboard") << "ImportierenClipboard" << "ImportDialogClipboard" << "Import from Clipboard"
                                    << "GetClipboard";
+        QTest::newRow("Excel") << "ImportierenExcel" << "ImportDialogExcel" << "Import from Excel" << "GetExcel";
     }
 
     void oeffnen()
@@ -91,12 +95,14 @@ private Q_SLOTS:
             QCOMPARE(d->Hauptliste()->Heading(12), QStringLiteral("Text"));
         }
         // The file dialogs cannot update before a file is chosen.
-        QCOMPARE(Knopf(d, qPrintable(update))->isEnabled(), klasse == QLatin1String("ImportDialogClipboard"));
-        QVERIFY(GlobaleDaten::VorEin->IstOffen(d->objectName() == QLatin1String("ImportDialogDatei")
-                                                   ? QStringLiteral("DateiImport")
-                                               : d->objectName() == QLatin1String("ImportDialogXML")
-                                                   ? QStringLiteral("XMLImport")
-                                                   : QStringLiteral("ClipboardImport")));
+        QCOMPARE(Knopf(d, qPrintable(update))->isEnabled(),
+                 klasse == QLatin1String("ImportDialogClipboard") || klasse == QLatin1String("ImportDialogExcel"));
+        QString key = klasse.mid(QStringLiteral("ImportDialog").size()) + QStringLiteral("Import");
+        if (key == QLatin1String("DateiImport") || key == QLatin1String("XMLImport") || key == QLatin1String("ExcelImport")
+            || key == QLatin1String("ClipboardImport"))
+            QVERIFY(GlobaleDaten::VorEin->IstOffen(key));
+        else
+            QFAIL(qPrintable(key));
         d->close();
         QVERIFY(!d->isVisible());
     }
@@ -288,6 +294,56 @@ private Q_SLOTS:
         QCOMPARE(l->ListCount(), 0);
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         QVERIFY(d->isVisible());
+    }
+
+    void excel()
+    {
+        // Rows 1 to 3, an empty row 4 and a row 5 that is never read.
+        const QString pfad = m_u.dir.filePath(QStringLiteral("Sheet.xlsx"));
+        {
+            ExcelTabelle blatt;
+            QVERIFY(blatt.ErstelleExcelTabelle(pfad));
+            const QList<QStringList> zeilen = {ImportDaten::Zeile({"0=A", "11=one", "12=x\ny"}),
+                                               ImportDaten::Zeile({"5=Bug", "11=two"}),
+                                               ImportDaten::Zeile({"11==1+2"}), QStringList(), {"never"}};
+            for (int r = 0; r < zeilen.size(); ++r) {
+                for (int c = 0; c < zeilen.at(r).size(); ++c)
+                    QVERIFY(blatt.SetzeExcelWert(r, c, zeilen.at(r).at(c)));
+            }
+            QVERIFY2(blatt.Schliesse(), qPrintable(blatt.Fehler()));
+        }
+        m_u.prompts->answerOpenFile(pfad);
+        auto *d = oeffne<ImportDialogExcel>("ImportierenExcel");
+        QVERIFY(d);
+        Knopf(d, "Datei")->click();
+        QCOMPARE(Knopf(d, "Datei")->text(), QStringLiteral("Sheet.xlsx"));
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(Spalte(l, 11), (QStringList{"one", "two", "=1+2"}));
+        QCOMPARE(l->Cell(0, 12), QStringLiteral("x\ny"));
+        QVERIFY(l->CellBold(1, 5));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        // Only the title is read: every row has one.
+        for (int i = 1; i <= 13; ++i)
+            Waehle(zuordnung(d)->Popup(i), i == 12 ? 12 : 0);
+        QVERIFY(Hinweis(d));
+        Knopf(d, "GetExcel")->click();
+        QCOMPARE(Spalte(l, 11), (QStringList{"one", "two", "=1+2"}));
+        QCOMPARE(Spalte(l, 5), (QStringList{"", "", ""}));
+        d->close();
+
+        // The workbook and the mapping come back, and the sheet is read at once.
+        auto *wieder = oeffne<ImportDialogExcel>("ImportierenExcel");
+        QVERIFY(wieder);
+        QCOMPARE(wieder->ImportDatei(), pfad);
+        QCOMPARE(wieder->Hauptliste()->ListCount(), 3);
+        QCOMPARE(zuordnung(wieder)->Auswahl(1), 0);
+
+        // A file that is not a workbook: a message, nothing shown.
+        m_u.prompts->answerOpenFile(datei(QStringLiteral("not.xlsx"), "plain text"));
+        Knopf(wieder, "Datei")->click();
+        QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the Excel-File."});
+        QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Knopf(wieder, "OK")->isEnabled());
     }
 
     void clipboard()

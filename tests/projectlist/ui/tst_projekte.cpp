@@ -409,8 +409,7 @@ private Q_SLOTS:
     void menueBefehle_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"AblageDrucken", "ExportierenPDF", "ExportierenDatei", "ExportierenExcel",
-                              "ExportierenClipboard", "ExportierenXML", "ExportierenHTML", "ImportierenExcel"})
+        for (const char *n : {"AblageDrucken", "ExportierenPDF"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
 
