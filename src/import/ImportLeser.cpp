@@ -33,10 +33,8 @@ QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
     auto istTrenn = [&](qsizetype p) { return !trenn.isEmpty() && ganz.mid(p, trenn.size()) == trenn; };
 
     if (i < n && text.at(i) == QLatin1Char('"')) {
-        // Look for the closing quote first: without one the quote is text.
         QString zelle;
         qsizetype p = i + 1;
-        bool geschlossen = false;
         while (p < n) {
             const QChar c = text.at(p);
             if (c == QLatin1Char('"')) {
@@ -45,20 +43,18 @@ QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
                     p += 2;
                     continue;
                 }
-                geschlossen = true;
                 ++p;
                 break;
             }
             zelle += c;
             ++p;
         }
-        if (geschlossen) {
-            // Anything between the closing quote and the next separator stays.
-            while (p < n && !istZeilenende(text.at(p)) && !istTrenn(p))
-                zelle += text.at(p++);
-            i = p;
-            return zelle;
-        }
+        // Anything between the closing quote and the next separator stays; a
+        // quote that never closes takes the rest of the text.
+        while (p < n && !istZeilenende(text.at(p)) && !istTrenn(p))
+            zelle += text.at(p++);
+        i = p;
+        return zelle;
     }
     const qsizetype start = i;
     while (i < n && !istZeilenende(text.at(i)) && !istTrenn(i))

@@ -16,9 +16,9 @@
 //  - a cell that begins with a double quote is quoted: it runs to the next
 //    quote that is not doubled, a doubled quote inside stands for one, and
 //    separators, TABs and line breaks inside are part of the cell (the
-//    quoting the text export writes). A quote that never closes is an
-//    ordinary character; text between a closing quote and the next
-//    separator is kept as it stands;
+//    quoting the text export writes). A quote that never closes takes the
+//    rest of the text; text between a closing quote and the next separator
+//    is kept as it stands;
 //  - a final line end adds no row; an empty text is one empty row.
 namespace ImportLeser {
 

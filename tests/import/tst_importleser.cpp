@@ -60,8 +60,8 @@ private Q_SLOTS:
             << QByteArray("O\"Brien\t\"\"\n") << tab << Tabelle{{"O\"Brien", ""}};
         QTest::newRow("quoted separator") << QByteArray("\"a;b\";c\n") << QStringLiteral(";")
                                           << Tabelle{{"a;b", "c"}};
-        QTest::newRow("unclosed quote is text")
-            << QByteArray("\"open\tb\nc\n") << tab << Tabelle{{"\"open", "b"}, {"c"}};
+        QTest::newRow("unclosed quote takes the rest")
+            << QByteArray("x\t\"open\tb\nc\n") << tab << Tabelle{{"x", "open\tb\nc\n"}};
         QTest::newRow("text after the closing quote stays")
             << QByteArray("\"a\"b\tc\n") << tab << Tabelle{{"ab", "c"}};
         QTest::newRow("Mac Roman ae as 0x8A") << QByteArray("M\x8Anner\t\xA5\n") << tab
