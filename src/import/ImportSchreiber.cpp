@@ -76,7 +76,12 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
     for (int c : {int(Spalte::Erstellt), int(Spalte::Implementiert), int(Spalte::Dokumentiert),
                   int(Spalte::Getestet)}) {
         const std::optional<QDate> tag = k.daten.Lese(zeile.value(c));
-        w << db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time()) : Database::emptyDate());
+        const QDate tagOderLeer = tag ? *tag : QDate();
+        auto it = k.werte.constFind(tagOderLeer);
+        if (it == k.werte.constEnd())
+            it = k.werte.insert(tagOderLeer, db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time())
+                                                              : Database::emptyDate()));
+        w << it.value();
     }
     // A null text would bind as NULL: the empty text is a text.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };

@@ -3,6 +3,8 @@
 #include "ImportPruefung.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,6 +37,8 @@ struct Kontext
     ImportPruefung::DatumSuche daten;
     ImportPruefung::ErstellerTexte ersteller;
     QDateTime jetzt;
+    // The stored value of each day at the time jetzt.
+    QHash<QDate, QVariant> werte;
 };
 QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
 
