@@ -255,7 +255,7 @@ PopupZeilen ErstellerZeilen(bool mitAendern)
     if (mitAendern) {
         if (einer)
             zeilen.append(PopupZeile::Trenner());
-        zeilen.append({QStringLiteral("Change menu"), ErstellerAendernTag});
+        zeilen.append(PopupZeile::Befehl(QStringLiteral("Change menu"), ErstellerAendernTag));
     }
     return zeilen;
 }

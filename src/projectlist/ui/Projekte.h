@@ -98,6 +98,7 @@ private:
     void Hauptliste_CellClick(bool *verschluckt);
     void Hauptliste_CMMclick(bool *behandelt);
     void Hauptliste_DoubleClick();
+    bool ListeHatFokus() const;
     bool TasteLoeschen(const QKeyEvent *event);
 
     // The menu commands.
