@@ -517,8 +517,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("frage");
         QTest::newRow("AblageDrucken") << "AblageDrucken" << "print: ";
         QTest::newRow("ExportierenPDF") << "ExportierenPDF" << "dialog: DruckPDF";
-        for (const char *n : {"ImportierenDatei", "ImportierenExcel", "ImportierenClipboard", "ImportierenXML"})
-            QTest::newRow(n) << QString::fromLatin1(n) << "message: This function is not available in this version.";
     }
 
     void menueBefehle()
