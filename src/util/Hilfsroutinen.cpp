@@ -60,12 +60,12 @@ bool legeServerZaehlerAn(Database &db)
 }
 
 // The stored counter of a server database, advanced in one statement: it
-// becomes the larger of itself and mindestens, plus schritt, and the
-// statement hands the new value back. Two programs can never read the same
-// value. A serialization failure or a deadlock is retried; a missing row
-// is made first. Gives the value stored, or -1 when the server could not
-// be used.
-qint64 serverZaehler(Database &db, qint64 mindestens, int schritt)
+// becomes the larger of itself and mindestens, plus schritt (0: it is only
+// raised to mindestens), and the statement hands the new value back. Two
+// programs can never read the same value. A serialization failure or a
+// deadlock is retried; a missing row is made first. Gives the value
+// stored, or -1 when the server could not be used.
+qint64 serverZaehler(Database &db, qint64 mindestens, qint64 schritt)
 {
     const QString sql = QStringLiteral(
         "update Voreinstellung set Wert = cast(greatest(coalesce(cast(substring(Wert from '^[0-9]{1,18}') as bigint), 0), "
@@ -116,36 +116,49 @@ namespace Hilfsroutinen {
 
 QString GetUniqueID()
 {
+    return GetUniqueIDs(1).value(0);
+}
+
+QStringList GetUniqueIDs(int anzahl)
+{
+    QStringList ids;
+    if (anzahl < 1)
+        return ids;
     qint64 &zaehler = GlobaleDaten::LastUniqueID;
     const qint64 jetzt = Clock::nowSeconds1904();
+    qint64 letzte = 0;
 
     if (Database *db = serverDatenbank()) {
-        const qint64 neu = serverZaehler(*db, std::max(zaehler, jetzt), 1);
-        if (neu > 0) {
-            zaehler = std::max(zaehler, neu);
-            merke(neu);
-            return QString::number(neu);
+        const qint64 neu = serverZaehler(*db, std::max(zaehler, jetzt), anzahl);
+        if (neu <= 0) {
+            // Only the server knows which IDs other programs drew: without
+            // it there is no ID.
+            Debug::DBErrorDebug(*db);
+            Debug::SchreibeDebug(QStringLiteral("GetUniqueID: the server's counter could not be advanced."));
+            return ids;
         }
-        // Only the server knows which IDs other programs drew: without it
-        // there is no ID.
-        Debug::DBErrorDebug(*db);
-        Debug::SchreibeDebug(QStringLiteral("GetUniqueID: the server's counter could not be advanced."));
-        return QString();
+        zaehler = std::max(zaehler, neu);
+        merke(neu);
+        letzte = neu;
+    } else {
+        Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+        const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
+        qint64 basis = zaehler;
+        if (!GlobaleDaten::UniqueIDGeladen)
+            basis = std::max(basis, jetzt);
+        // The open database's counter may be ahead (another database was
+        // open when the counter was loaded).
+        if (gespeichert)
+            basis = std::max(basis, vorEin->GetLastUniqueID());
+        zaehler = basis + anzahl;
+        if (gespeichert)
+            vorEin->SetLastUniqueID(zaehler);
+        letzte = zaehler;
     }
-
-    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
-    const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
-    qint64 basis = zaehler;
-    if (!GlobaleDaten::UniqueIDGeladen)
-        basis = std::max(basis, jetzt);
-    // The open database's counter may be ahead (another database was open
-    // when the counter was loaded).
-    if (gespeichert)
-        basis = std::max(basis, vorEin->GetLastUniqueID());
-    zaehler = basis + 1;
-    if (gespeichert)
-        vorEin->SetLastUniqueID(zaehler);
-    return QString::number(zaehler);
+    ids.reserve(anzahl);
+    for (qint64 id = letzte - anzahl + 1; id <= letzte; ++id)
+        ids << QString::number(id);
+    return ids;
 }
 
 QString GetUniqueIDNeueDatenbank()

@@ -28,6 +28,10 @@ namespace Hilfsroutinen {
 
 // The next ID as decimal text; empty when a server database gave none.
 QString GetUniqueID();
+// The next anzahl IDs at once, in ascending order, with one write of the
+// counter (an import of many rows); empty when a server database
+// gave none.
+QStringList GetUniqueIDs(int anzahl);
 // The next ID for a database being created, from the counter in memory (at
 // least the current time + 1), without reading or writing the open
 // database; the creation stores the counter in the new database.

@@ -3,6 +3,7 @@
 #include "core/ui/Menue.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class Import;
 class ProjektFilter;
 class dclistbox;
 
@@ -56,6 +58,12 @@ public:
     // program's menu unless replaced (tests).
     using KontextMenue = std::function<int(bool einfuegen, bool aendern, bool loeschen, bool kopieren)>;
     void SetzeKontextMenue(KontextMenue menue);
+
+    // The last import dialog of each kind, while it is open.
+    QPointer<Import> ImportDatei;
+    QPointer<Import> ImportXML;
+    QPointer<Import> ImportExcel;
+    QPointer<Import> ImportClipboard;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,8 +12,11 @@
 #include "core/ui/App.h"
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/ProjektBearbeiten.h"
-#include "import/ui/Import.h"
-#include "output/ui/Drucken.h"
+#include "import/ui/ImportDialogClipboard.h"
+#include "import/ui/ImportDialogDatei.h"
+#include "import/ui/ImportDialogExcel.h"
+#include "import/ui/ImportDialogXML.h"
+#include "output/ui/DruckenListe.h"
 #include "output/ui/Exportieren.h"
 #include "util/Clock.h"
 #include "util/Debug.h"
@@ -300,13 +303,13 @@ bool Projekte::MenueAktion(const QString &name)
     else if (name == QLatin1String("ExportierenHTML"))
         Exportieren::ExportiereHTML(m_liste);
     else if (name == QLatin1String("ImportierenDatei"))
-        Import::ImportiereProjekte(Import::Quelle::Datei, m_liste);
+        ImportDatei = Import::Oeffne(new ImportDialogDatei, m_liste);
     else if (name == QLatin1String("ImportierenExcel"))
-        Import::ImportiereProjekte(Import::Quelle::Excel, m_liste);
+        ImportExcel = Import::Oeffne(new ImportDialogExcel, m_liste);
     else if (name == QLatin1String("ImportierenClipboard"))
-        Import::ImportiereProjekte(Import::Quelle::Clipboard, m_liste);
+        ImportClipboard = Import::Oeffne(new ImportDialogClipboard, m_liste);
     else if (name == QLatin1String("ImportierenXML"))
-        Import::ImportiereProjekte(Import::Quelle::XML, m_liste);
+        ImportXML = Import::Oeffne(new ImportDialogXML, m_liste);
     else if (name == QLatin1String("EditLoeschen"))
         Loesche();
     else if (name == QLatin1String("BearbeitenFinden"))
