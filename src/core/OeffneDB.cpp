@@ -11,6 +11,21 @@
 
 #include <QFileInfo>
 
+namespace {
+std::function<void()> g_vorFrage;
+
+void vorFrage()
+{
+    if (g_vorFrage)
+        g_vorFrage();
+}
+} // namespace
+
+void Voreinstellungen::SetzeVorFrage(std::function<void()> vorFrage)
+{
+    g_vorFrage = std::move(vorFrage);
+}
+
 void Voreinstellungen::OeffneDB()
 {
     bool offen = GlobaleDaten::DatenbankTyp < 4 ? OeffneDBLokal() : OeffneDBServer();
@@ -19,6 +34,7 @@ void Voreinstellungen::OeffneDB()
     while (!offen) {
         if (ProgrammEnde::Angefordert())
             return;
+        vorFrage();
         if (Prompts::get().chooseDatabase()) {
             GlobaleDaten::ForceQuit = true;
             ProgrammBeenden();
@@ -69,6 +85,7 @@ bool Voreinstellungen::OeffneDBServer()
         // choose-database window follows.
         Debug::SchreibeDebug(QStringLiteral("Server connection failed: ") + fehler);
         ServerLogin login = ServerVerbindung::LoginAusGlobalen();
+        vorFrage();
         if (!Prompts::get().serverLogin(login))
             return false;
         ServerVerbindung::InGlobale(login);

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 struct ServerParams;
 
 // The preferences: the preference file "Mac-Vosket (Pref.)" (database type,
@@ -155,6 +157,10 @@ public:
     bool OeffneDBServer();
     // Whether a failed connection failed for want of a password.
     static bool BrauchtPasswort(const ServerParams &p, const QString &fehler);
+    // Called right before the opening asks the user in a window of its own
+    // (the choose-database window, the server login); the start-up closes
+    // its splash there. Empty: nothing.
+    static void SetzeVorFrage(std::function<void()> vorFrage);
 
 private:
     bool PufferLese(const QString &feld, int nummer, QString &wert) const;

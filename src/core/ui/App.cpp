@@ -46,63 +46,6 @@ void SchliesseSplash()
     }
 }
 
-// The questions asked while the preferences object opens the database at
-// start: the splash goes before the choose-database window or the server
-// login shows, so that it never stands behind them. Everything else is
-// handed on unchanged.
-class StartPrompts : public Prompts
-{
-public:
-    // Installs itself in place of innen, and innen again when it goes.
-    explicit StartPrompts(Prompts &innen) : m_innen(innen) { Prompts::install(this); }
-    ~StartPrompts() override
-    {
-        if (&Prompts::get() == this)
-            Prompts::install(&m_innen);
-    }
-    StartPrompts(const StartPrompts &) = delete;
-    StartPrompts &operator=(const StartPrompts &) = delete;
-
-    void message(const QString &text) override { m_innen.message(text); }
-    bool caution(const QString &text, const QString &title, const QString &ok, const QString &cancel) override
-    {
-        return m_innen.caution(text, title, ok, cancel);
-    }
-    bool confirmDelete() override { return m_innen.confirmDelete(); }
-    int choose(const QString &text, const QString &title, const QStringList &buttons) override
-    {
-        return m_innen.choose(text, title, buttons);
-    }
-    QString openFile(const QString &title, const QString &fileTypes, const QString &folder) override
-    {
-        return m_innen.openFile(title, fileTypes, folder);
-    }
-    QString saveFile(const QString &title, const QString &defaultName, const QString &fileTypes,
-                     const QString &folder) override
-    {
-        return m_innen.saveFile(title, defaultName, fileTypes, folder);
-    }
-    QString chooseFolder(const QString &title, const QString &folder) override
-    {
-        return m_innen.chooseFolder(title, folder);
-    }
-    bool chooseDatabase() override
-    {
-        SchliesseSplash();
-        return m_innen.chooseDatabase();
-    }
-    bool serverLogin(ServerLogin &values) override
-    {
-        SchliesseSplash();
-        return m_innen.serverLogin(values);
-    }
-    bool chooseColor(QColor &color, const QString &title) override { return m_innen.chooseColor(color, title); }
-    bool pageSetup(QPageLayout &layout) override { return m_innen.pageSetup(layout); }
-
-private:
-    Prompts &m_innen;
-};
-
 } // namespace
 
 app::app(int &argc, char **argv) : QApplication(argc, argv)
@@ -256,11 +199,11 @@ void app::Initialise()
     // database (or ends the program); it becomes the global only once its
     // construction returned.
     Schritt(QStringLiteral("Voreinstellungen"));
-    std::unique_ptr<Voreinstellungen> vorEin;
-    {
-        StartPrompts startPrompts(Prompts::get());
-        vorEin = std::make_unique<Voreinstellungen>();
-    }
+    // The splash goes before the opening asks the user anything in a window
+    // of its own, so that it never stands behind that window.
+    Voreinstellungen::SetzeVorFrage(SchliesseSplash);
+    auto vorEin = std::make_unique<Voreinstellungen>();
+    Voreinstellungen::SetzeVorFrage({});
     if (Ende())
         return;
     GlobaleDaten::VorEin = std::move(vorEin);
