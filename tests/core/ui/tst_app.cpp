@@ -20,6 +20,7 @@
 #include "util/ProgrammEnde.h"
 #include "util/ui/FortschrittFenster.h"
 
+#include <QElapsedTimer>
 #include <QFileOpenEvent>
 #include <QLabel>
 #include <QPointer>
@@ -398,11 +399,20 @@ void TestApp::dateiAufDerBefehlszeile()
         m_prompts->answerSaveFile(m_pfad);
         return !DBAnlegen::MitDialog();
     });
+    // Once the message came (or after ten seconds), the program is ended.
     QStringList beimEnde;
-    QTimer::singleShot(200, App(), [&] {
+    QElapsedTimer uhr;
+    uhr.start();
+    QTimer wache;
+    wache.setInterval(20);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (m_prompts->messages().isEmpty() && uhr.elapsed() < 10000)
+            return;
+        wache.stop();
         beimEnde = m_prompts->messages();
         ProgrammBeenden(0);
     });
+    wache.start();
     QCOMPARE(App()->Ausfuehren(), 0);
     QCOMPARE(beimEnde,
              QStringList{QStringLiteral("The assignement to the database is defined in the program.\n\nPlease "
