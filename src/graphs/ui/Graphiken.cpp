@@ -1,47 +1,104 @@
 #include "Graphiken.h"
 
 #include "core/ui/HauptMenue.h"
-#include "util/ui/FensterRoutinen.h"
+#include "output/ui/NichtVerfuegbar.h"
+#include "util/Prompts.h"
+#include "util/StringUtils.h"
 
-#include <QCloseEvent>
-#include <QLabel>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
 
-Graphiken::Graphiken(const QString &key, const QString &titel) : m_key(key)
+namespace {
+
+const char *const kDrucken = "AblageDrucken";
+const char *const kBild = "ExportierenDatei";
+const char *const kPDF = "ExportierenPDF";
+
+// The picture format of a file name: its extension when Qt writes that
+// format, else PNG.
+QByteArray BildFormat(const QString &pfad)
 {
-    setObjectName(key);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(titel);
-    resize(825, 415);
-    HauptMenue::Get().Installiere(this);
-    m_anzeige = new QLabel(titel, this);
-    m_anzeige->setObjectName(QStringLiteral("Anzeige"));
-    m_anzeige->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_anzeige);
-    FensterRoutinen::LadeFensterInfo(this, key);
+    const QByteArray endung = QFileInfo(pfad).suffix().toLower().toLatin1();
+    return QImageWriter::supportedImageFormats().contains(endung) ? endung : QByteArray("png");
 }
 
-void Graphiken::Aktualisiere()
+} // namespace
+
+Graphiken::Graphiken(QWidget *parent) : QMainWindow(parent)
 {
-    m_anzeige->update();
 }
 
 QStringList Graphiken::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen")};
+    return {QLatin1String(kDrucken), QLatin1String(kBild), QLatin1String(kPDF)};
 }
 
 bool Graphiken::MenueAktion(const QString &name)
 {
-    if (name == QLatin1String("AblageSchliessen")) {
-        close();
-        return true;
-    }
+    if (name == QLatin1String(kDrucken))
+        Drucken(JaehrlichAnzeigen());
+    else if (name == QLatin1String(kBild))
+        ExportiereBild(JaehrlichAnzeigen());
+    else if (name == QLatin1String(kPDF))
+        DruckePDF(JaehrlichAnzeigen());
     return false;
 }
 
-void Graphiken::closeEvent(QCloseEvent *event)
+void Graphiken::MenueAktivieren()
 {
-    FensterRoutinen::SpeichereFensterInfo(this, m_key);
-    event->accept();
-    m_geschlossen = true;
+    for (const QString &name : Graphiken::MenueNamen()) {
+        if (QAction *item = HauptMenue::Item(name))
+            item->setEnabled(true);
+    }
+}
+
+void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOffset, int yOffset, double skalier)
+{
+    m_graph.ZeichneGraphik(anzahl, jaehrlich, g, xOffset, yOffset, skalier);
+}
+
+int Graphiken::GetGraphikBreite(int anzahl)
+{
+    return m_graph.GetGraphikBreite(anzahl);
+}
+
+void Graphiken::Drucken(bool jaehrlich)
+{
+    Q_UNUSED(jaehrlich)
+    NichtVerfuegbar::Melde();
+    NeuZeichnen();
+}
+
+void Graphiken::DruckePDF(bool jaehrlich)
+{
+    Q_UNUSED(jaehrlich)
+    NichtVerfuegbar::Melde();
+}
+
+void Graphiken::ExportiereBild(bool jaehrlich)
+{
+    if (m_graphikBreite <= 0)
+        return;
+    // A new picture holds whatever memory it got: white first.
+    QImage bild(m_graphikBreite, GraphZeichnung::Hoehe, QImage::Format_RGB32);
+    if (bild.isNull())
+        return;
+    bild.fill(Qt::white);
+    {
+        QPainter g(&bild);
+        ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, 0, 1.0);
+    }
+    const QString pfad = Prompts::get().saveFile(QStringLiteral("Export picture"),
+                                                 windowTitle() + QStringLiteral(".png"), QString());
+    if (pfad.isEmpty())
+        return;
+    // Written under a temporary name and renamed when complete.
+    QSaveFile datei(pfad);
+    QImageWriter schreiber(&datei, BildFormat(pfad));
+    const bool ok = datei.open(QIODevice::WriteOnly) && schreiber.write(bild) && datei.commit();
+    if (!ok)
+        Prompts::get().message(StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written."), pfad));
 }
