@@ -504,6 +504,18 @@ bool Database::isEmptyDateValue(const QVariant &value)
     return isEmptyDate(readDate(value));
 }
 
+QDate Database::readDay(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDate();
+    QDate storedDay;
+    QTime storedTime;
+    if (storedDateText(value, storedDay, storedTime))
+        return storedDay.year() <= 1715 ? QDate() : storedDay;
+    const QDateTime d = readDate(value);
+    return isEmptyDate(d) ? QDate() : d.date();
+}
+
 qint64 Database::leadingInteger(const QString &text)
 {
     int i = 0;

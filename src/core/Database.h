@@ -118,6 +118,9 @@ public:
     // Whether readDate(value) is the empty date, without building the date
     // where the value is in the stored text form (for reading many rows).
     static bool isEmptyDateValue(const QVariant &value);
+    // The calendar day of readDate(value), invalid for the empty date; as
+    // isEmptyDateValue without building the date for the stored text form.
+    static QDate readDay(const QVariant &value);
     static QDateTime emptyDate();
     static bool isEmptyDate(const QDateTime &date);
     // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").

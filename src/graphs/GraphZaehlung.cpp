@@ -29,14 +29,6 @@ const QDateTime &StufenDatum(const Projekt &p, GraphStufe stufe)
     return StufenDatum(const_cast<Projekt &>(p), int(stufe));
 }
 
-// The position of a period counted from the first one.
-int Abstand(const GraphRechnung::Zeitraum &erster, const QDate &tag, bool jaehrlich)
-{
-    if (jaehrlich)
-        return tag.year() - erster.jahr;
-    return (tag.year() - erster.jahr) * 12 + tag.month() - erster.monat;
-}
-
 int Ganzzahl(const QVariant &v)
 {
     bool ok = false;
@@ -90,18 +82,29 @@ GraphZaehler::GraphZaehler(GraphStufe stufe, const ListenFilter &filter, bool ja
     // The chart's own stage must hold a date; that is tested on its own.
     if (stufe != GraphStufe::Erstellt)
         m_filter.stufe[std::size_t(int(stufe) - 1)] = ListenFilter::Stufe::Alle;
+    m_ohneFilter = m_filter.istLeer();
+}
+
+int GraphZaehler::Periode(const QDate &tag) const
+{
+    if (!tag.isValid())
+        return -1;
+    const int i = m_jaehrlich ? tag.year() - m_erster.jahr
+                              : (tag.year() - m_erster.jahr) * 12 + tag.month() - m_erster.monat;
+    return i >= 0 && i < m_zaehler.size() ? i : -1;
+}
+
+void GraphZaehler::ZaehleIn(int periode, const Projekt &p)
+{
+    if (periode >= 0 && periode < m_zaehler.size() && (m_ohneFilter || m_filter.passt(p)))
+        ++m_zaehler[periode];
 }
 
 void GraphZaehler::Zaehle(const Projekt &p)
 {
     const QDateTime &datum = StufenDatum(p, m_stufe);
-    if (Hilfsroutinen::IstLeeresDatum(datum))
-        return;
-    const int i = Abstand(m_erster, datum.date(), m_jaehrlich);
-    if (i < 0 || i >= m_zaehler.size())
-        return;
-    if (m_filter.passt(p))
-        ++m_zaehler[i];
+    if (!Hilfsroutinen::IstLeeresDatum(datum))
+        ZaehleIn(Periode(datum.date()), p);
 }
 
 GraphWerte GraphZaehler::Ergebnis() const
@@ -162,10 +165,12 @@ GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &fi
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
     const Spalten s(stufe, filter);
     Projekt p;
-    QDateTime &eigenes = StufenDatum(p, int(stufe));
     while (q.next()) {
-        int i = 0;
-        eigenes = Database::readDate(q.value(i++));
+        // Only the items in one of the periods need their other columns.
+        const int periode = zaehler.Periode(Database::readDay(q.value(0)));
+        if (periode < 0)
+            continue;
+        int i = 1;
         if (s.art)
             p.Art = Ganzzahl(q.value(i++));
         if (s.ersteller)
@@ -178,7 +183,7 @@ GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &fi
             if (s.kategorie[std::size_t(k)])
                 p.Kategorie[std::size_t(k)] = q.value(i++).toString();
         }
-        zaehler.Zaehle(p);
+        zaehler.ZaehleIn(periode, p);
     }
     return zaehler.Ergebnis();
 }

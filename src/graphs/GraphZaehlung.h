@@ -42,11 +42,17 @@ public:
     // Counts the item when it passes the filter and its own stage date is
     // set and lies in one of the chart's periods.
     void Zaehle(const Projekt &p);
+    // The period that holds the day: its position, -1 for none (an invalid
+    // day included).
+    int Periode(const QDate &tag) const;
+    // Counts the item in that period when it passes the filter.
+    void ZaehleIn(int periode, const Projekt &p);
     GraphWerte Ergebnis() const;
 
 private:
     GraphStufe m_stufe;
     ListenFilter m_filter;
+    bool m_ohneFilter;
     bool m_jaehrlich;
     QDate m_heute;
     GraphRechnung::Zeitraum m_erster;
