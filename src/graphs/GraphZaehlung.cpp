@@ -10,23 +10,20 @@ namespace {
 
 const char *const kStufenSpalten[4] = {"Erstellt", "Implementiert", "Dokumentiert", "Getestet"};
 
-QDateTime &StufenDatum(Projekt &p, int stufe)
+// The date of a stage (0 Erstellt .. 3 Getestet) of an item.
+template<typename P>
+decltype(auto) StufenDatum(P &p, int stufe)
 {
     switch (stufe) {
     case 0:
-        return p.Erstellt;
+        return (p.Erstellt);
     case 1:
-        return p.Implementiert;
+        return (p.Implementiert);
     case 2:
-        return p.Dokumentiert;
+        return (p.Dokumentiert);
     default:
-        return p.Getestet;
+        return (p.Getestet);
     }
-}
-
-const QDateTime &StufenDatum(const Projekt &p, GraphStufe stufe)
-{
-    return StufenDatum(const_cast<Projekt &>(p), int(stufe));
 }
 
 int Ganzzahl(const QVariant &v)
@@ -102,7 +99,7 @@ void GraphZaehler::ZaehleIn(int periode, const Projekt &p)
 
 void GraphZaehler::Zaehle(const Projekt &p)
 {
-    const QDateTime &datum = StufenDatum(p, m_stufe);
+    const QDateTime &datum = StufenDatum(p, int(m_stufe));
     if (!Hilfsroutinen::IstLeeresDatum(datum))
         ZaehleIn(Periode(datum.date()), p);
 }

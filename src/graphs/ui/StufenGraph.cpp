@@ -234,7 +234,7 @@ void StufenGraph::Oeffne()
     DimAktualisiere();
     m_inhalt->beiGroesse = [this] {
         PlatziereControls();
-        Zeichnen(true, false);
+        Zeichnen();
     };
     PlatziereControls();
 }
@@ -302,7 +302,7 @@ void StufenGraph::BerechneGraphik()
     m_inArbeit->hide();
     m_schliessen->setEnabled(true);
     DialogHilfsroutinen::ZeigeCursor(m_anzeige, DialogHilfsroutinen::WarteCursorReset(m_warteCursorTimer));
-    Zeichnen(true, false);
+    Zeichnen();
 }
 
 StufenGraph::Positionen StufenGraph::AktuellePositionen() const
@@ -351,25 +351,20 @@ bool StufenGraph::Zaehlt() const
     return !m_inArbeit->isHidden();
 }
 
-void StufenGraph::Zeichnen(bool mitScrollbar, bool mitRefresh)
+void StufenGraph::Zeichnen()
 {
-    Q_UNUSED(mitRefresh) // the canvas is painted anew in any case
     if (Zaehlt()) {
-        if (mitScrollbar) {
-            m_scrollHori->setMaximum(0);
-            m_scrollHori->setValue(0);
-            m_scrollVert->setMaximum(0);
-            m_scrollVert->setValue(0);
-        }
+        m_scrollHori->setMaximum(0);
+        m_scrollHori->setValue(0);
+        m_scrollVert->setMaximum(0);
+        m_scrollVert->setValue(0);
         m_anzeige->update();
         return;
     }
     m_graphikBreite = GraphRechnung::GraphikBreite(m_graph.GraphikAnzahl, 1.0);
     setMaximumSize(std::max(minimumWidth(), m_graphikBreite + 15), m_anzeige->y() + 315 + MenueHoehe());
-    if (mitScrollbar) {
-        m_scrollHori->setMaximum(std::max(m_graphikBreite - m_anzeige->width(), 0));
-        m_scrollVert->setMaximum(std::max(GraphZeichnung::Hoehe - m_anzeige->height(), 0));
-    }
+    m_scrollHori->setMaximum(std::max(m_graphikBreite - m_anzeige->width(), 0));
+    m_scrollVert->setMaximum(std::max(GraphZeichnung::Hoehe - m_anzeige->height(), 0));
     m_hinweis->setVisible(m_aktualisieren->isEnabled());
     m_anzeige->update();
 }
@@ -385,7 +380,7 @@ void StufenGraph::MaleAnzeige(QPainter &g)
 void StufenGraph::Scrollt()
 {
     m_hinweis->hide();
-    Zeichnen(true, true);
+    Zeichnen();
 }
 
 bool StufenGraph::JaehrlichAnzeigen() const

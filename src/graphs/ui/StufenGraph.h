@@ -84,7 +84,11 @@ private:
 
     void BerechneGraphik();
     void DimAktualisiere();
-    void Zeichnen(bool mitScrollbar, bool mitRefresh);
+    // After a count, a resize or a scroll: brings the chart's width, the
+    // window's size limits, the scroll ranges and the note up to date and
+    // has the canvas painted again. While a count runs the canvas stays
+    // white and both scroll bars go to 0.
+    void Zeichnen();
     bool Zaehlt() const;
     void MaleAnzeige(QPainter &g);
     void Scrollt();
