@@ -448,17 +448,27 @@ private Q_SLOTS:
     }
 
     // The labels count back from the day the counts were made for, also
-    // when the chart is drawn on a later day.
+    // when the chart is drawn on a later day: a picture exported just after
+    // midnight equals the one exported before it.
     void standDerZaehlung()
     {
         QVERIFY(Item(QStringLiteral("5001"), QDate(2009, 3, 31)));
         Clock::setNow(Clock::naive(QDate(2009, 3, 31), QTime(23, 59, 59)));
         StufenGraph *g = ErstelltGraph::Instanz();
         g->Aktualisiere();
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        const QString vorher = m_u.dir.filePath(QStringLiteral("Vorher.png"));
+        const QString nachher = m_u.dir.filePath(QStringLiteral("Nachher.png"));
+        m_u.prompts->answerSaveFile(vorher);
+        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
         Clock::setNow(Clock::naive(QDate(2009, 4, 1), QTime(0, 0, 1)));
-        g->repaint();
+        m_u.prompts->answerSaveFile(nachher);
+        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
         QCOMPARE(g->Graph().GraphikStand, QDate(2009, 3, 31));
-        QCOMPARE(Werte(g), QVector<int>{1});
+        const QImage a(vorher);
+        QVERIFY(!a.isNull());
+        QCOMPARE(QImage(nachher), a);
     }
 
     // The picture: the chart at scale 1, 50 x N + 75 by 300, white where
