@@ -98,7 +98,14 @@ void Graphiken::ExportiereBild(bool jaehrlich)
     // Written under a temporary name and renamed when complete.
     QSaveFile datei(pfad);
     QImageWriter schreiber(&datei, BildFormat(pfad));
-    const bool ok = datei.open(QIODevice::WriteOnly) && schreiber.write(bild) && datei.commit();
-    if (!ok)
-        Prompts::get().message(StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written."), pfad));
+    QString fehler;
+    if (!datei.open(QIODevice::WriteOnly))
+        fehler = datei.errorString();
+    else if (!schreiber.write(bild))
+        fehler = schreiber.errorString();
+    else if (!datei.commit())
+        fehler = datei.errorString();
+    if (!fehler.isEmpty())
+        Prompts::get().message(
+            StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
 }
