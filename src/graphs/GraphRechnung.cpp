@@ -2,6 +2,7 @@
 
 #include "util/Hilfsroutinen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -180,6 +181,15 @@ int GraphikBreite(int anzahl, double skalier)
     if (!std::isfinite(skalier) || skalier < 0)
         return 0;
     return Ganz((50.0 * std::max(anzahl, 0) + 75.0) * skalier);
+}
+
+double SeitenSkala(int seitenBreite, int seitenHoehe, int graphikBreite, double textHoehe, int textZeilen)
+{
+    if (graphikBreite <= 0)
+        return 0;
+    const double skala = std::min(double(seitenBreite) / graphikBreite,
+                                  (seitenHoehe - textZeilen * textHoehe) / 300.0);
+    return std::isfinite(skala) && skala > 0 ? skala : 0;
 }
 
 } // namespace GraphRechnung

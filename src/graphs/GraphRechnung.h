@@ -89,4 +89,10 @@ QString XBeschriftung(int i, int anzahl, bool jaehrlich, const QDate &stand);
 // The chart's width in device pixels for anzahl periods at a scale.
 int GraphikBreite(int anzahl, double skalier);
 
+// The scale that fits a chart graphikBreite pixels wide (at scale 1) and
+// 300 high to a page: its width to the page's width, its height to the
+// page's height less textZeilen text heights. 0 when the chart does not fit
+// at all (no width, no room, a value that is no number).
+double SeitenSkala(int seitenBreite, int seitenHoehe, int graphikBreite, double textHoehe, int textZeilen);
+
 } // namespace GraphRechnung

@@ -1,10 +1,9 @@
 #include "GraphZeichnung.h"
 
 #include "core/GlobaleDaten.h"
+#include "output/PrintString.h"
 #include "util/Clock.h"
-#include "util/StringUtils.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygon>
 
@@ -34,24 +33,6 @@ void SetzeFarbe(QPainter &g, const QColor &farbe)
 {
     g.setPen(QPen(farbe, 0));
     g.setBrush(farbe);
-}
-
-double TextHoehe(const QPainter &g)
-{
-    return QFontMetricsF(g.font(), g.device()).height();
-}
-
-// A label with its right edge (rechts) or its middle at x and its baseline
-// at y, shortened to the width limit.
-void Beschrifte(QPainter &g, const QString &text, int x, int y, int grenze, bool rechts)
-{
-    const QFontMetricsF fm(g.font(), g.device());
-    const QString kurz = StringUtils::TextKuerzen(fm, text, grenze);
-    if (kurz.isEmpty())
-        return;
-    const double breite = fm.horizontalAdvance(kurz);
-    const int links = rechts ? x - Ganz(breite) : x - Ganz(breite / 2);
-    g.drawText(QPoint(links, y), kurz);
 }
 
 } // namespace
@@ -103,7 +84,7 @@ void GraphZeichnung::ZeichneYAchse(QPainter &g)
     g.drawPolygon(QPolygon({QPoint(P(m_xStart + 66), P(m_yStart + 3)), QPoint(P(m_xStart + 63), P(m_yStart + 9)),
                             QPoint(P(m_xStart + 69), P(m_yStart + 9))}));
 
-    const double hoehe = TextHoehe(g);
+    const double hoehe = StringUtils::TextHeight(g);
     const int grenze = Ganz((60 + m_xStart) * m_skalier);
     m_nullHoehe = m_yStart + 13;
     for (const GraphRechnung::YLinie &linie : GraphRechnung::YRaster(m_skala, m_yStart)) {
@@ -113,7 +94,7 @@ void GraphZeichnung::ZeichneYAchse(QPainter &g)
         g.drawLine(P(m_xStart + 63), P(linie.y), P(m_xStart + 69), P(linie.y));
         if (linie.wert == 0)
             m_nullHoehe = linie.y;
-        Beschrifte(g, linie.text, P(m_xStart + 60), P(Ganz(linie.y + hoehe / 3)), grenze, true);
+        StringUtils::PrintStringRight(g, linie.text, P(m_xStart + 60), P(Ganz(linie.y + hoehe / 3)), grenze, false);
     }
 }
 
@@ -127,13 +108,13 @@ void GraphZeichnung::ZeichneXAchse(QPainter &g)
                             QPoint(P(m_xStart + 66 + netto), P(m_nullHoehe + 3))}));
 
     const QDate stand = GraphikStand.isValid() ? GraphikStand : Clock::today();
-    const double hoehe = TextHoehe(g);
+    const double hoehe = StringUtils::TextHeight(g);
     const int grenze = Ganz(40 * m_skalier);
     for (int i = 1; i <= GraphikAnzahl; ++i) {
         const int wert = GraphikWerte[std::size_t(i - 1)];
         const int y = wert >= 0 ? Ganz(m_nullHoehe + 1.1 * hoehe) : Ganz(m_nullHoehe - hoehe / 3);
-        Beschrifte(g, GraphRechnung::XBeschriftung(i, GraphikAnzahl, m_istJaehrlich, stand),
-                   P(m_xStart + 93 + 50 * (i - 1)), P(y), grenze, false);
+        StringUtils::PrintStringCenter(g, GraphRechnung::XBeschriftung(i, GraphikAnzahl, m_istJaehrlich, stand),
+                                       P(m_xStart + 93 + 50 * (i - 1)), P(y), grenze, false);
     }
 }
 

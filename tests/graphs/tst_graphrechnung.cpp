@@ -311,6 +311,29 @@ private Q_SLOTS:
         QFETCH(int, breite);
         QCOMPARE(GraphikBreite(anzahl, skalier), breite);
     }
+
+    void seitenSkala_data()
+    {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<int>("graphik");
+        QTest::addColumn<double>("skala");
+        // A4 portrait in points, text 12 high, 10 lines kept free.
+        QTest::newRow("by the width") << 595 << 842 << 1325 << 595.0 / 1325;
+        // Landscape, a short chart: by the height.
+        QTest::newRow("by the height") << 842 << 595 << 175 << (595 - 120) / 300.0;
+        QTest::newRow("no width") << 595 << 842 << 0 << 0.0;
+        QTest::newRow("no room") << 595 << 100 << 1325 << 0.0;
+    }
+
+    void seitenSkala()
+    {
+        QFETCH(int, breite);
+        QFETCH(int, hoehe);
+        QFETCH(int, graphik);
+        QFETCH(double, skala);
+        QCOMPARE(SeitenSkala(breite, hoehe, graphik, 12.0, 10), skala);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestGraphRechnung)

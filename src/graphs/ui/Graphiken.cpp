@@ -1,7 +1,16 @@
 #include "Graphiken.h"
 
+#include "core/FileTypes.h"
+#include "core/GlobaleDaten.h"
+#include "core/Papierformat.h"
+#include "core/Voreinstellungen.h"
+#include "core/ui/Anbindung.h"
 #include "core/ui/HauptMenue.h"
-#include "output/ui/NichtVerfuegbar.h"
+#include "output/Drucken.h"
+#include "output/PdfDokument.h"
+#include "output/PrintString.h"
+#include "output/ui/DruckCUPS.h"
+#include "output/ui/DruckPDF.h"
 #include "util/Prompts.h"
 #include "util/StringUtils.h"
 
@@ -9,6 +18,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPrinter>
 #include <QSaveFile>
 
 namespace {
@@ -16,6 +26,23 @@ namespace {
 const char *const kDrucken = "AblageDrucken";
 const char *const kBild = "ExportierenDatei";
 const char *const kPDF = "ExportierenPDF";
+
+using GraphRechnung::Ganz;
+
+// The printer draws at most one unit per point.
+constexpr int kDruckerAufloesung = 72;
+
+void BegrenzeAufloesung(QPrinter &drucker)
+{
+    if (drucker.resolution() > kDruckerAufloesung)
+        drucker.setResolution(kDruckerAufloesung);
+}
+
+void MeldeNichtGeschrieben(const QString &pfad, const QString &fehler)
+{
+    Prompts::get().message(
+        StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
+}
 
 // The picture format of a file name: its extension when Qt writes that
 // format, else PNG.
@@ -67,15 +94,115 @@ int Graphiken::GetGraphikBreite(int anzahl)
 
 void Graphiken::Drucken(bool jaehrlich)
 {
-    Q_UNUSED(jaehrlich)
-    NichtVerfuegbar::Melde();
+    if (::Drucken::IsDruckenPDF(false))
+        DruckePDF(jaehrlich);
+    else if (::Drucken::IsDruckenCUPS())
+        DruckeCUPS(jaehrlich);
+    else
+        DruckeAufDrucker(jaehrlich);
+    // The chart is drawn on screen again, at scale 1.
     NeuZeichnen();
+}
+
+void Graphiken::DruckeAufDrucker(bool jaehrlich)
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
+        if (const auto layout = Papierformat::AusText(v->GetPapierformat()))
+            drucker.setPageLayout(*layout);
+    }
+    BegrenzeAufloesung(drucker);
+    if (!Prompts::get().printDialog(drucker))
+        return;
+    BegrenzeAufloesung(drucker);
+    // Every copy on a sheet of its own: a printer that makes the copies
+    // itself gets the page once, else each copy is a page of its own.
+    const int kopien = drucker.supportsMultipleCopies() ? 1 : std::max(1, drucker.copyCount());
+    QPainter g;
+    if (!g.begin(&drucker)) {
+        Prompts::get().message(QStringLiteral("The printer could not be started."));
+        return;
+    }
+    const int hoehe = StringUtils::TextHeight(g);
+    const double skala =
+        GraphRechnung::SeitenSkala(g.device()->width(), g.device()->height(), m_graphikBreite, hoehe, 10);
+    for (int kopie = 1; kopie <= kopien; ++kopie) {
+        if (kopie > 1 && !drucker.newPage()) {
+            Prompts::get().message(QStringLiteral("The printer did not take the next page."));
+            break;
+        }
+        ::Drucken::DruckeRahmen(1, windowTitle(), g, 50, 5);
+        if (skala > 0)
+            ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-3 * hoehe / skala), skala);
+    }
+    g.end();
+}
+
+void Graphiken::DruckeCUPS(bool jaehrlich)
+{
+    DruckCUPS dialog(this);
+    Prompts::get().modalDialog(dialog, dialog.objectName());
+    QString papier;
+    int breite = 0;
+    int hoehe = 0;
+    if (!dialog.GetWerte(papier, breite, hoehe))
+        return;
+    QImage bild = breite > 0 && hoehe > 0 ? QImage(breite, hoehe, QImage::Format_RGB32) : QImage();
+    if (bild.isNull()) {
+        Prompts::get().message(StringUtils::ErsetzeText(
+            QStringLiteral("A page picture of ^1 x ^2 pixels cannot be made."), QString::number(breite),
+            QString::number(hoehe)));
+        return;
+    }
+    bild.fill(Qt::white);
+    {
+        QPainter g(&bild);
+        const int zeile = StringUtils::TextHeight(g);
+        const double skala = GraphRechnung::SeitenSkala(breite, hoehe, m_graphikBreite, zeile, 10);
+        ::Drucken::DruckeRahmen(1, windowTitle(), g, 50, 5);
+        if (skala > 0)
+            ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, -2 * zeile, skala);
+    }
+    ::Drucken::DruckeSeiteCUPS(papier, bild);
 }
 
 void Graphiken::DruckePDF(bool jaehrlich)
 {
-    Q_UNUSED(jaehrlich)
-    NichtVerfuegbar::Melde();
+    DruckPDF dialog(this);
+    dialog.DisableBorder();
+    Prompts::get().modalDialog(dialog, dialog.objectName());
+    QString papier;
+    QString ausrichtung;
+    QString schrift;
+    int groesse = 0;
+    int links = 0;
+    int rand = 0;
+    if (!dialog.GetWerte(papier, ausrichtung, schrift, groesse, links, rand))
+        return;
+    // The file is named before the document is made.
+    const QString pfad = Prompts::get().saveFile(QStringLiteral("Save as PDF"), QStringLiteral("Mac-Vosket.pdf"),
+                                                 QString::fromLatin1(FileTypes::pPDFDatei));
+    if (pfad.isEmpty())
+        return;
+
+    // One page in points; the chart's lines and labels stay lines and text.
+    PdfDokument pdf(ausrichtung, papier);
+    pdf.SetFont(schrift, QString(), groesse);
+    ::Drucken::SetzeInfoPDF(pdf, QString(), QString(), windowTitle());
+    pdf.AddPage();
+    QPainter &g = pdf.Painter();
+    const int zeile = StringUtils::TextHeight(g);
+    const double skala = GraphRechnung::SeitenSkala(pdf.GetWidth(), pdf.GetHeight(), m_graphikBreite, zeile, 12);
+    ::Drucken::DruckeRahmen(1, windowTitle(), g, Ganz(50 * skala), Ganz(5 * skala));
+    if (skala > 0)
+        ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-6 * zeile / skala), skala);
+    QString fehler;
+    if (!pdf.Output(pfad, &fehler)) {
+        MeldeNichtGeschrieben(pfad, fehler);
+        return;
+    }
+    if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)
+        oeffne(QUrl::fromLocalFile(pfad));
 }
 
 void Graphiken::ExportiereBild(bool jaehrlich)
@@ -106,6 +233,5 @@ void Graphiken::ExportiereBild(bool jaehrlich)
     else if (!datei.commit())
         fehler = datei.errorString();
     if (!fehler.isEmpty())
-        Prompts::get().message(
-            StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
+        MeldeNichtGeschrieben(pfad, fehler);
 }

@@ -33,7 +33,12 @@ protected:
     int GetGraphikBreite(int anzahl);
 
     // The output commands; jaehrlich labels the periods as years.
+    // Print: into a PDF file when the preferences say so, through the CUPS
+    // commands when they say that, else on the printer; the window's chart
+    // is drawn again afterwards.
     void Drucken(bool jaehrlich);
+    // One page with the title, the chart fitted to it and the footer, as a
+    // PDF file; settings and file name are asked first.
     void DruckePDF(bool jaehrlich);
     // Saves the chart as on screen, at scale 1 and from its top left
     // corner, as a picture file the user names.
@@ -47,4 +52,8 @@ protected:
 
     GraphZeichnung m_graph;
     int m_graphikBreite = 0;
+
+private:
+    void DruckeAufDrucker(bool jaehrlich);
+    void DruckeCUPS(bool jaehrlich);
 };
