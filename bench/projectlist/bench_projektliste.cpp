@@ -18,6 +18,7 @@
 #include "Basislesen.h"
 #include "ProjektGenerator.h"
 
+#include "core/DBAktualisieren.h"
 #include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
@@ -258,6 +259,11 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
         aus() << "failed: " << fehler << "\n";
         return false;
     }
+    // What the program does when it opens the file.
+    if (!DBAktualisieren::AktualisiereDB(*GlobaleDaten::Datenbank) || !GlobaleDaten::Datenbank->commit()) {
+        aus() << "failed: the update on opening\n";
+        return false;
+    }
     aus() << "local file " << pfad << " ready in " << uhr.elapsed() << " ms\n";
     aus().flush();
     if (messen) {
@@ -327,6 +333,9 @@ bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QStri
     }
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     ProjektGenerator::SetzeNamen();
+    // What the program does when it connects.
+    if (!DBAktualisieren::AktualisiereDB(db))
+        return scheitern(QStringLiteral("update on connecting"));
     // A server's own statistics, as its autovacuum keeps them.
     if (!db.exec(QStringLiteral("analyze Projekte")))
         return scheitern(QStringLiteral("analyze"));
