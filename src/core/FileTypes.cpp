@@ -9,6 +9,7 @@ const char *const pXMLDatei = "XML-Datei";
 const char *const pDatenbank = "Datenbank";
 const char *const pHTMLDatei = "HTML-Datei";
 const char *const pPDFDatei = "PDF-Datei";
+const char *const pExcelDatei = "Excel-Datei";
 
 namespace {
 QList<FileType> &registry()
@@ -30,6 +31,7 @@ void Registriere()
     t.append({QString::fromLatin1(pDatenbank), QStringLiteral(".rsd"), QStringLiteral("RSdb"), QStringLiteral("Vskt")});
     t.append({QString::fromLatin1(pHTMLDatei), QStringLiteral(".html"), QStringLiteral("HTML"), QStringLiteral("????")});
     t.append({QString::fromLatin1(pPDFDatei), QStringLiteral(".pdf"), QStringLiteral("PDF "), QStringLiteral("????")});
+    t.append({QString::fromLatin1(pExcelDatei), QStringLiteral(".xlsx"), QStringLiteral("XLSX"), QStringLiteral("????")});
 }
 
 const QList<FileType> &Alle()

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The seven file types under whose names the program creates files and
+// The eight file types under whose names the program creates files and
 // filters its open and save dialogs. A caller names one type, or several
 // joined by ";" ("Datenbank;Datenbank (Version 1)").
 struct FileType
@@ -41,5 +41,6 @@ extern const char *const pXMLDatei;
 extern const char *const pDatenbank;
 extern const char *const pHTMLDatei;
 extern const char *const pPDFDatei;
+extern const char *const pExcelDatei;
 
 } // namespace FileTypes

@@ -5,23 +5,28 @@
 
 #include <memory>
 
-// Databases for tests. A test built with BOTH_ENGINES (tests/CMakeLists.txt)
-// runs once against a local file and once, as <name>_server, against the
+// Databases for tests. A test registered with BOTH_ENGINES
+// (tests/CMakeLists.txt) runs once against a local file and once, as
+// <name>_server with MV_TEST_ENGINE=server in its environment, against the
 // PostgreSQL server named by MV_PG_HOST, MV_PG_PORT, MV_PG_DB, MV_PG_USER and
 // MV_PG_PASSWORD.
+//
+// Each server test process works in a database of its own: the first call
+// of serverParams() creates "<MV_PG_DB>_<pid>_<random>" on that server, and
+// it is dropped when the process ends. Server tests therefore run in
+// parallel. Child processes inherit that database through the environment
+// (MV_PG_DB names it, MV_TEST_PG_OWN=1 marks it as made), so a test that
+// starts copies of a program shares its database with them.
 namespace TestDb {
 
-inline Database::Engine engine()
-{
-#ifdef MV_TEST_SERVER
-    return Database::Engine::PostgreSQL;
-#else
-    return Database::Engine::SQLite;
-#endif
-}
+// The engine of this run: PostgreSQL when MV_TEST_ENGINE is "server".
+Database::Engine engine();
+inline bool isServer() { return engine() == Database::Engine::PostgreSQL; }
 
-// The server from the environment; ok is false when it names none.
-ServerParams serverParams(bool *ok = nullptr);
+// The server database of this process (created at the first call); ok is
+// false when the environment names no server or the database could not be
+// made (the reason in *error).
+ServerParams serverParams(bool *ok = nullptr, QString *error = nullptr);
 
 // A fresh, empty database: a new file "<folder>/<name>" for SQLite, or the
 // server database with every table dropped. Null (and *error set) on failure;

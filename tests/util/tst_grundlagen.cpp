@@ -62,6 +62,7 @@ private Q_SLOTS:
         QTest::newRow("5") << "Datenbank" << ".rsd" << "RSdb" << "Vskt";
         QTest::newRow("6") << "HTML-Datei" << ".html" << "HTML" << "????";
         QTest::newRow("7") << "PDF-Datei" << ".pdf" << "PDF " << "????";
+        QTest::newRow("8") << "Excel-Datei" << ".xlsx" << "XLSX" << "????";
     }
 
     void fileTypes()
@@ -72,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QString, creator);
         FileTypes::Registriere();
         FileTypes::Registriere();
-        QCOMPARE(FileTypes::Alle().size(), 7);
+        QCOMPARE(FileTypes::Alle().size(), 8);
         QCOMPARE(FileTypes::Alle().at(QString::fromLatin1(QTest::currentDataTag()).toInt() - 1).name, name);
         const FileType *t = FileTypes::Typ(name);
         QVERIFY(t);

@@ -1,33 +1,104 @@
 #include "Exportieren.h"
 
-#include "NichtVerfuegbar.h"
+#include "core/FileTypes.h"
+#include "core/ui/Anbindung.h"
+#include "output/ExportDatei.h"
+#include "output/TextExport.h"
+#include "util/Fortschritt.h"
+#include "util/Prompts.h"
+#include "util/StringUtils.h"
+#include "util/ui/DialogHilfsroutinen.h"
+#include "util/ui/dclistbox.h"
 
-// Exporting is not part of this version.
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QUrl>
+
+namespace {
+
+using Schreiber = std::function<bool(const QString &pfad, const Exportieren::JeZeile &jeZeile, QString *fehler)>;
+
+// Asks for the file and writes it under the progress window, which is
+// redrawn after every (rate + 1)-th row. A cancelled dialog does nothing.
+// Returns the file written, "" when none was.
+QString exportiere(const QString &vorschlag, const char *dateiTyp, int rate, bool ereignisse,
+                   const Schreiber &schreibe)
+{
+    const QString pfad =
+        Prompts::get().saveFile(QStringLiteral("Export"), vorschlag, QString::fromLatin1(dateiTyp));
+    if (pfad.isEmpty())
+        return QString();
+    QString fehler;
+    bool ok = false;
+    {
+        Fortschritt::Scope fortschritt(QStringLiteral("Export file..."), 0);
+        fortschritt.SetzeRefreshRate(rate);
+        ok = schreibe(
+            pfad,
+            [&] {
+                if (ereignisse)
+                    QCoreApplication::processEvents();
+                fortschritt.Bewege();
+            },
+            &fehler);
+    }
+    if (!ok) {
+        DialogHilfsroutinen::MsgDlg(
+            StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
+        return QString();
+    }
+    return pfad;
+}
+
+} // namespace
+
 namespace Exportieren {
 
-void ExportiereDatei(dclistbox *)
+void ExportiereDatei(dclistbox *liste)
 {
-    NichtVerfuegbar::Melde();
+    exportiere(QStringLiteral("Exportfile.txt"), FileTypes::pTextDatei, 50, false,
+               [liste](const QString &pfad, const JeZeile &jeZeile, QString *fehler) {
+                   return SchreibeTextDatei(pfad, *liste->model(), jeZeile, fehler);
+               });
 }
 
-void ExportiereExcel(dclistbox *)
+void ExportiereXML(dclistbox *liste)
 {
-    NichtVerfuegbar::Melde();
+    exportiere(QStringLiteral("Exportfile.xml"), FileTypes::pXMLDatei, 50, false,
+               [liste](const QString &pfad, const JeZeile &jeZeile, QString *fehler) {
+                   return SchreibeXMLDatei(pfad, *liste->model(), jeZeile, fehler);
+               });
 }
 
-void ExportiereClipboard(dclistbox *)
+void ExportiereHTML(dclistbox *liste)
 {
-    NichtVerfuegbar::Melde();
+    // The page is named after the list's window and shows its title.
+    const QString titel = liste->window()->windowTitle();
+    exportiere(titel + QStringLiteral(".html"), FileTypes::pHTMLDatei, 1, true,
+               [liste, titel](const QString &pfad, const JeZeile &jeZeile, QString *fehler) {
+                   return SchreibeHTMLDatei(pfad, *liste->model(), titel, jeZeile, fehler);
+               });
 }
 
-void ExportiereXML(dclistbox *)
+void ExportiereExcel(dclistbox *liste)
 {
-    NichtVerfuegbar::Melde();
+    const QString pfad = exportiere(QStringLiteral("Exportfile.xlsx"), FileTypes::pExcelDatei, 50, false,
+                                    [liste](const QString &pfad, const JeZeile &jeZeile, QString *fehler) {
+                                        return SchreibeExcelDatei(pfad, *liste->model(), jeZeile, fehler);
+                                    });
+    if (pfad.isEmpty())
+        return;
+    // The new sheet is shown in the desktop's program for workbooks.
+    const auto &oeffne = Anbindung::Dienste().OeffneUrl;
+    if (!oeffne || !oeffne(QUrl::fromLocalFile(pfad)))
+        DialogHilfsroutinen::MsgDlg(StringUtils::ErsetzeText(
+            QStringLiteral("The file \"^1\" was written, but no program could be started to show it."), pfad));
 }
 
-void ExportiereHTML(dclistbox *)
+void ExportiereClipboard(dclistbox *liste)
 {
-    NichtVerfuegbar::Melde();
+    QGuiApplication::clipboard()->setText(ClipboardText(*liste->model()));
 }
 
 } // namespace Exportieren

@@ -62,8 +62,15 @@ QString GuiPrompts::saveFile(const QString &title, const QString &defaultName, c
                              const QString &folder)
 {
     const QString start = folder.isEmpty() ? defaultName : folder + QLatin1Char('/') + defaultName;
-    return QFileDialog::getSaveFileName(dialogParent(), title, start,
-                                        FileTypes::DialogFilter(fileTypes).join(QStringLiteral(";;")));
+    QFileDialog dialog(dialogParent(), title, start, FileTypes::DialogFilter(fileTypes).join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the first type's.
+    const FileType *typ = FileTypes::Typ(fileTypes.section(QLatin1Char(';'), 0, 0));
+    if (typ && typ->extension.size() > 1)
+        dialog.setDefaultSuffix(typ->extension.mid(1));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString GuiPrompts::chooseFolder(const QString &title, const QString &folder)

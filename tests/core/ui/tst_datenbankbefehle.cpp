@@ -69,12 +69,10 @@ private slots:
     void lokalOeffnenUngueltig();
     void serverNeuNichtErreichbar();
     void serverOeffnenNichtErreichbar();
-#ifdef MV_TEST_SERVER
     void serverOeffnen();
     void serverOeffnenFalschesPasswort();
     void serverNeu();
     void serverNeuAufVorhandeneTabellen();
-#endif
 
 private:
     QString NeuerPfad() { return m_dir.filePath(QStringLiteral("D%1.rsd").arg(++m_nr)); }
@@ -262,10 +260,11 @@ void TestDatenbankBefehle::serverOeffnenNichtErreichbar()
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
 }
 
-#ifdef MV_TEST_SERVER
 
 void TestDatenbankBefehle::serverOeffnen()
 {
+    if (!TestDb::isServer())
+        QSKIP("runs against the server only");
     const ServerParams p = TestDb::serverParams();
     {
         auto db = TestDb::fresh(QString());
@@ -285,6 +284,8 @@ void TestDatenbankBefehle::serverOeffnen()
 
 void TestDatenbankBefehle::serverOeffnenFalschesPasswort()
 {
+    if (!TestDb::isServer())
+        QSKIP("runs against the server only");
     ServerLogin l = LoginVon(TestDb::serverParams());
     l.password = QStringLiteral("falsch-") + l.password;
     Database *vorher = GlobaleDaten::Datenbank.get();
@@ -300,6 +301,8 @@ void TestDatenbankBefehle::serverOeffnenFalschesPasswort()
 
 void TestDatenbankBefehle::serverNeu()
 {
+    if (!TestDb::isServer())
+        QSKIP("runs against the server only");
     {
         auto db = TestDb::fresh(QString());
         QVERIFY(db);
@@ -315,6 +318,8 @@ void TestDatenbankBefehle::serverNeu()
 
 void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
 {
+    if (!TestDb::isServer())
+        QSKIP("runs against the server only");
     {
         auto db = TestDb::fresh(QString());
         QVERIFY(db && DBAnlegen::MitDatenbank(*db));
@@ -330,7 +335,6 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
     QVERIFY(GlobaleDaten::DatenbankName.isEmpty());
 }
 
-#endif
 
 int main(int argc, char **argv)
 {

@@ -409,9 +409,8 @@ private Q_SLOTS:
     void menueBefehle_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"AblageDrucken", "ExportierenPDF", "ExportierenDatei", "ExportierenExcel",
-                              "ExportierenClipboard", "ExportierenXML", "ExportierenHTML", "ImportierenDatei",
-                              "ImportierenExcel", "ImportierenClipboard", "ImportierenXML"})
+        for (const char *n : {"AblageDrucken", "ExportierenPDF", "ImportierenDatei", "ImportierenExcel",
+                              "ImportierenClipboard", "ImportierenXML"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
 

@@ -1,0 +1,84 @@
+#include "ExportDatei.h"
+
+#include "ExcelTabelle.h"
+#include "HTMLExport.h"
+#include "TextExport.h"
+#include "XMLExport.h"
+
+#include <QAbstractItemModel>
+#include <QSaveFile>
+
+namespace {
+
+bool misslungen(QString *fehler, const QString &text)
+{
+    if (fehler)
+        *fehler = text;
+    return false;
+}
+
+} // namespace
+
+namespace Exportieren {
+
+QString Zelle(const QAbstractItemModel &liste, int zeile, int spalte)
+{
+    return liste.data(liste.index(zeile, spalte), Qt::DisplayRole).toString();
+}
+
+QString Ueberschrift(const QAbstractItemModel &liste, int spalte)
+{
+    return liste.headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+bool SchreibeDatei(const QString &pfad, const std::function<void(QIODevice &)> &schreibe, QString *fehler)
+{
+    QSaveFile datei(pfad);
+    if (!datei.open(QIODevice::WriteOnly))
+        return misslungen(fehler, datei.errorString());
+    schreibe(datei);
+    // A failed write shows here; the target then stays as it was.
+    if (!datei.commit())
+        return misslungen(fehler, datei.errorString());
+    return true;
+}
+
+bool SchreibeTextDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile,
+                       QString *fehler)
+{
+    return SchreibeDatei(pfad, [&](QIODevice &d) { SchreibeText(d, liste, jeZeile); }, fehler);
+}
+
+bool SchreibeXMLDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile,
+                      QString *fehler)
+{
+    return SchreibeDatei(pfad, [&](QIODevice &d) { SchreibeXML(d, liste, jeZeile); }, fehler);
+}
+
+bool SchreibeHTMLDatei(const QString &pfad, const QAbstractItemModel &liste, const QString &titel,
+                       const JeZeile &jeZeile, QString *fehler)
+{
+    return SchreibeDatei(pfad, [&](QIODevice &d) { SchreibeHTML(d, liste, titel, jeZeile); }, fehler);
+}
+
+bool SchreibeExcelDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile,
+                        QString *fehler)
+{
+    ExcelTabelle tabelle;
+    if (!tabelle.ErstelleExcelTabelle(pfad))
+        return misslungen(fehler, tabelle.Fehler());
+    const int spalten = liste.columnCount();
+    for (int z = 0; z < liste.rowCount(); ++z) {
+        for (int s = 0; s < spalten; ++s) {
+            if (!tabelle.SetzeExcelWert(z, s, Zelle(liste, z, s)))
+                return misslungen(fehler, tabelle.Fehler());
+        }
+        if (jeZeile)
+            jeZeile();
+    }
+    if (!tabelle.Schliesse())
+        return misslungen(fehler, tabelle.Fehler());
+    return true;
+}
+
+} // namespace Exportieren

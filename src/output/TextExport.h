@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ExportDatei.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The text file and the clipboard text of a list, and the reading of such
+// text.
+//
+// Text of a list (the same for the file and the clipboard)
+//   - One record per list row, in list order; nothing before the first
+//     record; no header line. An empty list gives no text at all.
+//   - A record: the cells of columns 0 to the last column, a TAB (9) between
+//     each two neighbours (so always column count - 1 TABs besides those in
+//     quoted cells), then the line end.
+//   - The line end is LF (10), after every record, the last one too.
+//   - A cell is written as it stands, except a cell that holds a TAB, a CR
+//     (13) or an LF, or that begins with a double quote ("): that cell is
+//     written in double quotes, every double quote inside it doubled. An
+//     empty cell is no characters, so two TABs meet.
+//     Examples: Error -> Error; say "hi" -> say "hi"; a<TAB>b -> "a<TAB>b";
+//     line 1<CR><LF>line 2 -> "line 1<CR><LF>line 2"; "x" -> """x""".
+//
+// The file's bytes
+//   - When every character of the text fits Mac Roman, the file is Mac
+//     Roman, one byte per character (ä is 8A, € is DB), with no mark.
+//   - Otherwise (Chinese text, emoji ...) the whole file is UTF-8 and begins
+//     with the byte-order mark EF BB BF.
+//
+// The clipboard text is the text itself, no encoding applied.
+//
+// Reading back (LeseText): the text is cut into records at LF, CR LF or a
+// lone CR outside quotes, and each record into cells at the separator
+// outside quotes. A cell that begins with a double quote is quoted: it runs
+// to the next double quote that is not doubled, "" inside standing for one
+// double quote; what follows the closing quote up to the next separator or
+// line end is kept as it stands. Any other cell is taken as it stands. A
+// line end after the last record adds no record.
+namespace Exportieren {
+
+constexpr char ZeilenEnde = '\n';
+
+// Whether the cell is written in quotes.
+bool BrauchtQuotes(const QString &zelle);
+// The cell as the text formats write it.
+QString QuoteZelle(const QString &zelle);
+
+// The text of the whole list (the clipboard text).
+QString ClipboardText(const QAbstractItemModel &liste);
+
+// Whether every character of the text is one Mac Roman holds.
+bool PasstMacRoman(const QString &text);
+enum class Kodierung { MacRoman, UTF8 };
+// The encoding of the text file of the list.
+Kodierung TextKodierung(const QAbstractItemModel &liste);
+// The text file's bytes.
+void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile = {});
+
+// The text of a text file: UTF-8 after a byte-order mark (the mark
+// dropped), Mac Roman otherwise.
+QString DekodiereTextDatei(const QByteArray &bytes);
+// The records of a text and their cells (see above).
+QList<QStringList> LeseText(const QString &text, QChar trenner = QLatin1Char('\t'));
+
+} // namespace Exportieren

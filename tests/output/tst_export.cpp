@@ -1,0 +1,543 @@
+// The exports of a list without windows: the text file, the clipboard
+// text, the XML file, the HTML page and the workbook, their exact bytes for
+// a plain list, the cell encoding, and the way back for every character.
+#include "output/ExcelTabelle.h"
+#include "output/ExportDatei.h"
+#include "output/HTMLExport.h"
+#include "output/TextExport.h"
+#include "output/XMLExport.h"
+#include "support/TestFiles.h"
+#include "util/Clock.h"
+#include "util/ListenModell.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+using Tabelle = QList<QStringList>;
+Q_DECLARE_METATYPE(Tabelle)
+
+namespace {
+
+struct Liste
+{
+    QStringList kopf;
+    Tabelle zeilen;
+    bool punktzeile = false;
+};
+
+// The list as the main window holds it: rows with a tag (the item ID) and,
+// when asked, the closing "..." row.
+void fuelle(ListenModell &m, const Liste &l)
+{
+    m.SetzeSpalten(l.kopf);
+    int id = 3000000001;
+    for (const QStringList &z : l.zeilen)
+        m.AddRow(z, QString::number(id++));
+    if (l.punktzeile)
+        m.AddPunktzeile();
+}
+
+// A plain list: blanks, markup characters, Mac Roman letters, the "..."
+// row; no cell holds anything the formats quote or reference beyond the
+// old reference set.
+Liste schlicht()
+{
+    return {{"Category (1)", "Categorie 2", "Type", "Title", "Text"},
+            {{"Kernel", "", "Error", QString::fromUtf8("Größe ä"), "two words"},
+             {"", "", "Function", "A & B", "O'Brien <x> say \"hi\""}},
+            true};
+}
+
+// Every character the issue names, and the cells the formats quote.
+Liste ganz()
+{
+    return {{"Category (1)", "Type", "Title", "Text"},
+            {{"", "...", "O'Brien", "A & B"},
+             {QString::fromUtf8("≠"), QString::fromUtf8("…"), QString::fromUtf8("ﬁ ﬂ"), QString::fromUtf8("ä")},
+             {QString::fromUtf8("€"), QString::fromUtf8("😀"), "a\tb", "line 1\r\nline 2"},
+             {"\"quoted\" start", "=1+2", "+1", "@x"},
+             {"-1", " ", "  two  ", "_x0041_"},
+             {"a\rb\nc", "\"", "\t", "end\n"},
+             {"", "", "", ""}},
+            false};
+}
+
+// As ganz, without the emoji: every character fits Mac Roman.
+Liste macRoman()
+{
+    Liste l = ganz();
+    l.zeilen[2][1] = QStringLiteral("plain");
+    return l;
+}
+
+// Headings no XML name can be made of as they stand.
+Liste kopfProbe()
+{
+    return {{"1st", "", "a&b", QString::fromUtf8("Größe"), QString::fromUtf8("中文"), "x:y", "-"},
+            {{"1", "2", "3", "4", "5", "6", "7"}},
+            false};
+}
+
+QByteArray schreibe(const std::function<void(QIODevice &)> &f)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    f(b);
+    return b.data();
+}
+
+// The rows of an XML file as the import finds them: each element of a
+// Zeile goes to the column whose element name it has.
+Tabelle leseXml(const QByteArray &xml, const QStringList &kopf, QString *fehler)
+{
+    QStringList namen;
+    for (int s = 0; s < kopf.size(); ++s)
+        namen << Exportieren::ElementName(kopf.at(s), s);
+    Tabelle zeilen;
+    QXmlStreamReader r(xml);
+    int tiefe = 0;
+    QString name;
+    QString text;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++tiefe;
+            if (tiefe == 3)
+                zeilen << QStringList(kopf.size(), QString());
+            name = r.name().toString();
+            text.clear();
+        } else if (r.isCharacters()) {
+            text += r.text();
+        } else if (r.isEndElement()) {
+            if (tiefe == 4) {
+                const qsizetype s = namen.indexOf(name);
+                if (s >= 0)
+                    zeilen.last()[s] = text;
+                else
+                    zeilen.last() << QStringLiteral("unknown element ") + name;
+            }
+            --tiefe;
+        }
+    }
+    *fehler = r.hasError() ? r.errorString() : QString();
+    return zeilen;
+}
+
+bool nurAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Whether the cell holds a character the workbook format escapes.
+bool escaped(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 32 && c != u'\t' && c != u'\n')
+            return true;
+    }
+    return text.contains(QLatin1String("_x"));
+}
+
+// The Python of Debian's python3-openpyxl, "" when it is not installed.
+QString openpyxl()
+{
+    const QString py = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(py))
+        return QString();
+    QProcess p;
+    p.start(py, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return py;
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setNow(Clock::naive(QDate(2024, 2, 29), QTime(9, 30)));
+    }
+
+    void cleanupTestCase()
+    {
+        Clock::setNow(QDateTime());
+    }
+
+    // The exact bytes of each format for a plain list and an empty one: the
+    // text file in Mac Roman (ä is 8A), the XML on one line, the HTML rows
+    // shaded from row 0, the footer with the day of the export.
+    void golden_data()
+    {
+        QTest::addColumn<bool>("leer");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("html");
+        const QByteArray kopf = "<HTML>\n<HEAD>\n<META NAME=\"generator\" CONTENT=\"Created by Mac-Vosket\">\n"
+                                "<TITLE>Mac-Vosket</TITLE>\n</HEAD>\n<h1><DIV align=center>Projects</DIV></h1>\n"
+                                "<TABLE border=0>\n<TR><TD><B>Category (1)</B></TD><TD><B>Categorie 2</B></TD>"
+                                "<TD><B>Type</B></TD><TD><B>Title</B></TD><TD><B>Text</B></TD></TR>";
+        const QByteArray fuss = "</TABLE>\n<br>\n<b>Diese Liste wurde am 29.02.2024 mit Mac-Vosket erstellt.</b>\n"
+                                "</HTML>\n";
+        const QByteArray xmlAuf = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>";
+        const QByteArray xmlZu = "</Liste></Mac-Vosket>";
+
+        QTest::newRow("rows") << false
+                              << QByteArray("Kernel\t\tError\tGr\x9a\xa7" "e \x8a\ttwo words\n"
+                                            "\t\tFunction\tA & B\tO'Brien <x> say \"hi\"\n"
+                                            "...\t...\t...\t...\t...\n")
+                              << xmlAuf
+                                     + "<Zeile><Category1>Kernel</Category1><Type>Error</Type>"
+                                       "<Title>Gr&#246;&#223;e &#228;</Title><Text>two words</Text></Zeile>"
+                                       "<Zeile><Type>Function</Type><Title>A &#38; B</Title>"
+                                       "<Text>O'Brien &#60;x&#62; say \"hi\"</Text></Zeile>"
+                                       "<Zeile><Category1>...</Category1><Categorie2>...</Categorie2>"
+                                       "<Type>...</Type><Title>...</Title><Text>...</Text></Zeile>"
+                                     + xmlZu
+                              << kopf
+                                     + "<TR bgColor=#eeeeee >\n<TD><DIV align=left>Kernel</DIV></TD>\n"
+                                       "<TD><DIV align=left></DIV></TD>\n<TD><DIV align=left>Error</DIV></TD>\n"
+                                       "<TD><DIV align=left>Gr&#246;&#223;e &#228;</DIV></TD>\n"
+                                       "<TD><DIV align=left>two words</DIV></TD>\n"
+                                       "</TR><TR>\n<TD><DIV align=left></DIV></TD>\n<TD><DIV align=left></DIV></TD>\n"
+                                       "<TD><DIV align=left>Function</DIV></TD>\n<TD><DIV align=left>A &#38; B</DIV></TD>\n"
+                                       "<TD><DIV align=left>O'Brien &#60;x&#62; say \"hi\"</DIV></TD>\n"
+                                       "</TR><TR bgColor=#eeeeee >\n<TD><DIV align=left>...</DIV></TD>\n"
+                                       "<TD><DIV align=left>...</DIV></TD>\n<TD><DIV align=left>...</DIV></TD>\n"
+                                       "<TD><DIV align=left>...</DIV></TD>\n<TD><DIV align=left>...</DIV></TD>\n"
+                                       "</TR>"
+                                     + fuss;
+        QTest::newRow("empty list") << true << QByteArray("") << xmlAuf + xmlZu << kopf + fuss;
+    }
+
+    void golden()
+    {
+        QFETCH(bool, leer);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, html);
+        Liste l = schlicht();
+        if (leer) {
+            l.zeilen.clear();
+            l.punktzeile = false;
+        }
+        ListenModell m;
+        fuelle(m, l);
+        int zeilen = 0;
+        const Exportieren::JeZeile zaehle = [&zeilen] { ++zeilen; };
+
+        QCOMPARE(schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m, zaehle); }), text);
+        QCOMPARE(zeilen, m.rowCount());
+        QCOMPARE(Exportieren::ClipboardText(m), Exportieren::DekodiereTextDatei(text));
+        QCOMPARE(schreibe([&](QIODevice &d) { Exportieren::SchreibeXML(d, m); }), xml);
+        QCOMPARE(schreibe([&](QIODevice &d) { Exportieren::SchreibeHTML(d, m, QStringLiteral("Projects")); }), html);
+
+        // The files hold the same bytes.
+        const QString datei = m_dir.filePath(QStringLiteral("golden"));
+        QVERIFY(Exportieren::SchreibeTextDatei(datei, m));
+        QCOMPARE(TestFiles::read(datei), text);
+        QVERIFY(Exportieren::SchreibeXMLDatei(datei, m));
+        QCOMPARE(TestFiles::read(datei), xml);
+        QVERIFY(Exportieren::SchreibeHTMLDatei(datei, m, QStringLiteral("Projects")));
+        QCOMPARE(TestFiles::read(datei), html);
+    }
+
+    // The cell encoding in both modes: markup and every non-ASCII character
+    // as one reference per code point; the page's line breaks and the four
+    // characters it shows its own way.
+    void kodierXML_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("html");
+        const auto z = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("ASCII stays") << "Error 42 'x' \"y\" ~" << "Error 42 'x' \"y\" ~" << "Error 42 'x' \"y\" ~";
+        QTest::newRow("markup") << "A & B <x>" << "A &#38; B &#60;x&#62;" << "A &#38; B &#60;x&#62;";
+        QTest::newRow("reference set") << QString::fromUtf8("‡†‰Œ‘’“”•–—™œŸ")
+                                       << "&#8225;&#8224;&#8240;&#338;&#8216;&#8217;&#8220;&#8221;&#8226;&#8211;"
+                                          "&#8212;&#8482;&#339;&#376;"
+                                       << "&#8225;&#8224;&#8240;&#338;&#8216;&#8217;&#8220;&#8221;&#8226;&#8211;"
+                                          "&#8212;&#8482;&#339;&#376;";
+        QTest::newRow("Latin-1 range") << QString::fromUtf8("¡ä©ÿ√") << "&#161;&#228;&#169;&#255;&#8730;"
+                                       << "&#161;&#228;&#169;&#255;&#8730;";
+        QTest::newRow("no-break space and soft hyphen") << z(0xA0) + z(0xAD) << "&#160;&#173;" << "&#160;&#173;";
+        QTest::newRow("not equal") << QString::fromUtf8("a≠b") << "a&#8800;b" << "a&#60;&#62;b";
+        QTest::newRow("ellipsis") << QString::fromUtf8("…") << "&#8230;" << "...";
+        QTest::newRow("ligatures") << QString::fromUtf8("ﬁﬂ") << "&#64257;&#64258;" << "fifl";
+        QTest::newRow("euro") << QString::fromUtf8("€") << "&#8364;" << "&#8364;";
+        QTest::newRow("emoji, one reference") << QString::fromUtf8("😀") << "&#128512;" << "&#128512;";
+        QTest::newRow("Chinese") << QString::fromUtf8("中文") << "&#20013;&#25991;" << "&#20013;&#25991;";
+        QTest::newRow("code 128") << z(0x80) << "&#128;" << "&#128;";
+        QTest::newRow("code 127 stays") << z(0x7F) << z(0x7F) << z(0x7F);
+        QTest::newRow("tab") << "a\tb" << "a&#9;b" << "a&#9;b";
+        QTest::newRow("LF") << "a\nb" << "a&#10;b" << "a<br>b";
+        QTest::newRow("CR LF") << "a\r\nb" << "a&#13;&#10;b" << "a<br>b";
+        QTest::newRow("lone CR") << "a\rb" << "a&#13;b" << "a<br>b";
+        QTest::newRow("empty line") << "a\n\nb" << "a&#10;&#10;b" << "a<br><br>b";
+        QTest::newRow("LF CR") << "a\n\rb" << "a&#10;&#13;b" << "a<br><br>b";
+        QTest::newRow("control characters no XML holds") << "a" + z(1) + z(0x1F) + z(0) + "b"
+                                                         << "ab" << "ab";
+        QTest::newRow("unpaired half and non-characters")
+            << QStringLiteral("a") + QChar(0xD800) + "b" + QChar(0xDC00) + z(0xFFFE) + z(0xFFFF) + "c"
+            << "abc" << "abc";
+    }
+
+    void kodierXML()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, xml);
+        QFETCH(QString, html);
+        QCOMPARE(Exportieren::KodierXML(text, false), xml);
+        QCOMPARE(Exportieren::KodierXML(text, true), html);
+    }
+
+    // The quoting rule of the text formats, both ways.
+    void quoten_data()
+    {
+        QTest::addColumn<QString>("zelle");
+        QTest::addColumn<QString>("geschrieben");
+        QTest::newRow("plain") << "Error" << "Error";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("quote inside") << "say \"hi\"" << "say \"hi\"";
+        QTest::newRow("quote at the end") << "x\"" << "x\"";
+        QTest::newRow("starts with a quote") << "\"x\" y" << "\"\"\"x\"\" y\"";
+        QTest::newRow("one quote") << "\"" << "\"\"\"\"";
+        QTest::newRow("tab") << "a\tb" << "\"a\tb\"";
+        QTest::newRow("CR LF and quote") << "1\r\n\"2\"" << "\"1\r\n\"\"2\"\"\"";
+        QTest::newRow("LF only") << "\n" << "\"\n\"";
+        QTest::newRow("lone CR") << "a\rb" << "\"a\rb\"";
+        QTest::newRow("blanks") << "  " << "  ";
+    }
+
+    void quoten()
+    {
+        QFETCH(QString, zelle);
+        QFETCH(QString, geschrieben);
+        QCOMPARE(Exportieren::QuoteZelle(zelle), geschrieben);
+        // Between other cells, and as the last cell of a text without a
+        // final line end.
+        QCOMPARE(Exportieren::LeseText(QStringLiteral("a\t") + geschrieben + QStringLiteral("\tz\n")),
+                 (Tabelle{{"a", zelle, "z"}}));
+        QCOMPARE(Exportieren::LeseText(QStringLiteral("a\t") + geschrieben), (Tabelle{{"a", zelle}}));
+    }
+
+    // What the reading side makes of records and line ends.
+    void leseText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Tabelle>("zeilen");
+        QTest::newRow("nothing") << "" << Tabelle{};
+        QTest::newRow("one line end") << "\n" << Tabelle{{""}};
+        QTest::newRow("LF, CR LF, CR") << "a\tb\nc\r\nd\re" << Tabelle{{"a", "b"}, {"c"}, {"d"}, {"e"}};
+        QTest::newRow("empty cells") << "\t\t\n" << Tabelle{{"", "", ""}};
+        QTest::newRow("quotes inside a plain cell") << "x\"y\"\tz\n" << Tabelle{{"x\"y\"", "z"}};
+        QTest::newRow("text after a closing quote") << "\"a\"b\tc" << Tabelle{{"ab", "c"}};
+        QTest::newRow("quote never closed") << "\"a\tb\nc" << Tabelle{{"a\tb\nc"}};
+    }
+
+    void leseText()
+    {
+        QFETCH(QString, text);
+        QFETCH(Tabelle, zeilen);
+        QCOMPARE(Exportieren::LeseText(text), zeilen);
+    }
+
+    // Every cell of every list comes back unchanged from each format: the
+    // text file (Mac Roman, or UTF-8 with a mark when a character does not
+    // fit), the clipboard text, the XML file and the workbook.
+    void rundreise_data()
+    {
+        QTest::addColumn<QStringList>("kopf");
+        QTest::addColumn<Tabelle>("zeilen");
+        QTest::addColumn<bool>("utf8");
+        const Liste g = ganz();
+        const Liste m = macRoman();
+        const Liste k = kopfProbe();
+        QTest::newRow("every character") << g.kopf << g.zeilen << true;
+        QTest::newRow("fits Mac Roman") << m.kopf << m.zeilen << false;
+        QTest::newRow("headings that are no names") << k.kopf << k.zeilen << false;
+        QTest::newRow("Chinese") << QStringList{"Title"} << Tabelle{{QString::fromUtf8("中文")}} << true;
+    }
+
+    void rundreise()
+    {
+        QFETCH(QStringList, kopf);
+        QFETCH(Tabelle, zeilen);
+        QFETCH(bool, utf8);
+        ListenModell m;
+        fuelle(m, {kopf, zeilen, false});
+
+        // Text file.
+        const QByteArray text = schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m); });
+        QCOMPARE(text.startsWith("\xEF\xBB\xBF"), utf8);
+        QCOMPARE(Exportieren::TextKodierung(m) == Exportieren::Kodierung::UTF8, utf8);
+        if (!utf8)
+            QVERIFY(!text.contains('?'));
+        QCOMPARE(Exportieren::LeseText(Exportieren::DekodiereTextDatei(text)), zeilen);
+
+        // Clipboard.
+        QCOMPARE(Exportieren::LeseText(Exportieren::ClipboardText(m)), zeilen);
+
+        // XML: well-formed, pure ASCII but for element names, every cell back.
+        const QByteArray xml = schreibe([&](QIODevice &d) { Exportieren::SchreibeXML(d, m); });
+        QString fehler;
+        const Tabelle gelesen = leseXml(xml, kopf, &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QCOMPARE(gelesen, zeilen);
+        QVERIFY(!xml.contains('\n') && !xml.contains('\t') && !xml.contains('\r'));
+        if (nurAscii(kopf.join(QString()).toUtf8()))
+            QVERIFY(nurAscii(xml));
+
+        // Workbook.
+        const QString datei = m_dir.filePath(QStringLiteral("rund.xlsx"));
+        QVERIFY(Exportieren::SchreibeExcelDatei(datei, m));
+        ExcelLeser leser;
+        QVERIFY2(leser.Oeffne(datei), qPrintable(leser.Fehler()));
+        for (int z = 0; z < zeilen.size(); ++z) {
+            for (int s = 0; s < kopf.size(); ++s)
+                QCOMPARE(leser.LeseExcelWert(Excel::ZellBezug(z, s)), zeilen.at(z).at(s));
+        }
+    }
+
+    // A second reader, the spreadsheet library for Python, opens the
+    // workbook and sees every cell as a string, unchanged (it does not undo
+    // the format's _xHHHH_ escapes, so those cells are left to ours).
+    void zweiterLeser()
+    {
+        const QString python = openpyxl();
+        if (python.isEmpty())
+            QSKIP("python3-openpyxl is not installed");
+        ListenModell m;
+        const Liste g = ganz();
+        fuelle(m, g);
+        const QString datei = m_dir.filePath(QStringLiteral("openpyxl.xlsx"));
+        QVERIFY(Exportieren::SchreibeExcelDatei(datei, m));
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows()]))
+)"),
+                         datei});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QJsonArray zeilen = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        // The last row of the list is empty: the sheet ends before it.
+        QCOMPARE(zeilen.size(), g.zeilen.size() - 1);
+        for (int z = 0; z < zeilen.size(); ++z) {
+            const QJsonArray zellen = zeilen.at(z).toArray();
+            QCOMPARE(zellen.size(), g.kopf.size());
+            for (int s = 0; s < zellen.size(); ++s) {
+                const QString erwartet = g.zeilen.at(z).at(s);
+                const QJsonArray zelle = zellen.at(s).toArray();
+                if (erwartet.isEmpty()) {
+                    QVERIFY(zelle.at(0).isNull());
+                    continue;
+                }
+                QCOMPARE(zelle.at(1).toString(), QStringLiteral("s"));
+                if (!escaped(erwartet))
+                    QCOMPARE(zelle.at(0).toString(), erwartet);
+            }
+        }
+    }
+
+    // The page's cell pieces follow each cell's own alignment.
+    void htmlAusrichtung()
+    {
+        QStandardItemModel m(2, 4);
+        const QList<QVariant> ausrichtung = {QVariant(), int(Qt::AlignLeft | Qt::AlignVCenter),
+                                             int(Qt::AlignCenter), int(Qt::AlignRight)};
+        for (int s = 0; s < 4; ++s) {
+            m.setItem(1, s, new QStandardItem(QStringLiteral("x")));
+            if (ausrichtung.at(s).isValid())
+                m.item(1, s)->setData(ausrichtung.at(s), Qt::TextAlignmentRole);
+        }
+        const QByteArray zeile = schreibe([&](QIODevice &d) { Exportieren::HTMLInhaltZeile(d, m, 1); });
+        QCOMPARE(zeile, QByteArray("<TR>\n<TD><DIV align=left>x</DIV></TD>\n<TD><DIV align=left>x</DIV></TD>\n"
+                                   "<TD><DIV align=center>x</DIV></TD>\n<TD><DIV align=right>x</DIV></TD>\n</TR>"));
+    }
+
+    // A file that cannot be written is reported, and nothing is left at the
+    // target: not the file, not a piece of it, not a temporary file.
+    void nichtSchreibbar_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("wie");
+        for (const char *f : {"txt", "xml", "html", "xlsx"}) {
+            QTest::addRow("%s, folder without write permission", f) << f << "readonly";
+            QTest::addRow("%s, folder that is a file", f) << f << "file";
+        }
+    }
+
+    void nichtSchreibbar()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, wie);
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath(QStringLiteral("ziel"));
+        if (wie == QLatin1String("readonly")) {
+            if (geteuid() == 0)
+                QSKIP("Permissions do not hold for root");
+            QVERIFY(QDir().mkdir(ordner));
+            QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(TestFiles::write(ordner, "a file"));
+        }
+        ListenModell m;
+        fuelle(m, schlicht());
+        const QString datei = ordner + QStringLiteral("/Exportfile.") + format;
+        QString fehler;
+        bool ok = true;
+        if (format == QLatin1String("txt"))
+            ok = Exportieren::SchreibeTextDatei(datei, m, {}, &fehler);
+        else if (format == QLatin1String("xml"))
+            ok = Exportieren::SchreibeXMLDatei(datei, m, {}, &fehler);
+        else if (format == QLatin1String("html"))
+            ok = Exportieren::SchreibeHTMLDatei(datei, m, QStringLiteral("Projects"), {}, &fehler);
+        else
+            ok = Exportieren::SchreibeExcelDatei(datei, m, {}, &fehler);
+        QVERIFY(!ok);
+        QVERIFY(!fehler.isEmpty());
+        QVERIFY(!QFile::exists(datei));
+        if (wie == QLatin1String("readonly")) {
+            QVERIFY(QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+            QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+
+    // A workbook that cannot be finished (a cell too long for a sheet)
+    // leaves the file that was there before as it was.
+    void excelAbgebrochen()
+    {
+        ListenModell m;
+        fuelle(m, {{"Text"}, {{"short"}, {QString(40000, QLatin1Char('x'))}}, false});
+        const QString datei = m_dir.filePath(QStringLiteral("alt.xlsx"));
+        QVERIFY(TestFiles::write(datei, "old"));
+        QString fehler;
+        QVERIFY(!Exportieren::SchreibeExcelDatei(datei, m, {}, &fehler));
+        QVERIFY2(fehler.contains(QLatin1String("A2")), qPrintable(fehler));
+        QCOMPARE(TestFiles::read(datei), QByteArray("old"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "tst_export.moc"
