@@ -3,11 +3,11 @@
 #include "core/DBSchema.h"
 #include "core/Database.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QVector>
 
 #include <limits>
+#include <vector>
 
 namespace ListenAbfrage {
 
@@ -26,26 +26,16 @@ int g_indexGrenze = kIndexGrenze;
 
 const char *const kStufenSpalten[3] = {"Implementiert", "Dokumentiert", "Getestet"};
 
-// The characters that fold to the same character, by folded character; only
-// classes of more than one character are kept.
-const QHash<char16_t, QVector<char16_t>> &FaltKlassen()
+// The case-folded form of every character of the basic plane.
+const std::vector<char16_t> &Faltung()
 {
-    static const QHash<char16_t, QVector<char16_t>> klassen = [] {
-        QHash<char16_t, QVector<char16_t>> alle;
-        for (char32_t u = 0; u <= 0xFFFF; ++u) {
-            const QChar c{char16_t(u)};
-            if (c.isSurrogate())
-                continue;
-            alle[c.toCaseFolded().unicode()].append(char16_t(u));
-        }
-        QHash<char16_t, QVector<char16_t>> mehrere;
-        for (auto it = alle.cbegin(); it != alle.cend(); ++it) {
-            if (it.value().size() > 1)
-                mehrere.insert(it.key(), it.value());
-        }
-        return mehrere;
+    static const std::vector<char16_t> tabelle = [] {
+        std::vector<char16_t> t(0x10000);
+        for (char32_t u = 0; u <= 0xFFFF; ++u)
+            t[u] = QChar(char16_t(u)).toCaseFolded().unicode();
+        return t;
     }();
-    return klassen;
+    return tabelle;
 }
 
 // A whole-number column compared with n as the program reads it: an integer
@@ -109,19 +99,17 @@ void SetzeIndexGrenze(int anzahl)
 
 QStringList Schreibweisen(const QString &text, int hoechstens)
 {
-    const QHash<char16_t, QVector<char16_t>> &klassen = FaltKlassen();
+    const std::vector<char16_t> &faltung = Faltung();
     QList<QVector<char16_t>> jeZeichen;
     qint64 anzahl = 1;
     for (const QChar c : text) {
         if (c.isSurrogate())
             return {};
         QVector<char16_t> formen{c.unicode()};
-        const auto it = klassen.constFind(c.toCaseFolded().unicode());
-        if (it != klassen.cend()) {
-            for (char16_t f : it.value()) {
-                if (f != c.unicode())
-                    formen.append(f);
-            }
+        const char16_t gefaltet = faltung[c.unicode()];
+        for (std::size_t u = 0; u < faltung.size(); ++u) {
+            if (faltung[u] == gefaltet && u != c.unicode())
+                formen.append(char16_t(u));
         }
         anzahl *= formen.size();
         if (anzahl > hoechstens)
