@@ -3,7 +3,7 @@
 // a bare read of every column of every row of the same database in the same
 // run ("select * from Projekte order by ID" through the engine's C library).
 // One table for the local file and, when the MV_PG_* variables name a
-// server, one for PostgreSQL.
+// server, one for PostgreSQL (in a database of the run's own on it).
 //
 //   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
 //                      [--engines sqlite,server]
@@ -26,6 +26,7 @@
 #include "projectlist/ProjektListe.h"
 #include "projectlist/ui/ProjektFilter.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/TestDb.h"
 #include "util/ListenFilter.h"
 #include "util/ui/KategorieKaskade.h"
 
@@ -279,18 +280,6 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     return true;
 }
 
-ServerParams serverAusUmgebung(bool *ok)
-{
-    ServerParams p;
-    p.host = qEnvironmentVariable("MV_PG_HOST");
-    p.port = qEnvironmentVariableIntValue("MV_PG_PORT");
-    p.name = qEnvironmentVariable("MV_PG_DB");
-    p.user = qEnvironmentVariable("MV_PG_USER");
-    p.password = qEnvironmentVariable("MV_PG_PASSWORD");
-    *ok = !p.name.isEmpty() && !p.user.isEmpty();
-    return p;
-}
-
 // The server's tables anew, filled from the local file of the same size.
 bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
 {
@@ -409,10 +398,17 @@ int main(int argc, char **argv)
     for (const QString &g : wert(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(',')))
         groessen << g.toInt();
     g_laeufe = std::max(1, wert(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
-    bool mitServer = false;
-    const ServerParams p = serverAusUmgebung(&mitServer);
     const QStringList engines = wert(args, QStringLiteral("--engines"), QStringLiteral("sqlite,server")).split(QLatin1Char(','));
-    mitServer = mitServer && engines.contains(QLatin1String("server"));
+    // The server's tables are made in a database of this run's own, which
+    // is dropped when the run ends.
+    bool mitServer = !qEnvironmentVariableIsEmpty("MV_PG_DB") && engines.contains(QLatin1String("server"));
+    ServerParams p;
+    if (mitServer) {
+        QString fehler;
+        p = TestDb::serverParams(&mitServer, &fehler);
+        if (!mitServer)
+            aus() << "server: " << fehler << "\n";
+    }
 
     if (!Basislesen::MitSqlite())
         aus() << "built without SQLite's library (libsqlite3-dev): no bare read, no ratios\n";
