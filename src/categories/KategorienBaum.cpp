@@ -53,6 +53,12 @@ QString BenutztMeldung()
                           "You cannot delete it.");
 }
 
+QString UnterBenutztMeldung()
+{
+    return QStringLiteral("A category below the category which you wanted to delete is already used for a "
+                          "project.\r\rYou cannot delete it.");
+}
+
 std::optional<DBInterface::Kategorien> Ebene(int ebene, const QString &motherNummer)
 {
     if (ebene < 1 || ebene > MaxEbene)
@@ -167,8 +173,15 @@ LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene)
     const std::optional<bool> benutzt = TeilbaumBenutzt(nummer, ebene);
     if (!benutzt)
         return LoeschErgebnis::Fehler;
-    if (*benutzt)
-        return LoeschErgebnis::Benutzt;
+    if (*benutzt) {
+        // Say which: the category itself, or one below it.
+        const std::optional<bool> selbst = DBInterface::DBAvailProjekteKategorie(nummer);
+        if (!selbst) {
+            Debug::DBErrorDebug(*db);
+            return LoeschErgebnis::Fehler;
+        }
+        return *selbst ? LoeschErgebnis::Benutzt : LoeschErgebnis::UnterBenutzt;
+    }
     Database::Work arbeit(*db);
     if (!arbeit.isActive()) {
         protokolliere(*db, QStringLiteral("LoescheKategorie: no unit of work"));

@@ -50,14 +50,19 @@ std::optional<bool> TeilbaumBenutzt(const QString &nummer, int ebene);
 
 enum class LoeschErgebnis {
     Geloescht,
-    // The category or one below it is used by an item: nothing deleted.
+    // The category itself is used by an item: nothing deleted.
     Benutzt,
+    // A category below it is used by an item: nothing deleted.
+    UnterBenutzt,
     // The database failed: nothing deleted (logged).
     Fehler,
 };
 
 // The text shown when a category cannot be deleted because it is used.
 QString BenutztMeldung();
+// The text shown when a category cannot be deleted because a category below
+// it is used.
+QString UnterBenutztMeldung();
 
 // Deletes the category of that level with everything below it, unless an
 // item uses any of them.

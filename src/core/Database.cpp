@@ -418,6 +418,43 @@ bool Database::Work::commit()
     return true;
 }
 
+bool Database::Work::commitAll()
+{
+    if (!m_active)
+        return false;
+    if (m_db.m_workDepth > 1) {
+        rollback();
+        m_db.setError(QStringLiteral("A unit of work is still open."));
+        return false;
+    }
+    // On the server the outermost unit is the whole transaction.
+    if (m_db.m_engine == Engine::PostgreSQL)
+        return commit();
+    // The local file: COMMIT while this unit's savepoint is still open, so a
+    // failure can go back to where the unit began.
+    if (m_db.rawExec(QStringLiteral("COMMIT"))) {
+        m_db.m_inTransaction = false;
+        --m_db.m_workDepth;
+        m_active = false;
+        return true;
+    }
+    const QString errorText = m_db.m_errorText;
+    if (m_savepoint.isEmpty()) {
+        // Everything pending was this unit's.
+        m_db.rawExec(QStringLiteral("ROLLBACK"));
+        m_db.m_inTransaction = false;
+    } else if (m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)) {
+        m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    } else {
+        // The failed commit ended the transaction: nothing is pending now.
+        m_db.m_inTransaction = false;
+    }
+    --m_db.m_workDepth;
+    m_active = false;
+    m_db.setError(errorText);
+    return false;
+}
+
 void Database::Work::rollback()
 {
     if (!m_active)

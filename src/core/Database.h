@@ -102,6 +102,12 @@ public:
         bool isActive() const { return m_active; }
         bool commit();
         void rollback();
+        // Ends the unit and commits it with everything pending on the local
+        // file (the end of an edit). When that commit fails, only this unit's
+        // writes are undone: what was pending before the unit began stays
+        // pending, so a retry writes the unit once. False within another
+        // unit (this one is then undone).
+        bool commitAll();
 
     private:
         Database &m_db;

@@ -45,6 +45,7 @@ Voreinstellungen::Voreinstellungen(bool oeffnen)
 void Voreinstellungen::ResetPuffer()
 {
     m_puffer.clear();
+    m_fehlt.clear();
 }
 
 // --- buffer ------------------------------------------------------------------
@@ -62,7 +63,9 @@ void Voreinstellungen::PufferSchreibe(const QString &feld, int nummer, const QSt
 {
     if (nummer > 999)
         return;
-    m_puffer.insert(pufferKey(feld, nummer), wert);
+    const QString key = pufferKey(feld, nummer);
+    m_fehlt.remove(key);
+    m_puffer.insert(key, wert);
 }
 
 // --- row store -----------------------------------------------------------------
@@ -74,6 +77,15 @@ bool Voreinstellungen::LadeFeld(const QString &feld, int nummer, QString &wert)
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db)
         return false;
+    // A key known to have no row is not looked up again (the list colour is
+    // read at every paint); that knowledge belongs to one database.
+    if (m_fehltIn != db->connectionName()) {
+        m_fehlt.clear();
+        m_fehltIn = db->connectionName();
+    }
+    const QString key = pufferKey(feld, nummer);
+    if (m_fehlt.contains(key))
+        return false;
     QSqlQuery q = db->select(
         QStringLiteral("select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
         {feld, nummer});
@@ -81,16 +93,22 @@ bool Voreinstellungen::LadeFeld(const QString &feld, int nummer, QString &wert)
         return false;
     // Rows that disagree make the value unknown; rows that agree are one value.
     bool found = false;
+    bool einig = true;
     QString value;
     while (q.next()) {
         const QString v = q.value(0).toString();
-        if (found && v != value)
-            return false;
+        if (found && v != value) {
+            einig = false;
+            break;
+        }
         value = v;
         found = true;
     }
-    if (!found)
+    if (!found || !einig) {
+        if (nummer <= 999)
+            m_fehlt.insert(key);
         return false;
+    }
     wert = value;
     PufferSchreibe(feld, nummer, value);
     return true;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 // The preferences: the preference file "Mac-Vosket (Pref.)" (database type,
@@ -11,8 +12,10 @@
 // the open database.
 //
 // Rows numbered up to 999 are buffered: every value read or written in this
-// run is answered from memory afterwards. The buffer is emptied only when the
-// user switches to another database (ResetPuffer).
+// run is answered from memory afterwards, and so is a key found without a
+// row, until the key is written. The buffer is emptied only when the user
+// switches to another database (ResetPuffer); what it knows to be absent
+// counts only for the database it was looked up in.
 //
 // Setters write through SpeichereFeld and commit nothing; getters read
 // through LadeFeld and give the setting's default when no row is stored.
@@ -156,4 +159,7 @@ private:
 
     bool m_lokalesVerzeichnis = false;
     QHash<QString, QString> m_puffer;
+    // Buffer keys without a row in the database of connection m_fehltIn.
+    QSet<QString> m_fehlt;
+    QString m_fehltIn;
 };

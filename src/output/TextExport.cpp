@@ -1,5 +1,7 @@
 #include "TextExport.h"
 
+#include "import/ImportLeser.h"
+
 #include <QAbstractItemModel>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -112,67 +114,16 @@ void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeil
 
 QString DekodiereTextDatei(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder dec("macintosh");
-    if (!dec.isValid())
-        return QString::fromLatin1(bytes);
-    return dec.decode(bytes);
+    return ImportLeser::Dekodiere(bytes);
 }
 
 QList<QStringList> LeseText(const QString &text, QChar trenner)
 {
     QList<QStringList> zeilen;
-    QStringList zellen;
-    QString zelle;
-    bool offen = false; // a record has begun
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto zeileZu = [&] {
-        zellen << zelle;
-        zeilen << zellen;
-        zellen.clear();
-        zelle.clear();
-        offen = false;
-    };
-    while (i < n) {
-        offen = true;
-        // The start of a cell.
-        if (zelle.isEmpty() && text.at(i) == u'"') {
-            ++i;
-            while (i < n) {
-                if (text.at(i) == u'"') {
-                    if (i + 1 < n && text.at(i + 1) == u'"') {
-                        zelle += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                zelle += text.at(i++);
-            }
-        }
-        // The rest of the cell up to the separator or the line end.
-        while (i < n) {
-            const QChar c = text.at(i);
-            if (c == trenner) {
-                zellen << zelle;
-                zelle.clear();
-                ++i;
-                break;
-            }
-            if (c == u'\n' || c == u'\r') {
-                i += (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ? 2 : 1;
-                zeileZu();
-                break;
-            }
-            zelle += c;
-            ++i;
-        }
-    }
-    if (offen)
-        zeileZu();
+    if (text.isEmpty())
+        return zeilen;
+    for (ImportLeser::Zeile &z : ImportLeser::ZerlegeText(text, QString(trenner)))
+        zeilen << std::move(z.zellen);
     return zeilen;
 }
 

@@ -59,10 +59,14 @@ Kodierung TextKodierung(const QAbstractItemModel &liste);
 // The text file's bytes.
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile = {});
 
-// The text of a text file: UTF-8 after a byte-order mark (the mark
-// dropped), Mac Roman otherwise.
+// The text of a text file as the file import reads it
+// (ImportLeser::Dekodiere): UTF-8 after a byte-order mark (the mark
+// dropped) or when the bytes are valid UTF-8 holding non-ASCII bytes, Mac
+// Roman otherwise.
 QString DekodiereTextDatei(const QByteArray &bytes);
-// The records of a text and their cells (see above).
+// The records of a text and their cells (see above), as the file and
+// clipboard imports split them (ImportLeser::ZerlegeText); no record for the
+// empty text.
 QList<QStringList> LeseText(const QString &text, QChar trenner = QLatin1Char('\t'));
 
 } // namespace Exportieren

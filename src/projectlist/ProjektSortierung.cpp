@@ -4,6 +4,8 @@
 #include "util/StringUtils.h"
 #include "util/ZeitUtils.h"
 
+#include <QHash>
+
 namespace ProjektSortierung {
 
 namespace {
@@ -56,14 +58,32 @@ int vergleicheZahl(const Zahl &a, const Zahl &b)
     return a.negativ ? -c : c;
 }
 
-// Day number of a date cell; false when the cell is no date.
-bool tag(const QString &text, qint64 &tagNummer)
+// What a date cell is worth: its day, or no date (also the empty cell).
+struct Tag
 {
+    bool gueltig = false;
+    qint64 nummer = 0;
+};
+
+Tag tag(const QString &text)
+{
+    Tag t;
     QDateTime datum;
     if (text.isEmpty() || ZeitUtils::LeseDatum(text, datum) != ZeitUtils::DatumLesen::Gueltig)
-        return false;
-    tagNummer = datum.date().toJulianDay();
-    return true;
+        return t;
+    t.gueltig = true;
+    t.nummer = datum.date().toJulianDay();
+    return t;
+}
+
+// Cells that are no date come first, by their text; dates by day.
+int vergleicheTage(const Tag &ta, const QString &a, const Tag &tb, const QString &b)
+{
+    if (ta.gueltig != tb.gueltig)
+        return ta.gueltig ? 1 : -1;
+    if (!ta.gueltig)
+        return vorzeichen(QString::compare(a, b, Qt::CaseSensitive));
+    return ta.nummer < tb.nummer ? -1 : (ta.nummer > tb.nummer ? 1 : 0);
 }
 
 } // namespace
@@ -82,27 +102,28 @@ int VergleicheKategorie(const QString &a, const QString &b)
 
 int VergleicheDatum(const QString &a, const QString &b)
 {
-    qint64 ta = 0, tb = 0;
-    const bool ga = tag(a, ta);
-    const bool gb = tag(b, tb);
-    if (ga != gb)
-        return ga ? 1 : -1;
-    if (!ga)
-        return vorzeichen(QString::compare(a, b, Qt::CaseSensitive));
-    return ta < tb ? -1 : (ta > tb ? 1 : 0);
+    return vergleicheTage(tag(a), a, tag(b), b);
 }
 
-bool Vergleiche(const QString &a, const QString &b, int spalte, int &result)
+ListenModell::Reihenfolge Ordnung(const QStringList &texte, int spalte)
 {
-    if (spalte >= ProjektListe::Kategorie1 && spalte < ProjektListe::Art) {
-        result = VergleicheKategorie(a, b);
-        return true;
-    }
+    if (spalte >= ProjektListe::Kategorie1 && spalte < ProjektListe::Art)
+        return [texte](int a, int b) { return VergleicheKategorie(texte.at(a), texte.at(b)); };
     if (spalte >= ProjektListe::Erstellt && spalte <= ProjektListe::Getestet) {
-        result = VergleicheDatum(a, b);
-        return true;
+        // Each text is read once per sort, not at every comparison (and a
+        // day that many rows share, once).
+        QVector<Tag> tage;
+        tage.reserve(texte.size());
+        QHash<QString, Tag> gelesen;
+        for (const QString &t : texte) {
+            auto it = gelesen.constFind(t);
+            if (it == gelesen.constEnd())
+                it = gelesen.insert(t, tag(t));
+            tage << *it;
+        }
+        return [texte, tage](int a, int b) { return vergleicheTage(tage.at(a), texte.at(a), tage.at(b), texte.at(b)); };
     }
-    return false;
+    return {};
 }
 
 } // namespace ProjektSortierung

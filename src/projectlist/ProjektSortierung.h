@@ -1,16 +1,20 @@
 #pragma once
 
+#include "util/ListenModell.h"
+
 #include <QString>
+#include <QStringList>
 
 // The order of the main list's columns when the user sorts by one of them.
 // Every column sorts by a strict order, so sorting a list twice gives the
 // same order and equal cells keep their relative order.
 namespace ProjektSortierung {
 
-// The comparison the list control asks for (ListenModell::Vergleich): sets
-// result (< 0: a first, 0: equal, > 0: b first) and returns true for the
-// category and date columns; false leaves the other columns to text order.
-bool Vergleiche(const QString &a, const QString &b, int spalte, int &result);
+// The ordering the list control asks for once per sort
+// (ListenModell::Ordnung): for the category and date columns a comparison
+// of rows by the column's texts, each date text read once; an empty one
+// leaves the other columns to text order.
+ListenModell::Reihenfolge Ordnung(const QStringList &texte, int spalte);
 
 // Category cells: a cell of digits and "-" only (also the empty cell) is a
 // number, valued by the number it begins with (an optional "-", then

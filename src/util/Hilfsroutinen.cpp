@@ -31,11 +31,11 @@ Database *serverDatenbank()
 }
 
 // The stored counter of a server database, read and written in one
-// transaction that locks the counter row. With erhoehen the new value is
-// the larger of the stored one and mindestens, plus 1; without, the stored
-// one is only raised to mindestens. Gives the value stored, or -1 when the
-// database could not be used.
-qint64 serverZaehler(Database &db, qint64 mindestens, bool erhoehen)
+// transaction that locks the counter row. The new value is the larger of
+// the stored one and mindestens, plus schritt (0: the stored one is only
+// raised to mindestens). Gives the value stored, or -1 when the database
+// could not be used.
+qint64 serverZaehler(Database &db, qint64 mindestens, qint64 schritt)
 {
     Database::Work work(db);
     if (!work.isActive())
@@ -65,8 +65,7 @@ qint64 serverZaehler(Database &db, qint64 mindestens, bool erhoehen)
             || !lese(da, gespeichert))
             return -1;
     }
-    const qint64 neu = erhoehen ? std::max(gespeichert, mindestens) + 1
-                                : std::max(gespeichert, mindestens);
+    const qint64 neu = std::max(gespeichert, mindestens) + schritt;
     if (da && neu == gespeichert)
         return work.commit() ? neu : -1;
     bool ok;
@@ -98,36 +97,49 @@ namespace Hilfsroutinen {
 
 QString GetUniqueID()
 {
+    return GetUniqueIDs(1).value(0);
+}
+
+QStringList GetUniqueIDs(int anzahl)
+{
+    QStringList ids;
+    if (anzahl < 1)
+        return ids;
     qint64 &zaehler = GlobaleDaten::LastUniqueID;
     const qint64 jetzt = Clock::nowSeconds1904();
+    qint64 letzte = 0;
 
     if (Database *db = serverDatenbank()) {
-        const qint64 neu = serverZaehler(*db, std::max(zaehler, jetzt), true);
+        const qint64 neu = serverZaehler(*db, std::max(zaehler, jetzt), anzahl);
         if (neu > zaehler) {
             zaehler = neu;
             merke(neu);
-            return QString::number(zaehler);
+        } else {
+            Debug::DBErrorDebug(*db);
+            // The server could not be used: still unique in this run and
+            // never below the clock.
+            zaehler = std::max(zaehler, jetzt) + anzahl;
         }
-        Debug::DBErrorDebug(*db);
-        // The server could not be used: still unique in this run and never
-        // below the clock.
-        zaehler = std::max(zaehler, jetzt) + 1;
-        return QString::number(zaehler);
+        letzte = zaehler;
+    } else {
+        Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+        const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
+        qint64 basis = zaehler;
+        if (!GlobaleDaten::UniqueIDGeladen)
+            basis = std::max(basis, jetzt);
+        // The open database's counter may be ahead (another database was
+        // open when the counter was loaded).
+        if (gespeichert)
+            basis = std::max(basis, vorEin->GetLastUniqueID());
+        zaehler = basis + anzahl;
+        if (gespeichert)
+            vorEin->SetLastUniqueID(zaehler);
+        letzte = zaehler;
     }
-
-    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
-    const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
-    qint64 basis = zaehler;
-    if (!GlobaleDaten::UniqueIDGeladen)
-        basis = std::max(basis, jetzt);
-    // The open database's counter may be ahead (another database was open
-    // when the counter was loaded).
-    if (gespeichert)
-        basis = std::max(basis, vorEin->GetLastUniqueID());
-    zaehler = basis + 1;
-    if (gespeichert)
-        vorEin->SetLastUniqueID(zaehler);
-    return QString::number(zaehler);
+    ids.reserve(anzahl);
+    for (qint64 id = letzte - anzahl + 1; id <= letzte; ++id)
+        ids << QString::number(id);
+    return ids;
 }
 
 void LadeUniqueID()
@@ -153,7 +165,7 @@ void SpeichereUniqueID()
     const qint64 zaehler = GlobaleDaten::LastUniqueID;
     if (Database *db = serverDatenbank()) {
         // Never lower what another program has stored meanwhile.
-        const qint64 neu = serverZaehler(*db, zaehler, false);
+        const qint64 neu = serverZaehler(*db, zaehler, 0);
         if (neu >= 0)
             merke(neu);
         else
@@ -243,7 +255,7 @@ PopupZeilen ErstellerZeilen(bool mitAendern)
     if (mitAendern) {
         if (einer)
             zeilen.append(PopupZeile::Trenner());
-        zeilen.append({QStringLiteral("Change menu"), ErstellerAendernTag});
+        zeilen.append(PopupZeile::Befehl(QStringLiteral("Change menu"), ErstellerAendernTag));
     }
     return zeilen;
 }

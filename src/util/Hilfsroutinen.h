@@ -25,6 +25,9 @@ namespace Hilfsroutinen {
 
 // The next ID as decimal text.
 QString GetUniqueID();
+// The next anzahl IDs at once, in ascending order, with one write of the
+// counter (an import of many rows).
+QStringList GetUniqueIDs(int anzahl);
 // Sets the counter from the stored one, at least to the current time.
 void LadeUniqueID();
 // Stores the counter (on a server only when that raises the stored one).

@@ -241,13 +241,21 @@ void ListenModell::sort(int spalte, Qt::SortOrder order)
     const int n = int(m_zeilen.size());
     QVector<int> folge(n);
     std::iota(folge.begin(), folge.end(), 0);
+    Reihenfolge reihenfolge;
+    if (m_ordnung) {
+        QStringList texte;
+        texte.reserve(n);
+        for (const Zeile &z : std::as_const(m_zeilen))
+            texte << z.zellen.value(spalte);
+        reihenfolge = m_ordnung(texte, spalte);
+    }
     const bool absteigend = order == Qt::DescendingOrder;
     std::stable_sort(folge.begin(), folge.end(), [&](int ia, int ib) {
         const Zeile &a = m_zeilen.at(ia);
         const Zeile &b = m_zeilen.at(ib);
         if (a.punktzeile != b.punktzeile)
             return b.punktzeile;
-        const int c = vergleiche(a, b, spalte);
+        const int c = reihenfolge ? reihenfolge(ia, ib) : vergleiche(a, b, spalte);
         return absteigend ? c > 0 : c < 0;
     });
 

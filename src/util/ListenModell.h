@@ -46,6 +46,14 @@ public:
     // pair to text order; otherwise sets result (< 0: a first, 0: equal,
     // > 0: b first, for ascending order) and returns true.
     using Vergleich = std::function<bool(const QString &a, const QString &b, int spalte, int &result)>;
+    // A comparison of two rows by their indexes into the texts it was made
+    // from (< 0: a first, 0: equal, > 0: b first, for ascending order).
+    using Reihenfolge = std::function<int(int a, int b)>;
+    // Made once per sort from the sorted column's texts (one per row, in the
+    // rows' order before the sort), so that what a text is worth is worked
+    // out once per row, not at every comparison. An empty Reihenfolge leaves
+    // the column to Vergleich and text order.
+    using Ordnung = std::function<Reihenfolge(const QStringList &texte, int spalte)>;
 
     explicit ListenModell(QObject *parent = nullptr);
 
@@ -87,6 +95,8 @@ public:
 
     // --- sorting ---
     void SetzeVergleich(Vergleich vergleich) { m_vergleich = std::move(vergleich); }
+    // Takes precedence over Vergleich for the columns it orders.
+    void SetzeOrdnung(Ordnung ordnung) { m_ordnung = std::move(ordnung); }
     // Stable; the "..." row stays last in either order. Persistent indexes
     // (selection, current row) follow their rows.
     void sort(int spalte, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -119,6 +129,7 @@ private:
     bool m_hintergrund = false;
     QColor m_farbe;
     Vergleich m_vergleich;
+    Ordnung m_ordnung;
     int m_sortSpalte = -1;
     Qt::SortOrder m_sortRichtung = Qt::AscendingOrder;
 };

@@ -152,14 +152,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("ebene");
         QTest::addColumn<QStringList>("projekt");
         QTest::addColumn<bool>("benutzt");
+        QTest::addColumn<int>("ergebnis");
 
-        QTest::newRow("unused") << "b" << 2 << QStringList{"z"} << false;
-        QTest::newRow("itself") << "b" << 2 << QStringList{"a", "b"} << true;
-        QTest::newRow("child") << "b" << 2 << QStringList{"a", "b2", "c"} << true;
-        QTest::newRow("level 5 below") << "a" << 1 << QStringList{"", "", "", "", "e"} << true;
-        QTest::newRow("parent is not below") << "c" << 3 << QStringList{"a", "b"} << false;
-        QTest::newRow("sibling") << "b" << 2 << QStringList{"a", "b2"} << false;
-        QTest::newRow("empty levels") << "b" << 2 << QStringList{"", "", "", "", ""} << false;
+        const int frei = int(LoeschErgebnis::Geloescht);
+        const int selbst = int(LoeschErgebnis::Benutzt);
+        const int darunter = int(LoeschErgebnis::UnterBenutzt);
+        QTest::newRow("unused") << "b" << 2 << QStringList{"z"} << false << frei;
+        QTest::newRow("itself") << "b" << 2 << QStringList{"a", "b"} << true << selbst;
+        QTest::newRow("child") << "b" << 2 << QStringList{"a", "b2", "c"} << true << darunter;
+        QTest::newRow("level 5 below") << "a" << 1 << QStringList{"", "", "", "", "e"} << true << darunter;
+        QTest::newRow("itself and below") << "a" << 1 << QStringList{"a", "b", "c"} << true << selbst;
+        QTest::newRow("parent is not below") << "c" << 3 << QStringList{"a", "b"} << false << frei;
+        QTest::newRow("sibling") << "b" << 2 << QStringList{"a", "b2"} << false << frei;
+        QTest::newRow("empty levels") << "b" << 2 << QStringList{"", "", "", "", ""} << false << frei;
     }
 
     void teilbaumBenutzt()
@@ -168,15 +173,16 @@ private Q_SLOTS:
         QFETCH(int, ebene);
         QFETCH(QStringList, projekt);
         QFETCH(bool, benutzt);
+        QFETCH(int, ergebnis);
         QVERIFY(BaumFixture::baum());
         QVERIFY(BaumFixture::projekt(QStringLiteral("p1"), projekt));
-        const auto ergebnis = TeilbaumBenutzt(nummer, ebene);
-        QVERIFY(ergebnis);
-        QCOMPARE(*ergebnis, benutzt);
-        // A used category is never deleted, neither is anything below it.
+        const auto teilbaum = TeilbaumBenutzt(nummer, ebene);
+        QVERIFY(teilbaum);
+        QCOMPARE(*teilbaum, benutzt);
+        // A used category is never deleted, neither is anything below it;
+        // the result tells whether the category itself or one below it is used.
         const int vorher = BaumFixture::anzahl();
-        const LoeschErgebnis l = LoescheKategorie(nummer, ebene);
-        QCOMPARE(l == LoeschErgebnis::Benutzt, benutzt);
+        QCOMPARE(int(LoescheKategorie(nummer, ebene)), ergebnis);
         if (benutzt)
             QCOMPARE(BaumFixture::anzahl(), vorher);
     }

@@ -149,6 +149,52 @@ private Q_SLOTS:
         QCOMPARE(count(*db), 2);
     }
 
+    // Ending an edit: the unit is committed with what was pending; when that
+    // commit fails, only the unit's own writes go.
+    void commitAllTakesBackOnlyItsUnit_data()
+    {
+        QTest::addColumn<bool>("vorher");
+        QTest::addColumn<bool>("scheitert");
+        QTest::newRow("alone, commits") << false << false;
+        QTest::newRow("after pending writes, commits") << true << false;
+        QTest::newRow("alone, fails") << false << true;
+        QTest::newRow("after pending writes, fails") << true << true;
+    }
+
+    void commitAllTakesBackOnlyItsUnit()
+    {
+        if (TestDb::engine() != Database::Engine::SQLite)
+            QSKIP("pending writes belong to a local file");
+        QFETCH(bool, vorher);
+        QFETCH(bool, scheitert);
+        auto db = freshWithTable();
+        QVERIFY(db);
+        // A row that refers to nothing fails the commit that would keep it.
+        db->execOutsideTransaction(QStringLiteral("PRAGMA foreign_keys = ON"));
+        QVERIFY(db->exec(QStringLiteral("create table P (ID varchar(40) primary key)")));
+        QVERIFY(db->exec(QStringLiteral("create table R (ID varchar(40) references P (ID)"
+                                        " deferrable initially deferred)")));
+        QVERIFY(db->commit());
+        if (vorher)
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("vorher")}));
+        {
+            Database::Work work(*db);
+            QVERIFY(work.isActive());
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("unit")}));
+            if (scheitert)
+                QVERIFY(db->exec(QStringLiteral("insert into R (ID) values (?)"), {QStringLiteral("fehlt")}));
+            QCOMPARE(work.commitAll(), !scheitert);
+            QCOMPARE(db->error(), scheitert);
+        }
+        QCOMPARE(db->hasPendingWrites(), scheitert && vorher);
+        const qint64 erwartet = (vorher ? 1 : 0) + (scheitert ? 0 : 1);
+        QCOMPARE(count(*db), erwartet);
+        QVERIFY(db->commit());
+        auto other = Database::openLocal(db->path());
+        QVERIFY(other);
+        QCOMPARE(count(*other), erwartet);
+    }
+
     void errorFlagFollowsLastStatement()
     {
         auto db = freshWithTable();

@@ -44,6 +44,9 @@ private Q_SLOTS:
         QTest::newRow("two folders deep") << "a/b/c.html" << false;
         QTest::newRow("backslash") << "a\\b.html" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing line feed") << "001-Einleitung.html\n" << false;
+        QTest::newRow("line feed in folder") << "images\n/a.png" << false;
+        QTest::newRow("leading line feed") << "\na.html" << false;
     }
 
     void volumeNamen()

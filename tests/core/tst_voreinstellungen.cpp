@@ -100,6 +100,61 @@ private Q_SLOTS:
         QCOMPARE(wert, QStringLiteral("new"));
     }
 
+    // A key without a row is looked up once (the list colour is read at
+    // every paint), until it is written, the buffer is emptied or another
+    // database is open.
+    void aMissingRowIsLookedUpOnceUntilTheKeyIsWritten()
+    {
+        QString wert = QStringLiteral("caller's");
+        QVERIFY(!m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
+        putRow(QStringLiteral("ListFarbe"), 1, QStringLiteral("1,2,3"));
+        QVERIFY(!m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
+        QCOMPARE(wert, QStringLiteral("caller's"));
+        QCOMPARE(m_v->GetListFarbe(), QColor(237, 243, 254));
+        m_v->ResetPuffer();
+        QVERIFY(m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
+        QCOMPARE(wert, QStringLiteral("1,2,3"));
+
+        QVERIFY(!m_v->LadeFeld(QStringLiteral("AutoSpeichern"), 1, wert));
+        m_v->SetAutoSpeichern(true);
+        QVERIFY(m_v->GetAutoSpeichern());
+        QCOMPARE(stored(QStringLiteral("AutoSpeichern"), 1), QStringList{QStringLiteral("1")});
+
+        // Numbers above 999 are never buffered, absent or not.
+        QVERIFY(!m_v->LadeFeld(QStringLiteral("Key"), 1000, wert));
+        putRow(QStringLiteral("Key"), 1000, QStringLiteral("da"));
+        QVERIFY(m_v->LadeFeld(QStringLiteral("Key"), 1000, wert));
+        QCOMPARE(wert, QStringLiteral("da"));
+    }
+
+    void aMissingRowCountsOnlyForItsDatabase()
+    {
+        QString wert;
+        QVERIFY(!m_v->LadeFeld(QStringLiteral("DatumFormat"), 1, wert));
+        // Another database, opened without emptying the buffer.
+        QString error;
+        GlobaleDaten::Datenbank.reset();
+        GlobaleDaten::Datenbank = TestDb::fresh(TestDb::engine(), m_dir.path(), QStringLiteral("Andere.rsd"), &error);
+        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(error));
+        const QStringList schema = DBSchema::Anweisungen(db().engine());
+        QVERIFY(db().exec(schema.at(schema.size() - 2)));
+        QVERIFY(db().exec(schema.at(schema.size() - 1)));
+        putRow(QStringLiteral("DatumFormat"), 1, QStringLiteral("2"));
+        QVERIFY(m_v->LadeFeld(QStringLiteral("DatumFormat"), 1, wert));
+        QCOMPARE(wert, QStringLiteral("2"));
+    }
+
+    void aFailedLookupIsNotTakenForAMissingRow()
+    {
+        QString wert;
+        QVERIFY(db().exec(QStringLiteral("alter table Voreinstellung rename to Weg")));
+        QVERIFY(!m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
+        QVERIFY(db().exec(QStringLiteral("alter table Weg rename to Voreinstellung")));
+        putRow(QStringLiteral("ListFarbe"), 1, QStringLiteral("4,5,6"));
+        QVERIFY(m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
+        QCOMPARE(wert, QStringLiteral("4,5,6"));
+    }
+
     void numbersAbove999AreNeverBuffered()
     {
         m_v->SpeichereFeld(QStringLiteral("Key"), 1000, QStringLiteral("old"));

@@ -18,7 +18,7 @@ private:
     {
         ListenModell m;
         m.SetzeSpalten(ProjektListe::Ueberschriften());
-        m.SetzeVergleich(ProjektSortierung::Vergleiche);
+        m.SetzeOrdnung(ProjektSortierung::Ordnung);
         QVector<ListenModell::Zeile> zeilen;
         for (const QString &z : zellen) {
             ListenModell::Zeile r;

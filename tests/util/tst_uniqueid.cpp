@@ -102,6 +102,18 @@ private Q_SLOTS:
         QCOMPARE(gespeichert(), QStringList{QString::number(T() + 2)});
     }
 
+    void aBlockOfIds()
+    {
+        // An import draws all its IDs at once: consecutive, stored once.
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1));
+        QCOMPARE(Hilfsroutinen::GetUniqueIDs(3),
+                 (QStringList{QString::number(T() + 2), QString::number(T() + 3), QString::number(T() + 4)}));
+        QCOMPARE(gespeichert(), QStringList{QString::number(T() + 4)});
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 5));
+        QVERIFY(Hilfsroutinen::GetUniqueIDs(0).isEmpty());
+    }
+
     void storedCounterAheadOfTheClock()
     {
         speichere(T() + 1000);

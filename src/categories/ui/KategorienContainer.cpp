@@ -264,6 +264,9 @@ void KategorienContainer::LoescheKategorie(int ebene)
     case KategorienBaum::LoeschErgebnis::Benutzt:
         Prompts::get().message(KategorienBaum::BenutztMeldung());
         break;
+    case KategorienBaum::LoeschErgebnis::UnterBenutzt:
+        Prompts::get().message(KategorienBaum::UnterBenutztMeldung());
+        break;
     case KategorienBaum::LoeschErgebnis::Geloescht:
         ErstelleKategorienListe(ebene);
         break;

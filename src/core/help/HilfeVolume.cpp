@@ -25,7 +25,9 @@ bool fehlschlag(QString *fehler, const QString &text)
 
 bool IstGueltigerName(const QString &name)
 {
-    static const QRegularExpression teil(QStringLiteral("^[A-Za-z0-9._ -]+$"));
+    // The whole part and nothing else: "$" would also match before a final
+    // line feed.
+    static const QRegularExpression teil(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._ -]+")));
     const QStringList teile = name.split(QLatin1Char('/'));
     if (teile.size() > 2)
         return false;

@@ -57,8 +57,10 @@ void HauptMenue::Neu(const QString &eltern, const QString &name, const QString &
     auto *a = new QAction(this);
     a->setObjectName(name);
     a->setProperty(kAutoEnable, autoEnable);
-    a->setText(text);
+    // "-" marks a separator in the definition; a separator shows no text
+    // (the style would draw it as a heading).
     const bool trenner = art == Art::Trenner || text == QLatin1String("-");
+    a->setText(trenner ? QString() : text);
     switch (trenner ? Art::Trenner : art) {
     case Art::Beenden:
         a->setMenuRole(QAction::QuitRole);

@@ -1,5 +1,6 @@
 #include "HilfeFenster.h"
 
+#include "HauptMenue.h"
 #include "core/GlobaleDaten.h"
 #include "core/help/UniHelpEngine.h"
 #include "util/Fortschritt.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -203,6 +205,7 @@ HilfeFenster::HilfeFenster(UniHelpEngine &engine, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->setMenuBar(HauptMenue::Get().ErstelleMenuBar(this));
     layout->addLayout(leiste);
     layout->addWidget(teiler, 1);
 
@@ -260,6 +263,19 @@ HilfeFenster::~HilfeFenster()
 HilfeFenster *HilfeFenster::Offen()
 {
     return g_offen;
+}
+
+QStringList HilfeFenster::MenueNamen() const
+{
+    return {QStringLiteral("AblageSchliessen")};
+}
+
+bool HilfeFenster::MenueAktion(const QString &name)
+{
+    if (name != QLatin1String("AblageSchliessen"))
+        return false;
+    close();
+    return true;
 }
 
 void HilfeFenster::BaueInhalt()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Menue.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -16,10 +18,10 @@ class QTreeView;
 class UniHelpEngine;
 
 // The help viewer: contents, index and full-text search on the left, the
-// page on the right, with back, forward and home. At most one is open; its
-// place is kept in UniHelpGlobals (and the preferences) when it closes or
-// loses the focus.
-class HilfeFenster : public QWidget
+// page on the right, with back, forward and home, under the application's
+// menu bar (File > Close closes it). At most one is open; its place is kept
+// in UniHelpGlobals (and the preferences) when it closes or loses the focus.
+class HilfeFenster : public QWidget, public MenueZiel
 {
     Q_OBJECT
 
@@ -35,6 +37,9 @@ public:
     void ZeigeSeite(const QString &seitenDatei, const QStringList &hervorheben = {});
 
     QTextBrowser *Seite() const { return m_seite; }
+
+    QStringList MenueNamen() const override;
+    bool MenueAktion(const QString &name) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

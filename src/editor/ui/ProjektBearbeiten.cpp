@@ -156,9 +156,10 @@ void ProjektBearbeiten::ErstelleControls()
     connect(m_kaskade, &KategorieKaskade::AendernGewaehlt, this, &ProjektBearbeiten::Kategorie_AendernGewaehlt);
 
     beschriftung(w, "ArtText", QStringLiteral("Type:"), QRect(20, 50, 38, 16));
-    m_art = new QComboBox(w);
+    m_art = new TagPopup(w);
     m_art->setObjectName(QStringLiteral("Art"));
-    m_art->addItems({QStringLiteral("Error"), QStringLiteral("Function")});
+    m_art->addRow(QStringLiteral("Error"), 1);
+    m_art->addRow(QStringLiteral("Function"), 2);
     m_art->setCurrentIndex(0);
     m_art->setGeometry(60, 48, 118, 20);
 
@@ -260,6 +261,10 @@ void ProjektBearbeiten::ErstelleControls()
     connect(m_vor, &QToolButton::clicked, this, &ProjektBearbeiten::WechselVor);
     connect(m_dokumente->HauptListe(), &dclistbox::Change, this, [] { Menue::AktualisiereSpaeter(); });
     connect(m_dokumente->HauptListe(), &dclistbox::GotFocus, this, [] { Menue::AktualisiereSpaeter(); });
+
+    // Page Up and Page Down step through the list whatever has the focus.
+    for (QWidget *c : m_inhalt->findChildren<QWidget *>())
+        c->installEventFilter(this);
 
     // The pop-ups fill themselves as the window opens.
     m_kaskade->ErstelleAlle();
@@ -444,7 +449,10 @@ bool ProjektBearbeiten::eventFilter(QObject *objekt, QEvent *event)
         auto *k = static_cast<QKeyEvent *>(event);
         if (datum && DialogHilfsroutinen::AendereDatum(k, feld))
             return true;
-        if (DialogBlaettern(k->key()))
+        // Any control of the window; an open pop-up list is a window of its
+        // own and keeps its keys.
+        auto *w = qobject_cast<QWidget *>(objekt);
+        if (w && w->window() == this && DialogBlaettern(k->key()))
             return true;
     } else if (datum && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason grund = static_cast<QFocusEvent *>(event)->reason();

@@ -138,7 +138,7 @@ private:
     QWidget *m_inhalt = nullptr;
     std::array<TagPopup *, 5> m_kategorie{};
     KategorieKaskade *m_kaskade = nullptr;
-    QComboBox *m_art = nullptr;
+    TagPopup *m_art = nullptr;
     TagPopup *m_ersteller = nullptr;
     QLabel *m_erstelltLabel = nullptr;
     QLineEdit *m_titel = nullptr;

@@ -25,17 +25,6 @@ void Melde(const char *text)
     DialogHilfsroutinen::MsgDlg(QString::fromLatin1(text));
 }
 
-// Ends a store: the open database committed (a local file's pending
-// writes); on failure they are dropped, so that nothing half stored stays.
-bool Abschliessen(Database &db)
-{
-    if (db.commit())
-        return true;
-    Debug::DBErrorDebug(db);
-    db.rollback();
-    return false;
-}
-
 void Aktualisieren()
 {
     if (app *a = App())
@@ -80,11 +69,14 @@ bool ProjektBearbeiten::Speichere(const QString &debugText,
     }
     const Projekt projekt = ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
     {
-        // The item and its documents together, or neither.
+        // The item and its documents together, or neither; committed with
+        // what is pending on a local file. A failed commit undoes only this
+        // store: earlier pending writes (documents written while stepping,
+        // category edits) stay pending.
         Database::Work arbeit(*db);
         ProjektSpeicher::Aenderung ergebnis =
             arbeit.isActive() ? schreibe(*db, projekt) : ProjektSpeicher::Aenderung::Fehler;
-        if (ergebnis == ProjektSpeicher::Aenderung::Gespeichert && (!m_dokumente->SchreibeListe() || !arbeit.commit()))
+        if (ergebnis == ProjektSpeicher::Aenderung::Gespeichert && !m_dokumente->SchreibeListe())
             ergebnis = ProjektSpeicher::Aenderung::Fehler;
         if (ergebnis != ProjektSpeicher::Aenderung::Gespeichert) {
             Debug::DBErrorDebug(*db);
@@ -92,11 +84,12 @@ bool ProjektBearbeiten::Speichere(const QString &debugText,
             Melde(ergebnis == ProjektSpeicher::Aenderung::Fehlt ? kFehlt : kNichtGespeichert);
             return false;
         }
-    }
-    Debug::SchreibeDebug(debugText);
-    if (!Abschliessen(*db)) {
-        Melde(kNichtGespeichert);
-        return false;
+        Debug::SchreibeDebug(debugText);
+        if (!arbeit.commitAll()) {
+            Debug::DBErrorDebug(*db);
+            Melde(kNichtGespeichert);
+            return false;
+        }
     }
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
     Aktualisieren();

@@ -88,7 +88,7 @@ Projekte::Projekte()
     m_liste = new dclistbox(inhalt);
     m_liste->setObjectName(QStringLiteral("Hauptliste"));
     m_liste->SetzeSpalten(ProjektListe::Ueberschriften());
-    m_liste->SetCompareRows(ProjektSortierung::Vergleiche);
+    m_liste->SetSortOrdnung(ProjektSortierung::Ordnung);
     m_liste->setEnabled(false);
     spalte->addWidget(m_liste, 1);
 

@@ -3,6 +3,7 @@
 #include "core/ui/Menue.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class Import;
 class ProjektFilter;
 class dclistbox;
 
@@ -57,6 +59,12 @@ public:
     using KontextMenue = std::function<int(bool einfuegen, bool aendern, bool loeschen, bool kopieren)>;
     void SetzeKontextMenue(KontextMenue menue);
 
+    // The last import dialog of each kind, while it is open.
+    QPointer<Import> ImportDatei;
+    QPointer<Import> ImportXML;
+    QPointer<Import> ImportExcel;
+    QPointer<Import> ImportClipboard;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -90,6 +98,7 @@ private:
     void Hauptliste_CellClick(bool *verschluckt);
     void Hauptliste_CMMclick(bool *behandelt);
     void Hauptliste_DoubleClick();
+    bool ListeHatFokus() const;
     bool TasteLoeschen(const QKeyEvent *event);
 
     // The menu commands.

@@ -12,7 +12,10 @@
 #include "core/ui/App.h"
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/ProjektBearbeiten.h"
-#include "import/ui/Import.h"
+#include "import/ui/ImportDialogClipboard.h"
+#include "import/ui/ImportDialogDatei.h"
+#include "import/ui/ImportDialogExcel.h"
+#include "import/ui/ImportDialogXML.h"
 #include "output/ui/Drucken.h"
 #include "output/ui/Exportieren.h"
 #include "util/Clock.h"
@@ -24,6 +27,7 @@
 #include "util/ui/dclistbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -161,10 +165,24 @@ void Projekte::SetzeDatum(int stufe)
 
 void Projekte::Hauptliste_KeyDown(QKeyEvent *event, bool *behandelt)
 {
-    const int taste = event->key();
-    if (!m_einfuegen->isEnabled() && (taste == Qt::Key_Right || taste == Qt::Key_Up || taste == Qt::Key_Down)) {
-        *behandelt = true;
-        return;
+    // While the edit window is open, no key moves the selection.
+    const bool editorOffen = !m_einfuegen->isEnabled();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (editorOffen) {
+            *behandelt = true;
+            return;
+        }
+        break;
+    default:
+        break;
     }
     if (TasteLoeschen(event)) {
         *behandelt = true;
@@ -172,6 +190,9 @@ void Projekte::Hauptliste_KeyDown(QKeyEvent *event, bool *behandelt)
     }
     if (!event->text().isEmpty() && event->text().at(0).isPrint())
         *behandelt = DialogHilfsroutinen::ListSprung(event->text(), m_liste);
+    // A blank that no row begins with would select the current row.
+    if (!*behandelt && editorOffen && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select))
+        *behandelt = true;
 }
 
 // Backspace deletes the selected items.
@@ -196,6 +217,9 @@ void Projekte::Hauptliste_CMMclick(bool *behandelt)
         return;
     KontextBefehl(m_kontextMenue(m_einfuegen->isEnabled(), m_aendern->isEnabled(), m_loeschen->isEnabled(),
                                  m_kopieren->isEnabled()));
+    // The press then counts as a click on the list, which is swallowed while
+    // the edit window is open.
+    *behandelt = !m_einfuegen->isEnabled();
 }
 
 void Projekte::KontextBefehl(int tag)
@@ -255,7 +279,8 @@ QStringList Projekte::MenueNamen() const
             QStringLiteral("ExportierenClipboard"), QStringLiteral("ImportierenExcel"),
             QStringLiteral("ImportierenClipboard"), QStringLiteral("ExportierenXML"),
             QStringLiteral("ImportierenXML"),       QStringLiteral("ExportierenHTML"),
-            QStringLiteral("ExportierenPDF"),       QStringLiteral("BearbeitenAlles")};
+            QStringLiteral("ExportierenPDF"),       QStringLiteral("BearbeitenAlles"),
+            QStringLiteral("EditCopy")};
 }
 
 bool Projekte::MenueAktion(const QString &name)
@@ -278,13 +303,13 @@ bool Projekte::MenueAktion(const QString &name)
     else if (name == QLatin1String("ExportierenHTML"))
         Exportieren::ExportiereHTML(m_liste);
     else if (name == QLatin1String("ImportierenDatei"))
-        Import::ImportiereProjekte(Import::Quelle::Datei, m_liste);
+        ImportDatei = Import::Oeffne(new ImportDialogDatei, m_liste);
     else if (name == QLatin1String("ImportierenExcel"))
-        Import::ImportiereProjekte(Import::Quelle::Excel, m_liste);
+        ImportExcel = Import::Oeffne(new ImportDialogExcel, m_liste);
     else if (name == QLatin1String("ImportierenClipboard"))
-        Import::ImportiereProjekte(Import::Quelle::Clipboard, m_liste);
+        ImportClipboard = Import::Oeffne(new ImportDialogClipboard, m_liste);
     else if (name == QLatin1String("ImportierenXML"))
-        Import::ImportiereProjekte(Import::Quelle::XML, m_liste);
+        ImportXML = Import::Oeffne(new ImportDialogXML, m_liste);
     else if (name == QLatin1String("EditLoeschen"))
         Loesche();
     else if (name == QLatin1String("BearbeitenFinden"))
@@ -293,9 +318,17 @@ bool Projekte::MenueAktion(const QString &name)
         FindeErneut();
     else if (name == QLatin1String("BearbeitenAlles"))
         m_liste->selectAll();
+    else if (name == QLatin1String("EditCopy"))
+        return ListeHatFokus() && m_liste->EditCopy();
     else
         return false;
     return true;
+}
+
+// Copy belongs to the list while it has the focus.
+bool Projekte::ListeHatFokus() const
+{
+    return QApplication::focusWidget() == m_liste;
 }
 
 void Projekte::MenueAktivieren()
@@ -309,6 +342,10 @@ void Projekte::MenueAktivieren()
         a->setEnabled(!m_findeInfo.isEmpty());
     if (QAction *a = HauptMenue::Item(QStringLiteral("EditLoeschen")))
         a->setEnabled(m_loeschen->isEnabled());
+    // Copy copies the list's selected rows; elsewhere in the window there is
+    // nothing for it to copy.
+    if (QAction *a = HauptMenue::EditCopy())
+        a->setEnabled(ListeHatFokus() && m_liste->SelCount() > 0);
 }
 
 void Projekte::Finde()

@@ -111,10 +111,17 @@ void Projekte::DimAktualisiere()
 void Projekte::ErstellerAendern()
 {
     ErstellerListe *dialog = ErstellerListe::Instanz();
+    if (dialog->isVisible()) {
+        dialog->raise();
+        return;
+    }
     connect(dialog, &QDialog::finished, this, [this] {
         m_filter->FuelleErsteller();
         ErstelleListe();
         DimAktualisiere();
     });
-    dialog->open();
+    // Modal to the whole program, as from the edit window; shown without a
+    // loop of its own, so the pop-up's handler returns at once.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }

@@ -55,7 +55,7 @@ void KategorieKaskade::ErstelleKategorienListe(int ebene)
             zeilen.append(PopupZeile{k.Wert, k.Nummer, false});
         if (m_art == Art::Auswahl && !kategorien->isEmpty()) {
             zeilen.append(PopupZeile::Trenner());
-            zeilen.append(PopupZeile{QString::fromLatin1(kAendern), QVariant(), false});
+            zeilen.append(PopupZeile::Befehl(QString::fromLatin1(kAendern)));
         }
     }
 

@@ -1,6 +1,8 @@
 #include "TagPopup.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 TagPopup::TagPopup(QWidget *parent) : QComboBox(parent)
 {
@@ -12,9 +14,20 @@ void TagPopup::addRow(const QString &text, const QVariant &tag)
     setItemData(count() - 1, tag, TagRolle);
 }
 
+void TagPopup::addCommandRow(const QString &text, const QVariant &tag)
+{
+    addRow(text, tag);
+    setItemData(count() - 1, true, BefehlRolle);
+}
+
 void TagPopup::addSeparatorRow()
 {
     insertSeparator(count());
+}
+
+bool TagPopup::isCommandRow(int index) const
+{
+    return index >= 0 && index < count() && itemData(index, BefehlRolle).toBool();
 }
 
 bool TagPopup::isSeparatorRow(int index) const
@@ -58,6 +71,8 @@ void TagPopup::fill(const PopupZeilen &zeilen)
     for (const PopupZeile &z : zeilen) {
         if (z.trenner)
             addSeparatorRow();
+        else if (z.befehl)
+            addCommandRow(z.text, z.tag);
         else
             addRow(z.text, z.tag);
     }
@@ -82,4 +97,33 @@ void TagPopup::setCurrentIndexSilently(int index)
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
+}
+
+void TagPopup::wheelEvent(QWheelEvent *e)
+{
+    // The open list scrolls in its own window; a closed pop-up keeps its row.
+    e->ignore();
+}
+
+void TagPopup::keyPressEvent(QKeyEvent *e)
+{
+    // Keys reach the pop-up itself only while its list is closed. Let the
+    // combo box step (or open the list) without telling anyone, then tell
+    // what it chose, unless that is a command row.
+    const int vorher = currentIndex();
+    {
+        const QSignalBlocker blocker(this);
+        QComboBox::keyPressEvent(e);
+    }
+    const int nachher = currentIndex();
+    if (nachher == vorher)
+        return;
+    if (isCommandRow(nachher)) {
+        setCurrentIndexSilently(vorher);
+        return;
+    }
+    Q_EMIT currentIndexChanged(nachher);
+    Q_EMIT currentTextChanged(currentText());
+    Q_EMIT activated(nachher);
+    Q_EMIT textActivated(itemText(nachher));
 }

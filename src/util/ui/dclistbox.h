@@ -99,6 +99,8 @@ public:
     // Whether a click on a heading sorts (on by default).
     void SetSortierbar(bool an) { m_sortierbar = an; }
     void SetCompareRows(ListenModell::Vergleich vergleich) { m_modell->SetzeVergleich(std::move(vergleich)); }
+    // Sorting by keys worked out once per row and sort (ListenModell::Ordnung).
+    void SetSortOrdnung(ListenModell::Ordnung ordnung) { m_modell->SetzeOrdnung(std::move(ordnung)); }
 
     // --- copy ---
     // The selected rows as the copy command puts them on the clipboard.

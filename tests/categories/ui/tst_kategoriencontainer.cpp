@@ -149,22 +149,26 @@ private Q_SLOTS:
     void minusVerweigertBenutzte_data()
     {
         QTest::addColumn<QStringList>("projekt");
-        QTest::newRow("the category") << QStringList{"a", "b"};
-        QTest::newRow("a child") << QStringList{"a", "b2", "c2"};
-        QTest::newRow("below level 3") << QStringList{"", "", "", "d"};
+        QTest::addColumn<QString>("meldung");
+        const QString selbst = QStringLiteral("The category which you wanted to deleted is already used for a project.\r\r"
+                                              "You cannot delete it.");
+        const QString darunter = QStringLiteral("A category below the category which you wanted to delete is already "
+                                                "used for a project.\r\rYou cannot delete it.");
+        QTest::newRow("the category") << QStringList{"a", "b"} << selbst;
+        QTest::newRow("a child") << QStringList{"a", "b2", "c2"} << darunter;
+        QTest::newRow("below level 3") << QStringList{"", "", "", "d"} << darunter;
     }
 
     void minusVerweigertBenutzte()
     {
         QFETCH(QStringList, projekt);
+        QFETCH(QString, meldung);
         QVERIFY(BaumFixture::baum());
         QVERIFY(BaumFixture::projekt(QStringLiteral("p"), projekt));
         ScriptedPrompts prompts;
         KategorienContainer k;
         QTest::mouseClick(k.KategorienLoeschen(2), Qt::LeftButton);
-        QCOMPARE(prompts.messages(),
-                 QStringList{"The category which you wanted to deleted is already used for a project.\r\r"
-                             "You cannot delete it."});
+        QCOMPARE(prompts.messages(), QStringList{meldung});
         QCOMPARE(BaumFixture::anzahl(), 8);
         QCOMPARE(texte(k.Kategorie(2)), QStringList({"B", "B2"}));
         QCOMPARE(gewaehlt(k.Kategorie(2)), QStringLiteral("B"));

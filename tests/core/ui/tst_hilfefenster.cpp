@@ -2,12 +2,17 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/help/UniHelpEngine.h"
+#include "core/ui/HauptMenue.h"
 #include "core/ui/HilfeFenster.h"
 #include "support/ScriptedPrompts.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -108,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(seitenName(f), QStringLiteral("001-Einleitung.html"));
         QCOMPARE(UniHelpGlobals::UniHelp->HelpFolder(), ordner);
         QCOMPARE(m_fortschritt.texte.size(), 1);
+    }
+
+    // The viewer has the application's menu bar, so its shortcuts work while
+    // it is in front; File > Close closes it.
+    void menueLeisteUndKurzbefehle()
+    {
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        auto *leiste = f->findChild<QMenuBar *>(QStringLiteral("HauptMenue"));
+        QVERIFY(leiste);
+        QVERIFY(leiste->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().contains(HauptMenue::AblageBeenden()));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+
+        QSignalSpy beenden(HauptMenue::AblageBeenden(), &QAction::triggered);
+        QTest::keyClick(f->Seite(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(beenden.count(), 1);
+
+        QTest::keyClick(f->Seite(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!f->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!HilfeFenster::Offen());
     }
 
     void ohneHilfeGeschiehtNichts()

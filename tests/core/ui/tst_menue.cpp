@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,7 @@ private slots:
     void items();
     void jedesFensterEigeneLeiste();
     void kontextItems();
+    void trennerOhneText();
 
     void einFenster_data();
     void einFenster();
@@ -186,6 +188,37 @@ void TestMenue::kontextItems()
     QCOMPARE(import->menu()->actions().size(), 4);
     QCOMPARE(import->menu()->actions().first(), HauptMenue::Item(QStringLiteral("ImportierenDatei")));
     QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren")), import);
+}
+
+namespace {
+// A menu that tells how the style is asked to draw an item.
+class PruefMenue : public QMenu
+{
+public:
+    using QMenu::initStyleOption;
+};
+} // namespace
+
+// A separator is drawn as a line: the style gets no text for it (it would
+// draw a text as a heading).
+void TestMenue::trennerOhneText()
+{
+    std::unique_ptr<QMenuBar> bar(HauptMenue::Get().ErstelleMenuBar());
+    int trenner = 0;
+    for (QMenu *menue : bar->findChildren<QMenu *>()) {
+        for (QAction *a : menue->actions()) {
+            if (!a->isSeparator())
+                continue;
+            ++trenner;
+            PruefMenue pruef;
+            pruef.addAction(a);
+            QStyleOptionMenuItem option;
+            pruef.initStyleOption(&option, a);
+            QCOMPARE(option.menuItemType, QStyleOptionMenuItem::Separator);
+            QVERIFY2(option.text.isEmpty(), qPrintable(a->objectName() + QLatin1String(": ") + option.text));
+        }
+    }
+    QCOMPARE(trenner, 12);
 }
 
 void TestMenue::einFenster_data()

@@ -34,3 +34,25 @@ void BeimNaechstenDialog(std::function<void(T *)> aktion)
     });
     timer->start();
 }
+
+// Closes every modal dialog that shows while it lives, and counts them: a
+// test that must open none fails instead of blocking.
+class ModalSchliesser
+{
+public:
+    int geschlossen = 0;
+
+    ModalSchliesser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
+                ++geschlossen;
+                w->close();
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};

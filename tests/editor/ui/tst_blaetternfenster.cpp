@@ -6,6 +6,7 @@
 #include "util/Clock.h"
 #include "util/ui/dclistbox.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -127,6 +128,36 @@ private Q_SLOTS:
         QVERIFY(!rueck()->isEnabled());
         QTest::keyClick(titel(), Qt::Key_PageUp);
         QCOMPARE(fenster()->ProjektID(), QStringLiteral("1004"));
+    }
+
+    // Page Down and Page Up step whatever control has the focus; a pop-up
+    // keeps its row.
+    void blaetternAusJedemControl_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"Kategorie1", "Kategorie3", "Art", "Ersteller", "HauptPanel", "Abbrechen", "Titel",
+                              "Text", "Getestet", "Dokumente"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+
+    void blaetternAusJedemControl()
+    {
+        QFETCH(QString, name);
+        ProjektBearbeiten *f = oeffne(QStringLiteral("1001"), 0);
+        QWidget *w = name == QLatin1String("Dokumente") ? f->Dokumente()->HauptListe()
+                                                          : f->findChild<QWidget *>(name);
+        QVERIFY(w);
+        auto *popup = qobject_cast<QComboBox *>(w);
+        const int zeile = popup ? popup->currentIndex() : -1;
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_PageDown);
+        QCOMPARE(f->ProjektID(), QStringLiteral("1002"));
+        QCOMPARE(f->ListIndex(), 1);
+        if (popup)
+            QCOMPARE(popup->currentIndex(), zeile);
+        QTest::keyClick(w, Qt::Key_PageUp);
+        QCOMPARE(f->ProjektID(), QStringLiteral("1001"));
+        QVERIFY(fragen().isEmpty());
     }
 
     void unveraendertOhneFrage()

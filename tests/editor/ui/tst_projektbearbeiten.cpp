@@ -197,6 +197,55 @@ private Q_SLOTS:
         QCOMPARE(f->Felder().ersteller, 0);
     }
 
+    // The wheel never changes a closed pop-up, and stepping through one with
+    // the keys never stops on "Change" or "Change menu": their dialogs open
+    // only when the row is chosen in the open list.
+    void radUndTastenOeffnenKeinenDialog()
+    {
+        ModalSchliesser dialoge;
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        TagPopup *k1 = kategorie(1);
+        QCOMPARE(k1->count(), 5); // Alpha, Beta, Gamma, separator, "Change"
+        for (int i = 0; i < 6; ++i) {
+            QWheelEvent rad(QPointF(5, 5), k1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(k1, &rad);
+        }
+        QCOMPARE(k1->currentIndex(), 0);
+        QCOMPARE(kategorie(2)->currentText(), QStringLiteral("A1"));
+        QWheelEvent rad(QPointF(5, 5), c<QComboBox>("Art")->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c<QComboBox>("Art"), &rad);
+        QCOMPARE(c<QComboBox>("Art")->currentText(), QStringLiteral("Error"));
+
+        // Keys step and the levels below follow, up to the last category.
+        k1->setFocus();
+        QTest::keyClick(k1, Qt::Key_Down);
+        QCOMPARE(k1->currentText(), QStringLiteral("Beta"));
+        QCOMPARE(kategorie(2)->currentText(), QStringLiteral("B1"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(k1, Qt::Key_Down);
+        QTest::keyClick(k1, Qt::Key_End);
+        QTest::keyClicks(k1, QStringLiteral("C"));
+        QCOMPARE(k1->currentText(), QStringLiteral("Gamma"));
+        QCOMPARE(f->Felder().kategorie[0], QStringLiteral("n3"));
+
+        TagPopup *e = c<TagPopup>("Ersteller");
+        e->setFocus();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(e, Qt::Key_Down);
+        QTest::keyClick(e, Qt::Key_End);
+        QCOMPARE(e->currentText(), QStringLiteral("Carl"));
+        QCOMPARE(f->Felder().ersteller, 4);
+        QCOMPARE(dialoge.geschlossen, 0);
+
+        // Chosen in the open list, "Change" opens the category editor.
+        waehle(k1, k1->count() - 1);
+        QCOMPARE(dialoge.geschlossen, 1);
+    }
+
     void datumsfelder()
     {
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
@@ -298,6 +347,47 @@ private Q_SLOTS:
         // Committed: another connection sees the item.
         QCOMPARE(AnzahlGespeichert(QStringLiteral("Projekte")), 1);
         QCOMPARE(AnzahlGespeichert(QStringLiteral("Dokumente")), 1);
+    }
+
+    // A store whose commit fails takes back only what it wrote: what was
+    // pending before stays pending, and a retry stores the item once.
+    void commitScheitertBehaeltAnderes()
+    {
+        if (Db().isServer())
+            QSKIP("pending writes belong to a local file");
+        Db().execOutsideTransaction(QStringLiteral("PRAGMA foreign_keys = ON"));
+        QVERIFY(!Db().error());
+        QVERIFY(Db().exec(QStringLiteral("create table Sperre (ID VarChar primary key)")));
+        QVERIFY(Db().exec(QStringLiteral("create table Verweis (ID VarChar references Sperre (ID)"
+                                         " deferrable initially deferred)")));
+        QVERIFY(Db().commit());
+        // Pending: a category made meanwhile, and a row whose reference is
+        // missing, so that the next commit fails.
+        QVERIFY(Kategorie(QStringLiteral("99"), QStringLiteral("n99"), QStringLiteral("Top"), 1, QStringLiteral("Neu")));
+        QVERIFY(Db().exec(QStringLiteral("insert into Verweis (ID) values ('fehlt')")));
+
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        f->Dokumente()->EinfuegeNotiz(QStringLiteral("Notiz"), QString());
+        QTest::keyClicks(feld("Titel"), QStringLiteral("einmal"));
+        c<QPushButton>("OK")->click();
+        warte();
+        QCOMPARE(fenster(), f);
+        QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("The item could not be stored.")});
+        QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 0);
+        QCOMPARE(Anzahl(QStringLiteral("Kategorien"), QStringLiteral("Nummer = ?"), {QStringLiteral("n99")}), 1);
+        QVERIFY(Db().hasPendingWrites());
+
+        QVERIFY(Db().exec(QStringLiteral("insert into Sperre (ID) values ('fehlt')")));
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(!fenster());
+        QCOMPARE(AnzahlGespeichert(QStringLiteral("Projekte")), 1);
+        QCOMPARE(AnzahlGespeichert(QStringLiteral("Dokumente")), 1);
+        QCOMPARE(AnzahlGespeichert(QStringLiteral("Kategorien")), 10);
+        QCOMPARE(AnzahlGespeichert(QStringLiteral("Verweis")), 1);
     }
 
     void einfuegenFehlschlag()

@@ -37,14 +37,6 @@ public:
     int schritte = 0;
 };
 
-void Aktiviere(QWidget *w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
 } // namespace
 
 class TestExportieren : public QObject

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtTest>
 
 namespace FensterTest {
 
@@ -80,6 +81,15 @@ T *Fenster(const QString &name)
             return qobject_cast<T *>(w);
     }
     return nullptr;
+}
+
+// Shows the window and makes it the active one.
+inline void Aktiviere(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 inline QStringList Spalte(const dclistbox *l, int spalte)

@@ -8,7 +8,9 @@
 #include "util/ui/FensterRoutinen.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include "util/CMEintraege.h"
@@ -406,11 +408,112 @@ private Q_SLOTS:
         QCOMPARE(l->SelCount(), 0);
     }
 
+    // While the edit window is open, no key and no context click moves the
+    // selection (the context menu still works on the rows selected).
+    void editorOffenHaeltAuswahl_data()
+    {
+        QTest::addColumn<int>("taste"); // 0: a context click on row 4
+        QTest::addColumn<int>("zusatz");
+        // Whether it moves the selection while the edit window is closed.
+        QTest::addColumn<bool>("bewegtSonst");
+        QTest::newRow("left") << int(Qt::Key_Left) << 0 << false;
+        QTest::newRow("right") << int(Qt::Key_Right) << 0 << false;
+        QTest::newRow("up") << int(Qt::Key_Up) << 0 << true;
+        QTest::newRow("down") << int(Qt::Key_Down) << 0 << true;
+        QTest::newRow("shift down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << false;
+        QTest::newRow("end") << int(Qt::Key_End) << 0 << false;
+        QTest::newRow("ctrl home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << false;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << true;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << 0 << false;
+        QTest::newRow("context click") << 0 << 0 << true;
+    }
+
+    void editorOffenHaeltAuswahl()
+    {
+        QFETCH(int, taste);
+        QFETCH(int, zusatz);
+        QFETCH(bool, bewegtSonst);
+        Beispiel();
+        Projekte *p = Projekte::Instanz();
+        dclistbox *l = p->Hauptliste();
+        QList<bool> flags;
+        p->SetzeKontextMenue([&flags](bool e, bool a, bool d, bool k) {
+            flags = {e, a, d, k};
+            return 0;
+        });
+        auto sende = [&] {
+            if (taste != 0) {
+                QTest::keyClick(l, Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
+                return;
+            }
+            QTest::mouseClick(l->viewport(), Qt::RightButton, {}, l->visualRect(l->Modell()->index(4, 0)).center());
+        };
+        QTest::mouseClick(Kind<QPushButton>(p, QStringLiteral("Einfuegen")), Qt::LeftButton);
+        QVERIFY(ProjektBearbeiten::Vorhanden());
+        QVERIFY(!Kind<QPushButton>(p, QStringLiteral("Einfuegen"))->isEnabled());
+        l->SetListIndex(2);
+        QCoreApplication::processEvents(); // the list lays out its rows
+        l->setFocus();
+        sende();
+        QCOMPARE(l->SelectedRows(), QList<int>{2});
+        QCOMPARE(l->currentIndex().row(), 2);
+        if (taste == 0)
+            QCOMPARE(flags, QList<bool>({false, false, true, false}));
+
+        // With the edit window closed, the same moves the selection.
+        if (!bewegtSonst)
+            return;
+        ProjektBearbeiten::Vorhanden()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Aktiviere(p);
+        l->setFocus();
+        sende();
+        QVERIFY(l->SelectedRows() != QList<int>{2});
+    }
+
+    // Edit > Copy copies the selected rows while the list has the focus;
+    // with the main window alone, the application's rule keeps it off.
+    void kopierenImMenue()
+    {
+        Beispiel();
+        Projekte *p = Projekte::Instanz();
+        dclistbox *l = p->Hauptliste();
+        QWidget zweites;
+        zweites.resize(100, 100);
+        zweites.show();
+        Aktiviere(p);
+        l->setFocus();
+        Waehle(p, {"Beta", "Delta"});
+        Menue::Aktualisiere();
+        QVERIFY(HauptMenue::EditCopy()->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        HauptMenue::EditCopy()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), l->KopierText());
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Beta")));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Delta")));
+
+        // Nothing selected, or the focus elsewhere: nothing to copy.
+        l->SetListIndex(-1);
+        Menue::Aktualisiere();
+        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        Waehle(p, {"Beta"});
+        Kind<QPushButton>(p, QStringLiteral("Einfuegen"))->setFocus();
+        Menue::Aktualisiere();
+        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        QVERIFY(!p->MenueAktion(QStringLiteral("EditCopy")));
+
+        zweites.close();
+        l->setFocus();
+        Menue::Aktualisiere();
+        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+    }
+
     void menueBefehle_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"AblageDrucken", "ExportierenPDF", "ImportierenDatei", "ImportierenExcel",
-                              "ImportierenClipboard", "ImportierenXML"})
+        for (const char *n : {"AblageDrucken", "ExportierenPDF"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
 
@@ -493,6 +596,11 @@ private Q_SLOTS:
         QVERIFY(d);
         QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("Anna"));
         d->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("Bea"));
+        // Modal: while it is open, the main window takes no input.
+        QVERIFY(d->isModal());
+        QPushButton *einfuegen = Kind<QPushButton>(p, QStringLiteral("Einfuegen"));
+        QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, einfuegen->mapTo(p, einfuegen->rect().center()));
+        QVERIFY(!ProjektBearbeiten::Vorhanden());
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
         QCOMPARE(GlobaleDaten::VorEin->GetErstellerText(2), QStringLiteral("Bea"));
         QCOMPARE(e->currentIndex(), -1);

@@ -238,6 +238,46 @@ private Q_SLOTS:
         QCOMPARE(l.liste.RowTag(2).toInt(), 100);
     }
 
+    // An ordering by keys is made once per sort from the column's texts, and
+    // decides the columns it orders; the others stay in text order.
+    void sortingByKeysMadeOncePerSort()
+    {
+        Liste l({{"x10", "b", ""}, {"x9", "a", ""}, {"x2", "c", ""}});
+        l.liste.AddPunktzeile();
+        l.liste.SetRowTag(1, 100);
+        int gemacht = 0;
+        QStringList gesehen;
+        l.liste.SetSortOrdnung([&](const QStringList &texte, int spalte) -> ListenModell::Reihenfolge {
+            ++gemacht;
+            gesehen = texte;
+            if (spalte != 0)
+                return {};
+            QVector<int> wert;
+            for (const QString &t : texte)
+                wert << t.mid(1).toInt();
+            return [wert](int a, int b) { return wert.at(a) - wert.at(b); };
+        });
+        auto spalte = [&](int s) {
+            QStringList out;
+            for (int z = 0; z < l.liste.ListCount(); ++z)
+                out << l.liste.Cell(z, s);
+            return out;
+        };
+        l.liste.SetListIndex(1);
+        l.liste.SetSortedColumn(0);
+        QCOMPARE(gemacht, 1);
+        QCOMPARE(gesehen, QStringList({"x10", "x9", "x2", "..."}));
+        QCOMPARE(spalte(0), QStringList({"x2", "x9", "x10", "..."}));
+        QCOMPARE(l.liste.SelectedRows(), QList<int>{1});
+        QCOMPARE(l.liste.RowTag(1).toInt(), 100);
+        l.liste.SetSortedColumn(0, Qt::DescendingOrder);
+        QCOMPARE(gemacht, 2);
+        QCOMPARE(spalte(0), QStringList({"x10", "x9", "x2", "..."}));
+        l.liste.SetSortedColumn(1);
+        QCOMPARE(gemacht, 3);
+        QCOMPARE(spalte(1), QStringList({"a", "b", "c", "..."}));
+    }
+
     void headingClickSortsAndTogglesDirection()
     {
         Liste l({{"b", "", ""}, {"a", "", ""}});

@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 class TestTagPopup : public QObject
@@ -95,6 +96,40 @@ private Q_SLOTS:
         p.setCurrentIndexSilently(1);
         QCOMPARE(s.index.count(), 1);
         QCOMPARE(p.currentTag(), QVariant(QStringLiteral("1")));
+    }
+
+    // A closed pop-up ignores the wheel; keys step through it and signal as a
+    // choice does, but never stop on a command row.
+    void closedPopupWheelAndKeys()
+    {
+        TagPopup p;
+        PopupZeilen z = kategorien({"a", "b"});
+        z.append(PopupZeile::Trenner());
+        z.append(PopupZeile::Befehl(QStringLiteral("Change menu"), -1));
+        p.rebuild(z, 0);
+        QVERIFY(p.isCommandRow(4));
+        QVERIFY(!p.isCommandRow(2));
+        p.show();
+        p.setFocus();
+        Signale s(p);
+        QWheelEvent rad(QPointF(5, 5), p.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&p, &rad);
+        QVERIFY(!rad.isAccepted());
+        QCOMPARE(p.currentIndex(), 0);
+        QCOMPARE(s.anzahl(), 0);
+
+        QTest::keyClick(&p, Qt::Key_Down);
+        QCOMPARE(p.currentIndex(), 1);
+        QCOMPARE(s.index.count(), 1);
+        QCOMPARE(s.gewaehlt.count(), 1);
+        QCOMPARE(s.gewaehlt.last().at(0).toInt(), 1);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&p, Qt::Key_Down);
+        QTest::keyClick(&p, Qt::Key_End);
+        QCOMPARE(p.currentIndex(), 2);
+        QCOMPARE(s.gewaehlt.count(), 2);
+        QCOMPARE(s.index.count(), 2);
     }
 
     void creatorPopup_data()

@@ -1,0 +1,294 @@
+#include "ImportLeser.h"
+
+#include "util/StringUtils.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace ImportLeser {
+
+namespace {
+
+bool nurAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool istZeilenende(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// Reads one cell from position i; i ends on the character after it (the
+// separator, a line end or the end).
+QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
+{
+    const qsizetype n = text.size();
+    const QStringView ganz(text);
+    auto istTrenn = [&](qsizetype p) { return !trenn.isEmpty() && ganz.mid(p, trenn.size()) == trenn; };
+
+    if (i < n && text.at(i) == QLatin1Char('"')) {
+        QString zelle;
+        qsizetype p = i + 1;
+        while (p < n) {
+            const QChar c = text.at(p);
+            if (c == QLatin1Char('"')) {
+                if (p + 1 < n && text.at(p + 1) == QLatin1Char('"')) {
+                    zelle += c;
+                    p += 2;
+                    continue;
+                }
+                ++p;
+                break;
+            }
+            zelle += c;
+            ++p;
+        }
+        // Anything between the closing quote and the next separator stays; a
+        // quote that never closes takes the rest of the text.
+        while (p < n && !istZeilenende(text.at(p)) && !istTrenn(p))
+            zelle += text.at(p++);
+        i = p;
+        return zelle;
+    }
+    const qsizetype start = i;
+    while (i < n && !istZeilenende(text.at(i)) && !istTrenn(i))
+        ++i;
+    return text.mid(start, i - start);
+}
+
+} // namespace
+
+QString Dekodiere(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (nurAscii(bytes))
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString alsUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return alsUtf8;
+    QStringDecoder macRoman("macintosh");
+    if (macRoman.isValid())
+        return macRoman.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+Zeilen ZerlegeText(const QString &text, const QString &trenn)
+{
+    Zeilen zeilen;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    do {
+        Zeile z;
+        z.leer = i >= n || istZeilenende(text.at(i));
+        for (;;) {
+            z.zellen << leseZelle(text, i, trenn);
+            if (i < n && !istZeilenende(text.at(i))) {
+                i += trenn.size(); // the separator
+                continue;
+            }
+            break;
+        }
+        // The line end: CR LF, LF or a lone CR.
+        if (i < n && text.at(i) == QLatin1Char('\r')) {
+            ++i;
+            if (i < n && text.at(i) == QLatin1Char('\n'))
+                ++i;
+        } else if (i < n && text.at(i) == QLatin1Char('\n')) {
+            ++i;
+        }
+        zeilen << z;
+    } while (i < n);
+    return zeilen;
+}
+
+int SpaltenAnzahl(const Zeilen &zeilen)
+{
+    return zeilen.isEmpty() ? 0 : int(zeilen.first().zellen.size());
+}
+
+Ergebnis LeseDatei(const QString &pfad, const QString &trenn)
+{
+    Ergebnis e;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        e.ok = false;
+        e.fehler = f.errorString();
+        return e;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        e.ok = false;
+        e.fehler = f.errorString();
+        return e;
+    }
+    e.zeilen = ZerlegeText(Dekodiere(bytes), trenn);
+    return e;
+}
+
+Zeilen LeseClipboard(const QString &text)
+{
+    Zeilen alle = ZerlegeText(text, QStringLiteral("\t"));
+    Zeilen zeilen;
+    for (Zeile &z : alle) {
+        if (z.leer)
+            break;
+        zeilen << std::move(z);
+    }
+    return zeilen;
+}
+
+namespace {
+
+// Reads the current element's content when it is text only; false (and the
+// element skipped) when it holds elements.
+bool leseText(QXmlStreamReader &r, QString &text, bool &hatInhalt)
+{
+    text.clear();
+    hatInhalt = false;
+    bool nurText = true;
+    while (!r.atEnd()) {
+        r.readNext();
+        switch (r.tokenType()) {
+        case QXmlStreamReader::Characters:
+            text += r.text();
+            hatInhalt = true;
+            break;
+        case QXmlStreamReader::StartElement:
+            nurText = false;
+            r.skipCurrentElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            return nurText;
+        case QXmlStreamReader::EntityReference:
+            r.raiseError(QStringLiteral("Entity references are not read."));
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void leseListe(QXmlStreamReader &r, const QStringList &namen, Zeilen &zeilen)
+{
+    while (r.readNextStartElement()) {
+        Zeile z;
+        for (int c = 0; c < namen.size(); ++c)
+            z.zellen << QString();
+        while (r.readNextStartElement()) {
+            const QString name = r.name().toString();
+            QString text;
+            bool hatInhalt = false;
+            const bool nurText = leseText(r, text, hatInhalt);
+            if (r.hasError())
+                return;
+            if (!nurText || !hatInhalt)
+                continue;
+            for (int c = 0; c < namen.size(); ++c) {
+                if (name.compare(namen.at(c), Qt::CaseInsensitive) == 0) {
+                    z.zellen[c] = text;
+                    break;
+                }
+            }
+        }
+        if (r.hasError())
+            return;
+        zeilen << z;
+    }
+}
+
+} // namespace
+
+Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
+{
+    Ergebnis e;
+    QXmlStreamReader r(daten);
+    // Nothing outside the file is ever read, and no declared entity is used.
+    r.setEntityResolver(nullptr);
+    while (!r.atEnd() && !r.hasError()) {
+        r.readNext();
+        if (r.tokenType() == QXmlStreamReader::DTD) {
+            r.raiseError(QStringLiteral("Document type declarations are not read."));
+            break;
+        }
+        if (r.tokenType() != QXmlStreamReader::StartElement)
+            continue;
+        // The root: its name plays no part.
+        while (r.readNextStartElement()) {
+            if (r.name().compare(QLatin1String("Liste"), Qt::CaseInsensitive) == 0)
+                leseListe(r, namen, e.zeilen);
+            else
+                r.skipCurrentElement();
+            if (r.hasError())
+                break;
+        }
+    }
+    if (r.hasError()) {
+        e.ok = false;
+        e.fehler = QStringLiteral("%1 (line %2, column %3)")
+                       .arg(r.errorString())
+                       .arg(r.lineNumber())
+                       .arg(r.columnNumber());
+        e.zeilen.clear();
+    }
+    return e;
+}
+
+Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen)
+{
+    Ergebnis e;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        e.ok = false;
+        e.fehler = f.errorString();
+        return e;
+    }
+    const QByteArray daten = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        e.ok = false;
+        e.fehler = f.errorString();
+        return e;
+    }
+    return LeseXML(daten, namen);
+}
+
+Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gelesen, int spaltenAnzahl)
+{
+    Ergebnis e;
+    if (gelesen.isEmpty())
+        return e;
+    for (int r = 1; r <= letzteZeile; ++r) {
+        Zeile z;
+        for (int c = 0; c < spaltenAnzahl; ++c)
+            z.zellen << QString();
+        bool inhalt = false;
+        for (int spalte : gelesen) {
+            if (spalte < 1 || spalte > spaltenAnzahl)
+                continue;
+            const QString referenz = StringUtils::GetSpaltenName(spalte) + QString::number(r);
+            QString text;
+            if (!lese(referenz, text)) {
+                e.ok = false;
+                e.fehler = QStringLiteral("The cell %1 cannot be read.").arg(referenz);
+                e.zeilen.clear();
+                return e;
+            }
+            z.zellen[spalte - 1] = text;
+            inhalt = inhalt || !text.isEmpty();
+        }
+        if (!inhalt)
+            break;
+        e.zeilen << z;
+    }
+    return e;
+}
+
+} // namespace ImportLeser

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+// Readers of the import sources. Each gives rows of source cells; the
+// dialogs map them onto the item fields. No widgets, no database.
+//
+// Delimited text (a text file, the clipboard):
+//  - a row ends at LF, CR LF or a lone CR;
+//  - cells are split at the separator;
+//  - a cell that begins with a double quote is quoted: it runs to the next
+//    quote that is not doubled, a doubled quote inside stands for one, and
+//    separators, TABs and line breaks inside are part of the cell (the
+//    quoting the text export writes). A quote that never closes takes the
+//    rest of the text; text between a closing quote and the next separator
+//    is kept as it stands;
+//  - a final line end adds no row; an empty text is one empty row.
+namespace ImportLeser {
+
+// One row: its cells, and whether its line was empty (no character at all).
+struct Zeile
+{
+    QStringList zellen;
+    bool leer = false;
+};
+using Zeilen = QVector<Zeile>;
+
+// The text of a text file's bytes: UTF-8 after a byte-order mark, UTF-8
+// when the bytes hold non-ASCII characters and are valid UTF-8, Mac Roman
+// otherwise.
+QString Dekodiere(const QByteArray &bytes);
+
+// The rows of a delimited text. An empty separator splits nothing: each
+// line is one cell.
+Zeilen ZerlegeText(const QString &text, const QString &trenn);
+
+// Number of cells of the first row (0 without rows).
+int SpaltenAnzahl(const Zeilen &zeilen);
+
+struct Ergebnis
+{
+    bool ok = true;
+    // Why it failed, for the debug log (the dialogs show their own message).
+    QString fehler;
+    Zeilen zeilen;
+};
+
+// Reads the whole text file and splits it.
+Ergebnis LeseDatei(const QString &pfad, const QString &trenn);
+
+// The rows of clipboard text: TAB-separated, read up to the first empty
+// line (which ends the data; a final line end adds no row).
+Zeilen LeseClipboard(const QString &text);
+
+// The rows of an XML file as the XML export writes it: for every element
+// "Liste" under the root, each child element is a row, and each child
+// element of a row that holds text only fills the column whose name equals
+// its element name (letter case ignored; the first such column; a later
+// element of the same name wins). The cells of a row are as many as there
+// are names; text is kept as it stands, white space included. A file that
+// is not well-formed, or that has a document type declaration, fails
+// (entities are never resolved) with no rows.
+Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen);
+Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen);
+
+// Reads one cell of a sheet by its reference ("C12"): true and the cell's
+// text (empty for an empty cell), or false when it cannot be read.
+using ZellLeser = std::function<bool(const QString &referenz, QString &text)>;
+
+// The rows of a sheet without heading row, sheet row 1 first: each row has
+// spaltenAnzahl cells, of which only the sheet columns in gelesen (counted
+// from 1) are read, the others stay empty. Reading ends before the first
+// row whose read cells are all empty, and after row letzteZeile (the
+// sheet's last used row). A cell that cannot be read fails the whole read.
+Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gelesen, int spaltenAnzahl);
+
+} // namespace ImportLeser

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <optional>
+
+// The check of the rows an import would write, cell by cell, before
+// anything is written. A row has the 13 cells of the main list's columns
+// (ProjektListe::Spalte): five category names, type, creator, the four
+// dates, title, text.
+namespace ImportPruefung {
+
+constexpr int TitelMax = 250;
+constexpr int TextMax = 1000;
+
+// The nine creator texts (preference "ErstellerText" 1..9, "" when unset).
+using ErstellerTexte = std::array<QString, 9>;
+ErstellerTexte LeseErstellerTexte();
+
+// Looks categories up in table Kategorien of the open database, each name
+// once per object (a check or an import makes one). Names reach SQL only as
+// bound values.
+class KategorieSuche
+{
+public:
+    // Whether a category of that name is on the level; no value when the
+    // select failed.
+    std::optional<bool> AufEbene(const QString &wert, int ebene);
+    // The Nummern of the categories of that name below the parent (a
+    // Nummer, or "Top" for level 1); no value when the select failed.
+    std::optional<QStringList> UnterMutter(const QString &wert, const QString &mutter);
+
+private:
+    QHash<QString, std::optional<bool>> m_ebene;
+    QHash<QString, std::optional<QStringList>> m_mutter;
+};
+
+// Reads date texts in the preferred format, each text once per object (a
+// check or an import makes one): reading a date looks at the clock, which
+// costs more than the rest of a row.
+class DatumSuche
+{
+public:
+    // The day the text names; no value when it is no date in the preferred
+    // format (also for the empty text).
+    std::optional<QDate> Lese(const QString &text);
+
+private:
+    QHash<QString, std::optional<QDate>> m_tage;
+};
+
+// The category Nummern of a row's five category cells: each non-empty cell
+// names the category below the one of the previous non-empty level (below
+// "Top" on the first); an empty cell gives "Top". gefunden is false when a
+// cell names no single such category; fehler is then its column.
+struct KategorieKette
+{
+    std::array<QString, 5> nummer;
+    bool gefunden = true;
+    int fehler = -1;
+};
+KategorieKette Kategorien(const QStringList &zeile, KategorieSuche &suche);
+
+// Art of a type cell: 1 "Error", 2 "Function" (letter case ignored), 0 for
+// anything else.
+int Art(const QString &zelle);
+// The creator number n (1..9) whose text equals the cell, letter case
+// ignored; 0 when none does. An empty cell matches an unset text.
+int Ersteller(const QString &zelle, const ErstellerTexte &texte);
+// Number of characters as Mac Roman holds them (one for each character,
+// those it lacks included).
+int Laenge(const QString &text);
+
+struct Ergebnis
+{
+    bool ok = true;
+    // The first row that holds a bad cell (0 when all pass).
+    int ersteFehlerzeile = 0;
+    // Per row, bit c set: cell c is bad.
+    QVector<quint32> marken;
+};
+
+// Checks every row: only the first failing category cell of a row is
+// marked; the type must be "Error" or "Function"; the creator one of the
+// nine creator texts; each date empty or a date in the preferred format;
+// title and text within their limits.
+Ergebnis Teste(const QVector<QStringList> &zeilen, const ErstellerTexte &ersteller);
+
+} // namespace ImportPruefung

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ImportPruefung.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QVariant>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Database;
+
+// Writes checked import rows (the 13 cells of the main list's columns) as
+// new items of table Projekte.
+//
+// The rows are one unit of work with one prepared insert for all of them.
+// Each row runs in a savepoint of its own: a row the database refuses is
+// rolled back alone (its reason goes to the debug log) and the others are
+// stored. One commit at the end.
+namespace ImportSchreiber {
+
+struct Ergebnis
+{
+    int zeilen = 0;
+    // Rows that were not stored (all of them when the unit failed).
+    int fehlgeschlagen = 0;
+};
+
+// The item values of one row with its new ID: categories as Nummer ("Top"
+// for an empty level), type (1 when no name matches), creator (n + 1 for
+// creator text n, 0 for none), dates the day of the date text at the time
+// of day jetzt (the empty date for an empty cell), title and text unchanged.
+struct Kontext
+{
+    ImportPruefung::KategorieSuche kategorien;
+    ImportPruefung::DatumSuche daten;
+    ImportPruefung::ErstellerTexte ersteller;
+    QDateTime jetzt;
+    // The stored value of each day at the time jetzt.
+    QHash<QDate, QVariant> werte;
+};
+QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
+
+Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
+                    const ImportPruefung::ErstellerTexte &ersteller);
+
+// The message after an import with failed rows ("" when none failed).
+QString Meldung(const Ergebnis &ergebnis);
+
+} // namespace ImportSchreiber

@@ -1,0 +1,224 @@
+// The readers of the import sources: delimited text (file and clipboard) and
+// XML, each on its own.
+#include "import/ImportLeser.h"
+
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Tabelle = QList<QStringList>;
+
+namespace {
+
+Tabelle zellen(const ImportLeser::Zeilen &zeilen)
+{
+    Tabelle t;
+    for (const ImportLeser::Zeile &z : zeilen)
+        t << z.zellen;
+    return t;
+}
+
+const QStringList kNamen = {QStringLiteral("Categorie1"), QStringLiteral("Type"), QStringLiteral("Title"),
+                            QStringLiteral("Text")};
+
+} // namespace
+
+class TestImportLeser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void text_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("trenn");
+        QTest::addColumn<Tabelle>("rows");
+        const QString tab = QStringLiteral("\t");
+        QTest::newRow("semicolon, empty third field")
+            << QByteArray("a;b;;d\n") << QStringLiteral(";") << Tabelle{{"a", "b", "", "d"}};
+        QTest::newRow("comma gives one field")
+            << QByteArray("a;b;;d\n") << QStringLiteral(",") << Tabelle{{"a;b;;d"}};
+        QTest::newRow("blank: two blanks enclose an empty field")
+            << QByteArray("a  b\n") << QStringLiteral(" ") << Tabelle{{"a", "", "b"}};
+        QTest::newRow("LF line ends") << QByteArray("a\tb\nc\td\n") << tab << Tabelle{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("CR LF line ends")
+            << QByteArray("a\tb\r\nc\td\r\n") << tab << Tabelle{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("lone CR line ends") << QByteArray("a\tb\rc\td\r") << tab << Tabelle{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("last line without line end")
+            << QByteArray("a\nb") << tab << Tabelle{{"a"}, {"b"}};
+        QTest::newRow("empty line in the middle is a row")
+            << QByteArray("a\n\nb\n") << tab << Tabelle{{"a"}, {""}, {"b"}};
+        QTest::newRow("empty file: one empty row") << QByteArray() << tab << Tabelle{{""}};
+        QTest::newRow("quoted TAB") << QByteArray("\"x\ty\"\tz\n") << tab << Tabelle{{"x\ty", "z"}};
+        QTest::newRow("quoted CR LF and LF")
+            << QByteArray("\"one\r\ntwo\nthree\"\tz\r\nnext\r\n") << tab
+            << Tabelle{{"one\r\ntwo\nthree", "z"}, {"next"}};
+        QTest::newRow("doubled quotes") << QByteArray("\"\"\"Hi\"\" she said\"\tb\n") << tab
+                                        << Tabelle{{"\"Hi\" she said", "b"}};
+        QTest::newRow("quote inside a cell is text")
+            << QByteArray("O\"Brien\t\"\"\n") << tab << Tabelle{{"O\"Brien", ""}};
+        QTest::newRow("quoted separator") << QByteArray("\"a;b\";c\n") << QStringLiteral(";")
+                                          << Tabelle{{"a;b", "c"}};
+        QTest::newRow("unclosed quote takes the rest")
+            << QByteArray("x\t\"open\tb\nc\n") << tab << Tabelle{{"x", "open\tb\nc\n"}};
+        QTest::newRow("text after the closing quote stays")
+            << QByteArray("\"a\"b\tc\n") << tab << Tabelle{{"ab", "c"}};
+        QTest::newRow("Mac Roman ae as 0x8A") << QByteArray("M\x8Anner\t\xA5\n") << tab
+                                              << Tabelle{{QStringLiteral("M\u00E4nner"), QStringLiteral("\u2022")}};
+        QTest::newRow("UTF-8 without mark") << QByteArray("M\xC3\xA4nner\t\xE2\x82\xAC\n") << tab
+                                            << Tabelle{{QStringLiteral("M\u00E4nner"), QStringLiteral("\u20AC")}};
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80\ta\n") << tab
+                                         << Tabelle{{QStringLiteral("\U0001F600"), "a"}};
+        QTest::newRow("mark and ASCII only") << QByteArray("\xEF\xBB\xBF" "a\tb\n") << tab << Tabelle{{"a", "b"}};
+    }
+
+    void text()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, trenn);
+        QFETCH(Tabelle, rows);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("in.txt"));
+        QVERIFY(TestFiles::write(pfad, bytes));
+        const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(pfad, trenn);
+        QVERIFY(e.ok);
+        QCOMPARE(zellen(e.zeilen), rows);
+        QCOMPARE(ImportLeser::SpaltenAnzahl(e.zeilen), int(rows.first().size()));
+    }
+
+    void unlesbareDatei()
+    {
+        QTemporaryDir dir;
+        const ImportLeser::Ergebnis fehlt = ImportLeser::LeseDatei(dir.filePath(QStringLiteral("none.txt")), QStringLiteral("\t"));
+        QVERIFY(!fehlt.ok);
+        QVERIFY(!fehlt.fehler.isEmpty());
+        QVERIFY(fehlt.zeilen.isEmpty());
+        // A folder cannot be read as a file either.
+        QVERIFY(!ImportLeser::LeseDatei(dir.path(), QStringLiteral("\t")).ok);
+    }
+
+    void clipboard_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Tabelle>("rows");
+        QTest::newRow("final line end adds no row") << QStringLiteral("a\tb\nc\td\n") << Tabelle{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("empty line ends the data")
+            << QStringLiteral("1\n2\n3\n4\n5\n\nmore\n") << Tabelle{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}};
+        QTest::newRow("leading line end: no rows") << QStringLiteral("\na\n") << Tabelle{};
+        QTest::newRow("empty text") << QString() << Tabelle{};
+        QTest::newRow("no line end: one row") << QStringLiteral("a\tb") << Tabelle{{"a", "b"}};
+        QTest::newRow("TABs only is a row") << QStringLiteral("\t\t\nx\n") << Tabelle{{"", "", ""}, {"x"}};
+        QTest::newRow("quoted empty line does not end")
+            << QStringLiteral("\"a\n\nb\"\tc\nd\n") << Tabelle{{"a\n\nb", "c"}, {"d"}};
+        QTest::newRow("CR LF from other programs") << QStringLiteral("a\tb\r\nc\r\n") << Tabelle{{"a", "b"}, {"c"}};
+    }
+
+    void clipboard()
+    {
+        QFETCH(QString, text);
+        QFETCH(Tabelle, rows);
+        QCOMPARE(zellen(ImportLeser::LeseClipboard(text)), rows);
+    }
+
+    void xml_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<Tabelle>("rows");
+        QTest::newRow("as the export writes it")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>"
+                          "<Zeile><Categorie1>A</Categorie1><Type>Error</Type><Title>A &#38; B</Title>"
+                          "<Text>line1&#10;line2&#9;&#128512;&#8364;</Text></Zeile>"
+                          "<Zeile></Zeile></Liste></Mac-Vosket>")
+            << true
+            << Tabelle{{"A", "Error", "A & B", QStringLiteral("line1\nline2\t\U0001F600\u20AC")}, {"", "", "", ""}};
+        QTest::newRow("cells out of order, other letter case")
+            << QByteArray("<r><liste><x><TEXT>t</TEXT><title>T</title><Type>Function</Type></x></liste></r>")
+            << true << Tabelle{{"", "Function", "T", "t"}};
+        QTest::newRow("later element of a name wins, unknown and nested skipped")
+            << QByteArray("<r><Liste><Z><Title>1</Title><Title>2</Title><Other>o</Other>"
+                          "<Text>a<b>x</b></Text></Z></Liste></r>")
+            << true << Tabelle{{"", "", "2", ""}};
+        QTest::newRow("blanks are kept") << QByteArray("<r><Liste><Z><Title>  </Title></Z></Liste></r>") << true
+                                         << Tabelle{{"", "", "  ", ""}};
+        QTest::newRow("no Liste") << QByteArray("<r><Other><Z><Title>1</Title></Z></Other></r>") << true << Tabelle{};
+        QTest::newRow("two Liste elements")
+            << QByteArray("<r><Liste><Z><Title>1</Title></Z></Liste><Liste><Z><Title>2</Title></Z></Liste></r>")
+            << true << Tabelle{{"", "", "1", ""}, {"", "", "2", ""}};
+        QTest::newRow("not well-formed") << QByteArray("<r><Liste><Z><Title>1</Z></Liste></r>") << false << Tabelle{};
+        QTest::newRow("cut off") << QByteArray("<r><Liste><Z><Title>1</Title></Z>") << false << Tabelle{};
+        QTest::newRow("empty file") << QByteArray() << false << Tabelle{};
+        QTest::newRow("DTD with an external entity")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
+                          "<r><Liste><Z><Title>&ext;</Title></Z></Liste></r>")
+            << false << Tabelle{};
+        QTest::newRow("DTD with an internal entity")
+            << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\">]><r><Liste><Z><Title>&a;</Title></Z></Liste></r>")
+            << false << Tabelle{};
+        QTest::newRow("undeclared entity") << QByteArray("<r><Liste><Z><Title>&x;</Title></Z></Liste></r>") << false
+                                           << Tabelle{};
+    }
+
+    void blatt_data()
+    {
+        QTest::addColumn<QStringList>("blatt"); // "A1=x" ...; "!B2": B2 cannot be read
+        QTest::addColumn<int>("letzte");
+        QTest::addColumn<QList<int>>("gelesen");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<Tabelle>("rows");
+        QTest::newRow("ends before the empty row")
+            << QStringList{"A1=a", "C1=c", "B2=b", "A4=never"} << 100 << QList<int>{1, 2, 3} << true
+            << Tabelle{{"a", "", "c"}, {"", "b", ""}};
+        QTest::newRow("ends at the last used row")
+            << QStringList{"A1=a", "A2=b", "A3=c"} << 2 << QList<int>{1} << true << Tabelle{{"a", "", ""}, {"b", "", ""}};
+        QTest::newRow("unread columns stay empty and do not count")
+            << QStringList{"A1=a", "B1=b", "B2=only b"} << 9 << QList<int>{1, 3} << true << Tabelle{{"a", "", ""}};
+        QTest::newRow("no column read") << QStringList{"A1=a"} << 9 << QList<int>{} << true << Tabelle{};
+        QTest::newRow("empty sheet") << QStringList{} << 0 << QList<int>{1, 2, 3} << true << Tabelle{};
+        QTest::newRow("a failed read fails it all")
+            << QStringList{"A1=a", "!A2", "A3=c"} << 9 << QList<int>{1} << false << Tabelle{};
+    }
+
+    void blatt()
+    {
+        QFETCH(QStringList, blatt);
+        QFETCH(int, letzte);
+        QFETCH(QList<int>, gelesen);
+        QFETCH(bool, ok);
+        QFETCH(Tabelle, rows);
+        QStringList gefragt;
+        const ImportLeser::ZellLeser lese = [&](const QString &ref, QString &text) {
+            gefragt << ref;
+            if (blatt.contains(QLatin1Char('!') + ref))
+                return false;
+            text.clear();
+            for (const QString &z : blatt) {
+                if (z.startsWith(ref + QLatin1Char('=')))
+                    text = z.mid(ref.size() + 1);
+            }
+            return true;
+        };
+        const ImportLeser::Ergebnis e = ImportLeser::LeseBlatt(lese, letzte, gelesen, 3);
+        QCOMPARE(e.ok, ok);
+        QCOMPARE(zellen(e.zeilen), rows);
+        // Nothing beyond the last used row is asked for.
+        for (const QString &ref : gefragt)
+            QVERIFY2(ref.mid(1).toInt() <= letzte, qPrintable(ref));
+    }
+
+    void xml()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, ok);
+        QFETCH(Tabelle, rows);
+        const ImportLeser::Ergebnis e = ImportLeser::LeseXML(xml, kNamen);
+        QCOMPARE(e.ok, ok);
+        QCOMPARE(zellen(e.zeilen), rows);
+        if (!ok)
+            QVERIFY(!e.fehler.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportLeser)
+#include "tst_importleser.moc"

@@ -1,0 +1,157 @@
+// The record writer: every import row becomes a new item, in one unit of
+// work, with one commit; a row the database refuses is rolled back alone.
+#include "ImportDaten.h"
+
+#include "import/ImportSchreiber.h"
+#include "support/TestFiles.h"
+#include "util/Debug.h"
+#include "util/Hilfsroutinen.h"
+
+using ImportDaten::Zeile;
+
+class TestImportSchreiber : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_nr = 0;
+
+    static ImportSchreiber::Ergebnis schreibe(const QVector<QStringList> &zeilen)
+    {
+        return ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ImportPruefung::LeseErstellerTexte());
+    }
+
+    // Inserts fail for items titled "boom".
+    static bool boomScheitert()
+    {
+        Database &db = *GlobaleDaten::Datenbank;
+        if (db.isServer()) {
+            return db.exec(QStringLiteral("create or replace function mv_boom() returns trigger as $$ begin "
+                                          "if new.Titel = 'boom' then raise exception 'boom refused'; end if; "
+                                          "return new; end $$ language plpgsql"))
+                && db.exec(QStringLiteral("create trigger mv_boom before insert on Projekte for each row "
+                                          "execute function mv_boom()"))
+                && db.commit();
+        }
+        return db.exec(QStringLiteral("create trigger mv_boom before insert on Projekte when new.Titel = 'boom' "
+                                      "begin select raise(abort, 'boom refused'); end"))
+            && db.commit();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setNow(Clock::naive(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        GlobaleDaten::LastUniqueID = 0;
+        GlobaleDaten::UniqueIDGeladen = false;
+        QVERIFY(ImportDaten::Oeffne(m_dir, QStringLiteral("S%1.rsd").arg(++m_nr)));
+        Debug::ErstelleDebug();
+    }
+
+    void cleanup()
+    {
+        Clock::setNow(QDateTime());
+        GlobaleDaten::Datenbank.reset();
+    }
+
+    void werte()
+    {
+        const ImportSchreiber::Ergebnis e = schreibe(
+            {Zeile({"0=A", "2=C", "5=function", "6=ALICE", "8=03.04.2022", "11=O'Brien", "12=A & B\n\u00E4\u20AC\U0001F600\tx"}),
+             Zeile({"0=A", "1=B", "2=D", "7=01.02.2021", "9=1.1.2023", "10=31.12.2023"})});
+        QCOMPARE(e.zeilen, 2);
+        QCOMPARE(e.fehlgeschlagen, 0);
+        QVERIFY(ImportSchreiber::Meldung(e).isEmpty());
+        QVERIFY(!GlobaleDaten::Datenbank->hasPendingWrites());
+
+        const QList<Projekt> p = ImportDaten::Projekte();
+        QCOMPARE(p.size(), 2);
+        const std::array<QString, 5> kette1 = {"n-a", "Top", "n-c", "Top", "Top"};
+        QCOMPARE(p[0].Kategorie, kette1);
+        QCOMPARE(p[0].Art, 2);
+        QCOMPARE(p[0].Ersteller, 4);
+        QVERIFY(Database::isEmptyDate(p[0].Erstellt));
+        QCOMPARE(GlobaleDaten::Datenbank->select(QStringLiteral("select count(*) from Projekte where Erstellt = ?"),
+                                                 {GlobaleDaten::Datenbank->dateValue(Database::emptyDate())})
+                     .next(),
+                 true);
+        QCOMPARE(p[0].Implementiert.date(), QDate(2022, 4, 3));
+        QVERIFY(Database::isEmptyDate(p[0].Dokumentiert));
+        QCOMPARE(p[0].Titel, QStringLiteral("O'Brien"));
+        QCOMPARE(p[0].Textfeld, QStringLiteral("A & B\n\u00E4\u20AC\U0001F600\tx"));
+
+        const std::array<QString, 5> kette2 = {"n-a", "n-b", "n-d", "Top", "Top"};
+        QCOMPARE(p[1].Kategorie, kette2);
+        QCOMPARE(p[1].Art, 1);
+        QCOMPARE(p[1].Ersteller, 0);
+        QCOMPARE(p[1].Erstellt.date(), QDate(2021, 2, 1));
+        QCOMPARE(p[1].Dokumentiert.date(), QDate(2023, 1, 1));
+        QCOMPARE(p[1].Getestet.date(), QDate(2023, 12, 31));
+        QCOMPARE(p[1].Titel, QString());
+
+        // New IDs, ascending, above the clock; the counter is stored.
+        QVERIFY(p[0].ID.toLongLong() >= Clock::nowSeconds1904());
+        QCOMPARE(p[1].ID.toLongLong(), p[0].ID.toLongLong() + 1);
+        QCOMPARE(GlobaleDaten::LastUniqueID, p[1].ID.toLongLong());
+        QCOMPARE(Hilfsroutinen::GetUniqueID().toLongLong(), p[1].ID.toLongLong() + 1);
+    }
+
+    void zweimal()
+    {
+        const QVector<QStringList> zeilen = {Zeile({"11=same"})};
+        QCOMPARE(schreibe(zeilen).fehlgeschlagen, 0);
+        QCOMPARE(schreibe(zeilen).fehlgeschlagen, 0);
+        const QList<Projekt> p = ImportDaten::Projekte();
+        QCOMPARE(p.size(), 2);
+        QVERIFY(p[0].ID != p[1].ID);
+    }
+
+    void eineZeileScheitert()
+    {
+        QVERIFY(boomScheitert());
+        const ImportSchreiber::Ergebnis e =
+            schreibe({Zeile({"11=one"}), Zeile({"11=boom"}), Zeile({"11=three"}), Zeile({"11=four"})});
+        QCOMPARE(e.zeilen, 4);
+        QCOMPARE(e.fehlgeschlagen, 1);
+        QCOMPARE(ImportSchreiber::Meldung(e), QStringLiteral("1 of 4 rows could not be imported."));
+        QCOMPARE(ProjektDaten::Titel(), (QStringList{"one", "three", "four"}));
+        QVERIFY(!GlobaleDaten::Datenbank->hasPendingWrites());
+        // The database's reason is in the debug log.
+        const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
+        QVERIFY2(log.contains(QStringLiteral("boom refused")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("Import row 2")));
+    }
+
+    void alleScheitern()
+    {
+        QVERIFY(ProjektDaten::LassScheitern(QStringLiteral("Projekte"), QStringLiteral("insert")));
+        const ImportSchreiber::Ergebnis e = schreibe({Zeile(), Zeile()});
+        QCOMPARE(e.fehlgeschlagen, 2);
+        QCOMPARE(ImportSchreiber::Meldung(e), QStringLiteral("2 of 2 rows could not be imported."));
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 0);
+    }
+
+    void feindlicherName()
+    {
+        // A row that slipped past the check: the name is a value, nothing more.
+        const ImportSchreiber::Ergebnis e = schreibe({Zeile({"0=x'); DROP TABLE Projekte; --", "11=t"})});
+        QCOMPARE(e.fehlgeschlagen, 0);
+        QCOMPARE(ProjektDaten::Titel(), QStringList{QStringLiteral("t")});
+    }
+
+    void vieleZeilen()
+    {
+        QVector<QStringList> zeilen;
+        for (int i = 0; i < 3000; ++i)
+            zeilen << Zeile({"0=A", "1=B", QStringLiteral("11=Item %1").arg(i)});
+        QCOMPARE(schreibe(zeilen).fehlgeschlagen, 0);
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(distinct ID) from Projekte")), 3000);
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Kategorie2 = ?"),
+                                      {QStringLiteral("n-b")}),
+                 3000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportSchreiber)
+#include "tst_importschreiber.moc"

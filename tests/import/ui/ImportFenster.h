@@ -1,0 +1,83 @@
+#pragma once
+
+// What the window tests of the import share: the main window's environment
+// with the import fixture, and opening the dialogs as its menu commands do.
+#include "../ImportDaten.h"
+#include "projectlist/ui/FensterTest.h"
+
+#include "import/ui/ImportDialogClipboard.h"
+#include "import/ui/ImportDialogDatei.h"
+#include "import/ui/ImportDialogXML.h"
+#include "import/ui/SpaltenZuordnung.h"
+#include "support/TestFiles.h"
+
+#include <QComboBox>
+
+namespace ImportFenster {
+
+using FensterTest::Kind;
+
+// A line as the text export writes it: the 13 cells joined by TAB.
+inline QByteArray Zeile(const QStringList &zellen)
+{
+    return ImportDaten::Zeile(zellen).join(QLatin1Char('\t')).toUtf8() + '\n';
+}
+
+inline QPushButton *Knopf(QWidget *d, const char *name)
+{
+    return Kind<QPushButton>(d, QLatin1String(name));
+}
+
+inline bool Hinweis(QWidget *d)
+{
+    return Kind<QLabel>(d, QStringLiteral("Hinweis"))->isVisible();
+}
+
+// The user chooses a row of a pop-up.
+inline void Waehle(QComboBox *p, int index)
+{
+    p->setCurrentIndex(index);
+    Q_EMIT p->activated(index);
+}
+
+inline SpaltenZuordnung *Zuordnung(QWidget *d)
+{
+    return Kind<SpaltenZuordnung>(d, QStringLiteral("SpaltenBox"));
+}
+
+inline QString Datei(FensterTest::Umgebung &u, const QString &name, const QByteArray &inhalt)
+{
+    const QString pfad = u.dir.filePath(name);
+    if (!TestFiles::write(pfad, inhalt))
+        qWarning("cannot write %s", qPrintable(pfad));
+    return pfad;
+}
+
+// The dialog the main window's import command opened.
+template<class T>
+T *Oeffne(const char *befehl)
+{
+    Projekte *p = Projekte::Instanz();
+    if (!p->MenueAktion(QLatin1String(befehl)))
+        return nullptr;
+    const QString name = QLatin1String(befehl);
+    Import *d = name == QLatin1String("ImportierenDatei")  ? p->ImportDatei.data()
+                : name == QLatin1String("ImportierenXML")  ? p->ImportXML.data()
+                : name == QLatin1String("ImportierenExcel") ? p->ImportExcel.data()
+                                                            : p->ImportClipboard.data();
+    return qobject_cast<T *>(d);
+}
+
+// The file dialog with the file read, separator "Tabulator".
+inline ImportDialogDatei *DateiDialog(FensterTest::Umgebung &u, const QString &pfad)
+{
+    auto *d = Oeffne<ImportDialogDatei>("ImportierenDatei");
+    if (!d)
+        return nullptr;
+    Kind<QComboBox>(d, QStringLiteral("ImportTrenn"))->setCurrentIndex(2);
+    u.prompts->answerOpenFile(pfad);
+    Knopf(d, "Datei")->click();
+    return d;
+}
+
+} // namespace ImportFenster
