@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+class QPrinter;
+
 // Values of the server login dialog.
 struct ServerLogin
 {
@@ -17,7 +20,8 @@ struct ServerLogin
 
 // The one seam through which the program asks the user anything modal:
 // message boxes, the caution and delete questions, file dialogs, the
-// choose-database and server-login windows, colour and page setup dialogs.
+// choose-database and server-login windows, colour, page setup and print
+// dialogs, and the program's own settings dialogs.
 //
 // The windows library installs the real dialogs; tests install a scripted
 // fake (tests/support/ScriptedPrompts.h), so no test ever blocks. Without
@@ -59,6 +63,13 @@ public:
 
     virtual bool chooseColor(QColor &color, const QString &title) = 0;
     virtual bool pageSetup(QPageLayout &layout) = 0;
+    // Qt's print dialog for the printer; true when the user chose to print,
+    // the printer then holds the choices (printer, page range, copies ...).
+    virtual bool printDialog(QPrinter &printer) = 0;
+    // Shows one of the program's own modal dialogs (name: its objectName,
+    // such as "DruckPDF"); true when it was accepted. The dialog hands back
+    // its values itself (its GetWerte).
+    virtual bool modalDialog(QDialog &dialog, const QString &name) = 0;
 };
 
 // Answers every question with "Cancel" and writes messages to stderr.
@@ -76,4 +87,6 @@ public:
     bool serverLogin(ServerLogin &) override { return false; }
     bool chooseColor(QColor &, const QString &) override { return false; }
     bool pageSetup(QPageLayout &) override { return false; }
+    bool printDialog(QPrinter &) override { return false; }
+    bool modalDialog(QDialog &, const QString &) override { return false; }
 };

@@ -184,18 +184,41 @@ QString TextKuerzen(const std::function<qreal(const QString &)> &breite, const Q
 {
     if (grenze <= 0)
         return QString();
-    if (ganzeBreite(breite, text) <= grenze)
-        return text;
+    const int n = int(text.size());
+    const auto passt = [&](const QString &t) { return ganzeBreite(breite, t) <= grenze; };
+    // A cut never splits a surrogate pair: a cut inside one moves behind it.
+    const auto schnitt = [&text, n](int k) {
+        return (k > 0 && k < n && text.at(k - 1).isHighSurrogate() && text.at(k).isLowSurrogate()) ? k + 1 : k;
+    };
+
+    // Widths grow with the length, so a start of the text that is too wide
+    // settles that the text does not fit and bounds the search below, without
+    // measuring a long text whole.
+    int zuBreit = -1; // a length whose start is too wide
+    for (int k = 64; k < n; k *= 2) {
+        if (!passt(text.left(schnitt(k)))) {
+            zuBreit = schnitt(k);
+            break;
+        }
+    }
+    if (zuBreit < 0) {
+        if (passt(text))
+            return text;
+        zuBreit = n;
+    }
+
+    // The longest start, at least one character shorter than the text, that
+    // fits with "...": a binary search over the start's length.
     const QString punkte = QStringLiteral("...");
-    // The longest start (1 .. length-1 characters) that fits with "...";
-    // widths grow with the length, so a binary search finds it.
+    const int ohneLetztes = (n >= 2 && text.at(n - 1).isLowSurrogate() && text.at(n - 2).isHighSurrogate()) ? n - 2 : n - 1;
     int lo = 1;
-    int hi = int(text.size()) - 1;
+    int hi = std::min(zuBreit - 1, ohneLetztes);
     int best = 0;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (ganzeBreite(breite, text.left(mid) + punkte) <= grenze) {
-            best = mid;
+        const int k = schnitt(mid);
+        if (passt(text.left(k) + punkte)) {
+            best = k;
             lo = mid + 1;
         } else {
             hi = mid - 1;

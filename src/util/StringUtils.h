@@ -53,7 +53,9 @@ QString TextEncodeText(const QString &text);
 
 // The text when its width (fraction dropped) is at most the limit, else the
 // longest start of it, at least one character shorter, followed by "..."
-// that fits; "..." alone when none fits; "" for a limit of 0 or less.
+// that fits; "..." alone when none fits; "" for a limit of 0 or less. A
+// character is a code point: a surrogate pair is never split. Takes a
+// logarithmic number of measures, never of the whole of a long text.
 QString TextKuerzen(const std::function<qreal(const QString &)> &breite, const QString &text,
                     int grenze);
 QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenze);

@@ -10,31 +10,43 @@ ScriptedPrompts::~ScriptedPrompts()
     Prompts::install(nullptr);
 }
 
-void ScriptedPrompts::answerCaution(bool ok) { m_answers.push_back({QStringLiteral("caution"), ok, {}, {}}); }
-void ScriptedPrompts::answerDelete(bool ok) { m_answers.push_back({QStringLiteral("delete"), ok, {}, {}}); }
-void ScriptedPrompts::answerChoose(int index) { m_answers.push_back({QStringLiteral("choose"), index, {}, {}}); }
-void ScriptedPrompts::answerOpenFile(const QString &path) { m_answers.push_back({QStringLiteral("openFile"), path, {}, {}}); }
-void ScriptedPrompts::answerSaveFile(const QString &path) { m_answers.push_back({QStringLiteral("saveFile"), path, {}, {}}); }
-void ScriptedPrompts::answerChooseFolder(const QString &path) { m_answers.push_back({QStringLiteral("chooseFolder"), path, {}, {}}); }
+void ScriptedPrompts::answerCaution(bool ok) { m_answers.push_back({QStringLiteral("caution"), ok, {}, {}, {}, {}}); }
+void ScriptedPrompts::answerDelete(bool ok) { m_answers.push_back({QStringLiteral("delete"), ok, {}, {}, {}, {}}); }
+void ScriptedPrompts::answerChoose(int index) { m_answers.push_back({QStringLiteral("choose"), index, {}, {}, {}, {}}); }
+void ScriptedPrompts::answerOpenFile(const QString &path) { m_answers.push_back({QStringLiteral("openFile"), path, {}, {}, {}, {}}); }
+void ScriptedPrompts::answerSaveFile(const QString &path) { m_answers.push_back({QStringLiteral("saveFile"), path, {}, {}, {}, {}}); }
+void ScriptedPrompts::answerChooseFolder(const QString &path) { m_answers.push_back({QStringLiteral("chooseFolder"), path, {}, {}, {}, {}}); }
 
 void ScriptedPrompts::answerChooseDatabase(std::function<bool()> action)
 {
-    m_answers.push_back({QStringLiteral("chooseDatabase"), {}, std::move(action), {}});
+    m_answers.push_back({QStringLiteral("chooseDatabase"), {}, std::move(action), {}, {}, {}});
 }
 
 void ScriptedPrompts::answerServerLogin(std::optional<ServerLogin> values)
 {
-    m_answers.push_back({QStringLiteral("serverLogin"), {}, {}, std::move(values)});
+    m_answers.push_back({QStringLiteral("serverLogin"), {}, {}, std::move(values), {}, {}});
 }
 
 void ScriptedPrompts::answerColor(std::optional<QColor> color)
 {
-    m_answers.push_back({QStringLiteral("color"), color ? QVariant(*color) : QVariant(), {}, {}});
+    m_answers.push_back({QStringLiteral("color"), color ? QVariant(*color) : QVariant(), {}, {}, {}, {}});
 }
 
 void ScriptedPrompts::answerPageSetup(std::optional<QPageLayout> layout)
 {
-    m_answers.push_back({QStringLiteral("pageSetup"), layout ? QVariant::fromValue(*layout) : QVariant(), {}, {}});
+    m_answers.push_back({QStringLiteral("pageSetup"), layout ? QVariant::fromValue(*layout) : QVariant(), {}, {}, {}, {}});
+}
+
+void ScriptedPrompts::answerPrintDialog(std::function<bool(QPrinter &)> action)
+{
+    Answer a{QStringLiteral("print"), {}, {}, {}, std::move(action), {}};
+    m_answers.push_back(std::move(a));
+}
+
+void ScriptedPrompts::answerDialog(const QString &name, std::function<bool(QDialog &)> action)
+{
+    Answer a{QStringLiteral("dialog"), name, {}, {}, {}, std::move(action)};
+    m_answers.push_back(std::move(a));
 }
 
 QStringList ScriptedPrompts::messages() const
@@ -134,4 +146,23 @@ bool ScriptedPrompts::pageSetup(QPageLayout &layout)
         return false;
     layout = a->value.value<QPageLayout>();
     return true;
+}
+
+bool ScriptedPrompts::printDialog(QPrinter &printer)
+{
+    const auto a = take(QStringLiteral("print"), QString());
+    return a && a->printer && a->printer(printer);
+}
+
+bool ScriptedPrompts::modalDialog(QDialog &dialog, const QString &name)
+{
+    m_asked.append({QStringLiteral("dialog"), name, QString()});
+    if (m_answers.empty() || m_answers.front().kind != QLatin1String("dialog")
+        || m_answers.front().value.toString() != name) {
+        m_unexpected << (QStringLiteral("dialog: ") + name);
+        return false;
+    }
+    const Answer a = m_answers.front();
+    m_answers.pop_front();
+    return a.dialog && a.dialog(dialog);
 }

@@ -24,7 +24,8 @@ public:
     struct Question
     {
         QString kind; // "message", "caution", "delete", "choose", "openFile", "saveFile",
-                      // "chooseFolder", "chooseDatabase", "serverLogin", "color", "pageSetup"
+                      // "chooseFolder", "chooseDatabase", "serverLogin", "color", "pageSetup",
+                      // "print", "dialog" (text: the dialog's name)
         QString text;
         QString title;
     };
@@ -42,6 +43,15 @@ public:
     void answerServerLogin(std::optional<ServerLogin> values); // nullopt: Cancel
     void answerColor(std::optional<QColor> color);
     void answerPageSetup(std::optional<QPageLayout> layout);
+    // The action stands in for Qt's print dialog: it sets the printer as the
+    // user would (page range, copies, output file ...) and returns true for
+    // Print, false for Cancel.
+    void answerPrintDialog(std::function<bool(QPrinter &)> action);
+    // The action plays the user of the program's own dialog called name
+    // (its objectName): it sets the controls and clicks OK or Cancel, and
+    // returns whether the dialog was accepted. A dialog of another name is
+    // unexpected and left alone.
+    void answerDialog(const QString &name, std::function<bool(QDialog &)> action);
 
     // --- what happened ---
     const QList<Question> &asked() const { return m_asked; }
@@ -63,6 +73,8 @@ public:
     bool serverLogin(ServerLogin &values) override;
     bool chooseColor(QColor &color, const QString &title) override;
     bool pageSetup(QPageLayout &layout) override;
+    bool printDialog(QPrinter &printer) override;
+    bool modalDialog(QDialog &dialog, const QString &name) override;
 
 private:
     struct Answer
@@ -71,6 +83,8 @@ private:
         QVariant value;
         std::function<bool()> action;
         std::optional<ServerLogin> login;
+        std::function<bool(QPrinter &)> printer;
+        std::function<bool(QDialog &)> dialog;
     };
     std::optional<Answer> take(const QString &kind, const QString &text, const QString &title = QString());
 

@@ -16,7 +16,7 @@
 #include "import/ui/ImportDialogDatei.h"
 #include "import/ui/ImportDialogExcel.h"
 #include "import/ui/ImportDialogXML.h"
-#include "output/ui/Drucken.h"
+#include "output/ui/DruckenListe.h"
 #include "output/ui/Exportieren.h"
 #include "util/Clock.h"
 #include "util/Debug.h"

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -106,4 +107,15 @@ bool GuiPrompts::pageSetup(QPageLayout &layout)
         return false;
     layout = printer.pageLayout();
     return true;
+}
+
+bool GuiPrompts::printDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool GuiPrompts::modalDialog(QDialog &dialog, const QString &)
+{
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -25,6 +25,8 @@ public:
     bool serverLogin(ServerLogin &values) override;
     bool chooseColor(QColor &color, const QString &title) override;
     bool pageSetup(QPageLayout &layout) override;
+    bool printDialog(QPrinter &printer) override;
+    bool modalDialog(QDialog &dialog, const QString &name) override;
 
     std::function<bool()> chooseDatabaseWindow;
     std::function<bool(ServerLogin &)> serverLoginWindow;

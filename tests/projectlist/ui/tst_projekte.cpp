@@ -513,17 +513,22 @@ private Q_SLOTS:
     void menueBefehle_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"AblageDrucken", "ExportierenPDF"})
-            QTest::newRow(n) << QString::fromLatin1(n);
+        // The first question the command asks: its kind and text.
+        QTest::addColumn<QString>("frage");
+        QTest::newRow("AblageDrucken") << "AblageDrucken" << "print: ";
+        QTest::newRow("ExportierenPDF") << "ExportierenPDF" << "dialog: DruckPDF";
     }
 
     void menueBefehle()
     {
         QFETCH(QString, name);
+        QFETCH(QString, frage);
         Projekte *p = Projekte::Instanz();
         QVERIFY(p->MenueNamen().contains(name));
         QVERIFY(p->MenueAktion(name));
-        QCOMPARE(m_u.prompts->messages(), QStringList{"This function is not available in this version."});
+        QVERIFY(!m_u.prompts->asked().isEmpty());
+        const ScriptedPrompts::Question &q = m_u.prompts->asked().first();
+        QCOMPARE(q.kind + QStringLiteral(": ") + q.text, frage);
     }
 
     // Filters (but the creator), column widths and place come back.
