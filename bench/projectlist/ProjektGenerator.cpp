@@ -147,18 +147,45 @@ bool Fuelle(Database &db, int anzahl, QString *fehler)
         if (!q.exec())
             return Fehler(fehler, q.lastError().text());
     }
-    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
-        const QStringList namen{"Anna", "Ben", "Chris", "Dana", "Eli"};
-        for (int n = 0; n < namen.size(); ++n)
-            v->SetErstellerText(n + 1, namen.at(n));
-        v->SetErstellerText(9, QStringLiteral("Nobody"));
-        v->SetKategorienName(1, QStringLiteral("Product"));
-        v->SetKategorienName(2, QStringLiteral("Part"));
-        v->SetKategorienName(3, QStringLiteral("Area"));
-    }
+    SetzeNamen();
     if (!work.commit() || !db.commit())
         return Fehler(fehler, db.errorText());
     return true;
+}
+
+void SetzeNamen()
+{
+    Voreinstellungen *v = GlobaleDaten::VorEin.get();
+    if (!v)
+        return;
+    const QStringList namen{"Anna", "Ben", "Chris", "Dana", "Eli"};
+    for (int n = 0; n < namen.size(); ++n)
+        v->SetErstellerText(n + 1, namen.at(n));
+    v->SetErstellerText(9, QStringLiteral("Nobody"));
+    v->SetKategorienName(1, QStringLiteral("Product"));
+    v->SetKategorienName(2, QStringLiteral("Part"));
+    v->SetKategorienName(3, QStringLiteral("Area"));
+}
+
+bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler)
+{
+    GlobaleDaten::Datenbank.reset();
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::KategorienPuffer.clear();
+    if (QFile::exists(pfad)) {
+        std::unique_ptr<Database> db = Database::openLocal(pfad);
+        if (db) {
+            QSqlQuery q = db->select(QStringLiteral("select count(*) from Projekte"));
+            const bool passt = q.next() && q.value(0).toLongLong() == anzahl;
+            q = QSqlQuery();
+            if (passt) {
+                GlobaleDaten::Datenbank = std::move(db);
+                GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+                return true;
+            }
+        }
+    }
+    return ErzeugeUndOeffne(pfad, anzahl, fehler);
 }
 
 bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler)

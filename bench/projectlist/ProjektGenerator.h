@@ -20,4 +20,12 @@ bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler = nullptr
 // the program's tables.
 bool Fuelle(Database &db, int anzahl, QString *fehler = nullptr);
 
+// Opens the file at pfad when it holds anzahl items (a database this
+// generator wrote before), else writes it anew as ErzeugeUndOeffne does. The
+// generator is seeded, so the same count gives the same items.
+bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler = nullptr);
+
+// Sets the creator and level names the generated items use.
+void SetzeNamen();
+
 } // namespace ProjektGenerator

@@ -1,26 +1,39 @@
-// Prints how long the main list takes to build from a generated database:
-// with no filter and with filters that keep no item (every item read),
-// beside the bare read "select * from Projekte order by ID" of the same
-// database in the same run, for 25,000, 50,000 and 100,000 items.
+// Prints how long the main list takes to build from generated databases of
+// 10,000, 100,000 and 1,000,000 items, under the filters a user meets, beside
+// a bare read of every column of every row of the same database in the same
+// run ("select * from Projekte order by ID" through the engine's C library).
+// One table for the local file and, when the MV_PG_* variables name a
+// server, one for PostgreSQL (in a database of the run's own on it).
 //
-//   bench_projektliste               the figures
-//   bench_projektliste --file P N    only writes a database of N items to P
-//                                    and a preference file naming it (in the
-//                                    preferences folder of XDG_CONFIG_HOME)
+//   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
+//                      [--engines sqlite,server]
+//       --data: the folder that keeps the generated database files between
+//       runs (default: $MV_BENCH_DATA, else a temporary folder); a file is
+//       written when it is missing. The server's table is loaded from the
+//       same file for every size.
+//   bench_projektliste --file P N
+//       only writes a database of N items to P and a preference file naming
+//       it (in the preferences folder of XDG_CONFIG_HOME), for trying the
+//       program on it.
+#include "Basislesen.h"
 #include "ProjektGenerator.h"
 
+#include "core/DBAktualisieren.h"
+#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "projectlist/ProjektListe.h"
 #include "projectlist/ui/ProjektFilter.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/TestDb.h"
 #include "util/ListenFilter.h"
-#include "util/ui/TagPopup.h"
-#include "util/ui/dclistbox.h"
+#include "util/ui/KategorieKaskade.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -28,10 +41,8 @@
 
 #include <algorithm>
 #include <functional>
-
-#ifdef MV_BENCH_SQLITE3
-#include <sqlite3.h>
-#endif
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -41,54 +52,158 @@ QTextStream &aus()
     return s;
 }
 
-// Best of five runs, in milliseconds.
+int g_laeufe = 5;
+
+// Best of up to g_laeufe runs, in milliseconds; long builds stop after two.
 double miss(const std::function<void()> &f)
 {
     double beste = 1e12;
-    for (int i = 0; i < 5; ++i) {
+    double gesamt = 0;
+    for (int i = 0; i < g_laeufe; ++i) {
         QElapsedTimer t;
         t.start();
         f();
-        beste = std::min(beste, t.nsecsElapsed() / 1e6);
+        const double ms = t.nsecsElapsed() / 1e6;
+        beste = std::min(beste, ms);
+        gesamt += ms;
+        if (i >= 1 && gesamt > 8000)
+            break;
     }
     return beste;
 }
 
-const char *const kSelect = "select * from Projekte order by ID";
+using S = ListenFilter::Stufe;
 
-// The read through the SQLite library itself: every row, every column's text.
-double sqliteAllein(const QString &pfad)
+struct Fall
 {
-#ifdef MV_BENCH_SQLITE3
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return -1;
-    qint64 bytes = 0;
-    const double ms = miss([&] {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) {
-                sqlite3_column_text(st, c);
-                bytes += sqlite3_column_bytes(st, c);
-            }
-        }
-        sqlite3_finalize(st);
-    });
-    sqlite3_close(db);
-    return bytes > 0 ? ms : -1;
-#else
-    Q_UNUSED(pfad);
-    return -1;
-#endif
+    const char *name;
+    ListenFilter filter;
+};
+
+ListenFilter kategorien(ListenFilter f, std::initializer_list<const char *> nummern)
+{
+    int i = 0;
+    for (const char *n : nummern)
+        f.kategorie[std::size_t(i++)] = QLatin1String(n);
+    return f;
 }
 
-// The same read through the program's database object: every row, every value.
+// The generated items: type Error 55%; creator numbers 1 to 5 (18% each) or
+// none; Implemented set for 70%, Documented for 70% and Tested for 60% of
+// those; three category levels ("G2", "G2.3", "G2.3.4" ...) used by 95%,
+// 81% and 57% of the items. Creator 9 ("Nobody") has no items, and no item
+// is Documented or Tested without being Implemented.
+QList<Fall> faelle()
+{
+    QList<Fall> f;
+    f.append({"no filter", ListenFilter()});
+    ListenFilter ersteller;
+    ersteller.ersteller = 9;
+    f.append({"creator, keeps none", ersteller});
+    ListenFilter stufen;
+    stufen.stufe = {S::Erledigt, S::Offen, S::Offen};
+    f.append({"three stages (Done, Open, Open)", stufen});
+    ListenFilter keins;
+    keins.art = 1;
+    keins.stufe = {S::Offen, S::Erledigt, S::Erledigt};
+    f.append({"type, 3 stages, 3 levels: none", kategorien(keins, {"G2", "G2.3", "G2.3.4"})});
+    ListenFilter prozent;
+    prozent.art = 2;
+    prozent.stufe[2] = S::Offen;
+    f.append({"type, Tested, 2 levels: ~1%", kategorien(prozent, {"G2", "G2.3"})});
+    ListenFilter promille;
+    promille.ersteller = 2;
+    f.append({"creator, 3 levels: ~0.1%", kategorien(promille, {"G2", "G2.3", "G2.3.4"})});
+    return f;
+}
+
+const char *const kBasis = "bare read, C library";
+const char *const kBasisQt = "bare read, Qt driver";
+const char *const kFenster = "window Update, 3 levels";
+
+// The figures of one engine: per row, per size.
+struct Tabelle
+{
+    QString titel;
+    QList<int> groessen;
+    QStringList zeilen;
+    std::map<QString, std::map<int, double>> ms;
+    std::map<QString, std::map<int, qint64>> behalten;
+
+    void setze(const QString &zeile, int groesse, double wert)
+    {
+        if (!zeilen.contains(zeile))
+            zeilen << zeile;
+        ms[zeile][groesse] = wert;
+    }
+};
+
+QString zahl(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+QString zelle(double wert, double basis, bool mitVerhaeltnis)
+{
+    if (wert < 0)
+        return QStringLiteral("-");
+    QString s = QString::number(wert, 'f', 1);
+    if (mitVerhaeltnis && basis > 0)
+        s += QStringLiteral(" (%1)").arg(wert / basis, 0, 'f', 3);
+    return s;
+}
+
+void drucke(const Tabelle &t)
+{
+    aus() << "\n### " << t.titel << "\n\n";
+    aus() << "ms, best of up to " << g_laeufe << " runs; in parentheses the ratio to the bare read of the same size\n\n";
+    aus() << "| build |";
+    for (int g : t.groessen)
+        aus() << " " << zahl(g) << " |";
+    aus() << "\n|---|";
+    for (int i = 0; i < t.groessen.size(); ++i)
+        aus() << "---:|";
+    aus() << "\n";
+    for (const QString &z : t.zeilen) {
+        aus() << "| " << z << " |";
+        for (int g : t.groessen) {
+            const auto it = t.ms.at(z).find(g);
+            const double wert = it == t.ms.at(z).end() ? -1 : it->second;
+            double basis = -1;
+            if (t.ms.count(QLatin1String(kBasis)) && t.ms.at(QLatin1String(kBasis)).count(g))
+                basis = t.ms.at(QLatin1String(kBasis)).at(g);
+            aus() << " " << zelle(wert, basis, z != QLatin1String(kBasis)) << " |";
+        }
+        aus() << "\n";
+    }
+    aus() << "\nItems each filter keeps (the list shows at most 1,001):\n\n";
+    for (const QString &z : t.zeilen) {
+        const auto gefunden = t.behalten.find(z);
+        if (gefunden == t.behalten.end())
+            continue;
+        const std::map<int, qint64> &werte = gefunden->second;
+        aus() << "- " << z << ":";
+        for (int g : t.groessen) {
+            const auto it = werte.find(g);
+            if (it != werte.end())
+                aus() << " " << zahl(it->second) << " of " << zahl(g) << ";";
+        }
+        aus() << "\n";
+    }
+    aus().flush();
+}
+
+void pruefe(bool ok, const QString &was)
+{
+    if (!ok)
+        aus() << "unexpected: " << was << "\n";
+}
+
+// The program's own read of every value through its database object.
 double qtAllein(Database &db)
 {
     return miss([&] {
-        QSqlQuery q = db.select(QString::fromLatin1(kSelect));
+        QSqlQuery q = db.select(QStringLiteral("select * from Projekte order by ID"));
         const int n = q.record().count();
         while (q.next()) {
             for (int c = 0; c < n; ++c)
@@ -97,25 +212,149 @@ double qtAllein(Database &db)
     });
 }
 
-double lese(Database &db, const ListenFilter &f, int *zeilen)
+// The list builds of one database: every filter, then the window's Update
+// with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
+void missListe(Tabelle &t, int groesse, double basis, bool mitQt)
 {
-    return miss([&] { *zeilen = int(ProjektListe::Lese(db, f).zeilen.size()); });
+    Database &db = *GlobaleDaten::Datenbank;
+    t.setze(QLatin1String(kBasis), groesse, basis);
+    if (mitQt)
+        t.setze(QLatin1String(kBasisQt), groesse, qtAllein(db));
+
+    for (const Fall &f : faelle()) {
+        int zeilen = 0;
+        const double ms = miss([&] { zeilen = int(ProjektListe::Lese(db, f.filter).zeilen.size()); });
+        t.setze(QLatin1String(f.name), groesse, ms);
+        if (!f.filter.istLeer()) {
+            const ProjektListe::Aufbau alle = ProjektListe::Lese(db, f.filter, std::numeric_limits<int>::max());
+            pruefe(alle.ok, QStringLiteral("%1 read").arg(QLatin1String(f.name)));
+            pruefe(zeilen == std::min<int>(int(alle.zeilen.size()), ProjektListe::MaxZeilen),
+                   QStringLiteral("%1: %2 rows").arg(QLatin1String(f.name)).arg(zeilen));
+            t.behalten[QLatin1String(f.name)][groesse] = alle.zeilen.size();
+        } else {
+            pruefe(zeilen == std::min(groesse, ProjektListe::MaxZeilen), QStringLiteral("no filter: %1 rows").arg(zeilen));
+        }
+    }
+
+    GlobaleDaten::AutoBeenden = false;
+    Projekte *p = Projekte::Instanz();
+    p->Filter()->Kaskade()->SetzeNummern({"G2", "G2.3", "G2.3.4", "", ""});
+    pruefe(p->Filter()->Filter().kategorie[2] == QLatin1String("G2.3.4"), QStringLiteral("the window's category filter"));
+    t.setze(QLatin1String(kFenster), groesse, miss([&] { p->Aktualisiere(); }));
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void pruefe(bool ok, const char *was)
+QString dateiPfad(const QString &ordner, int anzahl)
 {
-    if (!ok)
-        aus() << "unexpected: " << was << "\n";
+    return QDir(ordner).filePath(QStringLiteral("Projekte-%1.rsd").arg(anzahl));
 }
 
-QString ms(double wert)
+bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
 {
-    return wert < 0 ? QStringLiteral("-") : QString::number(wert, 'f', 1);
+    const QString pfad = dateiPfad(ordner, anzahl);
+    QString fehler;
+    QElapsedTimer uhr;
+    uhr.start();
+    if (!ProjektGenerator::OeffneOderErzeuge(pfad, anzahl, &fehler)) {
+        aus() << "failed: " << fehler << "\n";
+        return false;
+    }
+    // What the program does when it opens the file.
+    if (!DBAktualisieren::AktualisiereDB(*GlobaleDaten::Datenbank) || !GlobaleDaten::Datenbank->commit()) {
+        aus() << "failed: the update on opening\n";
+        return false;
+    }
+    aus() << "local file " << pfad << " ready in " << uhr.elapsed() << " ms\n";
+    aus().flush();
+    if (messen) {
+        Basislesen::SqliteLeser leser(pfad);
+        double basis = -1;
+        if (leser.Lies() > 0)
+            basis = miss([&] { leser.Lies(); });
+        missListe(t, anzahl, basis, true);
+    }
+    GlobaleDaten::Datenbank.reset();
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::KategorienPuffer.clear();
+    return true;
 }
 
-QString verhaeltnis(double wert, double basis)
+// The server's tables anew, filled from the local file of the same size.
+bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
 {
-    return basis <= 0 ? QStringLiteral("-") : QString::number(wert / basis, 'f', 2);
+    std::unique_ptr<Database> quelle = Database::openLocal(pfad, fehler, true);
+    if (!quelle)
+        return false;
+    GlobaleDaten::Datenbank = Database::connectServer(server, fehler);
+    if (!GlobaleDaten::Datenbank)
+        return false;
+    Database &db = *GlobaleDaten::Datenbank;
+    auto scheitern = [&](const QString &text) {
+        *fehler = text + QStringLiteral(": ") + db.errorText();
+        return false;
+    };
+    for (const QString &tabelle : DBSchema::Tabellen()) {
+        if (!db.exec(QStringLiteral("drop table if exists %1").arg(tabelle)))
+            return scheitern(QStringLiteral("drop"));
+    }
+    for (const QString &sql : DBSchema::Anweisungen(Database::Engine::PostgreSQL)) {
+        if (!db.exec(sql))
+            return scheitern(sql);
+    }
+    {
+        Database::Work work(db);
+        QSqlQuery k = quelle->select(QStringLiteral("select ID, Nummer, MotherNummer, Ebene, Wert from Kategorien"));
+        while (k.next()) {
+            if (!db.insert(QStringLiteral("Kategorien"),
+                           {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"),
+                            QStringLiteral("Ebene"), QStringLiteral("Wert")},
+                           {k.value(0).toString(), k.value(1).toString(), k.value(2).toString(), k.value(3).toInt(),
+                            k.value(4).toString()}))
+                return scheitern(QStringLiteral("categories"));
+        }
+        if (!work.commit())
+            return scheitern(QStringLiteral("categories"));
+    }
+    if (!pg.KopiereProjekte(pfad)) {
+        *fehler = pg.Fehler();
+        return false;
+    }
+    GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    ProjektGenerator::SetzeNamen();
+    // What the program does when it connects.
+    if (!DBAktualisieren::AktualisiereDB(db))
+        return scheitern(QStringLiteral("update on connecting"));
+    // A server's own statistics, as its autovacuum keeps them.
+    if (!db.exec(QStringLiteral("analyze Projekte")))
+        return scheitern(QStringLiteral("analyze"));
+    return true;
+}
+
+bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl)
+{
+    Basislesen::PgLeser pg(p);
+    if (!pg.Verbunden()) {
+        aus() << "server: " << pg.Fehler() << "\n";
+        return false;
+    }
+    QString fehler;
+    QElapsedTimer uhr;
+    uhr.start();
+    if (!ladeServer(p, pg, dateiPfad(ordner, anzahl), &fehler)) {
+        aus() << "server: " << fehler << "\n";
+        return false;
+    }
+    aus() << "server table of " << zahl(anzahl) << " items loaded in " << uhr.elapsed() << " ms\n";
+    aus().flush();
+    double basis = -1;
+    if (pg.Lies() > 0)
+        basis = miss([&] { pg.Lies(); });
+    missListe(t, anzahl, basis, true);
+    GlobaleDaten::Datenbank.reset();
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::KategorienPuffer.clear();
+    return true;
 }
 
 int nurDatei(const QString &pfad, int anzahl)
@@ -133,6 +372,12 @@ int nurDatei(const QString &pfad, int anzahl)
     return 0;
 }
 
+QString wert(const QStringList &args, const QString &name, const QString &vorgabe)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : vorgabe;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,81 +389,49 @@ int main(int argc, char **argv)
     if (args.size() >= 4 && args.at(1) == QLatin1String("--file"))
         return nurDatei(args.at(2), args.at(3).toInt());
 
-    QTemporaryDir dir;
-    aus() << "Main list build (ms, best of 5); bare = \"" << kSelect << "\" through SQLite alone\n";
-    aus() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                 .arg("items", 7)
-                 .arg("bare", 8)
-                 .arg("bare Qt", 8)
-                 .arg("no filter", 10)
-                 .arg("creator", 8)
-                 .arg("ratio", 6)
-                 .arg("5 filters", 10)
-                 .arg("ratio", 6)
-                 .arg("window", 8);
-    for (int anzahl : {25000, 50000, 100000}) {
-        const QString pfad = dir.filePath(QStringLiteral("Bench%1.rsd").arg(anzahl));
+    QTemporaryDir tmp;
+    const QString ordner = wert(args, QStringLiteral("--data"),
+                                qEnvironmentVariableIsEmpty("MV_BENCH_DATA") ? tmp.path()
+                                                                             : qEnvironmentVariable("MV_BENCH_DATA"));
+    QDir().mkpath(ordner);
+    QList<int> groessen;
+    for (const QString &g : wert(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(',')))
+        groessen << g.toInt();
+    g_laeufe = std::max(1, wert(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
+    const QStringList engines = wert(args, QStringLiteral("--engines"), QStringLiteral("sqlite,server")).split(QLatin1Char(','));
+    // The server's tables are made in a database of this run's own, which
+    // is dropped when the run ends.
+    bool mitServer = !qEnvironmentVariableIsEmpty("MV_PG_DB") && engines.contains(QLatin1String("server"));
+    ServerParams p;
+    if (mitServer) {
         QString fehler;
-        QElapsedTimer t;
-        t.start();
-        if (!ProjektGenerator::ErzeugeUndOeffne(pfad, anzahl, &fehler)) {
-            aus() << "failed: " << fehler << "\n";
-            return 1;
-        }
-        const qint64 erzeugt = t.elapsed();
-        Database &db = *GlobaleDaten::Datenbank;
-
-        const double bare = sqliteAllein(pfad);
-        const double bareQt = qtAllein(db);
-
-        int zeilen = 0;
-        const double ohne = lese(db, ListenFilter(), &zeilen);
-        pruefe(zeilen == ProjektListe::MaxZeilen, "1001 rows without a filter");
-        // Creator 9 ("Nobody") has no items: every item is read.
-        ListenFilter ersteller;
-        ersteller.ersteller = 9;
-        const double keiner = lese(db, ersteller, &zeilen);
-        pruefe(zeilen == 0, "no row for creator 9");
-        // Type, three stages and a category that no item has together.
-        ListenFilter fuenf;
-        fuenf.art = 1;
-        fuenf.stufe = {ListenFilter::Stufe::Erledigt, ListenFilter::Stufe::Offen, ListenFilter::Stufe::Erledigt};
-        fuenf.kategorie[0] = QStringLiteral("none");
-        const double fuenfMs = lese(db, fuenf, &zeilen);
-        pruefe(zeilen == 0, "no row for the five filters");
-
-        // The window itself: Update with the creator filter on "Nobody".
-        GlobaleDaten::AutoBeenden = false;
-        Projekte *p = Projekte::Instanz();
-        TagPopup *e = p->Filter()->Ersteller();
-        e->setCurrentIndex(e->findTag(9));
-        const double fenster = miss([&] { p->Aktualisiere(); });
-        pruefe(p->GetListAnzahl() == 0, "an empty window list");
-        e->setCurrentIndex(0);
-        const double fensterOhne = miss([&] { p->Aktualisiere(); });
-        p->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-        const double basis = bare > 0 ? bare : bareQt;
-        aus() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                     .arg(anzahl, 7)
-                     .arg(ms(bare), 8)
-                     .arg(ms(bareQt), 8)
-                     .arg(ms(ohne), 10)
-                     .arg(ms(keiner), 8)
-                     .arg(verhaeltnis(keiner, basis), 6)
-                     .arg(ms(fuenfMs), 10)
-                     .arg(verhaeltnis(fuenfMs, basis), 6)
-                     .arg(ms(fenster), 8);
-        aus() << QStringLiteral("        (generated in %1 ms; window with no filter: %2 ms)\n")
-                     .arg(erzeugt)
-                     .arg(ms(fensterOhne));
-        aus().flush();
-        GlobaleDaten::Datenbank.reset();
-        GlobaleDaten::VorEin.reset();
+        p = TestDb::serverParams(&mitServer, &fehler);
+        if (!mitServer)
+            aus() << "server: " << fehler << "\n";
     }
-    aus() << "creator: creator filter on a name no item has; 5 filters: type, three stages and a category\n"
-             "that keep no item together; window: the window's Update with the creator filter;\n"
-             "ratio: against the bare read through SQLite alone (the C library when built with it).\n";
-    return 0;
+
+    if (!Basislesen::MitSqlite())
+        aus() << "built without SQLite's library (libsqlite3-dev): no bare read, no ratios\n";
+    if (mitServer && !Basislesen::MitLibpq())
+        aus() << "built without libpq (libpq-dev): the server is not measured\n";
+
+    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}};
+    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}};
+    bool alleDa = true;
+    for (int g : groessen) {
+        // The file is the server's source too.
+        if (!lokal(datei, ordner, g, engines.contains(QLatin1String("sqlite"))))
+            return 1;
+    }
+    if (engines.contains(QLatin1String("sqlite")))
+        drucke(datei);
+    if (mitServer && Basislesen::MitLibpq()) {
+        for (int g : groessen)
+            alleDa = server(srv, p, ordner, g) && alleDa;
+        drucke(srv);
+    }
+    aus() << "\nbare read: \"select * from Projekte order by ID\", every column of every row, through the C library\n"
+             "(SQLite's for the file, libpq for the server); Qt driver: the same through the program's database object.\n"
+             "window Update: the main window's Update with the category pop-ups on \"Umtrax X\", \"Graphs\", \"Data\".\n";
+    return alleDa ? 0 : 1;
 }

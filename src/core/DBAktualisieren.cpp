@@ -175,6 +175,21 @@ bool AktualisiereDB(Database &db)
         }
     }
 
+    // Indexes for speed only: a database without them works, so a failure
+    // is logged and the open goes on.
+    const QStringList zusatz = DBSchema::ZusatzIndexe();
+    const QStringList zusatzAnweisungen = DBSchema::ZusatzIndexAnweisungen();
+    for (int i = 0; i < zusatz.size(); ++i) {
+        if (DBSchema::IndexVorhanden(db, zusatz.at(i)))
+            continue;
+        Database::Work work(db);
+        if (!db.exec(zusatzAnweisungen.at(i)) || !work.commit()) {
+            Debug::DBErrorDebug(db);
+            work.rollback();
+            db.clearError();
+        }
+    }
+
     const bool aktuell = DBSchema::IstAktuell(db);
     if (aktuell && !SetDBSchema(db))
         fehler << db.errorText();

@@ -45,7 +45,8 @@ bool AktualisiereDB(const QString &path);
 //  - below schema 3, categories with an empty MotherNummer get "Top";
 //  - Projekte without Ersteller gets the column, 0 in every row;
 //  - a missing table Dokumente or missing index of it is created.
-// A failed step is logged and shown. The schema row says 5 only when the
+// A failed step is logged and shown. The indexes DBSchema::ZusatzIndexe are
+// created where missing; failing that is only logged. The schema row says 5 only when the
 // database then really is at schema 5; the program's version is stamped.
 // A database without Projekte, Kategorien and Voreinstellung is not touched.
 // True when the database is at schema 5 afterwards.

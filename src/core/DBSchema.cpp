@@ -81,6 +81,16 @@ QStringList Indexe()
     return i;
 }
 
+QStringList ZusatzIndexe()
+{
+    return {QStringLiteral("ProjekteEI")};
+}
+
+QStringList ZusatzIndexAnweisungen()
+{
+    return {QStringLiteral("Create Index ProjekteEI on Projekte (Ersteller, ID)")};
+}
+
 bool TabelleVorhanden(Database &db, const QString &tabelle)
 {
     if (db.isServer())

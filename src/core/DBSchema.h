@@ -28,6 +28,12 @@ QStringList Indexe();
 // The indexes of table Dokumente.
 QStringList DokumenteIndexe();
 
+// Indexes the program adds when it opens a database, beyond those a new
+// database is made with: ProjekteEI (Ersteller, ID) lets the main list walk
+// one creator's items in ID order.
+QStringList ZusatzIndexe();
+QStringList ZusatzIndexAnweisungen();
+
 // Inspection. A failed query counts as "not there" and leaves the error in
 // db.error().
 bool TabelleVorhanden(Database &db, const QString &tabelle);

@@ -502,6 +502,51 @@ QVariant Database::dateValue(const QDateTime &date) const
     return dateText(date);
 }
 
+// The first date readDate does not read as empty, and on the server the
+// first time stamp the driver no longer reads as a date (five-digit years).
+static const char *const kErsterTag = "1716-01-01 00:00:00";
+static const char *const kLetzterTag = "9999-12-31 23:59:59";
+static const char *const kNachDemLetzten = "10000-01-01 00:00:00";
+
+QString Database::dateMayBeEmpty(const QString &column, QVariantList &values) const
+{
+    values << QString::fromLatin1(kErsterTag);
+    if (m_engine == Engine::PostgreSQL) {
+        values << QString::fromLatin1(kNachDemLetzten);
+        return QStringLiteral("(%1 is null or %1 < ? or %1 >= ?)").arg(column);
+    }
+    // Only a canonical text (the form SQLite's own date functions print,
+    // so a valid date and time) between the bounds is surely set.
+    values << QString::fromLatin1(kLetzterTag);
+    return QStringLiteral("(%1 is null or not (%1 >= ? and %1 <= ? and datetime(julianday(%1)) is %1))").arg(column);
+}
+
+QString Database::dateMayBeSet(const QString &column, QVariantList &values) const
+{
+    if (m_engine == Engine::PostgreSQL) {
+        values << QString::fromLatin1(kErsterTag) << QString::fromLatin1(kNachDemLetzten);
+        return QStringLiteral("(%1 >= ? and %1 < ?)").arg(column);
+    }
+    values << dateText(emptyDate());
+    return QStringLiteral("(%1 is not null and %1 <> ?)").arg(column);
+}
+
+QString Database::emptyDateTest(const QString &column, QVariantList &values) const
+{
+    if (m_engine == Engine::PostgreSQL) {
+        values << QString::fromLatin1(kErsterTag) << QString::fromLatin1(kNachDemLetzten);
+        return QStringLiteral("(%1 is null or %1 < ? or %1 >= ?)").arg(column);
+    }
+    return column;
+}
+
+bool Database::isEmptyDateAnswer(const QVariant &answer) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return answer.toBool();
+    return isEmptyDateValue(answer);
+}
+
 QDateTime Database::readDate(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -542,6 +587,18 @@ bool Database::isEmptyDateValue(const QVariant &value)
     if (storedDateText(value, storedDay, storedTime))
         return storedDay.year() <= 1715;
     return isEmptyDate(readDate(value));
+}
+
+QDate Database::readDay(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDate();
+    QDate storedDay;
+    QTime storedTime;
+    if (storedDateText(value, storedDay, storedTime))
+        return storedDay.year() <= 1715 ? QDate() : storedDay;
+    const QDateTime d = readDate(value);
+    return isEmptyDate(d) ? QDate() : d.date();
 }
 
 qint64 Database::leadingInteger(const QString &text)

@@ -127,10 +127,30 @@ public:
     // Whether readDate(value) is the empty date, without building the date
     // where the value is in the stored text form (for reading many rows).
     static bool isEmptyDateValue(const QVariant &value);
+    // The calendar day of readDate(value), invalid for the empty date; as
+    // isEmptyDateValue without building the date for the stored text form.
+    static QDate readDay(const QVariant &value);
     static QDateTime emptyDate();
     static bool isEmptyDate(const QDateTime &date);
     // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
     static QString dateText(const QDateTime &date);
+
+    // Asking the engine whether many dates are empty (as readDate reads
+    // them), so that rows need not be read nor dates built to tell. Each
+    // returns SQL over the date column (a name of the program's tables) and
+    // appends the values it binds.
+    //  - dateMayBeEmpty / dateMayBeSet: a condition that keeps every row
+    //    whose date reads as empty / as set. The server drops all other
+    //    rows; a local file drops those whose stored value is a plain date
+    //    text (NULL, the empty date, valid dates after 1715) and keeps any
+    //    other value for the program to read.
+    //  - emptyDateTest: a select expression; isEmptyDateAnswer of its value
+    //    is whether the date reads as empty. The server answers itself; a
+    //    local file gives the stored value.
+    QString dateMayBeEmpty(const QString &column, QVariantList &values) const;
+    QString dateMayBeSet(const QString &column, QVariantList &values) const;
+    QString emptyDateTest(const QString &column, QVariantList &values) const;
+    bool isEmptyDateAnswer(const QVariant &answer) const;
 
     // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
     // digits; 0 when there are none; saturates instead of overflowing.

@@ -1,5 +1,7 @@
 #include "ProjektListe.h"
 
+#include "ListenAbfrage.h"
+
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Projekt.h"
@@ -78,34 +80,11 @@ struct Spaltenlage
 };
 
 // A date stands for a reached stage; which one does not matter to a filter.
-QDateTime stufenDatum(const QVariant &wert)
+QDateTime stufenDatum(bool leer)
 {
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
-    return Database::isEmptyDateValue(wert) ? QDateTime() : erreicht;
+    return leer ? QDateTime() : erreicht;
 }
-
-// The columns the filter pass reads, besides ID.
-struct Spalten
-{
-    bool art = false;
-    bool ersteller = false;
-    std::array<bool, 3> stufe{};
-    std::array<bool, 5> kategorie{};
-};
-
-Spalten gebraucht(const ListenFilter &f)
-{
-    Spalten s;
-    s.art = f.art > 0;
-    s.ersteller = f.ersteller > 0;
-    for (int i = 0; i < 3; ++i)
-        s.stufe[std::size_t(i)] = f.stufe[std::size_t(i)] != ListenFilter::Stufe::Alle;
-    for (int i = 0; i < 5; ++i)
-        s.kategorie[std::size_t(i)] = !f.kategorie[std::size_t(i)].isEmpty();
-    return s;
-}
-
-const char *const kStufenSpalten[3] = {"Implementiert", "Dokumentiert", "Getestet"};
 
 ListenModell::Zeile zeile(const Projekt &p, const ErstellerNamen &namen)
 {
@@ -115,44 +94,32 @@ ListenModell::Zeile zeile(const Projekt &p, const ErstellerNamen &namen)
     return z;
 }
 
-// The IDs that pass, in ID order: reads ID and the filtered columns only.
+// The IDs that pass, in ID order. The database hands over the candidates
+// with the filtered columns only; the filter decides each of them.
 bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &ids, Aufbau &a)
 {
-    const Spalten s = gebraucht(filter);
-    QStringList spalten{QStringLiteral("ID")};
-    if (s.art)
-        spalten << QStringLiteral("Art");
-    if (s.ersteller)
-        spalten << QStringLiteral("Ersteller");
-    for (int i = 0; i < 3; ++i) {
-        if (s.stufe[std::size_t(i)])
-            spalten << QLatin1String(kStufenSpalten[i]);
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (s.kategorie[std::size_t(i)])
-            spalten << QStringLiteral("Kategorie%1").arg(i + 1);
-    }
-    QSqlQuery q = db.select(QStringLiteral("select %1 from Projekte order by ID").arg(spalten.join(QStringLiteral(", "))));
+    const ListenAbfrage::Abfrage abfrage = ListenAbfrage::Kandidaten(db, filter, max);
+    QSqlQuery q = db.select(abfrage.sql, abfrage.werte);
     if (!q.isActive())
         return false;
 
     Projekt p;
     while (q.next()) {
         ++a.gelesen;
-        int i = 1;
-        if (s.art)
-            p.Art = ganzzahl(q.value(i++));
-        if (s.ersteller)
-            p.Ersteller = ganzzahl(q.value(i++));
-        if (s.stufe[0])
-            p.Implementiert = stufenDatum(q.value(i++));
-        if (s.stufe[1])
-            p.Dokumentiert = stufenDatum(q.value(i++));
-        if (s.stufe[2])
-            p.Getestet = stufenDatum(q.value(i++));
+        if (abfrage.art >= 0)
+            p.Art = ganzzahl(q.value(abfrage.art));
+        if (abfrage.ersteller >= 0)
+            p.Ersteller = ganzzahl(q.value(abfrage.ersteller));
+        QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
+        for (int k = 0; k < 3; ++k) {
+            const int i = abfrage.stufe[std::size_t(k)];
+            if (i >= 0)
+                *stufen[k] = stufenDatum(db.isEmptyDateAnswer(q.value(i)));
+        }
         for (int k = 0; k < 5; ++k) {
-            if (s.kategorie[std::size_t(k)])
-                p.Kategorie[std::size_t(k)] = q.value(i++).toString();
+            const int i = abfrage.kategorie[std::size_t(k)];
+            if (i >= 0)
+                p.Kategorie[std::size_t(k)] = q.value(i).toString();
         }
         if (!filter.passt(p))
             continue;

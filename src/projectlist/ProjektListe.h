@@ -68,9 +68,10 @@ struct Aufbau
 };
 
 // Builds the rows of the items that pass the filter, in the order of their
-// IDs, and stops once max items passed. The filter pass reads only the ID
-// and the columns the filter looks at; the shown cells are read for the
-// passing items alone.
+// IDs, and stops once max items passed. The filter pass asks the database
+// for the candidates (ListenAbfrage) and reads only their ID and the
+// columns the filter looks at; ListenFilter::passt decides each. The shown
+// cells are read for the passing items alone.
 Aufbau Lese(Database &db, const ListenFilter &filter, int max = MaxZeilen);
 
 } // namespace ProjektListe

@@ -308,6 +308,7 @@ private Q_SLOTS:
         QCOMPARE(Database::readDate(value), read);
         QCOMPARE(Database::isEmptyDateValue(value), empty);
         QCOMPARE(Database::isEmptyDateValue(value), Database::isEmptyDate(Database::readDate(value)));
+        QCOMPARE(Database::readDay(value), empty ? QDate() : read.date());
     }
 
     // Dates are wall-clock values: a time that a daylight-saving change skips

@@ -233,6 +233,37 @@ private Q_SLOTS:
         QCOMPARE(versionRow(*db, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
     }
 
+    // The creator index of the main list is added where it is missing; a
+    // database where it cannot be made opens all the same.
+    void theListIndexIsAddedWhenMissing_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("missing") << false;
+        QTest::newRow("a table holds its name") << true;
+    }
+
+    void theListIndexIsAddedWhenMissing()
+    {
+        QFETCH(bool, blocked);
+        auto db = fresh();
+        QVERIFY(db);
+        QVERIFY(DBAnlegen::MitDatenbank(*db));
+        QVERIFY(!DBSchema::IndexVorhanden(*db, QStringLiteral("ProjekteEI")));
+        if (blocked) {
+            QVERIFY(db->exec(QStringLiteral("create table ProjekteEI (ID varchar)")));
+            QVERIFY(db->commit());
+        }
+        ScriptedPrompts prompts;
+        QVERIFY(DBAktualisieren::AktualisiereDB(*db));
+        QVERIFY(prompts.messages().isEmpty());
+        QVERIFY(db->commit());
+        QCOMPARE(DBSchema::IndexVorhanden(*db, QStringLiteral("ProjekteEI")), !blocked);
+        QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("5"));
+        // Made once: opening again changes nothing.
+        QVERIFY(DBAktualisieren::AktualisiereDB(*db));
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
     void withoutTheCoreTablesNothingIsTouched()
     {
         auto db = fresh();

@@ -259,18 +259,18 @@ void app::Aktualisieren()
             }
         }
     }
-    const QList<QPair<const char *, Graphiken *(*)()>> graphen = {
-        {"ErstelltGraph", [] { return static_cast<Graphiken *>(ErstelltGraph::Vorhanden()); }},
-        {"ImplementiertGraph", [] { return static_cast<Graphiken *>(ImplementiertGraph::Vorhanden()); }},
-        {"DokumentiertGraph", [] { return static_cast<Graphiken *>(DokumentiertGraph::Vorhanden()); }},
-        {"GetestetGraph", [] { return static_cast<Graphiken *>(GetestetGraph::Vorhanden()); }},
+    // A graph window flagged open is fetched through its accessor, which
+    // creates it when it is not open (left open when the program last quit).
+    const QList<QPair<const char *, StufenGraph *(*)()>> graphen = {
+        {"ErstelltGraph", [] { return static_cast<StufenGraph *>(ErstelltGraph::Instanz()); }},
+        {"ImplementiertGraph", [] { return static_cast<StufenGraph *>(ImplementiertGraph::Instanz()); }},
+        {"DokumentiertGraph", [] { return static_cast<StufenGraph *>(DokumentiertGraph::Instanz()); }},
+        {"GetestetGraph", [] { return static_cast<StufenGraph *>(GetestetGraph::Instanz()); }},
     };
     for (const auto &g : graphen) {
         if (offen(g.first)) {
-            if (Graphiken *fenster = g.second()) {
-                Schritt(QString::fromLatin1(g.first));
-                fenster->Aktualisiere();
-            }
+            Schritt(QString::fromLatin1(g.first));
+            g.second()->Aktualisiere();
         }
     }
 }

@@ -6,7 +6,7 @@ namespace {
 QPointer<DokumentiertGraph> g_fenster;
 }
 
-DokumentiertGraph::DokumentiertGraph() : Graphiken(QStringLiteral("DokumentiertGraph"), QStringLiteral("Documented"))
+DokumentiertGraph::DokumentiertGraph() : StufenGraph(GraphStufe::Dokumentiert)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Graphiken.h"
+#include "StufenGraph.h"
 
-// The "Documented" graph window.
-class DokumentiertGraph : public Graphiken
+// The "Documented" graph window: one at a time.
+class DokumentiertGraph : public StufenGraph
 {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@ namespace {
 QPointer<ErstelltGraph> g_fenster;
 }
 
-ErstelltGraph::ErstelltGraph() : Graphiken(QStringLiteral("ErstelltGraph"), QStringLiteral("Created"))
+ErstelltGraph::ErstelltGraph() : StufenGraph(GraphStufe::Erstellt)
 {
 }
 

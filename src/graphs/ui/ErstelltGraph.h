@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Graphiken.h"
+#include "StufenGraph.h"
 
-// The "Created" graph window.
-class ErstelltGraph : public Graphiken
+// The "Created" graph window: one at a time.
+class ErstelltGraph : public StufenGraph
 {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@ namespace {
 QPointer<GetestetGraph> g_fenster;
 }
 
-GetestetGraph::GetestetGraph() : Graphiken(QStringLiteral("GetestetGraph"), QStringLiteral("Tested"))
+GetestetGraph::GetestetGraph() : StufenGraph(GraphStufe::Getestet)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Graphiken.h"
+#include "StufenGraph.h"
 
-// The "Tested" graph window.
-class GetestetGraph : public Graphiken
+// The "Tested" graph window: one at a time.
+class GetestetGraph : public StufenGraph
 {
     Q_OBJECT
 public:

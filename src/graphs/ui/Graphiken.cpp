@@ -1,47 +1,237 @@
 #include "Graphiken.h"
 
+#include "core/FileTypes.h"
+#include "core/GlobaleDaten.h"
+#include "core/Papierformat.h"
+#include "core/Voreinstellungen.h"
+#include "core/ui/Anbindung.h"
 #include "core/ui/HauptMenue.h"
-#include "util/ui/FensterRoutinen.h"
+#include "output/Drucken.h"
+#include "output/PdfDokument.h"
+#include "output/PrintString.h"
+#include "output/ui/DruckCUPS.h"
+#include "output/ui/DruckPDF.h"
+#include "util/Prompts.h"
+#include "util/StringUtils.h"
 
-#include <QCloseEvent>
-#include <QLabel>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
 
-Graphiken::Graphiken(const QString &key, const QString &titel) : m_key(key)
+namespace {
+
+const char *const kDrucken = "AblageDrucken";
+const char *const kBild = "ExportierenDatei";
+const char *const kPDF = "ExportierenPDF";
+
+using GraphRechnung::Ganz;
+
+// The printer draws at most one unit per point.
+constexpr int kDruckerAufloesung = 72;
+
+void BegrenzeAufloesung(QPrinter &drucker)
 {
-    setObjectName(key);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(titel);
-    resize(825, 415);
-    HauptMenue::Get().Installiere(this);
-    m_anzeige = new QLabel(titel, this);
-    m_anzeige->setObjectName(QStringLiteral("Anzeige"));
-    m_anzeige->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_anzeige);
-    FensterRoutinen::LadeFensterInfo(this, key);
+    if (drucker.resolution() > kDruckerAufloesung)
+        drucker.setResolution(kDruckerAufloesung);
 }
 
-void Graphiken::Aktualisiere()
+void MeldeNichtGeschrieben(const QString &pfad, const QString &fehler)
 {
-    m_anzeige->update();
+    Prompts::get().message(
+        StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
+}
+
+// The picture format of a file name: its extension when Qt writes that
+// format, else PNG.
+QByteArray BildFormat(const QString &pfad)
+{
+    const QByteArray endung = QFileInfo(pfad).suffix().toLower().toLatin1();
+    return QImageWriter::supportedImageFormats().contains(endung) ? endung : QByteArray("png");
+}
+
+} // namespace
+
+Graphiken::Graphiken(QWidget *parent) : QMainWindow(parent)
+{
 }
 
 QStringList Graphiken::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen")};
+    return {QLatin1String(kDrucken), QLatin1String(kBild), QLatin1String(kPDF)};
 }
 
 bool Graphiken::MenueAktion(const QString &name)
 {
-    if (name == QLatin1String("AblageSchliessen")) {
-        close();
-        return true;
-    }
+    if (name == QLatin1String(kDrucken))
+        Drucken(JaehrlichAnzeigen());
+    else if (name == QLatin1String(kBild))
+        ExportiereBild(JaehrlichAnzeigen());
+    else if (name == QLatin1String(kPDF))
+        DruckePDF(JaehrlichAnzeigen());
     return false;
 }
 
-void Graphiken::closeEvent(QCloseEvent *event)
+void Graphiken::MenueAktivieren()
 {
-    FensterRoutinen::SpeichereFensterInfo(this, m_key);
-    event->accept();
-    m_geschlossen = true;
+    for (const QString &name : Graphiken::MenueNamen()) {
+        if (QAction *item = HauptMenue::Item(name))
+            item->setEnabled(true);
+    }
+}
+
+void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOffset, int yOffset, double skalier)
+{
+    m_graph.ZeichneGraphik(anzahl, jaehrlich, g, xOffset, yOffset, skalier);
+}
+
+int Graphiken::GetGraphikBreite(int anzahl)
+{
+    return m_graph.GetGraphikBreite(anzahl);
+}
+
+void Graphiken::Drucken(bool jaehrlich)
+{
+    if (::Drucken::IsDruckenPDF(false))
+        DruckePDF(jaehrlich);
+    else if (::Drucken::IsDruckenCUPS())
+        DruckeCUPS(jaehrlich);
+    else
+        DruckeAufDrucker(jaehrlich);
+    // The chart is drawn on screen again, at scale 1.
+    NeuZeichnen();
+}
+
+void Graphiken::DruckeAufDrucker(bool jaehrlich)
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
+        if (const auto layout = Papierformat::AusText(v->GetPapierformat()))
+            drucker.setPageLayout(*layout);
+    }
+    BegrenzeAufloesung(drucker);
+    if (!Prompts::get().printDialog(drucker))
+        return;
+    BegrenzeAufloesung(drucker);
+    // Every copy on a sheet of its own: a printer that makes the copies
+    // itself gets the page once, else each copy is a page of its own.
+    const int kopien = drucker.supportsMultipleCopies() ? 1 : std::max(1, drucker.copyCount());
+    QPainter g;
+    if (!g.begin(&drucker)) {
+        Prompts::get().message(QStringLiteral("The printer could not be started."));
+        return;
+    }
+    const int hoehe = StringUtils::TextHeight(g);
+    const double skala =
+        GraphRechnung::SeitenSkala(g.device()->width(), g.device()->height(), m_graphikBreite, hoehe, 10);
+    for (int kopie = 1; kopie <= kopien; ++kopie) {
+        if (kopie > 1 && !drucker.newPage()) {
+            Prompts::get().message(QStringLiteral("The printer did not take the next page."));
+            break;
+        }
+        ::Drucken::DruckeRahmen(1, windowTitle(), g, 50, 5);
+        if (skala > 0)
+            ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-3 * hoehe / skala), skala);
+    }
+    g.end();
+}
+
+void Graphiken::DruckeCUPS(bool jaehrlich)
+{
+    DruckCUPS dialog(this);
+    Prompts::get().modalDialog(dialog, dialog.objectName());
+    QString papier;
+    int breite = 0;
+    int hoehe = 0;
+    if (!dialog.GetWerte(papier, breite, hoehe))
+        return;
+    QImage bild = breite > 0 && hoehe > 0 ? QImage(breite, hoehe, QImage::Format_RGB32) : QImage();
+    if (bild.isNull()) {
+        Prompts::get().message(StringUtils::ErsetzeText(
+            QStringLiteral("A page picture of ^1 x ^2 pixels cannot be made."), QString::number(breite),
+            QString::number(hoehe)));
+        return;
+    }
+    bild.fill(Qt::white);
+    {
+        QPainter g(&bild);
+        const int zeile = StringUtils::TextHeight(g);
+        const double skala = GraphRechnung::SeitenSkala(breite, hoehe, m_graphikBreite, zeile, 10);
+        ::Drucken::DruckeRahmen(1, windowTitle(), g, 50, 5);
+        if (skala > 0)
+            ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, -2 * zeile, skala);
+    }
+    ::Drucken::DruckeSeiteCUPS(papier, bild);
+}
+
+void Graphiken::DruckePDF(bool jaehrlich)
+{
+    DruckPDF dialog(this);
+    dialog.DisableBorder();
+    Prompts::get().modalDialog(dialog, dialog.objectName());
+    QString papier;
+    QString ausrichtung;
+    QString schrift;
+    int groesse = 0;
+    int links = 0;
+    int rand = 0;
+    if (!dialog.GetWerte(papier, ausrichtung, schrift, groesse, links, rand))
+        return;
+    // The file is named before the document is made.
+    const QString pfad = Prompts::get().saveFile(QStringLiteral("Save as PDF"), QStringLiteral("Mac-Vosket.pdf"),
+                                                 QString::fromLatin1(FileTypes::pPDFDatei));
+    if (pfad.isEmpty())
+        return;
+
+    // One page in points; the chart's lines and labels stay lines and text.
+    PdfDokument pdf(ausrichtung, papier);
+    pdf.SetFont(schrift, QString(), groesse);
+    ::Drucken::SetzeInfoPDF(pdf, QString(), QString(), windowTitle());
+    pdf.AddPage();
+    QPainter &g = pdf.Painter();
+    const int zeile = StringUtils::TextHeight(g);
+    const double skala = GraphRechnung::SeitenSkala(pdf.GetWidth(), pdf.GetHeight(), m_graphikBreite, zeile, 12);
+    ::Drucken::DruckeRahmen(1, windowTitle(), g, Ganz(50 * skala), Ganz(5 * skala));
+    if (skala > 0)
+        ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-6 * zeile / skala), skala);
+    QString fehler;
+    if (!pdf.Output(pfad, &fehler)) {
+        MeldeNichtGeschrieben(pfad, fehler);
+        return;
+    }
+    if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)
+        oeffne(QUrl::fromLocalFile(pfad));
+}
+
+void Graphiken::ExportiereBild(bool jaehrlich)
+{
+    if (m_graphikBreite <= 0)
+        return;
+    // A new picture holds whatever memory it got: white first.
+    QImage bild(m_graphikBreite, GraphZeichnung::Hoehe, QImage::Format_RGB32);
+    if (bild.isNull())
+        return;
+    bild.fill(Qt::white);
+    {
+        QPainter g(&bild);
+        ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, 0, 1.0);
+    }
+    const QString pfad = Prompts::get().saveFile(QStringLiteral("Export picture"),
+                                                 windowTitle() + QStringLiteral(".png"), QString());
+    if (pfad.isEmpty())
+        return;
+    // Written under a temporary name and renamed when complete.
+    QSaveFile datei(pfad);
+    QImageWriter schreiber(&datei, BildFormat(pfad));
+    QString fehler;
+    if (!datei.open(QIODevice::WriteOnly))
+        fehler = datei.errorString();
+    else if (!schreiber.write(bild))
+        fehler = schreiber.errorString();
+    else if (!datei.commit())
+        fehler = datei.errorString();
+    if (!fehler.isEmpty())
+        MeldeNichtGeschrieben(pfad, fehler);
 }

@@ -6,7 +6,7 @@ namespace {
 QPointer<ImplementiertGraph> g_fenster;
 }
 
-ImplementiertGraph::ImplementiertGraph() : Graphiken(QStringLiteral("ImplementiertGraph"), QStringLiteral("Implemented"))
+ImplementiertGraph::ImplementiertGraph() : StufenGraph(GraphStufe::Implementiert)
 {
 }
 

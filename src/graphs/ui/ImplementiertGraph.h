@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Graphiken.h"
+#include "StufenGraph.h"
 
-// The "Implemented" graph window.
-class ImplementiertGraph : public Graphiken
+// The "Implemented" graph window: one at a time.
+class ImplementiertGraph : public StufenGraph
 {
     Q_OBJECT
 public:

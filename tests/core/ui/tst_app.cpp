@@ -427,7 +427,8 @@ void TestApp::aktualisierenReihenfolge()
 {
     QVERIFY(Starte());
     Voreinstellungen *v = GlobaleDaten::VorEin.get();
-    // Flagged but not open: neither created nor refreshed.
+    // Graph windows flagged but not open (left open at the last quit) are
+    // created and counted.
     v->SetOffen(QStringLiteral("ErstelltGraph"));
     v->SetOffen(QStringLiteral("DokumentiertGraph"));
     // Open but not flagged: not refreshed.
@@ -440,9 +441,11 @@ void TestApp::aktualisierenReihenfolge()
     m_log.clear();
     App()->Aktualisieren();
     QCOMPARE(m_log, (QStringList{QStringLiteral("Projekte"), QStringLiteral("ProjektEinfuegen"),
-                                 QStringLiteral("ProjektAendern"), QStringLiteral("GetestetGraph")}));
-    QVERIFY(!ErstelltGraph::Vorhanden());
-    QVERIFY(!DokumentiertGraph::Vorhanden());
+                                 QStringLiteral("ProjektAendern"), QStringLiteral("ErstelltGraph"),
+                                 QStringLiteral("DokumentiertGraph"), QStringLiteral("GetestetGraph")}));
+    QVERIFY(ErstelltGraph::Vorhanden() && ErstelltGraph::Vorhanden()->isVisible());
+    QVERIFY(DokumentiertGraph::Vorhanden() && DokumentiertGraph::Vorhanden()->isVisible());
+    QVERIFY(ErstelltGraph::Vorhanden()->findChild<QWidget *>(QStringLiteral("InArbeit"))->isHidden());
 }
 
 void TestApp::fensterSchliessenBeendetNicht()
@@ -480,7 +483,8 @@ void TestApp::graphZweimal()
     DokumentiertGraph *g = DokumentiertGraph::Vorhanden();
     QVERIFY(g && g->isVisible());
     QCOMPARE(g->windowTitle(), QStringLiteral("Documented"));
-    QCOMPARE(g->size(), QSize(825, 415));
+    // 825 x 415 under the menu bar.
+    QCOMPARE(g->centralWidget()->size(), QSize(825, 415));
     Menue::Ausfuehren(QStringLiteral("BalkenDokumentiert"));
     QCOMPARE(DokumentiertGraph::Vorhanden(), g);
     QVERIFY(GlobaleDaten::VorEin->IstOffen(QStringLiteral("DokumentiertGraph")));

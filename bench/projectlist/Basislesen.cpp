@@ -1,0 +1,264 @@
+#include "Basislesen.h"
+
+#include <QFile>
+
+#ifdef MV_BENCH_SQLITE3
+#include <sqlite3.h>
+#endif
+#ifdef MV_BENCH_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace Basislesen {
+
+namespace {
+const char *const kSelect = "select * from Projekte order by ID";
+const char *const kSpalten = "ID, Art, Ersteller, Erstellt, Implementiert, Dokumentiert, Getestet, Kategorie1, "
+                             "Kategorie2, Kategorie3, Kategorie4, Kategorie5, Textfeld, Titel";
+} // namespace
+
+bool MitSqlite()
+{
+#ifdef MV_BENCH_SQLITE3
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool MitLibpq()
+{
+#ifdef MV_BENCH_LIBPQ
+    return true;
+#else
+    return false;
+#endif
+}
+
+// --- SQLite ----------------------------------------------------------------
+
+struct SqliteLeser::Daten
+{
+#ifdef MV_BENCH_SQLITE3
+    sqlite3 *db = nullptr;
+#endif
+};
+
+SqliteLeser::SqliteLeser(const QString &pfad) : d(new Daten)
+{
+#ifdef MV_BENCH_SQLITE3
+    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &d->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(d->db);
+        d->db = nullptr;
+    }
+#else
+    Q_UNUSED(pfad);
+#endif
+}
+
+SqliteLeser::~SqliteLeser()
+{
+#ifdef MV_BENCH_SQLITE3
+    sqlite3_close(d->db);
+#endif
+}
+
+qint64 SqliteLeser::Lies()
+{
+#ifdef MV_BENCH_SQLITE3
+    if (!d->db)
+        return -1;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(d->db, kSelect, -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    const int n = sqlite3_column_count(st);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    }
+    sqlite3_finalize(st);
+    return bytes;
+#else
+    return -1;
+#endif
+}
+
+// --- PostgreSQL --------------------------------------------------------------
+
+struct PgLeser::Daten
+{
+    QString fehler;
+#ifdef MV_BENCH_LIBPQ
+    PGconn *conn = nullptr;
+
+    bool ok(PGresult *r, ExecStatusType erwartet)
+    {
+        const bool gut = PQresultStatus(r) == erwartet;
+        if (!gut)
+            fehler = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        return gut;
+    }
+#endif
+};
+
+PgLeser::PgLeser(const ServerParams &server) : d(new Daten)
+{
+#ifdef MV_BENCH_LIBPQ
+    const QByteArray host = server.host.toUtf8();
+    const QByteArray port = server.port > 0 ? QByteArray::number(server.port) : QByteArray();
+    const QByteArray name = server.name.toUtf8();
+    const QByteArray user = server.user.toUtf8();
+    const QByteArray passwort = server.password.toUtf8();
+    const char *schluessel[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char *werte[] = {host.constData(), port.isEmpty() ? nullptr : port.constData(), name.constData(),
+                           user.constData(), passwort.isEmpty() ? nullptr : passwort.constData(), nullptr};
+    d->conn = PQconnectdbParams(schluessel, werte, 0);
+    if (PQstatus(d->conn) != CONNECTION_OK)
+        d->fehler = QString::fromUtf8(PQerrorMessage(d->conn)).trimmed();
+#else
+    Q_UNUSED(server);
+    d->fehler = QStringLiteral("built without libpq");
+#endif
+}
+
+PgLeser::~PgLeser()
+{
+#ifdef MV_BENCH_LIBPQ
+    PQfinish(d->conn);
+#endif
+}
+
+bool PgLeser::Verbunden() const
+{
+#ifdef MV_BENCH_LIBPQ
+    return PQstatus(d->conn) == CONNECTION_OK;
+#else
+    return false;
+#endif
+}
+
+QString PgLeser::Fehler() const
+{
+    return d->fehler;
+}
+
+qint64 PgLeser::Lies()
+{
+#ifdef MV_BENCH_LIBPQ
+    if (!Verbunden())
+        return -1;
+    PGresult *r = PQexec(d->conn, kSelect);
+    if (!d->ok(r, PGRES_TUPLES_OK)) {
+        PQclear(r);
+        return -1;
+    }
+    const int zeilen = PQntuples(r);
+    const int spalten = PQnfields(r);
+    qint64 bytes = 0;
+    for (int z = 0; z < zeilen; ++z) {
+        for (int s = 0; s < spalten; ++s) {
+            PQgetvalue(r, z, s);
+            bytes += PQgetlength(r, z, s);
+        }
+    }
+    PQclear(r);
+    return bytes;
+#else
+    return -1;
+#endif
+}
+
+#if defined(MV_BENCH_LIBPQ) && defined(MV_BENCH_SQLITE3)
+namespace {
+// A value in COPY's text form: NULL as \N; backslash, tab and line breaks
+// escaped.
+void kopierFeld(QByteArray &zeile, sqlite3_stmt *st, int spalte)
+{
+    if (sqlite3_column_type(st, spalte) == SQLITE_NULL) {
+        zeile += "\\N";
+        return;
+    }
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, spalte));
+    const int n = sqlite3_column_bytes(st, spalte);
+    for (int i = 0; i < n; ++i) {
+        switch (text[i]) {
+        case '\\':
+            zeile += "\\\\";
+            break;
+        case '\t':
+            zeile += "\\t";
+            break;
+        case '\n':
+            zeile += "\\n";
+            break;
+        case '\r':
+            zeile += "\\r";
+            break;
+        default:
+            zeile += text[i];
+        }
+    }
+}
+} // namespace
+#endif
+
+bool PgLeser::KopiereProjekte(const QString &sqlitePfad)
+{
+#if defined(MV_BENCH_LIBPQ) && defined(MV_BENCH_SQLITE3)
+    if (!Verbunden())
+        return false;
+    sqlite3 *quelle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(sqlitePfad).constData(), &quelle, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        d->fehler = QStringLiteral("cannot open %1").arg(sqlitePfad);
+        sqlite3_close(quelle);
+        return false;
+    }
+    const QByteArray select = QByteArray("select ") + kSpalten + " from Projekte";
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(quelle, select.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        d->fehler = QString::fromUtf8(sqlite3_errmsg(quelle));
+        sqlite3_close(quelle);
+        return false;
+    }
+    const QByteArray copy = QByteArray("COPY Projekte (") + kSpalten + ") FROM STDIN";
+    PGresult *r = PQexec(d->conn, copy.constData());
+    bool gut = d->ok(r, PGRES_COPY_IN);
+    PQclear(r);
+    QByteArray block;
+    const int n = sqlite3_column_count(st);
+    while (gut && sqlite3_step(st) == SQLITE_ROW) {
+        for (int s = 0; s < n; ++s) {
+            if (s > 0)
+                block += '\t';
+            kopierFeld(block, st, s);
+        }
+        block += '\n';
+        if (block.size() > (1 << 20)) {
+            gut = PQputCopyData(d->conn, block.constData(), int(block.size())) == 1;
+            block.clear();
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(quelle);
+    if (gut && !block.isEmpty())
+        gut = PQputCopyData(d->conn, block.constData(), int(block.size())) == 1;
+    if (PQputCopyEnd(d->conn, gut ? nullptr : "aborted") != 1)
+        gut = false;
+    while ((r = PQgetResult(d->conn)) != nullptr) {
+        if (!d->ok(r, PGRES_COMMAND_OK))
+            gut = false;
+        PQclear(r);
+    }
+    return gut;
+#else
+    Q_UNUSED(sqlitePfad);
+    d->fehler = QStringLiteral("built without libpq or SQLite's library");
+    return false;
+#endif
+}
+
+} // namespace Basislesen

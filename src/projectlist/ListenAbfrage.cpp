@@ -1,0 +1,214 @@
+#include "ListenAbfrage.h"
+
+#include "core/DBSchema.h"
+#include "core/Database.h"
+
+#include <QSqlQuery>
+#include <QVector>
+
+#include <limits>
+#include <vector>
+
+namespace ListenAbfrage {
+
+namespace {
+
+// Spellings of one category number that the IN list may hold; beyond that
+// the level is left to the program.
+constexpr int kSchreibweisenHoechstens = 256;
+
+// On a local file: as long as the chosen categories hold at most this many
+// items, reading them through the category index and sorting them by ID is
+// cheap. Beyond it, walking the items in ID order finds the first 1,001 that
+// pass sooner, so the category terms are kept away from the index.
+constexpr int kIndexGrenze = 20000;
+int g_indexGrenze = kIndexGrenze;
+
+const char *const kStufenSpalten[3] = {"Implementiert", "Dokumentiert", "Getestet"};
+
+// The case-folded form of every character of the basic plane.
+const std::vector<char16_t> &Faltung()
+{
+    static const std::vector<char16_t> tabelle = [] {
+        std::vector<char16_t> t(0x10000);
+        for (char32_t u = 0; u <= 0xFFFF; ++u)
+            t[u] = QChar(char16_t(u)).toCaseFolded().unicode();
+        return t;
+    }();
+    return tabelle;
+}
+
+// A whole-number column compared with n as the program reads it: an integer
+// as stored, any other value by its leading digits. The stored integer n
+// matches through the equality (which an index could answer); texts, reals
+// and blobs, and integers beyond the program's int, are left to the program
+// on a local file. The server's integer columns hold integers only.
+QString ganzzahlBedingung(const Database &db, const QString &spalte, int n, QVariantList &werte)
+{
+    werte << n;
+    if (db.isServer())
+        return QStringLiteral("%1 = ?").arg(spalte);
+    werte << QStringLiteral("text") << QStringLiteral("real") << QStringLiteral("blob")
+          << std::numeric_limits<int>::min() << std::numeric_limits<int>::max();
+    return QStringLiteral("(%1 = ? or typeof(%1) in (?, ?, ?) or %1 < ? or %1 > ?)").arg(spalte);
+}
+
+// Whether the creator column holds, beside integers, a value the program
+// could read as creator value n: a text, a blob, a number beyond int, a real
+// between n and n + 1 or between 0 and 1 (the printed form of a tiny real
+// begins with a digit). The creator index answers this at once.
+bool ungewoehnlicheErsteller(Database &db, int n)
+{
+    QSqlQuery q = db.select(QStringLiteral("select 1 from Projekte where Ersteller > ? or Ersteller < ? "
+                                           "or (Ersteller > ? and Ersteller < ?) "
+                                           "or (Ersteller > ? and Ersteller < ?) limit 1"),
+                            {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), n, n + 1, 0, 1});
+    return !q.isActive() || q.next();
+}
+
+QString platzhalter(int anzahl)
+{
+    QStringList p;
+    for (int i = 0; i < anzahl; ++i)
+        p << QStringLiteral("?");
+    return p.join(QLatin1Char(','));
+}
+
+// Whether more than IndexGrenze() items stand in the chosen categories.
+bool vieleInKategorien(Database &db, const QStringList &bedingungen, const QVariantList &werte)
+{
+    QVariantList w = werte;
+    w << g_indexGrenze + 1;
+    QSqlQuery q = db.select(QStringLiteral("select count(*) from (select 1 from Projekte where %1 limit ?) as k")
+                                .arg(bedingungen.join(QStringLiteral(" and "))),
+                            w);
+    return q.next() && q.value(0).toLongLong() > g_indexGrenze;
+}
+
+} // namespace
+
+int IndexGrenze()
+{
+    return g_indexGrenze;
+}
+
+void SetzeIndexGrenze(int anzahl)
+{
+    g_indexGrenze = anzahl < 0 ? kIndexGrenze : anzahl;
+}
+
+QStringList Schreibweisen(const QString &text, int hoechstens)
+{
+    const std::vector<char16_t> &faltung = Faltung();
+    QList<QVector<char16_t>> jeZeichen;
+    qint64 anzahl = 1;
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return {};
+        QVector<char16_t> formen{c.unicode()};
+        const char16_t gefaltet = faltung[c.unicode()];
+        for (std::size_t u = 0; u < faltung.size(); ++u) {
+            if (faltung[u] == gefaltet && u != c.unicode())
+                formen.append(char16_t(u));
+        }
+        anzahl *= formen.size();
+        if (anzahl > hoechstens)
+            return {};
+        jeZeichen.append(formen);
+    }
+    QStringList ergebnis{QString()};
+    for (const QVector<char16_t> &formen : jeZeichen) {
+        QStringList weiter;
+        weiter.reserve(ergebnis.size() * formen.size());
+        for (const QString &anfang : ergebnis) {
+            for (char16_t f : formen)
+                weiter << anfang + QChar(f);
+        }
+        ergebnis = weiter;
+    }
+    return ergebnis;
+}
+
+Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
+{
+    Abfrage a;
+    QStringList spalten{QStringLiteral("ID")};
+    QVariantList spaltenWerte;
+    auto spalte = [&spalten](const QString &ausdruck) {
+        spalten << ausdruck;
+        return int(spalten.size() - 1);
+    };
+
+    // Cheap conditions first: SQLite tests them in the order written.
+    QStringList kategorien;
+    QVariantList kategorieWerte;
+    for (int i = 0; i < 5; ++i) {
+        const QString &nummer = filter.kategorie[std::size_t(i)];
+        if (nummer.isEmpty())
+            continue;
+        const QString name = QStringLiteral("Kategorie%1").arg(i + 1);
+        a.kategorie[std::size_t(i)] = spalte(name);
+        const QStringList formen = Schreibweisen(nummer, kSchreibweisenHoechstens);
+        if (formen.isEmpty())
+            continue;
+        kategorien << QStringLiteral("%1 in (%2)").arg(name, platzhalter(int(formen.size())));
+        for (const QString &f : formen)
+            kategorieWerte << f;
+    }
+    // On a local file the program chooses the index: the category index
+    // while the chosen categories hold few items, else the creator index
+    // or the ID order. The server's planner chooses by its statistics.
+    const bool lokal = !db.isServer();
+    bool kategorieIndex = !kategorien.isEmpty();
+    if (lokal && kategorieIndex)
+        kategorieIndex = !vieleInKategorien(db, kategorien, kategorieWerte);
+    QStringList bedingungen;
+    QVariantList werte;
+    for (const QString &k : kategorien)
+        bedingungen << (lokal && !kategorieIndex ? QStringLiteral("+") + k : k);
+    werte << kategorieWerte;
+    if (filter.art > 0) {
+        a.art = spalte(QStringLiteral("Art"));
+        bedingungen << ganzzahlBedingung(db, QStringLiteral("Art"), filter.art, werte);
+    }
+    if (filter.ersteller > 0) {
+        a.ersteller = spalte(QStringLiteral("Ersteller"));
+        const int n = filter.ersteller + 1;
+        if (lokal && DBSchema::IndexVorhanden(db, QStringLiteral("ProjekteEI")) && !ungewoehnlicheErsteller(db, n)) {
+            bedingungen << (kategorieIndex ? QStringLiteral("+Ersteller = ?") : QStringLiteral("Ersteller = ?"));
+            werte << n;
+        } else {
+            bedingungen << ganzzahlBedingung(db, QStringLiteral("Ersteller"), n, werte);
+        }
+    }
+    QStringList offen;
+    QVariantList offenWerte;
+    for (int i = 0; i < 3; ++i) {
+        const ListenFilter::Stufe s = filter.stufe[std::size_t(i)];
+        if (s == ListenFilter::Stufe::Alle)
+            continue;
+        const QString name = QLatin1String(kStufenSpalten[i]);
+        a.stufe[std::size_t(i)] = spalte(db.emptyDateTest(name, spaltenWerte));
+        if (s == ListenFilter::Stufe::Erledigt)
+            bedingungen << db.dateMayBeSet(name, werte);
+        else
+            offen << db.dateMayBeEmpty(name, offenWerte);
+    }
+    bedingungen << offen;
+    werte << offenWerte;
+
+    a.sql = QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
+    if (!bedingungen.isEmpty())
+        a.sql += QStringLiteral(" where ") + bedingungen.join(QStringLiteral(" and "));
+    a.sql += QStringLiteral(" order by ID");
+    // Without a filter every row is one the list shows; the server then
+    // walks its ID index instead of sorting the whole table.
+    if (filter.istLeer() && hoechstens > 0) {
+        a.sql += QStringLiteral(" limit ?");
+        werte << hoechstens;
+    }
+    a.werte = spaltenWerte + werte;
+    return a;
+}
+
+} // namespace ListenAbfrage
