@@ -19,6 +19,9 @@ Database *offen()
 bool fuegeEin(Database &db, const QString &id, const QString &nummer, const QString &mother, int ebene,
               const QString &wert)
 {
+    // No ID (the server could not hand one out): nothing is written.
+    if (id.isEmpty() || nummer.isEmpty())
+        return false;
     const bool ok = db.insert(QStringLiteral("Kategorien"),
                               {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"),
                                QStringLiteral("Ebene"), QStringLiteral("Wert")},

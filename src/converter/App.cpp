@@ -3,11 +3,11 @@
 #include "converter/VDataBase.h"
 #include "core/Database.h"
 #include "util/Clock.h"
+#include "util/TempDateien.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <array>
@@ -52,20 +52,8 @@ bool pathExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// A name in the target's folder that nothing has yet.
-QString temporaryPath(const QString &target)
-{
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = info.dir().filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (!pathExists(candidate) && !pathExists(candidate + QStringLiteral("-journal")))
-            return candidate;
-    }
-    return QString();
-}
+// The converter's temporary files: ".<target name>.<8 hex digits>.tmp".
+const int kTempZiffern = 8;
 
 } // namespace
 
@@ -152,14 +140,21 @@ void App::zwischenSchritt()
 
 int App::konvertiere(const QStringList &arguments)
 {
+    const QDateTime laufStart = QDateTime::currentDateTime();
+
     // 1. The version-1 file.
     const QString keineDatei = QStringLiteral("Datei kann nicht geöffnet werden.");
     if (arguments.size() < 2 || arguments.at(1).isEmpty())
         return ende(KeineDatei, keineDatei);
+
     const QFileInfo quelle(arguments.at(1));
     if (!quelle.absoluteDir().exists())
         return ende(KeineDatei, keineDatei);
     const QString quellPfad = quelle.absoluteFilePath();
+    // The answer is one line: a path holding a line break could not be told
+    // back, so no file is made for it.
+    if (quellPfad.contains(QLatin1Char('\n')) || quellPfad.contains(QLatin1Char('\r')))
+        return ende(AnlegenFehler, QLatin1String(kFehlerText), QStringLiteral("The path holds a line break."));
 
     // 2. The engine.
     if (VEngine::Init(kCacheBytes) != 0)
@@ -176,8 +171,10 @@ int App::konvertiere(const QStringList &arguments)
     if (pathExists(ziel))
         return ende(ZielExistiert, ErsetzeText(QLatin1String(kExistiertText)));
 
-    // 6. The new database, under a temporary name beside the target.
-    m_tempPfad = temporaryPath(ziel);
+    // 6. The new database, under a temporary name beside the target; what a
+    // run killed half-way left there goes first.
+    TempDateien::RaeumeAuf(ziel, kTempZiffern, laufStart);
+    m_tempPfad = TempDateien::NeuerName(ziel, kTempZiffern);
     if (m_tempPfad.isEmpty() || !DBAnlegen(m_tempPfad))
         return ende(AnlegenFehler, QLatin1String(kFehlerText));
 

@@ -19,7 +19,10 @@ class VDataBase;
 // message. The work goes into a temporary file in the target's folder that
 // is renamed to the target only when every step succeeded; any failure
 // removes it, and a file that already has the target's name is never
-// touched.
+// touched. Temporary files that a run killed half-way left beside the
+// target are removed by the next run (when older than it and no process
+// holds them). A path holding a line break is refused (AnlegenFehler)
+// before anything is written, as the answer could not tell it back.
 class App
 {
 public:

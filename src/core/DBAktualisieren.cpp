@@ -112,13 +112,14 @@ bool IstNeuer(const QString &gespeichert, const QString &programm)
     return versionsTeile(gespeichert) > versionsTeile(programm);
 }
 
-void TesteNeuer(const QString &programm, const QString &gespeichert)
+bool TesteNeuer(const QString &programm, const QString &gespeichert)
 {
     if (!IstNeuer(gespeichert, programm))
-        return;
+        return true;
     Meldung::Zeige(QString::fromUtf8(kNeuer));
     GlobaleDaten::ForceQuit = true;
     ProgrammBeenden();
+    return false;
 }
 
 bool AktualisiereDB(Database &db)
@@ -230,6 +231,7 @@ bool Versionspruefung(QString &path)
         Meldung::Zeige(QString::fromUtf8(kSchreibschutz));
         GlobaleDaten::ForceQuit = true;
         ProgrammBeenden();
+        return false;
     }
 
     path = WandleVDB(path);
@@ -247,7 +249,8 @@ bool Versionspruefung(QString &path)
         }
         const QString programm = ProgrammVersion();
         // Read and tested before anything is written.
-        TesteNeuer(programm, GetDBVersion(*db));
+        if (!TesteNeuer(programm, GetDBVersion(*db)))
+            return false;
         SetDBVersion(*db, programm);
     }
     return AktualisiereDB(path);

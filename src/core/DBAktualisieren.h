@@ -14,13 +14,13 @@ namespace DBAktualisieren {
 // --- the check of a local file before it is opened -----------------------
 
 // Checks the local file before it is opened:
-//  1. a write-protected file: message, GlobaleDaten::ForceQuit, the program
-//     ends (ProgrammBeenden);
+//  1. a write-protected file: message, GlobaleDaten::ForceQuit, the end of
+//     the program is asked for (ProgrammBeenden) and false comes back;
 //  2. a file that is no database of the current format goes to the
 //     converter (WandleVDB); path becomes the converted file's path;
 //  3. a database last used by a newer program version ends the program
-//     (TesteNeuer) before anything is written; otherwise the program's
-//     version is stamped;
+//     (TesteNeuer, false comes back) before anything is written; otherwise
+//     the program's version is stamped;
 //  4. the schema upgrade (AktualisiereDB with the path).
 // Returns true when path now names a database of the program at the current
 // schema, ready to be opened; false when it is missing, not a database, has
@@ -65,9 +65,10 @@ bool SetDBVersion(Database &db, const QString &version);
 // fix level compared as numbers ("1.9" is older than "1.10"); missing parts
 // count as 0.
 bool IstNeuer(const QString &gespeichert, const QString &programm);
-// Ends the program with its message (GlobaleDaten::ForceQuit set) when the
-// stored version is newer than the program's.
-void TesteNeuer(const QString &programm, const QString &gespeichert);
+// Ends the program with its message (GlobaleDaten::ForceQuit set, the end
+// asked for) and returns false when the stored version is newer than the
+// program's; true otherwise.
+bool TesteNeuer(const QString &programm, const QString &gespeichert);
 
 // The program's version as stamped into the "Version" row.
 QString ProgrammVersion();

@@ -8,11 +8,11 @@
 #include "Voreinstellungen.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
+#include "util/TempDateien.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -40,17 +40,8 @@ bool schreibeEbene(Database &db, const QList<QStringList> &ebenen, int ebene, co
     return true;
 }
 
-QString temporaerBeside(const QString &ziel)
-{
-    const QFileInfo fi(ziel);
-    for (;;) {
-        const QString name = QStringLiteral(".%1.%2.tmp")
-                                 .arg(fi.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
-        const QString pfad = fi.absoluteDir().filePath(name);
-        if (!QFileInfo::exists(pfad))
-            return pfad;
-    }
-}
+// Database creation's temporary files: ".<target name>.<12 hex digits>.tmp".
+const int kTempZiffern = 12;
 
 bool umbenennen(const QString &von, const QString &nach)
 {
@@ -72,7 +63,7 @@ bool SchreibeKategorieWert(Database &db, const QString &nummer, const QString &m
     const bool ok = db.insert(QStringLiteral("Kategorien"),
                               {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"),
                                QStringLiteral("Ebene"), QStringLiteral("Wert")},
-                              {Hilfsroutinen::GetUniqueID(), nummer, motherNummer, ebene, wert});
+                              {Hilfsroutinen::GetUniqueIDNeueDatenbank(), nummer, motherNummer, ebene, wert});
     Debug::DBErrorDebug(db);
     return ok;
 }
@@ -119,6 +110,14 @@ bool MitDatenbank(Database &db)
         Debug::SchreibeDebug(QStringLiteral("Schreibe DBAnlegen"));
         if (!KategorienInit(db))
             return fehlschlag(QStringLiteral("the default categories could not be written"));
+        // The counter the categories drew from is stored with them, so that
+        // no later ID repeats one of theirs.
+        if (!db.insert(QStringLiteral("Voreinstellung"),
+                       {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                       {QStringLiteral("LastUniqueID"), 1, QString::number(GlobaleDaten::LastUniqueID)})) {
+            Debug::DBErrorDebug(db);
+            return fehlschlag(QStringLiteral("the ID counter could not be written"));
+        }
         if (!DBAktualisieren::SetDBSchema(db))
             return fehlschlag(QStringLiteral("the schema row could not be written"));
         if (!work.commit()) {
@@ -137,6 +136,7 @@ bool MitDatenbank(Database &db)
 
 bool MitDatei(const QString &path)
 {
+    const QDateTime laufStart = QDateTime::currentDateTime();
     if (path.isEmpty())
         return false;
     const QFileInfo ziel(path);
@@ -146,7 +146,13 @@ bool MitDatei(const QString &path)
         return false;
     }
 
-    const QString temp = temporaerBeside(zielPfad);
+    // What a creation killed half-way left beside the target goes first.
+    TempDateien::RaeumeAuf(zielPfad, kTempZiffern, laufStart);
+    const QString temp = TempDateien::NeuerName(zielPfad, kTempZiffern);
+    if (temp.isEmpty()) {
+        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: no temporary name beside ") + zielPfad);
+        return false;
+    }
     auto aufraeumen = [&] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
@@ -203,10 +209,22 @@ bool MitDatei(const QString &path)
 
 bool MitDialog()
 {
-    const QString pfad = Prompts::get().saveFile(QStringLiteral("New database"), QStringLiteral("Projects.rsd"),
-                                                  QStringLiteral("Datenbank"));
+    QString pfad = Prompts::get().saveFile(QStringLiteral("New database"), QStringLiteral("Projects.rsd"),
+                                            QStringLiteral("Datenbank"));
     if (pfad.isEmpty())
         return false;
+    // A name without an extension gets the database's, so that the Open
+    // dialog lists the file. The dialog asked about the name as typed: a
+    // file that has the new name is replaced only when the user says so.
+    if (QFileInfo(pfad).suffix().isEmpty()) {
+        pfad += QStringLiteral(".rsd");
+        if (QFileInfo::exists(pfad)
+            && !Prompts::get().caution(QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
+                                           .arg(QFileInfo(pfad).fileName()),
+                                       QStringLiteral("New database"), QStringLiteral("Replace"),
+                                       QStringLiteral("Cancel")))
+            return false;
+    }
     if (!MitDatei(pfad))
         return false;
     QString fehler;

@@ -12,6 +12,8 @@ namespace DBAnlegen {
 
 // The save dialog (file type "Datenbank", default name "Projects.rsd"), then
 // MitDatei, then the new file is opened and becomes GlobaleDaten::Datenbank.
+// A name without an extension gets ".rsd"; when a file has that name, the
+// user is asked whether to replace it.
 // False when cancelled or when creation or opening failed; the open database
 // is then unchanged (unless it was the file that was replaced).
 bool MitDialog();
@@ -20,11 +22,14 @@ bool MitDialog();
 // beside the target and renamed over it only when complete, so a failure
 // leaves any old file as it was. When the target is the open database, that
 // is committed and closed first (GlobaleDaten::Datenbank becomes empty).
-// Sets GlobaleDaten::DatenbankPfad on success.
+// Temporary files that an earlier creation killed half-way left beside the
+// target are removed first. Sets GlobaleDaten::DatenbankPfad on success.
 bool MitDatei(const QString &path);
 
-// Creates the tables, indexes, default categories and schema row in a
-// connected database, as one unit of work: all of it or nothing. A database
+// Creates the tables, indexes, default categories, the ID counter row
+// ("LastUniqueID") and the schema row in a connected database, as one unit
+// of work: all of it or nothing. The categories' IDs come from the counter
+// in memory, never from the open database (which may be a server). A database
 // that already holds any of the four tables is refused and nothing is added.
 // Writes the preference file when the preferences object exists. On failure
 // shows "Imposible to create database." and returns false.
@@ -35,7 +40,8 @@ bool MitDatenbank(Database &db);
 bool VorgabeInit(Database &db);
 // The 426 rows of the default category tree.
 bool KategorienInit(Database &db);
-// One row of Kategorien with a fresh ID (Hilfsroutinen::GetUniqueID).
+// One row of Kategorien with a fresh ID
+// (Hilfsroutinen::GetUniqueIDNeueDatenbank).
 bool SchreibeKategorieWert(Database &db, const QString &nummer, const QString &motherNummer, int ebene,
                            const QString &wert);
 

@@ -105,11 +105,12 @@ bool KopiereDokumente(const QString &quelleId, const QString &zielId)
     q = QSqlQuery();
     bool alle = true;
     for (const Zeile &z : zeilen) {
-        const bool ok = db->insert(QStringLiteral("Dokumente"),
+        const QString id = Hilfsroutinen::GetUniqueID();
+        const bool ok = !id.isEmpty() && db->insert(QStringLiteral("Dokumente"),
                                    {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("MotherID"),
                                     QStringLiteral("Titel"), QStringLiteral("URL"), QStringLiteral("DateiPfadAbs"),
                                     QStringLiteral("DateiPfadShell"), QStringLiteral("Textfeld")},
-                                   {Hilfsroutinen::GetUniqueID(), z.art, zielId, z.titel, z.url, z.abs, z.shell, z.text});
+                                   {id, z.art, zielId, z.titel, z.url, z.abs, z.shell, z.text});
         if (!ok) {
             Debug::DBErrorDebug(*db);
             alle = false;

@@ -209,16 +209,18 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void Database::setError(const QString &text)
+void Database::setError(const QString &text, const QString &code)
 {
     m_error = true;
     m_errorText = text;
+    m_errorCode = code;
 }
 
 void Database::clearError()
 {
     m_error = false;
     m_errorText.clear();
+    m_errorCode.clear();
 }
 
 bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &params)
@@ -230,13 +232,13 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
     }
     if (params.isEmpty()) {
         if (!query.exec(sql)) {
-            setError(lastErrorText(query.lastError()));
+            setError(lastErrorText(query.lastError()), query.lastError().nativeErrorCode());
             return false;
         }
         return true;
     }
     if (!query.prepare(sql)) {
-        setError(lastErrorText(query.lastError()));
+        setError(lastErrorText(query.lastError()), query.lastError().nativeErrorCode());
         return false;
     }
     for (const QVariant &v : params) {
@@ -249,7 +251,7 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
             query.addBindValue(v);
     }
     if (!query.exec()) {
-        setError(lastErrorText(query.lastError()));
+        setError(lastErrorText(query.lastError()), query.lastError().nativeErrorCode());
         return false;
     }
     return true;
@@ -461,6 +463,7 @@ void Database::Work::rollback()
         return;
     const bool hadError = m_db.m_error;
     const QString errorText = m_db.m_errorText;
+    const QString errorCode = m_db.m_errorCode;
     if (!m_savepoint.isEmpty()) {
         m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
         m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
@@ -472,7 +475,7 @@ void Database::Work::rollback()
     m_active = false;
     // The caller wants to know why the unit failed, not that the rollback worked.
     if (hadError)
-        m_db.setError(errorText);
+        m_db.setError(errorText, errorCode);
 }
 
 // --- dates -----------------------------------------------------------------

@@ -76,6 +76,9 @@ public:
     // The last operation's outcome.
     bool error() const { return m_error; }
     QString errorText() const { return m_errorText; }
+    // The engine's code of the last failure (PostgreSQL's SQLSTATE, such as
+    // "40P01" for a deadlock); empty when it gave none.
+    QString errorCode() const { return m_errorCode; }
     // Rows the last successful exec() or insert() changed; -1 when unknown.
     int rowsAffected() const { return m_rowsAffected; }
     void clearError();
@@ -161,7 +164,7 @@ private:
     Database(Engine engine, const QString &connectionName);
     bool beginIfNeeded();
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &params);
-    void setError(const QString &text);
+    void setError(const QString &text, const QString &code = QString());
     bool rawExec(const QString &sql);
 
     Engine m_engine;
@@ -173,5 +176,6 @@ private:
     int m_savepointCounter = 0;
     bool m_error = false;
     QString m_errorText;
+    QString m_errorCode;
     int m_rowsAffected = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Voreinstellungen.h"
+#include "util/ProgrammEnde.h"
 
 namespace GlobaleDaten {
 
@@ -53,6 +54,7 @@ void Zuruecksetzen()
     LastUniqueID = 0;
     UniqueIDGeladen = false;
     Weiss = HellRot = HellGrau = Schwarz = QColor();
+    ProgrammEnde::Zuruecksetzen();
 }
 
 } // namespace GlobaleDaten

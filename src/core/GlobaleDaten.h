@@ -52,7 +52,8 @@ inline bool IstServer() { return DatenbankTyp > 3; }
 // Sets the colours as the start-up does.
 void SetzeFarben();
 
-// Puts every global back to its state at program start (tests).
+// Puts every global back to its state at program start, a requested end
+// of the program included (tests).
 void Zuruecksetzen();
 
 } // namespace GlobaleDaten

@@ -11,18 +11,46 @@
 
 #include <QFileInfo>
 
+namespace {
+std::function<void()> g_vorFrage;
+
+void vorFrage()
+{
+    if (g_vorFrage)
+        g_vorFrage();
+}
+} // namespace
+
+void Voreinstellungen::SetzeVorFrage(std::function<void()> vorFrage)
+{
+    g_vorFrage = std::move(vorFrage);
+}
+
 void Voreinstellungen::OeffneDB()
 {
     bool offen = GlobaleDaten::DatenbankTyp < 4 ? OeffneDBLokal() : OeffneDBServer();
     // The start-up never goes on without a database: the choose-database
     // window comes back until one is open or the user quits.
     while (!offen) {
+        if (ProgrammEnde::Angefordert())
+            return;
+        vorFrage();
         if (Prompts::get().chooseDatabase()) {
             GlobaleDaten::ForceQuit = true;
             ProgrammBeenden();
+            return;
         }
         offen = GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen();
     }
+}
+
+bool Voreinstellungen::BrauchtPasswort(const ServerParams &p, const QString &fehler)
+{
+    // libpq says "fe_sendauth: no password supplied" when the server asks for
+    // a password that neither the program nor libpq's password file gave; a
+    // password from that file that the server refused names it too.
+    return p.password.isEmpty()
+           && (fehler.contains(QLatin1String("fe_sendauth")) || fehler.contains(QLatin1String("password"), Qt::CaseInsensitive));
 }
 
 bool Voreinstellungen::OeffneDBLokal()
@@ -48,9 +76,23 @@ bool Voreinstellungen::OeffneDBLokal()
 
 bool Voreinstellungen::OeffneDBServer()
 {
-    const ServerParams p = DBAktualisieren::ServerAusGlobalen();
+    ServerParams p = DBAktualisieren::ServerAusGlobalen();
     QString fehler;
     std::unique_ptr<Database> db = Database::connectServer(p, &fehler);
+    if (!db && BrauchtPasswort(p, fehler)) {
+        // The preference file keeps no password: the login window comes with
+        // the stored values, so only the password is typed. Cancelled: the
+        // choose-database window follows.
+        Debug::SchreibeDebug(QStringLiteral("Server connection failed: ") + fehler);
+        ServerLogin login = ServerVerbindung::LoginAusGlobalen();
+        vorFrage();
+        if (!Prompts::get().serverLogin(login))
+            return false;
+        ServerVerbindung::InGlobale(login);
+        p = DBAktualisieren::ServerAusGlobalen();
+        fehler.clear();
+        db = Database::connectServer(p, &fehler);
+    }
     if (!db) {
         Debug::SchreibeDebug(QStringLiteral("Server connection failed: ") + fehler);
         Prompts::get().message(DBAktualisieren::ServerFehlerText(p));

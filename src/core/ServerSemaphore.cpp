@@ -4,6 +4,7 @@
 #include "GlobaleDaten.h"
 #include "Voreinstellungen.h"
 #include "util/Clock.h"
+#include "util/Ereignisse.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
@@ -117,7 +118,7 @@ bool warteAufSemaphore(const QString &semaphorePfad, qint64 &zeit)
     QElapsedTimer uhr;
     uhr.start();
     for (;;) {
-        QCoreApplication::processEvents();
+        Ereignisse::Verarbeite();
         const bool gefunden = loestAuf(semaphorePfad);
         zeit = Clock::nowSeconds1904();
         if (gefunden)
@@ -128,7 +129,8 @@ bool warteAufSemaphore(const QString &semaphorePfad, qint64 &zeit)
     }
 }
 
-[[noreturn]] void erzwungenesEnde()
+// Asks for a forced end; the caller returns at once.
+void erzwungenesEnde()
 {
     GlobaleDaten::ForceQuit = true;
     ProgrammBeenden(0);
@@ -300,7 +302,7 @@ bool KopiereDatei(const QString &quelle, const QString &ziel)
             return false;
         }
         Fortschritt::Get().Bewege();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Ereignisse::Verarbeite(QEventLoop::ExcludeUserInputEvents);
     }
     if (ein.error() != QFileDevice::NoError || !ein.atEnd()) {
         aus.cancelWriting();
@@ -345,6 +347,7 @@ void DBAktualisieren(const QString &kopiePfad)
                 Prompts::get().message(QStringLiteral("The database file could not be copied from the server.\r\r")
                                        + programmName() + QStringLiteral(" must quit now."));
                 erzwungenesEnde();
+                return;
             }
             // The replaced file's rollback journal belongs to the old file; it
             // must never be played back onto the new one.
@@ -378,9 +381,12 @@ void TesteSemaphore()
         if (starten)
             return;
         erzwungenesEnde();
+        return;
     }
 
     DBAktualisieren(kopiePfad);
+    if (ProgrammEnde::Angefordert())
+        return;
 
     QFile f(semaphorePfad);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -395,6 +401,7 @@ void TesteSemaphore()
                                                   "Please update the database. Then you can start ")
                                    + programmName() + QStringLiteral(" again."));
             erzwungenesEnde();
+            return;
         }
     }
 

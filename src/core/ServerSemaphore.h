@@ -20,8 +20,8 @@
 // the 1904 scale), the hardware address of the machine that wrote it, and
 // "1" while that machine uses the database, "0" once it has quit.
 //
-// Both steps may end the program (ProgrammBeenden); a refusal sets
-// GlobaleDaten::ForceQuit first.
+// The start check may end the program: it asks for the end (ProgrammBeenden)
+// and returns; a refusal sets GlobaleDaten::ForceQuit first.
 namespace ServerSemaphore {
 
 // The start check, before the debug log, the preferences and the database:

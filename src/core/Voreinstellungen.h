@@ -6,6 +6,10 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
+struct ServerParams;
+
 // The preferences: the preference file "Mac-Vosket (Pref.)" (database type,
 // path and server values, in the connection globals of GlobaleDaten) and
 // every other setting as rows (Feld, Nummer, Wert) of table Voreinstellung in
@@ -136,7 +140,8 @@ public:
     // type 4, else OeffneDBServer). When it cannot be opened, the
     // choose-database window is shown until a database is open; Quit there
     // ends the program (ProgrammBeenden with GlobaleDaten::ForceQuit set).
-    // Returns only with an open GlobaleDaten::Datenbank.
+    // Returns with an open GlobaleDaten::Datenbank, or with the end of the
+    // program asked for (ProgrammEnde::Angefordert).
     void OeffneDB();
     // True when the local file GlobaleDaten::DatenbankPfad was checked,
     // upgraded and opened; it is then GlobaleDaten::Datenbank and the
@@ -144,9 +149,18 @@ public:
     // newer version).
     bool OeffneDBLokal();
     // True when the server of the connection globals connected and holds the
-    // program's tables (upgraded); it is then GlobaleDaten::Datenbank. A
-    // failed connection shows the connection-error message.
+    // program's tables (upgraded); it is then GlobaleDaten::Datenbank. When
+    // the server wants a password that was not given (the preference file
+    // keeps none), the server login comes first, filled with the stored
+    // values; its values go into the connection globals. A failed connection
+    // shows the connection-error message; a cancelled login shows nothing.
     bool OeffneDBServer();
+    // Whether a failed connection failed for want of a password.
+    static bool BrauchtPasswort(const ServerParams &p, const QString &fehler);
+    // Called right before the opening asks the user in a window of its own
+    // (the choose-database window, the server login); the start-up closes
+    // its splash there. Empty: nothing.
+    static void SetzeVorFrage(std::function<void()> vorFrage);
 
 private:
     bool PufferLese(const QString &feld, int nummer, QString &wert) const;

@@ -3,6 +3,7 @@
 
 #include "Meldung.h"
 #include "util/Debug.h"
+#include "util/Ereignisse.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 
@@ -107,8 +108,7 @@ QString WandleVDB(const QString &path)
             break;
         }
         fortschritt.Bewege();
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Ereignisse::Verarbeite(QEventLoop::ExcludeUserInputEvents);
     }
 
     const QString text = ohneZeilenende(QString::fromUtf8(umtrax.readAllStandardOutput()));

@@ -124,6 +124,9 @@ std::optional<DokuZeilen> Lese(Database &db, const QString &motherId)
 bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe)
 {
     for (const DokuZeile &d : zeilen) {
+        // A document without an ID (the server could not hand one out).
+        if (d.id.isEmpty())
+            return false;
         QSqlQuery q = db.select(QStringLiteral("select ID from Dokumente where (ID = ?)"), {d.id});
         if (!q.isActive())
             return false;

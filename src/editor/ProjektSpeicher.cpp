@@ -54,6 +54,9 @@ Projekt AusFeldern(const ProjektFelder &f, const QString &id, const QDateTime &e
 
 bool Einfuegen(Database &db, const Projekt &p)
 {
+    // No ID (the server could not hand one out): nothing is written.
+    if (p.ID.isEmpty())
+        return false;
     return db.insert(QStringLiteral("Projekte"),
                      {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("Ersteller"),
                       QStringLiteral("Erstellt"), QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),

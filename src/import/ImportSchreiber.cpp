@@ -101,6 +101,11 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     fortschritt.SetzeRefreshRate(50);
 
     const QStringList ids = Hilfsroutinen::GetUniqueIDs(int(zeilen.size()));
+    // No IDs (the server could not hand them out): nothing is written.
+    if (ids.size() != zeilen.size()) {
+        e.fehlgeschlagen = e.zeilen;
+        return e;
+    }
     Database::Work work(db);
     if (!work.isActive()) {
         Debug::DBErrorDebug(db);

@@ -6,6 +6,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Clock.h"
+#include "util/Ereignisse.h"
 #include "util/Prompts.h"
 #include "util/StringUtils.h"
 
@@ -102,7 +103,7 @@ private:
 bool zwischenDenSeiten()
 {
     AbbruchTaste taste;
-    QCoreApplication::processEvents();
+    Ereignisse::Verarbeite();
     return taste.Gedrueckt();
 }
 

@@ -63,6 +63,8 @@ KopieErgebnis Kopiere(const QString &id, QString *neueId)
     q = QSqlQuery();
 
     const QString neu = Hilfsroutinen::GetUniqueID();
+    if (neu.isEmpty())
+        return KopieErgebnis::Fehler;
     Database::Work work(db);
     if (!work.isActive()) {
         Debug::DBErrorDebug(db);

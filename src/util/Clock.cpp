@@ -9,14 +9,7 @@ const QDate &epoch1904()
     return d;
 }
 
-// Floor division that also works for negative counts.
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
+const qint64 kTag = 86400;
 } // namespace
 
 namespace Clock {
@@ -70,13 +63,24 @@ qint64 toSeconds1904(const QDateTime &naiveDate)
     if (!naiveDate.isValid())
         return 0;
     const qint64 days = epoch1904().daysTo(naiveDate.date());
-    return days * 86400 + naiveDate.time().msecsSinceStartOfDay() / 1000;
+    return days * kTag + naiveDate.time().msecsSinceStartOfDay() / 1000;
 }
 
 QDateTime fromSeconds1904(qint64 seconds)
 {
-    const qint64 days = floorDiv(seconds, 86400);
-    const qint64 rest = seconds - days * 86400;
+    // Whole days rounded down and the seconds of that day, without a
+    // product that could leave the 64-bit range.
+    qint64 days = seconds / kTag;
+    qint64 rest = seconds % kTag;
+    if (rest < 0) {
+        --days;
+        rest += kTag;
+    }
+    // Outside the years 1 to 9999 there is no date (it reads as empty).
+    static const qint64 erster = epoch1904().daysTo(QDate(1, 1, 1));
+    static const qint64 letzter = epoch1904().daysTo(QDate(9999, 12, 31));
+    if (days < erster || days > letzter)
+        return QDateTime();
     return naive(epoch1904().addDays(days), QTime(0, 0).addSecs(int(rest)));
 }
 

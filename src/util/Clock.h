@@ -31,7 +31,8 @@ QDateTime toNaive(const QDateTime &any);
 
 // 1904-scale seconds of a naive date, by plain arithmetic.
 qint64 toSeconds1904(const QDateTime &naiveDate);
-// The naive date of a count of 1904-scale seconds (negative counts allowed).
+// The naive date of a count of 1904-scale seconds (negative counts allowed);
+// invalid (the empty date to every reader) outside the years 1 to 9999.
 QDateTime fromSeconds1904(qint64 seconds);
 
 // The current time on the 1904 scale.

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -26,17 +27,29 @@ QString longTime(const QDateTime &now)
     return QLocale::system().toString(now.time(), format.trimmed());
 }
 
-// The server password of this run never reaches the file.
-QString masked(QString text)
+// A server's connection text never brings a password into the file: the
+// value of a "password=" key (libpq's key = value form, quoted or not) and
+// the password of a "scheme://user:password@host" address are masked.
+// Nothing else of the line changes, however short the password is.
+QString masked(const QString &text)
 {
-    auto mask = [&text](const QString &pw) {
-        if (!pw.isEmpty())
-            text.replace(pw, QStringLiteral("********"));
-    };
-    mask(GlobaleDaten::DatenbankPassword);
-    if (GlobaleDaten::Datenbank)
-        mask(GlobaleDaten::Datenbank->server().password);
-    return text;
+    static const QRegularExpression schluessel(
+        QStringLiteral("(\\bpassword\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|[^\\s']\\S*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression adresse(QStringLiteral("(://[^\\s/:@]*:)[^\\s/@]*(@)"));
+    QString out;
+    qsizetype von = 0;
+    auto it = schluessel.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const bool zitiert = m.captured(2).startsWith(QLatin1Char('\''));
+        out += text.mid(von, m.capturedStart(2) - von);
+        out += zitiert ? QStringLiteral("'********'") : QStringLiteral("********");
+        von = m.capturedEnd(2);
+    }
+    out += text.mid(von);
+    out.replace(adresse, QStringLiteral("\\1********\\2"));
+    return out;
 }
 
 bool writeLine(const QString &line, bool create)

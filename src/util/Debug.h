@@ -6,7 +6,8 @@ class Database;
 
 // The program's diagnostic log "MacVosketLog.txt" in the preferences folder:
 // made anew at every start, one line per entry, Mac Roman bytes. Nothing in
-// it is shown to the user, and the server password never reaches it.
+// it is shown to the user, and no password of a server's connection text
+// reaches it.
 namespace Debug {
 
 // The log's file name inside the preferences folder.

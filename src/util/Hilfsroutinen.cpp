@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -30,56 +32,73 @@ Database *serverDatenbank()
     return db;
 }
 
-// The stored counter of a server database, read and written in one
-// transaction that locks the counter row. The new value is the larger of
-// the stored one and mindestens, plus schritt (0: the stored one is only
-// raised to mindestens). Gives the value stored, or -1 when the database
-// could not be used.
-qint64 serverZaehler(Database &db, qint64 mindestens, qint64 schritt)
+// SQLSTATEs after which the same statement may simply be run again.
+bool wiederholbar(const Database &db)
+{
+    return db.errorCode() == QLatin1String("40001") || db.errorCode() == QLatin1String("40P01");
+}
+
+// Makes the counter row of a server database when it has none. Programs
+// that do this at the same moment take turns (a lock of the transaction's
+// own, which conflicts with nothing else the programs lock), so only one
+// row is ever made.
+bool legeServerZaehlerAn(Database &db)
 {
     Database::Work work(db);
     if (!work.isActive())
-        return -1;
-    const QString lesen = QStringLiteral(
-        "select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?) for update");
-    auto lese = [&](bool &da, qint64 &wert) {
-        QSqlQuery q = db.select(lesen, {zaehlerFeld(), 1});
-        if (!q.isActive())
-            return false;
-        da = false;
-        wert = 0;
-        while (q.next()) {
-            da = true;
-            wert = std::max(wert, Database::leadingInteger(q.value(0).toString()));
+        return false;
+    QSqlQuery sperre = db.select(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"),
+                                 {QStringLiteral("Mac-Vosket LastUniqueID")});
+    if (!sperre.isActive())
+        return false;
+    sperre = QSqlQuery();
+    if (!db.exec(QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) select ?, ?, ? "
+                                "where not exists (select 1 from Voreinstellung where (Feld = ?) and (Nummer = ?))"),
+                 {zaehlerFeld(), 1, QStringLiteral("0"), zaehlerFeld(), 1}))
+        return false;
+    return work.commit();
+}
+
+// The stored counter of a server database, advanced in one statement: it
+// becomes the larger of itself and mindestens, plus schritt (0: it is only
+// raised to mindestens), and the statement hands the new value back. Two
+// programs can never read the same value. A serialization failure or a
+// deadlock is retried; a missing row is made first. Gives the value
+// stored, or -1 when the server could not be used.
+qint64 serverZaehler(Database &db, qint64 mindestens, qint64 schritt)
+{
+    const QString sql = QStringLiteral(
+        "update Voreinstellung set Wert = cast(greatest(coalesce(cast(substring(Wert from '^[0-9]{1,18}') as bigint), 0), "
+        "cast(? as bigint)) + cast(? as bigint) as varchar) where (Feld = ?) and (Nummer = ?) returning Wert");
+    for (int versuch = 0; versuch < 50; ++versuch) {
+        bool fehlt = false;
+        {
+            // A savepoint of its own when a unit of work is open, so that a
+            // failed try leaves that unit usable.
+            Database::Work work(db);
+            if (!work.isActive())
+                return -1;
+            QSqlQuery q = db.select(sql, {mindestens, schritt, zaehlerFeld(), 1});
+            if (q.isActive()) {
+                qint64 neu = -1;
+                while (q.next())
+                    neu = std::max(neu, Database::leadingInteger(q.value(0).toString()));
+                q = QSqlQuery();
+                if (neu >= 0)
+                    return work.commit() ? neu : -1;
+                fehlt = true;
+            } else if (!wiederholbar(db)) {
+                return -1;
+            }
         }
-        return true;
-    };
-    bool da = false;
-    qint64 gespeichert = 0;
-    if (!lese(da, gespeichert))
-        return -1;
-    if (!da) {
-        // No row to lock yet: keep other programs from inserting one of
-        // their own meanwhile, then look again.
-        if (!db.exec(QStringLiteral("lock table Voreinstellung in share row exclusive mode"))
-            || !lese(da, gespeichert))
-            return -1;
+        if (fehlt) {
+            if (!legeServerZaehlerAn(db) && !wiederholbar(db))
+                return -1;
+            continue;
+        }
+        QThread::msleep(unsigned(5 + QRandomGenerator::global()->bounded(20)));
     }
-    const qint64 neu = std::max(gespeichert, mindestens) + schritt;
-    if (da && neu == gespeichert)
-        return work.commit() ? neu : -1;
-    bool ok;
-    if (da) {
-        ok = db.exec(QStringLiteral("update Voreinstellung set Wert = ? where (Feld = ?) and (Nummer = ?)"),
-                     {QString::number(neu), zaehlerFeld(), 1});
-    } else {
-        ok = db.insert(QStringLiteral("Voreinstellung"),
-                       {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
-                       {zaehlerFeld(), 1, QString::number(neu)});
-    }
-    if (!ok || !work.commit())
-        return -1;
-    return neu;
+    return -1;
 }
 
 // After a server transaction: the preference buffer learns the stored value.
@@ -111,16 +130,16 @@ QStringList GetUniqueIDs(int anzahl)
 
     if (Database *db = serverDatenbank()) {
         const qint64 neu = serverZaehler(*db, std::max(zaehler, jetzt), anzahl);
-        if (neu > zaehler) {
-            zaehler = neu;
-            merke(neu);
-        } else {
+        if (neu <= 0) {
+            // Only the server knows which IDs other programs drew: without
+            // it there is no ID.
             Debug::DBErrorDebug(*db);
-            // The server could not be used: still unique in this run and
-            // never below the clock.
-            zaehler = std::max(zaehler, jetzt) + anzahl;
+            Debug::SchreibeDebug(QStringLiteral("GetUniqueID: the server's counter could not be advanced."));
+            return ids;
         }
-        letzte = zaehler;
+        zaehler = std::max(zaehler, neu);
+        merke(neu);
+        letzte = neu;
     } else {
         Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
         const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
@@ -140,6 +159,13 @@ QStringList GetUniqueIDs(int anzahl)
     for (qint64 id = letzte - anzahl + 1; id <= letzte; ++id)
         ids << QString::number(id);
     return ids;
+}
+
+QString GetUniqueIDNeueDatenbank()
+{
+    qint64 &zaehler = GlobaleDaten::LastUniqueID;
+    zaehler = std::max(zaehler, Clock::nowSeconds1904()) + 1;
+    return QString::number(zaehler);
 }
 
 void LadeUniqueID()

@@ -17,17 +17,25 @@ namespace Hilfsroutinen {
 //  - Local file: consecutive IDs; each ID is also written to the stored
 //    counter (pending with the records that use it), so after a crash the
 //    next start never hands out an ID again.
-//  - Server: each ID reads and advances the stored counter in one
-//    transaction that locks its row, so that programs sharing the database
-//    never draw the same ID; it is never below the current time + 1.
+//  - Server: each ID is one statement that advances the stored counter and
+//    hands the new value back, so programs sharing the database never draw
+//    the same ID; it is never below the current time + 1. A missing counter
+//    row is made first; a serialization failure or deadlock is retried.
+//    When the server cannot be used there is no ID (an empty text): the
+//    clock alone could repeat another program's ID.
 // An ID drawn before the counter is loaded (while a database is created at
 // start) comes from the clock. Each ID is larger than the one before.
 
-// The next ID as decimal text.
+// The next ID as decimal text; empty when a server database gave none.
 QString GetUniqueID();
 // The next anzahl IDs at once, in ascending order, with one write of the
-// counter (an import of many rows).
+// counter (an import of many rows); empty when a server database
+// gave none.
 QStringList GetUniqueIDs(int anzahl);
+// The next ID for a database being created, from the counter in memory (at
+// least the current time + 1), without reading or writing the open
+// database; the creation stores the counter in the new database.
+QString GetUniqueIDNeueDatenbank();
 // Sets the counter from the stored one, at least to the current time.
 void LadeUniqueID();
 // Stores the counter (on a server only when that raises the stored one).

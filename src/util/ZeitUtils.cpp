@@ -79,7 +79,8 @@ DatumLesen LeseDatum(const QString &eingabe, QDateTime &datum)
     else if (jahr >= 51 && jahr <= 99)
         jahr += 1900;
 
-    if (!ok || !QDate::isValid(jahr, monat, tag)) {
+    // Both engines store the years 1 to 9999 only.
+    if (!ok || jahr < 1 || jahr > 9999 || !QDate::isValid(jahr, monat, tag)) {
         datum = Clock::naive(QDate(1715, 1, 1), jetzt.time());
         return DatumLesen::KeinTag;
     }

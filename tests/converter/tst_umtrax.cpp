@@ -264,6 +264,8 @@ private Q_SLOTS:
         QTest::newRow("letters") << "ABC" << Database::emptyDate();
         QTest::newRow("number with letters") << "3136011300x" << Database::emptyDate();
         QTest::newRow("beyond the calendar") << "9223372036854775807" << Database::emptyDate();
+        QTest::newRow("smallest count") << "-9223372036854775808" << Database::emptyDate();
+        QTest::newRow("near the smallest count") << "-9223372036854775700" << Database::emptyDate();
     }
 
     void idToDate()
@@ -341,6 +343,38 @@ private Q_SLOTS:
         QVERIFY(app.Ausgabe().startsWith(QLatin1String("Error:")));
         QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
         QVERIFY(!app.Ausgabe().contains(QLatin1Char('\n')));
+    }
+
+    // A conversion killed half-way left its temporary file and journal
+    // beside the target; the next run removes them (not what is newer than
+    // it, held open, or named for another target).
+    void staleTemporariesGo()
+    {
+        const QString path = oldFile(VdbTestFiles::demo());
+        const QDir ordner(VdbTestFiles::folderOf(path));
+        auto lege = [&](const QString &name, int alterSekunden) {
+            QFile f(ordner.filePath(name));
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write("half");
+            f.close();
+            const QDateTime zeit = QDateTime::currentDateTime().addSecs(-alterSekunden);
+            return f.open(QIODevice::ReadWrite) && f.setFileTime(zeit, QFileDevice::FileModificationTime);
+        };
+        QVERIFY(lege(QStringLiteral(".Alt.rsd.0123abcd.tmp"), 600));
+        QVERIFY(lege(QStringLiteral(".Alt.rsd.0123abcd.tmp-journal"), 600));
+        QVERIFY(lege(QStringLiteral(".Alt.rsd.aaaaaaaa.tmp"), 600));  // held open
+        QVERIFY(lege(QStringLiteral(".Alt.rsd.bbbbbbbb.tmp"), -600)); // newer than the run
+        QVERIFY(lege(QStringLiteral(".Neu.rsd.cccccccc.tmp"), 600));  // another target
+        QFile offen(ordner.filePath(QStringLiteral(".Alt.rsd.aaaaaaaa.tmp")));
+        QVERIFY(offen.open(QIODevice::ReadOnly));
+
+        App app;
+        QCOMPARE(app.Run({"Umtrax X", path}), 0);
+        QCOMPARE(VdbTestFiles::entries(ordner.path()),
+                 (QStringList{QStringLiteral(".Alt.rsd.aaaaaaaa.tmp"), QStringLiteral(".Alt.rsd.bbbbbbbb.tmp"),
+                              QStringLiteral(".Neu.rsd.cccccccc.tmp"), QStringLiteral("Alt.rsd"),
+                              QStringLiteral("Alt.vdb")}));
     }
 
     void oldFileIsOnlyRead()

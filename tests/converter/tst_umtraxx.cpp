@@ -149,6 +149,40 @@ private Q_SLOTS:
         QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
     }
 
+    // The answer is one line: a path holding a line break could not be
+    // told back, so it is refused before anything is written.
+    void lineBreakInThePath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line feed in the name") << "" << "Alt\nNeu.vdb";
+        QTest::newRow("carriage return in the name") << "" << "Alt\rNeu.vdb";
+        QTest::newRow("line feed in a folder") << "Ordner\nzwei" << "Alt.vdb";
+    }
+
+    void lineBreakInThePath()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QString path = oldFile(VdbTestFiles::demo());
+        if (!folder.isEmpty()) {
+            const QString inner = VdbTestFiles::folderOf(path) + QLatin1Char('/') + folder;
+            QVERIFY(QDir().mkpath(inner));
+            QVERIFY(QFile::rename(path, inner + QLatin1Char('/') + name));
+            path = inner + QLatin1Char('/') + name;
+        } else {
+            const QString renamed = VdbTestFiles::folderOf(path) + QLatin1Char('/') + name;
+            QVERIFY(QFile::rename(path, renamed));
+            path = renamed;
+        }
+        const Answer a = run({path});
+        QCOMPARE(a.status, 5);
+        QVERIFY2(a.out.startsWith("Error:"), a.out.constData());
+        QCOMPARE(a.out.count('\n'), 1);
+        QVERIFY(a.out.endsWith('\n'));
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({QFileInfo(path).fileName()}));
+    }
+
     void keyFromTheEnvironment()
     {
         const QString path = oldFile(VdbTestFiles::demo(QStringLiteral("geheim")));

@@ -355,7 +355,8 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QVERIFY(DBAktualisieren::IstSchreibgeschuetzt(path));
         ScriptedPrompts prompts;
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, DBAktualisieren::Versionspruefung(path));
+        QVERIFY(!DBAktualisieren::Versionspruefung(path));
+        QVERIFY(ProgrammEnde::Angefordert());
         QVERIFY(GlobaleDaten::ForceQuit);
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The database is write protected.\n\nMac-Vosket cannot use it therefore. "
@@ -378,7 +379,8 @@ private Q_SLOTS:
             path = db->path();
         }
         ScriptedPrompts prompts;
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, DBAktualisieren::Versionspruefung(path));
+        QVERIFY(!DBAktualisieren::Versionspruefung(path));
+        QVERIFY(ProgrammEnde::Angefordert());
         QVERIFY(GlobaleDaten::ForceQuit);
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("Die Datenbank wurde zuletzt mit einer neueren Version von Mac-Vosket "
@@ -483,7 +485,8 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
         Voreinstellungen v(false);
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, v.OeffneDB());
+        v.OeffneDB();
+        QVERIFY(ProgrammEnde::Angefordert());
         QVERIFY(GlobaleDaten::ForceQuit);
         QVERIFY(!GlobaleDaten::Datenbank);
     }
@@ -517,13 +520,77 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
         Voreinstellungen v(false);
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, v.OeffneDB());
+        v.OeffneDB();
+        QVERIFY(ProgrammEnde::Angefordert());
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("Error connecting Server\n\nIt is not possible to connect to the server:\n\n"
                                             "    DatabaseName: %1\n    Host: %2\n    Port: %3\n    UserName: %4\n"
                                             "    Password: ********")
                                  .arg(p.name, p.host, QString::number(p.port), p.user)});
         QVERIFY(!GlobaleDaten::Datenbank);
+    }
+
+    // The preference file keeps no password: a start on a server that needs
+    // one shows the login window with the stored values, so that only the
+    // password is typed. The choose-database window follows only when that
+    // fails or is cancelled.
+    void aServerWithoutStoredPasswordAsksForIt_data()
+    {
+        QTest::addColumn<QString>("antwort"); // "right", "wrong" or "cancel"
+        QTest::addColumn<bool>("offen");
+        QTest::addColumn<bool>("meldung");
+        QTest::newRow("the right password") << "right" << true << false;
+        QTest::newRow("a wrong password") << "wrong" << false << true;
+        QTest::newRow("cancelled") << "cancel" << false << false;
+    }
+
+    void aServerWithoutStoredPasswordAsksForIt()
+    {
+        if (local())
+            QSKIP("server only");
+        QFETCH(QString, antwort);
+        QFETCH(bool, offen);
+        QFETCH(bool, meldung);
+        {
+            auto db = fresh();
+            QVERIFY(db);
+            QVERIFY(ConvertedDb::make(*db));
+        }
+        const ServerParams p = serverInGlobals();
+        GlobaleDaten::DatenbankPassword.clear();
+        ScriptedPrompts prompts;
+        if (antwort == QLatin1String("cancel")) {
+            prompts.answerServerLogin(std::nullopt);
+        } else {
+            ServerLogin login{p.name, p.host, QString::number(p.port), p.user,
+                              antwort == QLatin1String("right") ? p.password : QStringLiteral("wrong")};
+            prompts.answerServerLogin(login);
+        }
+        if (!offen)
+            prompts.answerChooseDatabase([] { return true; });
+        Voreinstellungen v(false);
+        v.OeffneDB();
+
+        QCOMPARE(prompts.asked().first().kind, QStringLiteral("serverLogin"));
+        QCOMPARE(prompts.shownLogins().size(), 1);
+        const ServerLogin &gezeigt = prompts.shownLogins().first();
+        QCOMPARE(gezeigt.name, p.name);
+        QCOMPARE(gezeigt.host, p.host);
+        QCOMPARE(gezeigt.port, QString::number(p.port));
+        QCOMPARE(gezeigt.user, p.user);
+        QCOMPARE(gezeigt.password, QString());
+        QCOMPARE(prompts.messages().size(), meldung ? 1 : 0);
+        if (meldung)
+            QVERIFY(prompts.messages().first().startsWith(QStringLiteral("Error connecting Server")));
+        QCOMPARE(bool(GlobaleDaten::Datenbank), offen);
+        if (offen) {
+            QVERIFY(GlobaleDaten::Datenbank->isServer());
+            verifyUpgraded(*GlobaleDaten::Datenbank);
+            QCOMPARE(prompts.asked().size(), 1);
+        } else {
+            QCOMPARE(prompts.asked().last().kind, QStringLiteral("chooseDatabase"));
+        }
+        QVERIFY(prompts.unexpected().isEmpty());
     }
 
     void aServerDatabaseWithoutTablesIsNoDatabase()

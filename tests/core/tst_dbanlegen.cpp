@@ -5,10 +5,12 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
+#include "util/Hilfsroutinen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -108,7 +110,10 @@ private Q_SLOTS:
         QStringList rows;
         while (v.next())
             rows << QStringLiteral("%1 %2 %3").arg(v.value(0).toString(), v.value(1).toString(), v.value(2).toString());
-        QCOMPARE(rows, QStringList{QStringLiteral("Schema 1 5")});
+        // The counter is stored with the categories that drew from it.
+        rows.sort();
+        const qint64 start = Clock::toSeconds1904(now);
+        QCOMPARE(rows, (QStringList{QStringLiteral("LastUniqueID 1 %1").arg(start + 426), QStringLiteral("Schema 1 5")}));
 
         QList<qint64> ids;
         const QStringList t = tree(*db, &ids);
@@ -126,7 +131,6 @@ private Q_SLOTS:
         QCOMPARE(t.filter(QRegularExpression(QStringLiteral("^\\d{4}2 \\d{5} 5 English$"))).size(), 128);
 
         // Fresh IDs in writing order, from the clock on.
-        const qint64 start = Clock::toSeconds1904(now);
         for (int i = 0; i < ids.size(); ++i)
             QCOMPARE(ids.at(i), start + 1 + i);
     }
@@ -163,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Imposible to create database.")});
         QCOMPARE(count(*db, QStringLiteral("Kategorien")), 426);
         QCOMPARE(count(*db, QStringLiteral("Projekte")), 1);
-        QCOMPARE(count(*db, QStringLiteral("Voreinstellung")), 1);
+        QCOMPARE(count(*db, QStringLiteral("Voreinstellung")), 2);
     }
 
     void aFailedStatementLeavesNothingBehind()
@@ -180,6 +184,63 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Imposible to create database.")});
         QVERIFY(db->commit());
         QCOMPARE(TestDb::tables(*db), QStringList{QStringLiteral("other")});
+    }
+
+    // The program dies right after creating a database and starts again in
+    // the same second: the next ID is none of the categories' IDs.
+    void noCategoryIdAgainAfterACrash()
+    {
+        Clock::setNow(Clock::naive(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        std::unique_ptr<Database> db = created();
+        QVERIFY(db);
+        QList<qint64> ids;
+        tree(*db, &ids);
+        QCOMPARE(ids.size(), 426);
+
+        // The next start: nothing was saved at quit.
+        GlobaleDaten::Zuruecksetzen();
+        GlobaleDaten::DatenbankTyp = local() ? 3 : 4;
+        GlobaleDaten::Datenbank = std::move(db);
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        Hilfsroutinen::LadeUniqueID();
+        const qint64 naechste = Hilfsroutinen::GetUniqueID().toLongLong();
+        QVERIFY2(naechste > ids.last(), qPrintable(QStringLiteral("%1 <= %2").arg(naechste).arg(ids.last())));
+    }
+
+    // A new local file made while a server database is open draws its IDs
+    // without the server, and keeps its own counter.
+    void aNewFileDrawsNoIdFromTheOpenServer()
+    {
+        if (local())
+            QSKIP("server only");
+        QString error;
+        GlobaleDaten::Datenbank = TestDb::freshWithSchema(m_dir->path(), &error);
+        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(error));
+        QVERIFY(GlobaleDaten::Datenbank->insert(QStringLiteral("Voreinstellung"),
+                                                {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                                                {QStringLiteral("LastUniqueID"), 1, QStringLiteral("5")}));
+        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        Clock::setNow(Clock::naive(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        Hilfsroutinen::LadeUniqueID();
+
+        const QString path = m_dir->filePath(QStringLiteral("Local.rsd"));
+        QVERIFY(DBAnlegen::MitDatei(path));
+        QSqlQuery q = GlobaleDaten::Datenbank->select(
+            QStringLiteral("select Wert from Voreinstellung where Feld = 'LastUniqueID'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("5"));
+        QVERIFY(!q.next());
+
+        auto neu = Database::openLocal(path);
+        QVERIFY(neu);
+        QList<qint64> ids;
+        tree(*neu, &ids);
+        QCOMPARE(ids.size(), 426);
+        QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), 426);
+        QSqlQuery z = neu->select(QStringLiteral("select Wert from Voreinstellung where Feld = 'LastUniqueID'"));
+        QVERIFY(z.next());
+        QCOMPARE(z.value(0).toString().toLongLong(), ids.last());
     }
 
     // --- the file forms --------------------------------------------------------
@@ -229,6 +290,41 @@ private Q_SLOTS:
         QCOMPARE(GlobaleDaten::DatenbankPfad, QStringLiteral("/before"));
     }
 
+    // A creation killed half-way left its temporary file and journal; the
+    // next creation removes them, but nothing newer than it, nothing a
+    // process holds open, and nothing of another name.
+    void staleTemporariesGo()
+    {
+        if (!local())
+            QSKIP("local files only");
+        const QDir ordner(m_dir->path());
+        auto lege = [&](const QString &name, int alterSekunden) {
+            QFile f(ordner.filePath(name));
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write("half");
+            f.close();
+            const QDateTime zeit = QDateTime::currentDateTime().addSecs(-alterSekunden);
+            return f.open(QIODevice::ReadWrite) && f.setFileTime(zeit, QFileDevice::FileModificationTime);
+        };
+        QVERIFY(lege(QStringLiteral(".Projects.rsd.0123456789ab.tmp"), 600));
+        QVERIFY(lege(QStringLiteral(".Projects.rsd.0123456789ab.tmp-journal"), 600));
+        QVERIFY(lege(QStringLiteral(".Projects.rsd.ba9876543210.tmp-old-journal"), 600));
+        QVERIFY(lege(QStringLiteral(".Projects.rsd.aaaaaaaaaaaa.tmp"), 600));       // held open
+        QVERIFY(lege(QStringLiteral(".Projects.rsd.bbbbbbbbbbbb.tmp"), -600));      // newer than the run
+        QVERIFY(lege(QStringLiteral(".Other.rsd.cccccccccccc.tmp"), 600));          // another target
+        QVERIFY(lege(QStringLiteral(".Projects.rsd.notatemp.tmp"), 600));           // not the pattern
+        QFile offen(ordner.filePath(QStringLiteral(".Projects.rsd.aaaaaaaaaaaa.tmp")));
+        QVERIFY(offen.open(QIODevice::ReadOnly));
+
+        QVERIFY(DBAnlegen::MitDatei(ordner.filePath(QStringLiteral("Projects.rsd"))));
+        QCOMPARE(ordner.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral(".Other.rsd.cccccccccccc.tmp"),
+                              QStringLiteral(".Projects.rsd.aaaaaaaaaaaa.tmp"),
+                              QStringLiteral(".Projects.rsd.bbbbbbbbbbbb.tmp"),
+                              QStringLiteral(".Projects.rsd.notatemp.tmp"), QStringLiteral("Projects.rsd")}));
+    }
+
     void creatingOntoTheOpenFileClosesItFirst()
     {
         if (!local())
@@ -271,6 +367,68 @@ private Q_SLOTS:
         QVERIFY(prompts.unexpected().isEmpty());
         // The database form wrote the preference file, as the preferences exist.
         QVERIFY(QFile::exists(GlobaleDaten::VorEin->PrefDateiPfad()));
+    }
+
+    // A name typed without an extension gets ".rsd", so that the Open
+    // dialog lists the file.
+    void theDialogFormAddsTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no extension") << "Mine" << "Mine.rsd";
+        QTest::newRow("with .rsd") << "Mine.rsd" << "Mine.rsd";
+        QTest::newRow("another extension") << "Mine.db" << "Mine.db";
+        QTest::newRow("dot in a folder name") << "v1.2/Mine" << "v1.2/Mine.rsd";
+    }
+
+    void theDialogFormAddsTheExtension()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("v1.2")));
+        ScriptedPrompts prompts;
+        prompts.answerSaveFile(m_dir->filePath(typed));
+        QVERIFY(DBAnlegen::MitDialog());
+        QCOMPARE(GlobaleDaten::Datenbank->path(), m_dir->filePath(file));
+        QCOMPARE(GlobaleDaten::DatenbankPfad, m_dir->filePath(file));
+        if (typed != file)
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(typed)));
+        QVERIFY(prompts.unexpected().isEmpty());
+    }
+
+    // The dialog asked about the name as typed; a file that has the name
+    // with the extension is replaced only when the user says so.
+    void theAddedExtensionNamesAnExistingFile()
+    {
+        if (!local())
+            QSKIP("local files only");
+        const QString vorhanden = m_dir->filePath(QStringLiteral("Mine.rsd"));
+        QVERIFY(DBAnlegen::MitDatei(vorhanden));
+        {
+            auto db = Database::openLocal(vorhanden);
+            QVERIFY(db && db->insert(QStringLiteral("Projekte"), {QStringLiteral("ID")}, {QStringLiteral("1")}));
+        }
+        ScriptedPrompts prompts;
+        prompts.answerSaveFile(m_dir->filePath(QStringLiteral("Mine")));
+        prompts.answerCaution(false);
+        QVERIFY(!DBAnlegen::MitDialog());
+        QVERIFY(!GlobaleDaten::Datenbank);
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().at(1).kind, QStringLiteral("caution"));
+        QVERIFY(prompts.asked().at(1).text.contains(QStringLiteral("Mine.rsd")));
+        {
+            auto db = Database::openLocal(vorhanden);
+            QVERIFY(db);
+            QCOMPARE(count(*db, QStringLiteral("Projekte")), 1);
+        }
+
+        prompts.answerSaveFile(m_dir->filePath(QStringLiteral("Mine")));
+        prompts.answerCaution(true);
+        QVERIFY(DBAnlegen::MitDialog());
+        QCOMPARE(count(*GlobaleDaten::Datenbank, QStringLiteral("Projekte")), 0);
+        QVERIFY(prompts.unexpected().isEmpty());
     }
 };
 

@@ -250,7 +250,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(kopie()));
         QVERIFY(QDir().mkpath(kopie()));
 
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, ServerSemaphore::TesteSemaphore());
+        ServerSemaphore::TesteSemaphore();
+        QVERIFY(ProgrammEnde::Angefordert());
 
         QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
         QCOMPARE(QDir(pfad(QStringLiteral("local"))).entryList(QDir::Files | QDir::Hidden),
@@ -281,7 +282,8 @@ private Q_SLOTS:
         if (!mitKopie)
             QVERIFY(QFile::remove(kopie()));
 
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, ServerSemaphore::TesteSemaphore());
+        ServerSemaphore::TesteSemaphore();
+        QVERIFY(ProgrammEnde::Angefordert());
 
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The database file  was not found.\r\rIt is not possible to determine "
@@ -316,7 +318,8 @@ private Q_SLOTS:
         const QByteArray vorher = TestFiles::read(semaphore());
 
         if (abgelehnt) {
-            QVERIFY_THROWS_EXCEPTION(ProgrammEnde, ServerSemaphore::TesteSemaphore());
+            ServerSemaphore::TesteSemaphore();
+            QVERIFY(ProgrammEnde::Angefordert());
             QVERIFY(GlobaleDaten::ForceQuit);
             QCOMPARE(prompts.messages(),
                      QStringList{QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
@@ -359,8 +362,10 @@ private Q_SLOTS:
         if (starten) {
             ServerSemaphore::TesteSemaphore();
             QVERIFY(!GlobaleDaten::ForceQuit);
+            QVERIFY(!ProgrammEnde::Angefordert());
         } else {
-            QVERIFY_THROWS_EXCEPTION(ProgrammEnde, ServerSemaphore::TesteSemaphore());
+            ServerSemaphore::TesteSemaphore();
+            QVERIFY(ProgrammEnde::Angefordert());
             QVERIFY(GlobaleDaten::ForceQuit);
         }
         QCOMPARE(prompts.asked().size(), 1);

@@ -47,6 +47,7 @@ private Q_SLOTS:
         QTest::newRow("0 letters") << 0 << "heute" << false << "heute";
         QTest::newRow("0 year 51") << 0 << "29.2.51" << false << "29.2.51";
         QTest::newRow("0 leap day") << 0 << "29.2.52" << true << "29.02.1952";
+        QTest::newRow("0 five-digit year") << 0 << "3.4.20266" << false << "3.4.20266";
         QTest::newRow("0 not Mac Roman") << 0 << "1\u20AC" << false << "1\u20AC";
         QTest::newRow("0 not Mac Roman either") << 0 << "1\u0416" << false << "1?";
 

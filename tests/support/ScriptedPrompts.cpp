@@ -123,6 +123,7 @@ bool ScriptedPrompts::chooseDatabase()
 
 bool ScriptedPrompts::serverLogin(ServerLogin &values)
 {
+    m_shownLogins << values;
     const auto a = take(QStringLiteral("serverLogin"), values.name);
     if (!a || !a->login)
         return false;

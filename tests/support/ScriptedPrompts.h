@@ -57,6 +57,8 @@ public:
     const QList<Question> &asked() const { return m_asked; }
     QStringList messages() const;
     QStringList unexpected() const { return m_unexpected; }
+    // The values each server login dialog was opened with.
+    const QList<ServerLogin> &shownLogins() const { return m_shownLogins; }
     int pendingAnswers() const { return int(m_answers.size()); }
 
     // --- Prompts ---
@@ -91,4 +93,5 @@ private:
     std::deque<Answer> m_answers;
     QList<Question> m_asked;
     QStringList m_unexpected;
+    QList<ServerLogin> m_shownLogins;
 };

@@ -103,14 +103,48 @@ private Q_SLOTS:
             QCOMPARE(z.at(1 + i), erwartet.at(i));
     }
 
-    void neverHoldsThePassword()
+    // The password is masked where a connection text holds it, and nowhere
+    // else: a short password must not garble the rest of the line.
+    void passwordInConnectionText_data()
     {
-        GlobaleDaten::DatenbankPassword = QStringLiteral("s3cr\u00e9t!");
+        QTest::addColumn<QString>("passwort");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+
+        QTest::newRow("key and value")
+            << "s3cr\u00e9t!" << "host=db port=5432 password=s3cr\u00e9t! user=tom"
+            << "host=db port=5432 password=******** user=tom";
+        QTest::newRow("quoted value with blanks and quotes")
+            << "a b'c" << "dbname=x password = 'a b\\'c' host=db"
+            << "dbname=x password = '********' host=db";
+        QTest::newRow("key in capitals")
+            << "pw" << "PASSWORD=pw" << "PASSWORD=********";
+        QTest::newRow("address form")
+            << "s3cret" << "postgresql://tom:s3cret@db:5432/x" << "postgresql://tom:********@db:5432/x";
+        QTest::newRow("a password another run used")
+            << "neu" << "password=alt host=db" << "password=******** host=db";
+        QTest::newRow("password text elsewhere stays")
+            << "1" << "ID 4711 at 10:11:12, row 1" << "ID 4711 at 10:11:12, row 1";
+        QTest::newRow("word password without a value")
+            << "tom" << "password authentication failed for user \"tom\""
+            << "password authentication failed for user \"tom\"";
+    }
+
+    void passwordInConnectionText()
+    {
+        QFETCH(QString, passwort);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        GlobaleDaten::DatenbankPassword = passwort;
         Debug::ErstelleDebug();
-        Debug::SchreibeDebug(QStringLiteral("Could not connect: user tom, password s3cr\u00e9t!, host db"));
-        const QByteArray alles = zeilen().join('\n');
-        QVERIFY(alles.contains("user tom"));
-        QVERIFY(!alles.contains(StringUtils::TextEncode(GlobaleDaten::DatenbankPassword)));
+        Debug::SchreibeDebug(text);
+        const QList<QByteArray> z = zeilen();
+        QCOMPARE(z.size(), 2);
+        // The time stamp stays whole.
+        QVERIFY2(z.at(1).startsWith(zeitstempel()), z.at(1).constData());
+        QVERIFY(z.at(1).contains("10:11:12 - "));
+        QCOMPARE(QString::fromLatin1(z.at(1).mid(z.at(1).indexOf(" - ") + 3)),
+                 QString::fromLatin1(StringUtils::TextEncode(erwartet)));
     }
 
     void dbErrorDebug()

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <limits>
+
 // The clock's 1904 arithmetic, the file types and the globals' start state.
 class TestGrundlagen : public QObject
 {
@@ -36,6 +38,26 @@ private Q_SLOTS:
         QFETCH(qint64, sekunden);
         QCOMPARE(Clock::toSeconds1904(datum), sekunden);
         QCOMPARE(Clock::fromSeconds1904(sekunden), datum);
+    }
+
+    // Counts beyond the calendar (a version-1 ID may hold any number) give
+    // no date, and no arithmetic on them overflows.
+    void secondsBeyondTheCalendar_data()
+    {
+        QTest::addColumn<qint64>("sekunden");
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+        QTest::newRow("smallest + 1") << std::numeric_limits<qint64>::min() + 1;
+        QTest::newRow("a day above the smallest") << std::numeric_limits<qint64>::min() + 86399;
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("largest - 1") << std::numeric_limits<qint64>::max() - 1;
+        QTest::newRow("after the year 9999")
+            << Clock::toSeconds1904(Clock::naive(QDate(9999, 12, 31), QTime(23, 59, 59))) + 1;
+    }
+
+    void secondsBeyondTheCalendar()
+    {
+        QFETCH(qint64, sekunden);
+        QVERIFY(!Clock::fromSeconds1904(sekunden).isValid());
     }
 
     void fixedClock()

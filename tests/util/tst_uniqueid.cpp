@@ -5,9 +5,14 @@
 #include "util/Clock.h"
 #include "util/Hilfsroutinen.h"
 
+#include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <vector>
 
 // Unique IDs and the category name cache, on a local file and (as
 // tst_uniqueid_server) on the server.
@@ -221,6 +226,102 @@ private Q_SLOTS:
         QCOMPARE(gespeichert(), QStringList{QString::number(T() + 3)});
         QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 4));
         dbA2.reset();
+    }
+
+    // Without the server's counter there is no ID: the clock alone could
+    // repeat an ID another program drew.
+    void noIdWhenTheServerCounterFails()
+    {
+        if (!server())
+            QSKIP("server only");
+        Hilfsroutinen::LadeUniqueID();
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString::number(T() + 1));
+        QVERIFY(GlobaleDaten::Datenbank->exec(QStringLiteral("drop table Voreinstellung")));
+        QCOMPARE(Hilfsroutinen::GetUniqueID(), QString());
+        QCOMPARE(GlobaleDaten::LastUniqueID, T() + 1);
+    }
+
+    // Several programs draw IDs from one server database at the same
+    // moment, with and without a stored counter: no ID is handed out twice.
+    void manyProgramsAtOnce_data()
+    {
+        QTest::addColumn<bool>("mitZeile");
+        QTest::addColumn<bool>("inArbeit");
+        QTest::newRow("with the counter row") << true << false;
+        QTest::newRow("without the counter row") << false << false;
+        QTest::newRow("with the counter row, in units of work") << true << true;
+        QTest::newRow("without the counter row, in units of work") << false << true;
+    }
+
+    void manyProgramsAtOnce()
+    {
+        if (!server())
+            QSKIP("server only");
+        QFETCH(bool, mitZeile);
+        QFETCH(bool, inArbeit);
+        const ServerParams p = GlobaleDaten::Datenbank->server();
+        const QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/idzieher");
+        QVERIFY2(QFileInfo(programm).isExecutable(), qPrintable(programm));
+        const int programme = 4;
+        const int jeProgramm = 30;
+        // The tables as the program makes them, with their indexes.
+        QString fehler;
+        QVERIFY2(TestDb::freshWithSchema(m_dir.path(), &fehler), qPrintable(fehler));
+
+        for (int runde = 0; runde < 3; ++runde) {
+            QVERIFY(GlobaleDaten::Datenbank->exec(QStringLiteral("delete from Voreinstellung where Feld = ?"),
+                                                  {QStringLiteral("LastUniqueID")}));
+            if (mitZeile)
+                speichere(1000);
+
+            std::vector<std::unique_ptr<QProcess>> laeufe;
+            for (int i = 0; i < programme; ++i) {
+                auto prozess = std::make_unique<QProcess>();
+                prozess->setProcessChannelMode(QProcess::SeparateChannels);
+                prozess->start(programm, {p.name, p.host, QString::number(p.port), p.user,
+                                          QString::number(jeProgramm), inArbeit ? QStringLiteral("1") : QStringLiteral("0")});
+                QVERIFY(prozess->waitForStarted(10000));
+                prozess->write(p.password.toUtf8() + '\n');
+                laeufe.push_back(std::move(prozess));
+            }
+            // All are connected before any draws.
+            for (auto &prozess : laeufe) {
+                while (!prozess->canReadLine())
+                    QVERIFY2(prozess->waitForReadyRead(20000), prozess->readAllStandardError().constData());
+                QCOMPARE(prozess->readLine(), QByteArray("ready\n"));
+            }
+            for (auto &prozess : laeufe)
+                prozess->write("go\n");
+            if (inArbeit) {
+                // Every unit of work has written before the first ID is drawn.
+                for (auto &prozess : laeufe) {
+                    while (!prozess->canReadLine())
+                        QVERIFY2(prozess->waitForReadyRead(20000), prozess->readAllStandardError().constData());
+                    QCOMPARE(prozess->readLine(), QByteArray("waiting\n"));
+                }
+                for (auto &prozess : laeufe)
+                    prozess->write("go\n");
+            }
+
+            QSet<qint64> ids;
+            int gezogen = 0;
+            for (auto &prozess : laeufe) {
+                QVERIFY(prozess->waitForFinished(60000));
+                QCOMPARE(prozess->exitCode(), 0);
+                const QList<QByteArray> zeilen = prozess->readAllStandardOutput().trimmed().split('\n');
+                QCOMPARE(zeilen.size(), jeProgramm);
+                for (const QByteArray &z : zeilen) {
+                    bool ok = false;
+                    ids.insert(z.toLongLong(&ok));
+                    QVERIFY2(ok, z.constData());
+                    ++gezogen;
+                }
+            }
+            QCOMPARE(gezogen, programme * jeProgramm);
+            QCOMPARE(ids.size(), gezogen);
+            // The counter stands at the largest ID, in one row.
+            QCOMPARE(gespeichert(), QStringList{QString::number(*std::max_element(ids.begin(), ids.end()))});
+        }
     }
 
     void nummer2Kategorie_data()

@@ -67,6 +67,12 @@ private Q_SLOTS:
         QTest::newRow("month 13") << 0 << "5.13.2026" << nein;
         QTest::newRow("day too large") << 0 << "4294967299.1.2026" << nein;
         QTest::newRow("year too large") << 0 << "3.4.99999999999" << nein;
+        // Both engines store years 1 to 9999 only.
+        QTest::newRow("year 9999") << 0 << "31.12.9999" << QDate(9999, 12, 31);
+        QTest::newRow("five-digit year") << 0 << "3.4.20266" << nein;
+        QTest::newRow("year 10000") << 0 << "1.1.10000" << nein;
+        QTest::newRow("largest int year") << 0 << "3.4.2147483647" << nein;
+        QTest::newRow("five-digit year format 2") << 2 << "4/3/20266" << nein;
         QTest::newRow("slash in format 0") << 0 << "3/4/2026" << nein;
         QTest::newRow("leading blank") << 0 << " 3.4.2026" << nein;
         QTest::newRow("trailing blank") << 0 << "3.4.2026 " << nein;

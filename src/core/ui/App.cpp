@@ -15,6 +15,7 @@
 #include "graphs/ui/ImplementiertGraph.h"
 #include "projectlist/ui/Projekte.h"
 #include "util/Debug.h"
+#include "util/Ereignisse.h"
 #include "util/Hilfsroutinen.h"
 #include "util/ProgrammEnde.h"
 #include "util/StringUtils.h"
@@ -26,6 +27,7 @@
 #include <QFileOpenEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
@@ -33,6 +35,18 @@ app *App()
 {
     return qobject_cast<app *>(QCoreApplication::instance());
 }
+
+namespace {
+
+void SchliesseSplash()
+{
+    if (About *a = About::Vorhanden()) {
+        a->close();
+        delete a;
+    }
+}
+
+} // namespace
 
 app::app(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -66,10 +80,19 @@ app::app(int &argc, char **argv) : QApplication(argc, argv)
     };
     // The enabled states follow the active window and the focus.
     connect(this, &QApplication::focusChanged, this, [] { Menue::AktualisiereSpaeter(); });
+    // A requested end is carried out once the handler that asked returned;
+    // during the start-up, Ausfuehren ends the program itself.
+    ProgrammEnde::SetzeAusfuehrung([this](int code) {
+        if (!m_imStart)
+            Beenden(code);
+    });
+    Ereignisse::SetzeFehlerbehandlung([this](const QString &meldung) { Event_UnhandledException(meldung); });
 }
 
 app::~app()
 {
+    Ereignisse::SetzeFehlerbehandlung({});
+    ProgrammEnde::SetzeAusfuehrung({});
     CMRoutinen::SetzeAktionsQuelle({});
     Menue::SetzeAnwendung(nullptr);
 }
@@ -96,36 +119,40 @@ void app::Schritt(const QString &name)
 
 void app::ZustandZuruecksetzen()
 {
+    ProgrammEnde::Zuruecksetzen();
+    m_imStart = false;
     m_imBeenden = false;
     m_beendet = false;
     m_exitCode = 0;
     m_letzterLogin.reset();
 }
 
-void app::WeiterOderEnde()
+bool app::Ende() const
 {
-    if (m_beendet || m_imBeenden)
-        throw ProgrammEnde{m_exitCode};
+    return ProgrammEnde::Angefordert() || m_beendet || m_imBeenden;
 }
 
 // --- start ---------------------------------------------------------------
 
 int app::Ausfuehren()
 {
+    // The start runs before the event loop, outside any event dispatch.
     try {
         Initialise();
-    } catch (const ProgrammEnde &ende) {
-        Beenden(ende.exitCode);
-        return m_exitCode;
     } catch (const std::exception &fehler) {
         Event_UnhandledException(QString::fromLocal8Bit(fehler.what()));
-        return m_exitCode;
     } catch (...) {
         Event_UnhandledException(QString());
-        return m_exitCode;
     }
+    if (ProgrammEnde::Angefordert() && !m_beendet)
+        Beenden(ProgrammEnde::Code());
     if (m_beendet)
         return m_exitCode;
+    // A file given on the command line arrives like one opened from the
+    // desktop, once the program is running.
+    const QStringList dateien = arguments().mid(1);
+    if (!dateien.isEmpty())
+        QTimer::singleShot(0, this, [this, dateien] { DokumenteOeffnen(dateien); });
     const int code = exec();
     // The loop ended without the program's own quit.
     if (!m_beendet)
@@ -135,16 +162,24 @@ int app::Ausfuehren()
 
 void app::Initialise()
 {
+    m_imStart = true;
+    struct StartEnde
+    {
+        bool &imStart;
+        ~StartEnde() { imStart = false; }
+    } startEnde{m_imStart};
+
     Schritt(QStringLiteral("About.SetzeStart"));
     About *splash = About::Instanz();
     splash->show();
     splash->SetzeStart();
-    processEvents();
+    Ereignisse::Verarbeite();
 
     Schritt(QStringLiteral("ServerSemaphore.TesteSemaphore"));
     if (Anbindung::Dienste().TesteSemaphore)
         Anbindung::Dienste().TesteSemaphore();
-    WeiterOderEnde();
+    if (Ende())
+        return;
 
     GlobaleDaten::ForceQuit = false;
 
@@ -164,8 +199,13 @@ void app::Initialise()
     // database (or ends the program); it becomes the global only once its
     // construction returned.
     Schritt(QStringLiteral("Voreinstellungen"));
+    // The splash goes before the opening asks the user anything in a window
+    // of its own, so that it never stands behind that window.
+    Voreinstellungen::SetzeVorFrage(SchliesseSplash);
     auto vorEin = std::make_unique<Voreinstellungen>();
-    WeiterOderEnde();
+    Voreinstellungen::SetzeVorFrage({});
+    if (Ende())
+        return;
     GlobaleDaten::VorEin = std::move(vorEin);
 
     Schritt(QStringLiteral("LadeUniqueID"));
@@ -184,10 +224,7 @@ void app::Initialise()
     ResetFensterOffen();
 
     Schritt(QStringLiteral("About.Close"));
-    if (About *a = About::Vorhanden()) {
-        a->close();
-        delete a;
-    }
+    SchliesseSplash();
 
     Schritt(QStringLiteral("Projekte"));
     Projekte::Instanz();
@@ -339,7 +376,16 @@ void app::Event_UnhandledException(const QString &meldung)
                               : QStringLiteral("    ") + StringUtils::TextEncodeText(meldung);
     text += zeile + zeile + QStringLiteral("\nIf this error occurs more frequently, conatact the author, please.");
     Prompts::get().message(text);
-    Beenden(1);
+    ProgrammBeenden(1);
+}
+
+void app::DokumenteOeffnen(const QStringList &dateien)
+{
+    for (int i = 0; i < dateien.size(); ++i) {
+        if (Ende())
+            return;
+        Event_OpenDocument();
+    }
 }
 
 void app::Event_OpenDocument()
@@ -360,16 +406,19 @@ bool app::event(QEvent *e)
 
 bool app::notify(QObject *receiver, QEvent *event)
 {
+    // No window is deleted while a handler that lets events run is still
+    // on the stack; the deletion follows once it has returned.
+    if (event->type() == QEvent::DeferredDelete && Ereignisse::LoeschungZurueckstellen(receiver))
+        return true;
     // The enabled states are brought up to date before a shortcut is looked up.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *taste = static_cast<QKeyEvent *>(event);
         if ((taste->modifiers() & Qt::ControlModifier) || taste->key() == Qt::Key_F1)
             Menue::Aktualisiere();
     }
+    // The last resort for an error that escaped a handler.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const ProgrammEnde &ende) {
-        Beenden(ende.exitCode);
     } catch (const std::exception &fehler) {
         Event_UnhandledException(QString::fromLocal8Bit(fehler.what()));
     } catch (...) {
@@ -394,9 +443,10 @@ bool app::MenueAktion(const QString &name)
         if (b.first != name)
             continue;
         const bool behandelt = (this->*b.second)();
-        // Quit is the framework's quit item: not handled, the framework quits.
+        // Quit is the framework's quit item: not handled, the framework quits
+        // once this handler has returned.
         if (!behandelt && name == QLatin1String("AblageBeenden"))
-            Beenden(0);
+            ProgrammBeenden(0);
         return behandelt;
     }
     return false;

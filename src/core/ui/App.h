@@ -16,12 +16,17 @@ class GuiPrompts;
 // application's menu commands, refreshes the open windows after an edit
 // (Aktualisieren) and shuts the program down in a fixed order.
 //
-// Ending the program: ProgrammBeenden (util/ProgrammEnde.h) throws; the
-// object catches it around the start-up and in notify and then quits like
-// Beenden: every open window is closed (its own close handling runs), the
-// Close event saves and shuts down, and the event loop ends with the code.
-// An error that no handler catches ends the program the same way, with a
-// message and a non-zero code.
+// Ending the program: a handler asks for the end (ProgrammBeenden,
+// util/ProgrammEnde.h) and returns; once it has returned the object quits
+// with Beenden: every open window is closed (its own close handling runs),
+// the Close event saves and shuts down, and the event loop ends with the
+// code. No exception is thrown for it. An error that escapes a handler ends
+// the program the same way, with a message and a non-zero code.
+//
+// Menu commands run after the event that chose them has been handled
+// (Ereignisse::Spaeter), so a command may close or replace the window whose
+// menu started it; and while a handler lets events run (Ereignisse::
+// Verarbeite) no window is deleted under it (notify keeps the deletion).
 class app : public QApplication, public MenueZiel
 {
     Q_OBJECT
@@ -34,6 +39,9 @@ public:
 
     // The start sequence.
     void Initialise();
+    // Files given on the command line (the desktop's "Open with"): each is a
+    // document opened from the desktop, answered with the fixed message.
+    void DokumenteOeffnen(const QStringList &dateien);
     // Refreshes every window that is flagged open and is open.
     void Aktualisieren();
     // Closes the main window (without quitting) and the edit window.
@@ -93,8 +101,8 @@ private:
     void ResetFensterOffen();
     void LoescheHilfeDateien();
     void Schritt(const QString &name);
-    // Ends the current step when the program was ended meanwhile.
-    void WeiterOderEnde();
+    // Whether the program was ended meanwhile (no later step runs).
+    bool Ende() const;
 
     // The database switch of the File menu.
     bool ServerAnmeldung(ServerLogin &login);
@@ -105,6 +113,7 @@ private:
     QList<QPair<QString, Handler>> m_bindungen;
     std::function<void(const QString &)> m_protokoll;
     std::optional<ServerLogin> m_letzterLogin;
+    bool m_imStart = false;
     bool m_imBeenden = false;
     bool m_beendet = false;
     int m_exitCode = 0;

@@ -104,9 +104,12 @@ bool app::LokalNeu_Action()
         vorher.Zurueck();
         GlobaleDaten::Datenbank = vorher.Oeffne();
         while (!GlobaleDaten::Datenbank) {
+            if (ProgrammEnde::Angefordert())
+                return false;
             if (Prompts::get().chooseDatabase()) {
                 GlobaleDaten::ForceQuit = true;
                 ProgrammBeenden(0);
+                return false;
             }
         }
         if (GlobaleDaten::VorEin)
@@ -129,10 +132,14 @@ bool app::LokalOeffnen_Action()
     std::unique_ptr<Database> db;
     if (DBAktualisieren::Versionspruefung(datei))
         db = Database::openLocal(datei);
+    // Write protected or newer: the check has asked for the end.
+    if (ProgrammEnde::Angefordert())
+        return false;
     if (!db) {
         Prompts::get().message(
             StringUtils::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
         ProgrammBeenden(0);
+        return false;
     }
     GlobaleDaten::DatenbankPfad = db->path();
     GlobaleDaten::DatenbankTyp = 3;

@@ -1,6 +1,7 @@
 #include "HauptMenue.h"
 
 #include "Menue.h"
+#include "util/Ereignisse.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -79,7 +80,10 @@ void HauptMenue::Neu(const QString &eltern, const QString &name, const QString &
         a->setSeparator(true);
     } else if (art != Art::Menue) {
         a->setShortcut(Kurzbefehl(kurzbefehl));
-        connect(a, &QAction::triggered, this, [name] { Menue::Ausfuehren(name); });
+        // The command runs once the event that chose it (a click in a menu,
+        // a key) has been handled: it may close or replace the very window
+        // whose menu is still on the stack now.
+        connect(a, &QAction::triggered, this, [name] { Ereignisse::Spaeter([name] { Menue::Ausfuehren(name); }); });
     }
     m_eintraege.append({name, eltern, art, a});
     m_items.insert(name, a);

@@ -19,7 +19,8 @@ class QWidget;
 // Installiere), so an item's text, shortcut and enabled state are the same in
 // every window and a shortcut works in whichever window is active.
 //
-// Choosing an item runs Menue::Ausfuehren with its name.
+// Choosing an item runs Menue::Ausfuehren with its name, once the event that
+// chose it has been handled (Ereignisse::Spaeter).
 class HauptMenue : public QObject
 {
     Q_OBJECT

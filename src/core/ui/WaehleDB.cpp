@@ -6,6 +6,7 @@
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerVerbindung.h"
+#include "util/ProgrammEnde.h"
 #include "util/Prompts.h"
 
 #include <QApplication>
@@ -158,6 +159,13 @@ void WaehleDB::Auswaehlen_Action()
         GlobaleDaten::Datenbank.reset();
     }
     const bool ok = m_typ->currentIndex() == 0 ? LokalOeffnen() : ServerOeffnen();
+    // The chosen file ended the program (write protected, newer version):
+    // the window closes as after Quit.
+    if (ProgrammEnde::Angefordert()) {
+        m_beendenGewaehlt = true;
+        QDialog::reject();
+        return;
+    }
     if (ok)
         accept();
 }
@@ -172,6 +180,8 @@ bool WaehleDB::LokalOeffnen()
     std::unique_ptr<Database> db;
     if (DBAktualisieren::Versionspruefung(datei))
         db = Database::openLocal(datei);
+    if (ProgrammEnde::Angefordert())
+        return false;
     if (!db) {
         Prompts::get().message(QStringLiteral("You selected no valid database."));
         return false;

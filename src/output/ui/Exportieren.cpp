@@ -4,6 +4,7 @@
 #include "core/ui/Anbindung.h"
 #include "output/ExportDatei.h"
 #include "output/TextExport.h"
+#include "util/Ereignisse.h"
 #include "util/Fortschritt.h"
 #include "util/Prompts.h"
 #include "util/StringUtils.h"
@@ -38,7 +39,7 @@ QString exportiere(const QString &vorschlag, const char *dateiTyp, int rate, boo
             pfad,
             [&] {
                 if (ereignisse)
-                    QCoreApplication::processEvents();
+                    Ereignisse::Verarbeite();
                 fortschritt.Bewege();
             },
             &fehler);

@@ -7,6 +7,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/ui/App.h"
 #include "core/ui/HauptMenue.h"
+#include "util/ProgrammEnde.h"
 #include "util/ui/CMRoutinen.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
@@ -239,8 +240,7 @@ void Projekte::closeEvent(QCloseEvent *event)
     event->accept();
     if (g_fenster == this)
         g_fenster = nullptr;
-    if (GlobaleDaten::AutoBeenden) {
-        if (app *a = App())
-            a->Beenden(0);
-    }
+    // The program ends once this close has been handled.
+    if (GlobaleDaten::AutoBeenden)
+        ProgrammBeenden(0);
 }

@@ -8,6 +8,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Debug.h"
+#include "util/Ereignisse.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
@@ -61,7 +62,7 @@ void Projekte::ErstelleListe()
     m_liste->DeleteAllRows();
     m_liste->LeseVoreinstellungen();
     // Draws the wheel and the wait cursor; the user's input waits.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Ereignisse::Verarbeite(QEventLoop::ExcludeUserInputEvents);
 
     if (Database *db = GlobaleDaten::Datenbank.get()) {
         ProjektListe::Aufbau aufbau = ProjektListe::Lese(*db, filter);

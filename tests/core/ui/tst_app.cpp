@@ -16,16 +16,21 @@
 #include "support/ScriptedPrompts.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
+#include "util/Ereignisse.h"
 #include "util/ProgrammEnde.h"
 #include "util/ui/FortschrittFenster.h"
 
+#include <QElapsedTimer>
 #include <QFileOpenEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -48,14 +53,23 @@ QString GespeicherterWert(const QString &pfad, const QString &feld)
 class Werfer : public QObject
 {
 public:
+    // Whether the handler that asked for the end went on to its end, and
+    // whether the program had ended by then.
+    bool zuEnde = false;
+    bool beendetImHandler = false;
+
     bool event(QEvent *e) override
     {
         if (e->type() == QEvent::User)
             throw std::runtime_error("Kaputt \xC3\xA4 \xD0\x96");
         if (e->type() == QEvent::User + 1)
             throw 42;
-        if (e->type() == QEvent::User + 2)
+        if (e->type() == QEvent::User + 2) {
             ProgrammBeenden(3);
+            beendetImHandler = App()->Beendet();
+            zuEnde = true;
+            return true;
+        }
         return QObject::event(e);
     }
 };
@@ -86,6 +100,8 @@ private slots:
     void fehlerBeendetMitCode_data();
     void fehlerBeendetMitCode();
     void programmEndeImHandler();
+    void keineLoeschungUnterLaufendemHandler();
+    void dateiAufDerBefehlszeile();
     void aktualisierenReihenfolge();
     void fensterSchliessenBeendetNicht();
     void dokumentOeffnen();
@@ -172,9 +188,9 @@ void TestApp::initialiseReihenfolge()
                                  QStringLiteral("LadeUniqueID"), QStringLiteral("Farben"),
                                  QStringLiteral("LadeHilfeFensterPos"), QStringLiteral("ResetFensterOffen"),
                                  QStringLiteral("About.Close"), QStringLiteral("Projekte")}));
-    // The choose-database window runs over the splash, before the
-    // preferences object is stored.
-    QVERIFY(splashBeimWaehlen);
+    // The choose-database window runs before the preferences object is
+    // stored; the splash has gone before it shows.
+    QVERIFY(!splashBeimWaehlen);
     QVERIFY(!vorEinBeimWaehlen);
     QVERIFY(pufferLeerBeimWaehlen);
     QVERIFY(GlobaleDaten::VorEin);
@@ -245,6 +261,7 @@ void TestApp::beendenImWaehleDB()
 void TestApp::erzwungenesEndeSchreibtNichts()
 {
     QVERIFY(Starte());
+    const QString zaehler = GespeicherterWert(m_pfad, QStringLiteral("LastUniqueID"));
     GlobaleDaten::VorEin->SpeichereFeld(QStringLiteral("Probe"), QStringLiteral("offen"));
     GlobaleDaten::LastUniqueID += 1000;
     QFile::remove(PrefDatei());
@@ -253,7 +270,7 @@ void TestApp::erzwungenesEndeSchreibtNichts()
     QVERIFY(!QFile::exists(PrefDatei()));
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("Probe")), QString());
-    QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("LastUniqueID")), QString());
+    QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("LastUniqueID")), zaehler);
     QVERIFY(!m_log.contains(QStringLiteral("Commit")));
     QVERIFY(!m_log.contains(QStringLiteral("ServerSemaphore.SchreibeSemaphore")));
 }
@@ -298,7 +315,9 @@ void TestApp::menueBeendenBehaeltFlags()
     QVERIFY(Starte());
     ErstelltGraph::Instanz();
     QVERIFY(Menue::Ausfuehren(QStringLiteral("AblageBeenden")) == false);
-    QVERIFY(App()->Beendet());
+    // The quit follows once the handler has returned.
+    QVERIFY(!App()->Beendet());
+    QTRY_VERIFY(App()->Beendet());
     // The windows closed while window-state saving was off.
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenErstelltGraph")), QStringLiteral("1"));
@@ -311,7 +330,7 @@ void TestApp::hauptfensterSchliessenBeendet()
     ErstelltGraph::Instanz()->close();
     QVERIFY(!App()->Beendet());
     Projekte::Vorhanden()->close();
-    QVERIFY(App()->Beendet());
+    QTRY_VERIFY(App()->Beendet());
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenProjekte")), QStringLiteral("0"));
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenErstelltGraph")), QStringLiteral("0"));
@@ -350,9 +369,58 @@ void TestApp::programmEndeImHandler()
     Werfer werfer;
     QCoreApplication::postEvent(&werfer, new QEvent(QEvent::Type(QEvent::User + 2)));
     QCOMPARE(App()->exec(), 3);
+    // No exception: the handler ran to its end, and the program ended after.
+    QVERIFY(werfer.zuEnde);
+    QVERIFY(!werfer.beendetImHandler);
     QVERIFY(App()->Beendet());
     QVERIFY(!GlobaleDaten::Datenbank);
     QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestApp::keineLoeschungUnterLaufendemHandler()
+{
+    // A handler of a window lets events run; one of them closes the window
+    // (deleted on close). It is deleted only once the handler has returned.
+    QPointer<QWidget> fenster = new QWidget;
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    fenster->show();
+    QTimer::singleShot(0, fenster, [&fenster] { fenster->close(); });
+    Ereignisse::Verarbeite();
+    QVERIFY(fenster);
+    QVERIFY(!fenster->isVisible());
+    QTRY_VERIFY(!fenster);
+}
+
+void TestApp::dateiAufDerBefehlszeile()
+{
+    // The program got a file on its command line (see main): once it runs,
+    // the fixed message of a document opened from the desktop shows.
+    m_prompts->answerChooseDatabase([this] {
+        m_prompts->answerSaveFile(m_pfad);
+        return !DBAnlegen::MitDialog();
+    });
+    // Once the message came (or after ten seconds), the program is ended.
+    QStringList beimEnde;
+    QElapsedTimer uhr;
+    uhr.start();
+    QTimer wache;
+    wache.setInterval(20);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (m_prompts->messages().isEmpty() && uhr.elapsed() < 10000)
+            return;
+        wache.stop();
+        beimEnde = m_prompts->messages();
+        ProgrammBeenden(0);
+    });
+    wache.start();
+    QCOMPARE(App()->Ausfuehren(), 0);
+    QCOMPARE(beimEnde,
+             QStringList{QStringLiteral("The assignement to the database is defined in the program.\n\nPlease "
+                                        "change the database in the program.\n\nYou find more informtation in "
+                                        "the documentation.")});
+    // The start had gone through: the main window was shown.
+    QCOMPARE(m_log.last(), QStringLiteral("LoescheHilfeDateien"));
+    QVERIFY(m_log.contains(QStringLiteral("Projekte")));
 }
 
 void TestApp::aktualisierenReihenfolge()
@@ -514,7 +582,13 @@ void TestApp::hilfeFortschrittSchliesst()
 
 int main(int argc, char **argv)
 {
-    app programm(argc, argv);
+    // The program gets a file on its command line, as the desktop's "Open
+    // with" gives it; the test framework gets its own arguments.
+    std::vector<char *> argumente(argv, argv + argc);
+    char datei[] = "/tmp/Aus dem Finder.rsd";
+    argumente.push_back(datei);
+    int anzahl = int(argumente.size());
+    app programm(anzahl, argumente.data());
     TestApp test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 #include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
+#include "core/ui/HauptMenue.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
@@ -12,7 +13,10 @@
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -67,6 +71,7 @@ private slots:
     void lokalOeffnen();
     void lokalOeffnenAbgebrochen();
     void lokalOeffnenUngueltig();
+    void befehlNachDemEreignis();
     void serverNeuNichtErreichbar();
     void serverOeffnenNichtErreichbar();
     void serverOeffnen();
@@ -217,12 +222,40 @@ void TestDatenbankBefehle::lokalOeffnenUngueltig()
     kaputt.write("not a database");
     kaputt.close();
     m_prompts->answerOpenFile(kaputt.fileName());
-    QVERIFY_THROWS_EXCEPTION(ProgrammEnde, App()->LokalOeffnen_Action());
+    // The handler asks for the end and returns; nothing after it runs.
+    QVERIFY(!App()->LokalOeffnen_Action());
+    QVERIFY(ProgrammEnde::Angefordert());
+    QVERIFY(!Projekte::Vorhanden());
     QCOMPARE(m_prompts->messages().size(), 2);
     QCOMPARE(m_prompts->messages().last(),
              QStringLiteral("You selected no valid database.\n\nMac-Vosket must be terminated now."));
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+}
+
+void TestDatenbankBefehle::befehlNachDemEreignis()
+{
+    // "Local database" > "Open..." on the open file, chosen inside an event
+    // of the main window that the command replaces (as a click in its
+    // menu is). The command runs once that event has been handled, and the
+    // old window is deleted only then.
+    QPointer<Projekte> alt = Projekte::Vorhanden();
+    QAction *item = HauptMenue::Item(QStringLiteral("LokalOeffnen"));
+    item->setEnabled(true);
+    m_prompts->answerOpenFile(m_pfad);
+    bool imEreignisErsetzt = true;
+    bool imEreignisGeloescht = true;
+    QTimer::singleShot(0, alt, [&] {
+        item->trigger();
+        imEreignisErsetzt = Projekte::Vorhanden() != alt;
+        imEreignisGeloescht = !alt;
+    });
+    QTRY_VERIFY(!alt);
+    QVERIFY(!imEreignisErsetzt);
+    QVERIFY(!imEreignisGeloescht);
+    QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible());
+    QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(m_pfad).absoluteFilePath());
+    QVERIFY(m_prompts->unexpected().isEmpty());
 }
 
 void TestDatenbankBefehle::serverNeuNichtErreichbar()

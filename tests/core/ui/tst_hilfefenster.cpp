@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeView>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -132,8 +133,10 @@ private Q_SLOTS:
         QTest::keyClick(f->Seite(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(beenden.count(), 1);
 
+        QPointer<HilfeFenster> fenster(f);
         QTest::keyClick(f->Seite(), Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(!f->isVisible());
+        // The command runs once the key event has been handled.
+        QTRY_VERIFY(!fenster || !fenster->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!HilfeFenster::Offen());
     }

@@ -298,6 +298,7 @@ void TestMenue::kurzbefehlFolgtAktivierung()
     Aktiviere(p);
     // One window: Close is off, Cmd+W does nothing.
     QTest::keyClick(p, Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(50);
     QVERIFY(p->isVisible());
     QCOMPARE(Projekte::Vorhanden(), p);
 
@@ -305,8 +306,9 @@ void TestMenue::kurzbefehlFolgtAktivierung()
     ErstelltGraph *g = ErstelltGraph::Instanz();
     Aktiviere(g);
     QTest::keyClick(g, Qt::Key_W, Qt::ControlModifier);
-    QVERIFY(!g->isVisible());
-    QVERIFY(!ErstelltGraph::Vorhanden());
+    // The command runs once the key event has been handled.
+    QVERIFY(g->isVisible());
+    QTRY_VERIFY(!ErstelltGraph::Vorhanden());
     QVERIFY(!GlobaleDaten::VorEin->IstOffen(QStringLiteral("ErstelltGraph")));
     QVERIFY(p->isVisible());
 }
@@ -320,11 +322,12 @@ void TestMenue::hilfeAufF1()
 
     GlobaleDaten::HelpAvailable = false;
     QTest::keyClick(p, Qt::Key_F1);
+    QTest::qWait(50);
     QVERIFY(geoeffnet.isEmpty());
 
     GlobaleDaten::HelpAvailable = true;
     QTest::keyClick(p, Qt::Key_F1);
-    QCOMPARE(geoeffnet, QStringList{QStringLiteral("001-Einleitung.html")});
+    QTRY_COMPARE(geoeffnet, QStringList{QStringLiteral("001-Einleitung.html")});
 }
 
 void TestMenue::fensterVorAnwendung()
@@ -342,7 +345,7 @@ void TestMenue::fensterVorAnwendung()
     w.behandelt = false;
     HauptMenue::BalkenErstellt()->setEnabled(true);
     HauptMenue::BalkenErstellt()->trigger();
-    QCOMPARE(w.aufrufe.size(), 2);
+    QTRY_COMPARE(w.aufrufe.size(), 2);
     QVERIFY(ErstelltGraph::Vorhanden());
 
     // A name the window does not bind never reaches it.

@@ -82,6 +82,8 @@ private:
         QVERIFY(a);
         QVERIFY(a->isEnabled());
         a->trigger();
+        // The command runs once the event that chose it has been handled.
+        QCoreApplication::processEvents();
     }
 
 private Q_SLOTS:

@@ -490,7 +490,8 @@ private Q_SLOTS:
         QVERIFY(HauptMenue::EditCopy()->isEnabled());
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         HauptMenue::EditCopy()->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), l->KopierText());
+        // The command runs once the event that chose it has been handled.
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), l->KopierText());
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Beta")));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Delta")));
 

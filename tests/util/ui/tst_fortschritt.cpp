@@ -1,6 +1,5 @@
 #include "util/Fortschritt.h"
 #include "util/FortschrittZaehler.h"
-#include "util/ProgrammEnde.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FortschrittFenster.h"
 
@@ -9,6 +8,8 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <stdexcept>
 
 class TestFortschritt : public QObject
 {
@@ -148,9 +149,9 @@ private Q_SLOTS:
         QVERIFY(!FortschrittFenster::Offen());
         QVERIFY(!QApplication::overrideCursor());
 
-        QVERIFY_THROWS_EXCEPTION(ProgrammEnde, [] {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, [] {
             Fortschritt::Scope s(QStringLiteral("Reorganize"));
-            ProgrammBeenden(1);
+            throw std::runtime_error("disk full");
         }());
         QVERIFY(!FortschrittFenster::Offen());
         QVERIFY(!QApplication::overrideCursor());

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Drives the real program under a virtual X server, through its real menus
+# and dialogs: a first start creates a database in the choose-database
+# window, then the File menu switches databases again and again (Open on
+# the open file, New cancelled, New on a second file, Open on the first),
+# an item is inserted and the program is quit through File > Quit. The run
+# must end with status 0 and without a memory error.
+#
+#   datenbankwechsel.sh <path of mac-vosket>
+#
+# Meant for an AddressSanitizer build as well: freed memory is filled, so
+# that a stale read inside the framework's uninstrumented libraries crashes
+# at once instead of reading old values. Exits 77 (skipped) when xvfb-run
+# or xdotool is missing.
+set -uo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  prog=${1:?"usage: $0 <mac-vosket>"}
+  for tool in xvfb-run xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+  tmp=$(mktemp -d /tmp/mv-wechsel.XXXXXX)
+  trap 'rm -rf "$tmp"' EXIT
+  mkdir -p "$tmp/home/.config" "$tmp/run" "$tmp/db"
+  chmod 700 "$tmp/run"
+  export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
+  export QT_QPA_PLATFORM=xcb
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:max_free_fill_size=1048576:free_fill_byte=190"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$prog" "$tmp"
+  exit $?
+fi
+
+prog=$2
+tmp=$3
+log="$tmp/stderr.txt"
+erste="$tmp/db/Erste.rsd"
+zweite="$tmp/db/Zweite.rsd"
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  echo "--- stderr of the program ---"
+  cat "$log"
+  exit 1
+}
+
+# The id of the visible window whose title matches, waiting up to 30 s.
+window() {
+  local id
+  for _ in $(seq 1 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until no visible window's title matches.
+gone() {
+  for _ in $(seq 1 300); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# X Y WIDTH HEIGHT of a window.
+geometry() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+click() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+
+# The geometry of the window under the mouse pointer.
+under_mouse() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  geometry "$WINDOW"
+}
+
+# Types a path into the file dialog whose title matches and accepts it.
+file_dialog() {
+  local id
+  id=$(window "$1") || fail "no file dialog \"$1\""
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 10 "$2"
+  sleep 0.2
+  xdotool key Return
+}
+
+# Opens File > Local database and clicks its item 1 (New...) or 2 (Open...).
+local_database() {
+  local main mx my mw mh bar fx fy fw fh sx sy sw sh
+  main=$(window '^Projects$') || fail "no main window"
+  read -r mx my mw mh <<<"$(geometry "$main")"
+  bar=$((mh - 322))
+  [ "$bar" -gt 5 ] && [ "$bar" -lt 60 ] || bar=25
+  click $((mx + 20)) $((my + bar / 2))
+  # The first item of the File menu opens the submenu.
+  xdotool mousemove --sync $((mx + 40)) $((my + bar + 14))
+  sleep 0.8
+  read -r fx fy fw fh <<<"$(under_mouse)"
+  xdotool mousemove --sync $((fx + fw + 25)) $((my + bar + 14))
+  sleep 0.5
+  read -r sx sy sw sh <<<"$(under_mouse)"
+  [ "$sx" -gt "$fx" ] || fail "the submenu Local database did not open"
+  click $((sx + 30)) $((sy + (2 * $1 - 1) * sh / 4))
+}
+
+"$prog" 2>"$log" &
+pid=$!
+
+# First start: the choose-database window, without the splash behind it.
+chooser=$(window '^Choose database$') || fail "no choose-database window"
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name 'ber\.\.\.$' 2>/dev/null)" ] || fail "the splash is still open"
+read -r cx cy _ _ <<<"$(geometry "$chooser")"
+click $((cx + 343)) $((cy + 240))
+file_dialog '^New database$' "$erste"
+window '^Projects$' >/dev/null || fail "no main window after the first start"
+sleep 1
+
+# 1. Local database > Open... on the open file.
+local_database 2
+file_dialog '' "$erste"
+sleep 2
+# 2. Local database > New..., cancelled.
+local_database 1
+id=$(window '^New database$') || fail "no save dialog"
+xdotool windowfocus --sync "$id" 2>/dev/null
+xdotool key Escape
+sleep 2
+# 3. Local database > New... on a second file.
+local_database 1
+file_dialog '^New database$' "$zweite"
+sleep 2
+# 4. Local database > Open... on the first file again.
+local_database 2
+file_dialog '' "$erste"
+sleep 2
+
+# An item: Insert, a title, and the editor's Insert button.
+main=$(window '^Projects$') || fail "no main window after the switches"
+read -r mx my mw mh <<<"$(geometry "$main")"
+click $((mx + 45)) $((my + mh - 32))
+editor=$(window '^Insert Project$') || fail "no edit window"
+read -r ex ey ew eh <<<"$(geometry "$editor")"
+ebar=$((eh - 490))
+[ "$ebar" -gt 5 ] && [ "$ebar" -lt 60 ] || ebar=25
+click $((ex + 200)) $((ey + ebar + 88))
+xdotool type --delay 10 "Driven item"
+sleep 0.3
+click $((ex + 672)) $((ey + ebar + 460))
+gone '^Insert Project$' || fail "the edit window did not close"
+sleep 1
+
+# File > Quit: the last item of the File menu.
+main=$(window '^Projects$') || fail "no main window before quitting"
+read -r mx my mw mh <<<"$(geometry "$main")"
+bar=$((mh - 322))
+[ "$bar" -gt 5 ] && [ "$bar" -lt 60 ] || bar=25
+click $((mx + 20)) $((my + bar / 2))
+xdotool mousemove --sync $((mx + 40)) $((my + bar + 14))
+sleep 0.5
+read -r fx fy fw fh <<<"$(under_mouse)"
+click $((fx + 30)) $((fy + fh - 14))
+
+for _ in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "the program did not quit"
+fi
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -q "AddressSanitizer\|runtime error:\|shared QObject was deleted" "$log" && fail "memory error reported"
+
+# The item is in the first database, when Python can tell.
+if command -v python3 >/dev/null 2>&1; then
+  n=$(python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select count(*) from Projekte where Titel = ?", ("Driven item",)).fetchone()[0])' "$erste")
+  [ "$n" = "1" ] || fail "the item was not stored (found $n)"
+fi
+echo "PASS: three database switches, an item inserted, quit with status 0"
+exit 0
