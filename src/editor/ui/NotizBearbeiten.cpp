@@ -10,15 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-QLabel *beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz)
-{
-    auto *l = new QLabel(text, eltern);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(platz);
-    return l;
-}
-} // namespace
+using DialogHilfsroutinen::Beschriftung;
 
 NotizBearbeiten::NotizBearbeiten(QWidget *parent) : QDialog(parent)
 {
@@ -28,13 +20,13 @@ NotizBearbeiten::NotizBearbeiten(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(445, 252);
 
-    beschriftung(this, "TitelText", QStringLiteral("Title:"), QRect(20, 20, 48, 16));
+    Beschriftung(this, "TitelText", QStringLiteral("Title:"), QRect(20, 20, 48, 16));
     m_titel = new QLineEdit(this);
     m_titel->setObjectName(QStringLiteral("Titel"));
     m_titel->setGeometry(75, 18, 350, 22);
     TippGrenze::SetzeGrenze(m_titel, 250);
 
-    beschriftung(this, "TextText", QStringLiteral("Text:"), QRect(20, 50, 33, 16));
+    Beschriftung(this, "TextText", QStringLiteral("Text:"), QRect(20, 50, 33, 16));
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text"));
     m_text->setGeometry(75, 48, 350, 146);

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using DialogHilfsroutinen::Beschriftung;
+
 namespace {
 
 QPointer<ProjektBearbeiten> g_fenster;
@@ -63,14 +65,6 @@ public:
         return p ? p->GetID(zeile) : QString();
     }
 };
-
-QLabel *beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz)
-{
-    auto *l = new QLabel(text, eltern);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(platz);
-    return l;
-}
 
 QToolButton *bildKnopf(QWidget *eltern, const char *name, const QPixmap &bild, const QRect &platz)
 {
@@ -144,7 +138,7 @@ void ProjektBearbeiten::ErstelleControls()
     m_inhalt->installEventFilter(this);
     QWidget *w = m_inhalt;
 
-    beschriftung(w, "KategorieText", QStringLiteral("Category:"), QRect(20, 20, 73, 16));
+    Beschriftung(w, "KategorieText", QStringLiteral("Category:"), QRect(20, 20, 73, 16));
     const int links[5] = {92, 217, 342, 467, 592};
     for (int i = 0; i < 5; ++i) {
         auto *p = new TagPopup(w);
@@ -155,7 +149,7 @@ void ProjektBearbeiten::ErstelleControls()
     m_kaskade = new KategorieKaskade(m_kategorie, KategorieKaskade::Art::Auswahl, this);
     connect(m_kaskade, &KategorieKaskade::AendernGewaehlt, this, &ProjektBearbeiten::Kategorie_AendernGewaehlt);
 
-    beschriftung(w, "ArtText", QStringLiteral("Type:"), QRect(20, 50, 38, 16));
+    Beschriftung(w, "ArtText", QStringLiteral("Type:"), QRect(20, 50, 38, 16));
     m_art = new TagPopup(w);
     m_art->setObjectName(QStringLiteral("Art"));
     m_art->addRow(QStringLiteral("Error"), 1);
@@ -163,16 +157,16 @@ void ProjektBearbeiten::ErstelleControls()
     m_art->setCurrentIndex(0);
     m_art->setGeometry(60, 48, 118, 20);
 
-    beschriftung(w, "ErstellerText", QStringLiteral("Creator:"), QRect(202, 50, 60, 16));
+    Beschriftung(w, "ErstellerText", QStringLiteral("Creator:"), QRect(202, 50, 60, 16));
     m_ersteller = new TagPopup(w);
     m_ersteller->setObjectName(QStringLiteral("Ersteller"));
     m_ersteller->setGeometry(271, 48, 150, 20);
     connect(m_ersteller, qOverload<int>(&QComboBox::activated), this, &ProjektBearbeiten::Ersteller_Change);
 
-    beschriftung(w, "ErstelltText", QStringLiteral("Created:"), QRect(447, 50, 60, 16));
-    m_erstelltLabel = beschriftung(w, "Erstellt", QString(), QRect(515, 50, 85, 16));
+    Beschriftung(w, "ErstelltText", QStringLiteral("Created:"), QRect(447, 50, 60, 16));
+    m_erstelltLabel = Beschriftung(w, "Erstellt", QString(), QRect(515, 50, 85, 16));
 
-    beschriftung(w, "TitelText", QStringLiteral("Title:"), QRect(20, 80, 38, 16));
+    Beschriftung(w, "TitelText", QStringLiteral("Title:"), QRect(20, 80, 38, 16));
     m_titel = new QLineEdit(w);
     m_titel->setObjectName(QStringLiteral("Titel"));
     m_titel->setGeometry(60, 77, 652, 22);
@@ -207,15 +201,15 @@ void ProjektBearbeiten::ErstelleControls()
     };
     const QPixmap kalender = Bilder::KalenderIcon();
     m_unten << qMakePair<QWidget *, QPoint>(
-        beschriftung(w, "ImplementiertText", QStringLiteral("Implemented:"), QRect(20, 413, 99, 16)), {20, 413});
+        Beschriftung(w, "ImplementiertText", QStringLiteral("Implemented:"), QRect(20, 413, 99, 16)), {20, 413});
     m_implementiert = datumsFeld("Implementiert", QRect(122, 410, 90, 22));
     m_implementiertKalender = bildKnopf(w, "ImplementiertKalender", kalender, QRect(218, 410, 23, 23));
     m_unten << qMakePair<QWidget *, QPoint>(
-        beschriftung(w, "DokumentiertText", QStringLiteral("Documented:"), QRect(271, 413, 99, 16)), {271, 413});
+        Beschriftung(w, "DokumentiertText", QStringLiteral("Documented:"), QRect(271, 413, 99, 16)), {271, 413});
     m_dokumentiert = datumsFeld("Dokumentiert", QRect(373, 410, 90, 22));
     m_dokumentiertKalender = bildKnopf(w, "DokumentiertKalender", kalender, QRect(468, 410, 23, 23));
     m_unten << qMakePair<QWidget *, QPoint>(
-        beschriftung(w, "GetestetText", QStringLiteral("Tested:"), QRect(527, 413, 64, 16)), {527, 413});
+        Beschriftung(w, "GetestetText", QStringLiteral("Tested:"), QRect(527, 413, 64, 16)), {527, 413});
     m_getestet = datumsFeld("Getestet", QRect(594, 410, 90, 22));
     m_getestetKalender = bildKnopf(w, "GetestetKalender", kalender, QRect(689, 410, 23, 23));
 

@@ -1,33 +1,14 @@
 #include "URLEingabe.h"
 
 #include "util/StringUtils.h"
-#include "util/ui/CMRoutinen.h"
 #include "util/ui/DialogHilfsroutinen.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-void beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz)
-{
-    auto *l = new QLabel(text, eltern);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(platz);
-}
-
-QLineEdit *feld(QWidget *eltern, const char *name, const QRect &platz)
-{
-    auto *f = new QLineEdit(eltern);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(platz);
-    f->setMaxLength(250);
-    CMRoutinen::InstalliereEditMenue(f, false);
-    return f;
-}
-
-} // namespace
+using DialogHilfsroutinen::Beschriftung;
+using DialogHilfsroutinen::Textfeld;
 
 URLEingabe::URLEingabe(QWidget *parent) : QDialog(parent)
 {
@@ -37,12 +18,12 @@ URLEingabe::URLEingabe(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(445, 171);
 
-    beschriftung(this, "TitelText", QStringLiteral("Title:"), QRect(20, 20, 48, 16));
-    m_titel = feld(this, "Titel", QRect(75, 18, 350, 22));
-    beschriftung(this, "UrlText", QStringLiteral("URL:"), QRect(20, 50, 33, 16));
-    m_url = feld(this, "URL", QRect(75, 48, 350, 22));
-    beschriftung(this, "TextText", QStringLiteral("Text:"), QRect(20, 80, 33, 16));
-    m_text = feld(this, "Text", QRect(75, 78, 350, 22));
+    Beschriftung(this, "TitelText", QStringLiteral("Title:"), QRect(20, 20, 48, 16));
+    m_titel = Textfeld(this, "Titel", QRect(75, 18, 350, 22));
+    Beschriftung(this, "UrlText", QStringLiteral("URL:"), QRect(20, 50, 33, 16));
+    m_url = Textfeld(this, "URL", QRect(75, 48, 350, 22));
+    Beschriftung(this, "TextText", QStringLiteral("Text:"), QRect(20, 80, 33, 16));
+    m_text = Textfeld(this, "Text", QRect(75, 78, 350, 22));
 
     m_abbrechen = new QPushButton(QStringLiteral("Cancel"), this);
     m_abbrechen->setObjectName(QStringLiteral("Abbrechen"));

@@ -3,7 +3,6 @@
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
-#include "util/ui/CMRoutinen.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/TagPopup.h"
@@ -46,20 +45,12 @@ int zahlAm(const QString &text)
 // moved into the box.
 QLabel *beschriftung(QWidget *eltern, const char *name, const QString &text, QRect platz, QPoint box = {})
 {
-    auto *l = new QLabel(text, eltern);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(platz.translated(-box));
-    return l;
+    return DialogHilfsroutinen::Beschriftung(eltern, name, text, platz.translated(-box));
 }
 
 QLineEdit *feld(QWidget *eltern, const char *name, QRect platz, QPoint box)
 {
-    auto *f = new QLineEdit(eltern);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(platz.translated(-box));
-    f->setMaxLength(250);
-    CMRoutinen::InstalliereEditMenue(f, false);
-    return f;
+    return DialogHilfsroutinen::Textfeld(eltern, name, platz.translated(-box));
 }
 
 QPushButton *standardKnopf(QWidget *eltern, const char *name, QRect platz, QPoint box)

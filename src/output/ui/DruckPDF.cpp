@@ -1,7 +1,6 @@
 #include "DruckPDF.h"
 
 #include "core/Database.h"
-#include "util/ui/CMRoutinen.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/HilfsroutinenPopups.h"
@@ -16,6 +15,9 @@
 
 #include <limits>
 
+using DialogHilfsroutinen::Beschriftung;
+using DialogHilfsroutinen::Textfeld;
+
 namespace {
 
 const QString wertKey = QStringLiteral("WertePDF");
@@ -29,14 +31,6 @@ int zahlAm(const QString &text)
     return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
 }
 
-QLabel *beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz)
-{
-    auto *l = new QLabel(text, eltern);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(platz);
-    return l;
-}
-
 TagPopup *popup(QWidget *eltern, const char *name, const QStringList &zeilen, const QRect &platz)
 {
     auto *p = new TagPopup(eltern);
@@ -45,16 +39,6 @@ TagPopup *popup(QWidget *eltern, const char *name, const QStringList &zeilen, co
     for (const QString &z : zeilen)
         p->addRow(z);
     return p;
-}
-
-QLineEdit *feld(QWidget *eltern, const char *name, const QRect &platz)
-{
-    auto *f = new QLineEdit(eltern);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(platz);
-    f->setMaxLength(250);
-    CMRoutinen::InstalliereEditMenue(f, false);
-    return f;
 }
 
 } // namespace
@@ -67,27 +51,27 @@ DruckPDF::DruckPDF(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(320, 256);
 
-    beschriftung(this, "PapierformatText", QStringLiteral("Paper size:"), QRect(20, 20, 90, 16));
+    Beschriftung(this, "PapierformatText", QStringLiteral("Paper size:"), QRect(20, 20, 90, 16));
     m_papierformat = popup(this, "Papierformat",
                            {QStringLiteral("DIN A3"), QStringLiteral("DIN A4"), QStringLiteral("DIN A5"),
                             QStringLiteral("Letter"), QStringLiteral("Legal")},
                            QRect(114, 18, 186, 20));
-    beschriftung(this, "AusrichtungText", QStringLiteral("Orientation:"), QRect(20, 50, 90, 16));
+    Beschriftung(this, "AusrichtungText", QStringLiteral("Orientation:"), QRect(20, 50, 90, 16));
     m_ausrichtung = popup(this, "Ausrichtung", {QStringLiteral("Portrait"), QStringLiteral("Landscape")},
                           QRect(114, 48, 186, 20));
-    beschriftung(this, "SchriftArtText", QStringLiteral("Font:"), QRect(20, 80, 90, 16));
+    Beschriftung(this, "SchriftArtText", QStringLiteral("Font:"), QRect(20, 80, 90, 16));
     m_schriftArt = popup(this, "SchriftArt",
                          {QStringLiteral("Arial"), QStringLiteral("Courier"), QStringLiteral("Helvetica"),
                           QStringLiteral("Times"), QStringLiteral("Symbol"), QStringLiteral("ZapfDingbats")},
                          QRect(114, 78, 186, 20));
-    beschriftung(this, "SchriftGroesseText", QStringLiteral("Size:"), QRect(20, 110, 90, 16));
+    Beschriftung(this, "SchriftGroesseText", QStringLiteral("Size:"), QRect(20, 110, 90, 16));
     m_schriftGroesse = popup(this, "SchriftGroesse", {}, QRect(114, 108, 89, 20));
-    beschriftung(this, "BlattRandText", QStringLiteral("Border:"), QRect(20, 140, 90, 16));
-    m_blattRand = feld(this, "BlattRand", QRect(114, 137, 50, 22));
-    beschriftung(this, "BlattRandEinheit", QStringLiteral("Pixel"), QRect(170, 140, 40, 16));
-    beschriftung(this, "BlattLinksText", QStringLiteral("Left border:"), QRect(20, 170, 90, 16));
-    m_blattLinks = feld(this, "BlattLinks", QRect(114, 167, 50, 22));
-    beschriftung(this, "BlattLinksEinheit", QStringLiteral("Pixel"), QRect(170, 170, 40, 16));
+    Beschriftung(this, "BlattRandText", QStringLiteral("Border:"), QRect(20, 140, 90, 16));
+    m_blattRand = Textfeld(this, "BlattRand", QRect(114, 137, 50, 22));
+    Beschriftung(this, "BlattRandEinheit", QStringLiteral("Pixel"), QRect(170, 140, 40, 16));
+    Beschriftung(this, "BlattLinksText", QStringLiteral("Left border:"), QRect(20, 170, 90, 16));
+    m_blattLinks = Textfeld(this, "BlattLinks", QRect(114, 167, 50, 22));
+    Beschriftung(this, "BlattLinksEinheit", QStringLiteral("Pixel"), QRect(170, 170, 40, 16));
 
     m_abbrechen = new QPushButton(QStringLiteral("Cancel"), this);
     m_abbrechen->setObjectName(QStringLiteral("Abbrechen"));

@@ -1,6 +1,7 @@
 #include "DialogHilfsroutinen.h"
 
 #include "Bilder.h"
+#include "CMRoutinen.h"
 #include "dclistbox.h"
 #include "util/Clock.h"
 #include "util/Prompts.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -137,6 +139,24 @@ void AllesSelektieren(QLineEdit *feld)
         return;
     feld->setFocus();
     feld->selectAll();
+}
+
+QLabel *Beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz)
+{
+    auto *l = new QLabel(text, eltern);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(platz);
+    return l;
+}
+
+QLineEdit *Textfeld(QWidget *eltern, const char *name, const QRect &platz)
+{
+    auto *f = new QLineEdit(eltern);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(platz);
+    f->setMaxLength(250);
+    CMRoutinen::InstalliereEditMenue(f, false);
+    return f;
 }
 
 } // namespace DialogHilfsroutinen

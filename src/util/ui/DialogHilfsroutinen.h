@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QRect;
 class QTimer;
 class QWidget;
 class dclistbox;
@@ -54,6 +55,12 @@ void AddPunktzeile(dclistbox *liste);
 bool AendereDatum(const QKeyEvent *event, QLineEdit *feld);
 // Focus to the field, then select all its text.
 void AllesSelektieren(QLineEdit *feld);
+
+// --- controls placed by name and geometry ---
+// A label with the object name, at the place given.
+QLabel *Beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz);
+// A one-line field of at most 250 characters with the edit context menu.
+QLineEdit *Textfeld(QWidget *eltern, const char *name, const QRect &platz);
 
 // --- hooks windows call when they open; they change nothing ---
 inline void DialogPrepare(QWidget *, QPushButton * = nullptr, QPushButton * = nullptr) {}
