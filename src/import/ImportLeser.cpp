@@ -114,19 +114,29 @@ int SpaltenAnzahl(const Zeilen &zeilen)
     return zeilen.isEmpty() ? 0 : int(zeilen.first().zellen.size());
 }
 
+namespace {
+
+// The whole file, or false with the reason in fehler.
+bool LeseBytes(const QString &pfad, QByteArray &bytes, QString &fehler)
+{
+    QFile f(pfad);
+    if (f.open(QIODevice::ReadOnly)) {
+        bytes = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            return true;
+    }
+    fehler = f.errorString();
+    return false;
+}
+
+} // namespace
+
 Ergebnis LeseDatei(const QString &pfad, const QString &trenn)
 {
     Ergebnis e;
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!LeseBytes(pfad, bytes, e.fehler)) {
         e.ok = false;
-        e.fehler = f.errorString();
-        return e;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        e.ok = false;
-        e.fehler = f.errorString();
         return e;
     }
     e.zeilen = ZerlegeText(Dekodiere(bytes), trenn);
@@ -245,16 +255,9 @@ Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
 Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen)
 {
     Ergebnis e;
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray daten;
+    if (!LeseBytes(pfad, daten, e.fehler)) {
         e.ok = false;
-        e.fehler = f.errorString();
-        return e;
-    }
-    const QByteArray daten = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        e.ok = false;
-        e.fehler = f.errorString();
         return e;
     }
     return LeseXML(daten, namen);

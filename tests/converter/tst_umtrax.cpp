@@ -353,13 +353,7 @@ private Q_SLOTS:
         const QString path = oldFile(VdbTestFiles::demo());
         const QDir ordner(VdbTestFiles::folderOf(path));
         auto lege = [&](const QString &name, int alterSekunden) {
-            QFile f(ordner.filePath(name));
-            if (!f.open(QIODevice::WriteOnly))
-                return false;
-            f.write("half");
-            f.close();
-            const QDateTime zeit = QDateTime::currentDateTime().addSecs(-alterSekunden);
-            return f.open(QIODevice::ReadWrite) && f.setFileTime(zeit, QFileDevice::FileModificationTime);
+            return TestFiles::writeAged(ordner.filePath(name), "half", alterSekunden);
         };
         QVERIFY(lege(QStringLiteral(".Alt.rsd.0123abcd.tmp"), 600));
         QVERIFY(lege(QStringLiteral(".Alt.rsd.0123abcd.tmp-journal"), 600));

@@ -4,6 +4,7 @@
 #include "core/Voreinstellungen.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/Hilfsroutinen.h"
 
@@ -299,13 +300,7 @@ private Q_SLOTS:
             QSKIP("local files only");
         const QDir ordner(m_dir->path());
         auto lege = [&](const QString &name, int alterSekunden) {
-            QFile f(ordner.filePath(name));
-            if (!f.open(QIODevice::WriteOnly))
-                return false;
-            f.write("half");
-            f.close();
-            const QDateTime zeit = QDateTime::currentDateTime().addSecs(-alterSekunden);
-            return f.open(QIODevice::ReadWrite) && f.setFileTime(zeit, QFileDevice::FileModificationTime);
+            return TestFiles::writeAged(ordner.filePath(name), "half", alterSekunden);
         };
         QVERIFY(lege(QStringLiteral(".Projects.rsd.0123456789ab.tmp"), 600));
         QVERIFY(lege(QStringLiteral(".Projects.rsd.0123456789ab.tmp-journal"), 600));

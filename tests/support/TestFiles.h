@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -20,6 +21,17 @@ inline QByteArray read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes the file and dates its last change the given seconds back (a
+// negative age lies in the future); false when that failed.
+inline bool writeAged(const QString &path, const QByteArray &bytes, int ageSeconds)
+{
+    if (!write(path, bytes))
+        return false;
+    QFile f(path);
+    const QDateTime time = QDateTime::currentDateTime().addSecs(-ageSeconds);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
 } // namespace TestFiles

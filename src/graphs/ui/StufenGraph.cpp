@@ -410,16 +410,7 @@ void StufenGraph::LadeWerte()
         TagPopup *p = StufenPopup(s.stufe);
         FensterRoutinen::GetFensterWert(key, s.nummer, p, p->currentIndex());
     }
-    Voreinstellungen *v = GlobaleDaten::VorEin.get();
-    if (!v)
-        return;
-    // Level by level: each is restored within the list below the restored
-    // choice above it.
-    for (int ebene = 1; ebene <= 5; ++ebene) {
-        QString wert;
-        if (v->GetFensterWert(key, kNummerKategorie + ebene - 1, wert))
-            m_kaskade->SetzePosition(ebene, int(qBound(qint64(-1), Database::leadingInteger(wert), qint64(1000000))));
-    }
+    FensterRoutinen::GetKaskadenWerte(key, kNummerKategorie, m_kaskade);
 }
 
 void StufenGraph::SpeichereWerte()
@@ -433,9 +424,7 @@ void StufenGraph::SpeichereWerte()
     v->SetFensterWert(key, kNummerErsteller, QString::number(m_ersteller->currentIndex()));
     for (const GraphVariante::StufenFilter &s : m_variante.stufenFilter)
         v->SetFensterWert(key, s.nummer, QString::number(StufenPopup(s.stufe)->currentIndex()));
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        v->SetFensterWert(key, kNummerKategorie + ebene - 1,
-                          QString::number(m_kategorie[std::size_t(ebene - 1)]->currentIndex()));
+    FensterRoutinen::SetKaskadenWerte(key, kNummerKategorie, m_kaskade);
 }
 
 // --- window events and menu --------------------------------------------------

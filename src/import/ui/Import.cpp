@@ -97,6 +97,18 @@ void Import::ErstelleRahmen(const Rahmen &r)
     Verankere(m_hinweis, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 }
 
+QPushButton *Import::ErstelleDateiZeile()
+{
+    auto *dateiText = new QLabel(QStringLiteral("File:"), m_inhalt);
+    dateiText->setObjectName(QStringLiteral("DateiText"));
+    dateiText->setGeometry(20, 20, 52, 16);
+    auto *knopf = new QPushButton(QStringLiteral("..."), m_inhalt);
+    knopf->setObjectName(QStringLiteral("Datei"));
+    knopf->setGeometry(74, 17, 724, 20);
+    knopf->setAutoDefault(false);
+    return knopf;
+}
+
 void Import::Verankere(QWidget *control, Qt::Edges kanten)
 {
     m_anker.append({control, control->geometry(), kanten});

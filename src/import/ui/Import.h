@@ -59,6 +59,9 @@ protected:
         QRect hinweis;
     };
     void ErstelleRahmen(const Rahmen &rahmen);
+    // The row "File:" with the button that chooses the file (its text the
+    // chosen path), at the top of the dialog.
+    QPushButton *ErstelleDateiZeile();
     // Keeps the control's distance to the chosen window edges on resizing.
     void Verankere(QWidget *control, Qt::Edges kanten);
 

@@ -38,13 +38,7 @@ ImportDialogDatei::ImportDialogDatei()
     : Import(QStringLiteral("DateiImport"), QStringLiteral("Import from file"), QSize(818, 427))
 {
     setObjectName(QStringLiteral("ImportDialogDatei"));
-    auto *dateiText = new QLabel(QStringLiteral("File:"), m_inhalt);
-    dateiText->setObjectName(QStringLiteral("DateiText"));
-    dateiText->setGeometry(20, 20, 52, 16);
-    m_dateiKnopf = new QPushButton(QStringLiteral("..."), m_inhalt);
-    m_dateiKnopf->setObjectName(QStringLiteral("Datei"));
-    m_dateiKnopf->setGeometry(74, 17, 724, 20);
-    m_dateiKnopf->setAutoDefault(false);
+    m_dateiKnopf = ErstelleDateiZeile();
     connect(m_dateiKnopf, &QPushButton::clicked, this, &ImportDialogDatei::Datei_Action);
 
     m_trenn = new QComboBox(m_inhalt);

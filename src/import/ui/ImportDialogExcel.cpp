@@ -46,13 +46,7 @@ ImportDialogExcel::ImportDialogExcel()
     : Import(QStringLiteral("ExcelImport"), QStringLiteral("Import from Excel"), QSize(818, 430 + kDateiZeile))
 {
     setObjectName(QStringLiteral("ImportDialogExcel"));
-    auto *dateiText = new QLabel(QStringLiteral("File:"), m_inhalt);
-    dateiText->setObjectName(QStringLiteral("DateiText"));
-    dateiText->setGeometry(20, 20, 52, 16);
-    m_dateiKnopf = new QPushButton(QStringLiteral("..."), m_inhalt);
-    m_dateiKnopf->setObjectName(QStringLiteral("Datei"));
-    m_dateiKnopf->setGeometry(74, 17, 724, 20);
-    m_dateiKnopf->setAutoDefault(false);
+    m_dateiKnopf = ErstelleDateiZeile();
     connect(m_dateiKnopf, &QPushButton::clicked, this, &ImportDialogExcel::Datei_Action);
 
     m_zuordnung = new SpaltenZuordnung(tiefer(20, 20, 778, 175), platz(), m_inhalt);

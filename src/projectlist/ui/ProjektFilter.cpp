@@ -166,15 +166,7 @@ void ProjektFilter::LadePositionen(const QString &key)
         TagPopup *p = m_stufe[std::size_t(i)];
         FensterRoutinen::GetFensterWert(key, kNummerStufe + i, p, 0);
     }
-    Voreinstellungen *v = GlobaleDaten::VorEin.get();
-    if (!v)
-        return;
-    // Level by level: each restored level is rebuilt below the one above.
-    for (int ebene = 1; ebene <= 5; ++ebene) {
-        QString wert;
-        if (v->GetFensterWert(key, kNummerKategorie + ebene - 1, wert))
-            m_kaskade->SetzePosition(ebene, int(qBound(qint64(-1), Database::leadingInteger(wert), qint64(1000000))));
-    }
+    FensterRoutinen::GetKaskadenWerte(key, kNummerKategorie, m_kaskade);
 }
 
 void ProjektFilter::SpeicherePositionen(const QString &key) const
@@ -185,6 +177,5 @@ void ProjektFilter::SpeicherePositionen(const QString &key) const
     v->SetFensterWert(key, kNummerArt, QString::number(m_art->currentIndex()));
     for (int i = 0; i < 3; ++i)
         v->SetFensterWert(key, kNummerStufe + i, QString::number(m_stufe[std::size_t(i)]->currentIndex()));
-    for (int i = 0; i < 5; ++i)
-        v->SetFensterWert(key, kNummerKategorie + i, QString::number(m_kategorie[std::size_t(i)]->currentIndex()));
+    FensterRoutinen::SetKaskadenWerte(key, kNummerKategorie, m_kaskade);
 }

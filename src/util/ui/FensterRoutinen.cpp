@@ -1,5 +1,6 @@
 #include "FensterRoutinen.h"
 
+#include "KategorieKaskade.h"
 #include "dclistbox.h"
 
 #include "core/Database.h"
@@ -132,6 +133,27 @@ void GetFensterWert(const QString &key, int nummer, QComboBox *popup, int vorgab
             position = int(gelesen);
     }
     popup->setCurrentIndex(position);
+}
+
+void GetKaskadenWerte(const QString &key, int ersteNummer, KategorieKaskade *kaskade)
+{
+    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+    if (!kaskade || !vorEin)
+        return;
+    for (int ebene = 1; ebene <= 5; ++ebene) {
+        QString wert;
+        if (vorEin->GetFensterWert(key, ersteNummer + ebene - 1, wert))
+            kaskade->SetzePosition(ebene, int(qBound(qint64(-1), Database::leadingInteger(wert), qint64(1000000))));
+    }
+}
+
+void SetKaskadenWerte(const QString &key, int ersteNummer, const KategorieKaskade *kaskade)
+{
+    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+    if (!kaskade || !vorEin)
+        return;
+    for (int ebene = 1; ebene <= 5; ++ebene)
+        vorEin->SetFensterWert(key, ersteNummer + ebene - 1, QString::number(kaskade->Position(ebene)));
 }
 
 void SetzeTextFehler(QWidget *feld, bool gueltig)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class KategorieKaskade;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -53,6 +54,12 @@ void SetListenSpalten(const QString &key, int nummer, const dclistbox *liste);
 void GetFensterWert(const QString &key, int nummer, QLineEdit *feld);
 // The stored position into a pop-up, or vorgabe when nothing is stored.
 void GetFensterWert(const QString &key, int nummer, QComboBox *popup, int vorgabe);
+// The stored positions of the five category levels (numbers ersteNummer to
+// ersteNummer + 4), level by level, each within the list below the restored
+// choice above it; a level with nothing stored stays as it is.
+void GetKaskadenWerte(const QString &key, int ersteNummer, KategorieKaskade *kaskade);
+// Stores the positions of the five category levels.
+void SetKaskadenWerte(const QString &key, int ersteNummer, const KategorieKaskade *kaskade);
 
 // White background for a valid field, light red for an invalid one; the
 // colour is set only when it changes.
