@@ -65,6 +65,15 @@ QStringList Tabellen()
             QStringLiteral("Voreinstellung")};
 }
 
+QStringList ProjekteSpalten()
+{
+    return {QStringLiteral("ID"),         QStringLiteral("Art"),        QStringLiteral("Ersteller"),
+            QStringLiteral("Erstellt"),   QStringLiteral("Implementiert"), QStringLiteral("Dokumentiert"),
+            QStringLiteral("Getestet"),   QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2"),
+            QStringLiteral("Kategorie3"), QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"),
+            QStringLiteral("Textfeld"),   QStringLiteral("Titel")};
+}
+
 QStringList DokumenteIndexe()
 {
     return {QStringLiteral("DokumenteID"), QStringLiteral("DokumenteI"), QStringLiteral("DokumenteMD"),

@@ -27,6 +27,9 @@ QStringList Tabellen();
 QStringList Indexe();
 // The indexes of table Dokumente.
 QStringList DokumenteIndexe();
+// The columns of table Projekte in the order a whole item is written: ID,
+// Art, Ersteller, the four dates, the five category levels, Textfeld, Titel.
+QStringList ProjekteSpalten();
 
 // Indexes the program adds when it opens a database, beyond those a new
 // database is made with: ProjekteEI (Ersteller, ID) lets the main list walk

@@ -1,6 +1,7 @@
 #include "ProjektAktionen.h"
 
 #include "core/DBInterface.h"
+#include "core/DBSchema.h"
 #include "core/DBWartung.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
@@ -72,11 +73,7 @@ KopieErgebnis Kopiere(const QString &id, QString *neueId)
     }
     const bool eingefuegt = db.insert(
         QStringLiteral("Projekte"),
-        {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("Ersteller"), QStringLiteral("Erstellt"),
-         QStringLiteral("Implementiert"), QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),
-         QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2"), QStringLiteral("Kategorie3"),
-         QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"), QStringLiteral("Textfeld"),
-         QStringLiteral("Titel")},
+        DBSchema::ProjekteSpalten(),
         {neu, p.Art, p.Ersteller, db.dateValue(p.Erstellt), db.dateValue(p.Implementiert),
          db.dateValue(p.Dokumentiert), db.dateValue(p.Getestet), p.Kategorie[0], p.Kategorie[1], p.Kategorie[2],
          p.Kategorie[3], p.Kategorie[4], p.Textfeld, p.Titel});

@@ -2,6 +2,7 @@
 
 // Items, categories and documents for the tests of the project list, written
 // into the open database GlobaleDaten::Datenbank.
+#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -55,11 +56,7 @@ inline bool Fuege(const Eintrag &e)
     Database &db = *GlobaleDaten::Datenbank;
     auto datum = [&db](const QDateTime &d) { return d.isValid() ? db.dateValue(d) : QVariant(); };
     return db.insert(QStringLiteral("Projekte"),
-                     {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("Ersteller"), QStringLiteral("Erstellt"),
-                      QStringLiteral("Implementiert"), QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),
-                      QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2"), QStringLiteral("Kategorie3"),
-                      QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"), QStringLiteral("Textfeld"),
-                      QStringLiteral("Titel")},
+                     DBSchema::ProjekteSpalten(),
                      {e.id, e.art, e.ersteller, datum(e.erstellt), datum(e.stufen[0]), datum(e.stufen[1]),
                       datum(e.stufen[2]), e.kategorie[0], e.kategorie[1], e.kategorie[2], e.kategorie[3],
                       e.kategorie[4], e.text, e.titel});

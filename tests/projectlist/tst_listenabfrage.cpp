@@ -81,11 +81,7 @@ bool SchreibeRoh(const Roh &r)
 {
     return GlobaleDaten::Datenbank->insert(
         QStringLiteral("Projekte"),
-        {QStringLiteral("ID"), QStringLiteral("Art"), QStringLiteral("Ersteller"), QStringLiteral("Erstellt"),
-         QStringLiteral("Implementiert"), QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),
-         QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2"), QStringLiteral("Kategorie3"),
-         QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"), QStringLiteral("Textfeld"),
-         QStringLiteral("Titel")},
+        DBSchema::ProjekteSpalten(),
         {QString::fromLatin1(r.id), r.art, r.ersteller, D, r.implementiert, r.dokumentiert, r.getestet,
          r.kategorie[0], r.kategorie[1], r.kategorie[2], r.kategorie[3], r.kategorie[4], T("text"),
          QStringLiteral("Item %1").arg(QLatin1String(r.id))});

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <optional>
 #include <QScreen>
 
 Import::Import(const QString &fensterKey, const QString &titel, const QSize &groesse)
@@ -234,9 +236,16 @@ QString Import::GetTrennzeichen(int index)
 
 void Import::Aktualisiere()
 {
+    ErneuereVorschau(true);
+}
+
+void Import::ErneuereVorschau(bool mitFortschritt)
+{
     m_buttonAenderung = true;
     {
-        Fortschritt::Scope fortschritt(QStringLiteral("Create Preview..."), 0);
+        std::optional<Fortschritt::Scope> fortschritt;
+        if (mitFortschritt)
+            fortschritt.emplace(QStringLiteral("Create Preview..."), 0);
         ErstellePopUp(GetSpaltenAnzahl());
         ErstelleVorschau();
         DimOK();

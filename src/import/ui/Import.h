@@ -71,7 +71,11 @@ protected:
     void Importiere(dclistbox *liste);
     // The separator of a pop-up "Semicolon", "Comma", "Tabulator", "Blank".
     static QString GetTrennzeichen(int index);
+    // Update: pop-ups, preview and buttons anew, under "Create Preview...".
     void Aktualisiere();
+    // The same, the progress window only when asked for (a dialog whose
+    // reading shows its own).
+    void ErneuereVorschau(bool mitFortschritt);
     virtual int GetSpaltenAnzahl() { return 0; }
     virtual void ErstellePopUp(int n);
     virtual void ErstelleVorschau() = 0;

@@ -118,12 +118,7 @@ void ImportDialogExcel::ErstelleVorschau()
 
 void ImportDialogExcel::GetExcel_Action()
 {
-    m_buttonAenderung = true;
-    ErstellePopUp(GetSpaltenAnzahl());
-    ErstelleVorschau();
-    DimOK();
-    DimLoeschen();
-    m_buttonAenderung = false;
+    ErneuereVorschau(false);
 }
 
 void ImportDialogExcel::Datei_Action()

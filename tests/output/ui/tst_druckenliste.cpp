@@ -5,6 +5,7 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/Anbindung.h"
 #include "output/ui/DruckenListe.h"
+#include "support/PdfLesen.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "util/ui/dclistbox.h"
@@ -13,7 +14,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -21,35 +21,6 @@ namespace {
 
 const QString emoji = QStringLiteral("€ ä 😀");
 const QString langerText = QStringLiteral("Begin ") + QString(1994, QLatin1Char('x'));
-
-QString lauf(const QString &programm, const QStringList &argumente)
-{
-    QProcess p;
-    p.start(programm, argumente);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(programm, QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfinfo(const QString &pfad)
-{
-    return lauf(QStringLiteral("pdfinfo"), {pfad});
-}
-
-QString pdftotext(const QString &pfad, const QStringList &mehr = {})
-{
-    return lauf(QStringLiteral("pdftotext"), mehr + QStringList{pfad, QStringLiteral("-")});
-}
-
-// A value of pdfinfo's output ("Pages", "Title" ...).
-QString info(const QString &ausgabe, const QString &feld)
-{
-    for (const QString &zeile : ausgabe.split(QLatin1Char('\n'))) {
-        if (zeile.startsWith(feld + QLatin1Char(':')))
-            return zeile.mid(feld.size() + 1).trimmed();
-    }
-    return QStringLiteral("<no %1>").arg(feld);
-}
 
 // The characters of a text but blanks and those beyond the first 65,536.
 QString sichtbar(const QString &text)
@@ -183,20 +154,20 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().at(1).text, QStringLiteral("Mac-Vosket.pdf"));
         QCOMPARE(m_geoeffnet, QList<QUrl>{QUrl::fromLocalFile(pfad)});
 
-        const QString i = pdfinfo(pfad);
-        QCOMPARE(info(i, QStringLiteral("Title")), QStringLiteral("Projects"));
-        QCOMPARE(info(i, QStringLiteral("Creator")), QStringLiteral("Mac-Vosket"));
-        const QString groesse = info(i, QStringLiteral("Page size"));
+        const QString i = PdfLesen::Info(pfad);
+        QCOMPARE(PdfLesen::Feld(i, QStringLiteral("Title")), QStringLiteral("Projects"));
+        QCOMPARE(PdfLesen::Feld(i, QStringLiteral("Creator")), QStringLiteral("Mac-Vosket"));
+        const QString groesse = PdfLesen::Feld(i, QStringLiteral("Page size"));
         QVERIFY2(groesse.endsWith(QStringLiteral("(%1)").arg(format)), qPrintable(groesse));
         const QStringList wh = groesse.split(QLatin1Char(' '));
         QCOMPARE(wh.at(0).toDouble() > wh.at(2).toDouble(), quer);
-        QVERIFY(info(i, QStringLiteral("Pages")).toInt() >= 2);
+        QVERIFY(PdfLesen::Feld(i, QStringLiteral("Pages")).toInt() >= 2);
         // The chosen font and its bold face are embedded.
-        const QString fonts = lauf(QStringLiteral("pdffonts"), {pfad});
+        const QString fonts = PdfLesen::Lauf(QStringLiteral("pdffonts"), {pfad});
         QVERIFY2(fonts.contains(eingebettet + QLatin1Char(' ')) && fonts.contains(eingebettet + QStringLiteral("-Bold")),
                  qPrintable(fonts));
 
-        const QString text = pdftotext(pfad, {QStringLiteral("-raw")});
+        const QString text = PdfLesen::Text(pfad, {QStringLiteral("-raw")});
         for (const QString &s : {QStringLiteral("Projects"), QStringLiteral("Created by Mac-Vosket"), QStringLiteral("Page:1"),
                                  QStringLiteral("Page:2"), QStringLiteral("Title"), QStringLiteral("Item0"),
                                  QStringLiteral("Note119"), emoji})
@@ -269,7 +240,7 @@ private Q_SLOTS:
         prompts.answerSaveFile(pfad);
         Drucken::DruckeListe(m_liste.get(), false, QStringLiteral("Projects"));
         QCOMPARE(prompts.unexpected(), QStringList());
-        QVERIFY(pdftotext(pfad).contains(QStringLiteral("Item119")));
+        QVERIFY(PdfLesen::Text(pfad).contains(QStringLiteral("Item119")));
 
         ScriptedPrompts zuGross;
         zuGross.answerDialog(QStringLiteral("DruckPDF"),
@@ -311,12 +282,13 @@ private Q_SLOTS:
         QCOMPARE(aufloesung, 600);
         // Qt's printer output reads back neither blanks nor the emoji (the
         // PDF path mends that); the glyphs in between must be the same.
-        const QString a = pdftotext(ueberPdf, {QStringLiteral("-raw")});
-        const QString b = pdftotext(ueberDrucker, {QStringLiteral("-raw")});
+        const QString a = PdfLesen::Text(ueberPdf, {QStringLiteral("-raw")});
+        const QString b = PdfLesen::Text(ueberDrucker, {QStringLiteral("-raw")});
         QVERIFY(a.contains(emoji));
         QVERIFY(a.contains(QStringLiteral("Item19")));
         QCOMPARE(sichtbar(b), sichtbar(a));
-        QCOMPARE(info(pdfinfo(ueberDrucker), QStringLiteral("Pages")), info(pdfinfo(ueberPdf), QStringLiteral("Pages")));
+        QCOMPARE(PdfLesen::Feld(PdfLesen::Info(ueberDrucker), QStringLiteral("Pages")),
+                 PdfLesen::Feld(PdfLesen::Info(ueberPdf), QStringLiteral("Pages")));
     }
 
     void drucker_data()
@@ -359,10 +331,10 @@ private Q_SLOTS:
         });
         Drucken::DruckeListe(m_liste.get(), false, QStringLiteral("Projects"));
         QCOMPARE(prompts.unexpected(), QStringList());
-        QCOMPARE(info(pdfinfo(pfad), QStringLiteral("Pages")).toInt(), seiten.size());
+        QCOMPARE(PdfLesen::Feld(PdfLesen::Info(pfad), QStringLiteral("Pages")).toInt(), seiten.size());
         for (int s = 0; s < seiten.size(); ++s) {
             const QString n = QString::number(s + 1);
-            const QString text = pdftotext(pfad, {QStringLiteral("-f"), n, QStringLiteral("-l"), n});
+            const QString text = PdfLesen::Text(pfad, {QStringLiteral("-f"), n, QStringLiteral("-l"), n});
             QVERIFY2(text.contains(seiten.at(s)), qPrintable(text.right(80)));
             QCOMPARE(text.contains(QStringLiteral("Projects")), seiten.at(s) == QLatin1String("Page:1"));
         }
