@@ -8,8 +8,9 @@
 //   bench_graphzaehlung --server [items]   the same on the PostgreSQL server
 //                                          named by MV_PG_HOST, MV_PG_PORT,
 //                                          MV_PG_DB, MV_PG_USER and
-//                                          MV_PG_PASSWORD (its tables are
-//                                          dropped first)
+//                                          MV_PG_PASSWORD, in a database of
+//                                          the run's own that is dropped
+//                                          when the run ends
 #include "ProjektGenerator.h"
 
 #include "core/DBAnlegen.h"
@@ -17,6 +18,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "graphs/GraphZaehlung.h"
+#include "support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,26 +97,17 @@ struct Fall
     bool jaehrlich;
 };
 
-// The server from the environment, with every table dropped and the
-// program's tables made anew.
+// A database of this run's own on the server named by the environment,
+// with the program's tables.
 std::unique_ptr<Database> Server(QString *fehler)
 {
-    ServerParams p;
-    p.host = qEnvironmentVariable("MV_PG_HOST");
-    p.port = qEnvironmentVariableIntValue("MV_PG_PORT");
-    p.name = qEnvironmentVariable("MV_PG_DB");
-    p.user = qEnvironmentVariable("MV_PG_USER");
-    p.password = qEnvironmentVariable("MV_PG_PASSWORD");
+    bool ok = false;
+    const ServerParams p = TestDb::serverParams(&ok, fehler);
+    if (!ok)
+        return nullptr;
     std::unique_ptr<Database> db = Database::connectServer(p, fehler);
     if (!db)
         return nullptr;
-    QStringList tabellen;
-    QSqlQuery q = db->select(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
-    while (q.next())
-        tabellen << q.value(0).toString();
-    q = QSqlQuery();
-    for (const QString &t : tabellen)
-        db->exec(QStringLiteral("drop table if exists \"%1\" cascade").arg(t));
     if (!DBAnlegen::MitDatenbank(*db)) {
         *fehler = db->errorText();
         return nullptr;

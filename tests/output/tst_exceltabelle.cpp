@@ -253,14 +253,10 @@ private Q_SLOTS:
         QFETCH(QString, wie);
         QTemporaryDir dir;
         QString ordner = dir.filePath(QStringLiteral("ziel"));
-        if (wie == QLatin1String("readonly")) {
-            if (geteuid() == 0)
-                QSKIP("Permissions do not hold for root");
-            QVERIFY(QDir().mkdir(ordner));
-            QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
-        } else {
-            QVERIFY(TestFiles::write(ordner, "a file"));
-        }
+        const bool nurLesen = wie == QLatin1String("readonly");
+        if (nurLesen && geteuid() == 0)
+            QSKIP("Permissions do not hold for root");
+        QVERIFY(TestFiles::makeUnwritableFolder(ordner, nurLesen));
         ExcelTabelle t;
         QVERIFY(!t.ErstelleExcelTabelle(ordner + QStringLiteral("/Exportfile.xlsx")));
         QVERIFY(!t.Fehler().isEmpty());

@@ -494,14 +494,10 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         QFETCH(QString, wie);
         QTemporaryDir dir;
         const QString ordner = dir.filePath(QStringLiteral("ziel"));
-        if (wie == QLatin1String("readonly")) {
-            if (geteuid() == 0)
-                QSKIP("Permissions do not hold for root");
-            QVERIFY(QDir().mkdir(ordner));
-            QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
-        } else {
-            QVERIFY(TestFiles::write(ordner, "a file"));
-        }
+        const bool nurLesen = wie == QLatin1String("readonly");
+        if (nurLesen && geteuid() == 0)
+            QSKIP("Permissions do not hold for root");
+        QVERIFY(TestFiles::makeUnwritableFolder(ordner, nurLesen));
         ListenModell m;
         fuelle(m, schlicht());
         const QString datei = ordner + QStringLiteral("/Exportfile.") + format;

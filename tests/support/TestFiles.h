@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -32,6 +33,16 @@ inline bool writeAged(const QString &path, const QByteArray &bytes, int ageSecon
     QFile f(path);
     const QDateTime time = QDateTime::currentDateTime().addSecs(-ageSeconds);
     return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// A folder path below which no file can be created: with readOnly a folder
+// without write permission (which does not hold for root), else a file
+// standing where the folder should be. False when it could not be made.
+inline bool makeUnwritableFolder(const QString &path, bool readOnly)
+{
+    if (readOnly)
+        return QDir().mkdir(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    return write(path, "a file");
 }
 
 } // namespace TestFiles
