@@ -1,6 +1,6 @@
 #include "ImportLeser.h"
 
-#include "util/StringUtils.h"
+#include "output/ExcelTabelle.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -276,7 +276,7 @@ Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gel
         for (int spalte : gelesen) {
             if (spalte < 1 || spalte > spaltenAnzahl)
                 continue;
-            const QString referenz = StringUtils::GetSpaltenName(spalte) + QString::number(r);
+            const QString referenz = Excel::ZellBezug(r - 1, spalte - 1);
             QString text;
             if (!lese(referenz, text)) {
                 e.ok = false;

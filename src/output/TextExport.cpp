@@ -1,10 +1,9 @@
 #include "TextExport.h"
 
-#include "import/ImportLeser.h"
+#include "util/StringUtils.h"
 
 #include <QAbstractItemModel>
 #include <QIODevice>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
@@ -66,18 +65,8 @@ QString ClipboardText(const QAbstractItemModel &liste)
 
 bool PasstMacRoman(const QString &text)
 {
-    if (nurAscii(text))
-        return true;
-    QStringEncoder enc("macintosh");
-    QStringDecoder dec("macintosh");
-    if (!enc.isValid() || !dec.isValid())
-        return false;
-    const QByteArray bytes = enc.encode(text);
-    if (enc.hasError())
-        return false;
     // Only what comes back unchanged counts as held.
-    const QString zurueck = dec.decode(bytes);
-    return !dec.hasError() && zurueck == text;
+    return nurAscii(text) || StringUtils::TextEncodeText(text) == text;
 }
 
 Kodierung TextKodierung(const QAbstractItemModel &liste)
@@ -110,21 +99,6 @@ void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeil
         if (jeZeile)
             jeZeile();
     }
-}
-
-QString DekodiereTextDatei(const QByteArray &bytes)
-{
-    return ImportLeser::Dekodiere(bytes);
-}
-
-QList<QStringList> LeseText(const QString &text, QChar trenner)
-{
-    QList<QStringList> zeilen;
-    if (text.isEmpty())
-        return zeilen;
-    for (ImportLeser::Zeile &z : ImportLeser::ZerlegeText(text, QString(trenner)))
-        zeilen << std::move(z.zellen);
-    return zeilen;
 }
 
 } // namespace Exportieren

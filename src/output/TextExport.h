@@ -2,8 +2,6 @@
 
 #include "ExportDatei.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +30,7 @@
 //
 // The clipboard text is the text itself, no encoding applied.
 //
-// Reading back (LeseText): the text is cut into records at LF, CR LF or a
+// Reading back (ImportLeser::ZerlegeText): the text is cut into records at LF, CR LF or a
 // lone CR outside quotes, and each record into cells at the separator
 // outside quotes. A cell that begins with a double quote is quoted: it runs
 // to the next double quote that is not doubled, "" inside standing for one
@@ -58,15 +56,5 @@ enum class Kodierung { MacRoman, UTF8 };
 Kodierung TextKodierung(const QAbstractItemModel &liste);
 // The text file's bytes.
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile = {});
-
-// The text of a text file as the file import reads it
-// (ImportLeser::Dekodiere): UTF-8 after a byte-order mark (the mark
-// dropped) or when the bytes are valid UTF-8 holding non-ASCII bytes, Mac
-// Roman otherwise.
-QString DekodiereTextDatei(const QByteArray &bytes);
-// The records of a text and their cells (see above), as the file and
-// clipboard imports split them (ImportLeser::ZerlegeText); no record for the
-// empty text.
-QList<QStringList> LeseText(const QString &text, QChar trenner = QLatin1Char('\t'));
 
 } // namespace Exportieren

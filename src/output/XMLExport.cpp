@@ -103,13 +103,13 @@ QString SetzeEndeTag(const QString &name, int spalte)
 void SchreibeXML(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile)
 {
     const int spalten = liste.columnCount();
-    // The element names of the columns, made once.
+    // The tags of the columns (their headings made element names), made once.
     QVector<QString> start(spalten);
     QVector<QString> ende(spalten);
     for (int s = 0; s < spalten; ++s) {
-        const QString name = ElementName(Ueberschrift(liste, s), s);
-        start[s] = SetzeStartTag(name, s + 1);
-        ende[s] = SetzeEndeTag(name, s + 1);
+        const QString ueberschrift = Ueberschrift(liste, s);
+        start[s] = SetzeStartTag(ueberschrift, s + 1);
+        ende[s] = SetzeEndeTag(ueberschrift, s + 1);
     }
     const QString zeileAuf = SetzeStartTag(QStringLiteral("Zeile"));
     const QString zeileZu = SetzeEndeTag(QStringLiteral("Zeile"));

@@ -5,6 +5,7 @@
 #include "output/ExportDatei.h"
 #include "output/HTMLExport.h"
 #include "output/TextExport.h"
+#include "output/TextLesen.h"
 #include "output/XMLExport.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
@@ -246,7 +247,7 @@ private Q_SLOTS:
 
         QCOMPARE(schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m, zaehle); }), text);
         QCOMPARE(zeilen, m.rowCount());
-        QCOMPARE(Exportieren::ClipboardText(m), Exportieren::DekodiereTextDatei(text));
+        QCOMPARE(Exportieren::ClipboardText(m), ImportLeser::Dekodiere(text));
         QCOMPARE(schreibe([&](QIODevice &d) { Exportieren::SchreibeXML(d, m); }), xml);
         QCOMPARE(schreibe([&](QIODevice &d) { Exportieren::SchreibeHTML(d, m, QStringLiteral("Projects")); }), html);
 
@@ -335,9 +336,9 @@ private Q_SLOTS:
         QCOMPARE(Exportieren::QuoteZelle(zelle), geschrieben);
         // Between other cells, and as the last cell of a text without a
         // final line end.
-        QCOMPARE(Exportieren::LeseText(QStringLiteral("a\t") + geschrieben + QStringLiteral("\tz\n")),
+        QCOMPARE(TextLesen::Zeilen(QStringLiteral("a\t") + geschrieben + QStringLiteral("\tz\n")),
                  (Tabelle{{"a", zelle, "z"}}));
-        QCOMPARE(Exportieren::LeseText(QStringLiteral("a\t") + geschrieben), (Tabelle{{"a", zelle}}));
+        QCOMPARE(TextLesen::Zeilen(QStringLiteral("a\t") + geschrieben), (Tabelle{{"a", zelle}}));
     }
 
     // What the reading side makes of records and line ends.
@@ -358,7 +359,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(Tabelle, zeilen);
-        QCOMPARE(Exportieren::LeseText(text), zeilen);
+        QCOMPARE(TextLesen::Zeilen(text), zeilen);
     }
 
     // Every cell of every list comes back unchanged from each format: the
@@ -392,10 +393,10 @@ private Q_SLOTS:
         QCOMPARE(Exportieren::TextKodierung(m) == Exportieren::Kodierung::UTF8, utf8);
         if (!utf8)
             QVERIFY(!text.contains('?'));
-        QCOMPARE(Exportieren::LeseText(Exportieren::DekodiereTextDatei(text)), zeilen);
+        QCOMPARE(TextLesen::Zeilen(ImportLeser::Dekodiere(text)), zeilen);
 
         // Clipboard.
-        QCOMPARE(Exportieren::LeseText(Exportieren::ClipboardText(m)), zeilen);
+        QCOMPARE(TextLesen::Zeilen(Exportieren::ClipboardText(m)), zeilen);
 
         // XML: well-formed, pure ASCII but for element names, every cell back.
         const QByteArray xml = schreibe([&](QIODevice &d) { Exportieren::SchreibeXML(d, m); });

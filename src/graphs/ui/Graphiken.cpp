@@ -13,6 +13,7 @@
 #include "output/ui/DruckPDF.h"
 #include "util/Prompts.h"
 #include "util/StringUtils.h"
+#include "util/ui/DialogHilfsroutinen.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -36,12 +37,6 @@ void BegrenzeAufloesung(QPrinter &drucker)
 {
     if (drucker.resolution() > kDruckerAufloesung)
         drucker.setResolution(kDruckerAufloesung);
-}
-
-void MeldeNichtGeschrieben(const QString &pfad, const QString &fehler)
-{
-    Prompts::get().message(
-        StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
 }
 
 // The picture format of a file name: its extension when Qt writes that
@@ -198,7 +193,7 @@ void Graphiken::DruckePDF(bool jaehrlich)
         ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-6 * zeile / skala), skala);
     QString fehler;
     if (!pdf.Output(pfad, &fehler)) {
-        MeldeNichtGeschrieben(pfad, fehler);
+        DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
         return;
     }
     if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)
@@ -233,5 +228,5 @@ void Graphiken::ExportiereBild(bool jaehrlich)
     else if (!datei.commit())
         fehler = datei.errorString();
     if (!fehler.isEmpty())
-        MeldeNichtGeschrieben(pfad, fehler);
+        DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
 }

@@ -1,10 +1,10 @@
 #include "ImportDialogXML.h"
 
 #include "core/FileTypes.h"
+#include "output/XMLExport.h"
 #include "util/Debug.h"
 #include "util/Fortschritt.h"
 #include "util/Prompts.h"
-#include "util/StringUtils.h"
 #include "util/ui/dclistbox.h"
 
 #include <QFileInfo>
@@ -44,7 +44,7 @@ void ImportDialogXML::SetzeDialog(dclistbox *liste)
     // The headings as element names, as the XML export names its cells.
     QStringList namen;
     for (int c = 0; c < liste->ColumnCount(); ++c)
-        namen << StringUtils::EntferneXMLSonder(liste->Heading(c), c + 1);
+        namen << Exportieren::ElementName(liste->Heading(c), c);
     SetzeSpalten(namen);
     ErstelleVorschau();
     DimOK();

@@ -12,6 +12,7 @@
 #include "output/PdfDokument.h"
 #include "util/Prompts.h"
 #include "util/StringUtils.h"
+#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QImage>
@@ -206,8 +207,7 @@ void DruckeListePDF(dclistbox *liste, bool, const QString &titel, bool)
         return;
     QString fehler;
     if (!pdf.Output(pfad, &fehler)) {
-        Prompts::get().message(StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"),
-                                                        pfad, fehler));
+        DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
         return;
     }
     if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)

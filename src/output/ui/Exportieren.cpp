@@ -12,7 +12,6 @@
 #include "util/ui/dclistbox.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -45,8 +44,7 @@ QString exportiere(const QString &vorschlag, const char *dateiTyp, int rate, boo
             &fehler);
     }
     if (!ok) {
-        DialogHilfsroutinen::MsgDlg(
-            StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
+        DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
         return QString();
     }
     return pfad;

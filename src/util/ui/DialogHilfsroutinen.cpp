@@ -25,6 +25,11 @@ void MsgDlg(const QString &text)
     Prompts::get().message(text);
 }
 
+void MeldeNichtGeschrieben(const QString &pfad, const QString &fehler)
+{
+    MsgDlg(StringUtils::ErsetzeText(QStringLiteral("The file \"^1\" could not be written: ^2"), pfad, fehler));
+}
+
 int AktWarteCursor()
 {
     return g_aktWarteCursor;

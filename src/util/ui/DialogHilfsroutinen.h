@@ -21,6 +21,8 @@ namespace DialogHilfsroutinen {
 
 // The plain message box with one OK button (through the Prompts seam).
 void MsgDlg(const QString &text);
+// The message that a file could not be written, with the reason.
+void MeldeNichtGeschrieben(const QString &pfad, const QString &fehler);
 
 // --- the animated wait cursor ---
 // One cycle for the whole program: the cursor shown last (1, 2 or 3; 0 before

@@ -8,6 +8,7 @@
 #include "core/ui/Menue.h"
 #include "output/ExcelTabelle.h"
 #include "output/TextExport.h"
+#include "output/TextLesen.h"
 #include "support/TestFiles.h"
 #include "util/Fortschritt.h"
 #include "util/ui/FortschrittFenster.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
         }
         QVERIFY(m_geoeffnet.isEmpty());
         if (name == QLatin1String("ExportierenDatei")) {
-            const QList<QStringList> zeilen = Exportieren::LeseText(Exportieren::DekodiereTextDatei(bytes));
+            const QList<QStringList> zeilen = TextLesen::Zeilen(ImportLeser::Dekodiere(bytes));
             QCOMPARE(zeilen.size(), 3);
             for (int z = 0; z < 3; ++z) {
                 QCOMPARE(zeilen.at(z).size(), 13);
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(m_fortschritt.starts.isEmpty());
         const QString text = QGuiApplication::clipboard()->text();
         QVERIFY(!text.contains(QLatin1String("7001")));
-        const QList<QStringList> zeilen = Exportieren::LeseText(text);
+        const QList<QStringList> zeilen = TextLesen::Zeilen(text);
         QCOMPARE(zeilen.size(), 3);
         for (int z = 0; z < 3; ++z) {
             for (int s = 0; s < 13; ++s)
