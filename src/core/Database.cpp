@@ -533,10 +533,9 @@ QString Database::dateMayBeSet(const QString &column, QVariantList &values) cons
 
 QString Database::emptyDateTest(const QString &column, QVariantList &values) const
 {
-    if (m_engine == Engine::PostgreSQL) {
-        values << QString::fromLatin1(kErsterTag) << QString::fromLatin1(kNachDemLetzten);
-        return QStringLiteral("(%1 is null or %1 < ? or %1 >= ?)").arg(column);
-    }
+    // On the server the condition that lets an empty date through is exact.
+    if (m_engine == Engine::PostgreSQL)
+        return dateMayBeEmpty(column, values);
     return column;
 }
 

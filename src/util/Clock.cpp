@@ -76,9 +76,9 @@ QDateTime fromSeconds1904(qint64 seconds)
         --days;
         rest += kTag;
     }
-    // Outside the years 1 to 9999 there is no date (it reads as empty).
-    static const qint64 erster = epoch1904().daysTo(QDate(1, 1, 1));
-    static const qint64 letzter = epoch1904().daysTo(QDate(9999, 12, 31));
+    // Outside the years a date may have there is no date (it reads as empty).
+    static const qint64 erster = epoch1904().daysTo(QDate(ErstesJahr, 1, 1));
+    static const qint64 letzter = epoch1904().daysTo(QDate(LetztesJahr, 12, 31));
     if (days < erster || days > letzter)
         return QDateTime();
     return naive(epoch1904().addDays(days), QTime(0, 0).addSecs(int(rest)));

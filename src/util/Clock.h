@@ -14,6 +14,10 @@
 // that wall clock: days * 86400 + seconds of the day.
 namespace Clock {
 
+// The years a date may have: both database engines store 1 to 9999.
+constexpr int ErstesJahr = 1;
+constexpr int LetztesJahr = 9999;
+
 // The current local wall-clock time, whole seconds, as a naive date.
 QDateTime now();
 QDate today();

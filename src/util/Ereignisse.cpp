@@ -80,11 +80,6 @@ void Verarbeite(QEventLoop::ProcessEventsFlags flags)
         loescheZurueckgestellte();
 }
 
-bool Verschachtelt()
-{
-    return g_tiefe > 0;
-}
-
 bool LoeschungZurueckstellen(QObject *objekt)
 {
     if (g_tiefe == 0 || !objekt || !objekt->isWidgetType())

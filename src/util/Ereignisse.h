@@ -23,8 +23,6 @@ class QObject;
 namespace Ereignisse {
 
 void Verarbeite(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
-// Whether a Verarbeite call is running.
-bool Verschachtelt();
 
 // Called for each deferred deletion: true when it was kept for later
 // (a widget, while Verarbeite runs).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -29,8 +31,8 @@ struct KalenderMonat
 
 namespace Kalender {
 
-constexpr int ErstesJahr = 1;
-constexpr int LetztesJahr = 9999;
+constexpr int ErstesJahr = Clock::ErstesJahr;
+constexpr int LetztesJahr = Clock::LetztesJahr;
 
 // The layout of the month; the year is kept within 1..9999, the month within
 // 1..12, the day within 1 and the month's last day.

@@ -80,7 +80,7 @@ DatumLesen LeseDatum(const QString &eingabe, QDateTime &datum)
         jahr += 1900;
 
     // Both engines store the years 1 to 9999 only.
-    if (!ok || jahr < 1 || jahr > 9999 || !QDate::isValid(jahr, monat, tag)) {
+    if (!ok || jahr < Clock::ErstesJahr || jahr > Clock::LetztesJahr || !QDate::isValid(jahr, monat, tag)) {
         datum = Clock::naive(QDate(1715, 1, 1), jetzt.time());
         return DatumLesen::KeinTag;
     }
