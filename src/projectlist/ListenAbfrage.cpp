@@ -3,6 +3,7 @@
 #include "core/DBSchema.h"
 #include "core/Database.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVector>
 
@@ -36,6 +37,25 @@ const std::vector<char16_t> &Faltung()
         return t;
     }();
     return tabelle;
+}
+
+// The characters of the basic plane that fold alike, by their folded form,
+// each list ascending; only forms that more than one character folds to.
+const QHash<char16_t, QVector<char16_t>> &Gleichgefaltete()
+{
+    static const QHash<char16_t, QVector<char16_t>> klassen = [] {
+        const std::vector<char16_t> &faltung = Faltung();
+        QHash<char16_t, QVector<char16_t>> alle;
+        for (std::size_t u = 0; u < faltung.size(); ++u)
+            alle[faltung[u]].append(char16_t(u));
+        QHash<char16_t, QVector<char16_t>> mehrere;
+        for (auto it = alle.cbegin(); it != alle.cend(); ++it) {
+            if (it.value().size() > 1)
+                mehrere.insert(it.key(), it.value());
+        }
+        return mehrere;
+    }();
+    return klassen;
 }
 
 // A whole-number column compared with n as the program reads it: an integer
@@ -100,16 +120,20 @@ void SetzeIndexGrenze(int anzahl)
 QStringList Schreibweisen(const QString &text, int hoechstens)
 {
     const std::vector<char16_t> &faltung = Faltung();
+    const QHash<char16_t, QVector<char16_t>> &klassen = Gleichgefaltete();
     QList<QVector<char16_t>> jeZeichen;
     qint64 anzahl = 1;
     for (const QChar c : text) {
         if (c.isSurrogate())
             return {};
+        // The character itself first, then the others that fold alike.
         QVector<char16_t> formen{c.unicode()};
-        const char16_t gefaltet = faltung[c.unicode()];
-        for (std::size_t u = 0; u < faltung.size(); ++u) {
-            if (faltung[u] == gefaltet && u != c.unicode())
-                formen.append(char16_t(u));
+        const auto klasse = klassen.constFind(faltung[c.unicode()]);
+        if (klasse != klassen.cend()) {
+            for (char16_t u : *klasse) {
+                if (u != c.unicode())
+                    formen.append(u);
+            }
         }
         anzahl *= formen.size();
         if (anzahl > hoechstens)
