@@ -5,9 +5,11 @@
 #include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
+#include "core/Projekt.h"
 #include "core/Voreinstellungen.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
+#include "util/ListenFilter.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -110,6 +112,37 @@ inline QStringList Titel(const QString &wo = QString(), const QVariantList &wert
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+// An empty stage date: invalid, or in 1715 or earlier.
+inline bool Leer(const QDateTime &d)
+{
+    return !d.isValid() || d.date().year() <= 1715;
+}
+
+// The rule of the filter pop-ups, item by item, as the stored row reads;
+// the stage ohneStufe (0 Implementiert .. 2 Getestet) is not looked at.
+inline bool Behalte(const Projekt &p, const ListenFilter &f, int ohneStufe = -1)
+{
+    if (f.art > 0 && p.Art != f.art)
+        return false;
+    if (f.ersteller > 0 && p.Ersteller != f.ersteller + 1)
+        return false;
+    const QDateTime stufen[3] = {p.Implementiert, p.Dokumentiert, p.Getestet};
+    for (int i = 0; i < 3; ++i) {
+        if (i == ohneStufe)
+            continue;
+        const bool leer = Leer(stufen[i]);
+        if ((f.stufe[std::size_t(i)] == ListenFilter::Stufe::Offen && !leer)
+            || (f.stufe[std::size_t(i)] == ListenFilter::Stufe::Erledigt && leer))
+            return false;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString &nummer = f.kategorie[std::size_t(i)];
+        if (!nummer.isEmpty() && QString::compare(p.Kategorie[std::size_t(i)], nummer, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
 }
 
 // A statement on the table fails from now on (insert, update or delete).
