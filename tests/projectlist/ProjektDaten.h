@@ -145,19 +145,22 @@ inline bool Behalte(const Projekt &p, const ListenFilter &f, int ohneStufe = -1)
     return true;
 }
 
-// A statement on the table fails from now on (insert, update or delete).
-inline bool LassScheitern(const QString &tabelle, const QString &wann)
+// A statement on the table fails from now on (insert, update or delete);
+// with a condition (SQL on new or old, such as "new.Wert = 'New'") only for
+// the rows that meet it.
+inline bool LassScheitern(const QString &tabelle, const QString &wann, const QString &bedingung = QString())
 {
     Database &db = *GlobaleDaten::Datenbank;
+    const QString wenn = bedingung.isEmpty() ? QString() : QStringLiteral("when (%1) ").arg(bedingung);
     if (db.isServer()) {
         return db.exec(QStringLiteral("create or replace function mv_scheitern() returns trigger as $$ "
                                       "begin raise exception 'refused'; end $$ language plpgsql"))
-            && db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 for each row execute function mv_scheitern()")
-                           .arg(tabelle, wann))
+            && db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 for each row %3execute function mv_scheitern()")
+                           .arg(tabelle, wann, wenn))
             && db.commit();
     }
-    return db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 begin select raise(abort, 'refused'); end")
-                       .arg(tabelle, wann))
+    return db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 %3begin select raise(abort, 'refused'); end")
+                       .arg(tabelle, wann, wenn))
         && db.commit();
 }
 
