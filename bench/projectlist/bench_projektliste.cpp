@@ -19,7 +19,6 @@
 #include "ProjektGenerator.h"
 
 #include "core/DBAktualisieren.h"
-#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -280,13 +279,15 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     return true;
 }
 
-// The server's tables anew, filled from the local file of the same size.
-bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
+// The server's tables anew (in the run's own database), filled from the
+// local file of the same size.
+bool ladeServer(Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
 {
     std::unique_ptr<Database> quelle = Database::openLocal(pfad, fehler, true);
     if (!quelle)
         return false;
-    GlobaleDaten::Datenbank = Database::connectServer(server, fehler);
+    GlobaleDaten::Datenbank = TestDb::freshWithSchema(Database::Engine::PostgreSQL, QString(),
+                                                      QStringLiteral("Test.rsd"), fehler);
     if (!GlobaleDaten::Datenbank)
         return false;
     Database &db = *GlobaleDaten::Datenbank;
@@ -294,14 +295,6 @@ bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QStri
         *fehler = text + QStringLiteral(": ") + db.errorText();
         return false;
     };
-    for (const QString &tabelle : DBSchema::Tabellen()) {
-        if (!db.exec(QStringLiteral("drop table if exists %1").arg(tabelle)))
-            return scheitern(QStringLiteral("drop"));
-    }
-    for (const QString &sql : DBSchema::Anweisungen(Database::Engine::PostgreSQL)) {
-        if (!db.exec(sql))
-            return scheitern(sql);
-    }
     {
         Database::Work work(db);
         QSqlQuery k = quelle->select(QStringLiteral("select ID, Nummer, MotherNummer, Ebene, Wert from Kategorien"));
@@ -341,7 +334,7 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     QString fehler;
     QElapsedTimer uhr;
     uhr.start();
-    if (!ladeServer(p, pg, dateiPfad(ordner, anzahl), &fehler)) {
+    if (!ladeServer(pg, dateiPfad(ordner, anzahl), &fehler)) {
         aus() << "server: " << fehler << "\n";
         return false;
     }
