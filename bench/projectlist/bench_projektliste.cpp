@@ -213,12 +213,11 @@ double qtAllein(Database &db)
 
 // The list builds of one database: every filter, then the window's Update
 // with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
-void missListe(Tabelle &t, int groesse, double basis, bool mitQt)
+void missListe(Tabelle &t, int groesse, double basis)
 {
     Database &db = *GlobaleDaten::Datenbank;
     t.setze(QLatin1String(kBasis), groesse, basis);
-    if (mitQt)
-        t.setze(QLatin1String(kBasisQt), groesse, qtAllein(db));
+    t.setze(QLatin1String(kBasisQt), groesse, qtAllein(db));
 
     for (const Fall &f : faelle()) {
         int zeilen = 0;
@@ -271,7 +270,7 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
         double basis = -1;
         if (leser.Lies() > 0)
             basis = miss([&] { leser.Lies(); });
-        missListe(t, anzahl, basis, true);
+        missListe(t, anzahl, basis);
     }
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
@@ -343,7 +342,7 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     double basis = -1;
     if (pg.Lies() > 0)
         basis = miss([&] { pg.Lies(); });
-    missListe(t, anzahl, basis, true);
+    missListe(t, anzahl, basis);
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
     GlobaleDaten::KategorienPuffer.clear();
