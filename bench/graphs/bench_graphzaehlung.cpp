@@ -101,11 +101,8 @@ struct Fall
 // with the program's tables.
 std::unique_ptr<Database> Server(QString *fehler)
 {
-    bool ok = false;
-    const ServerParams p = TestDb::serverParams(&ok, fehler);
-    if (!ok)
-        return nullptr;
-    std::unique_ptr<Database> db = Database::connectServer(p, fehler);
+    std::unique_ptr<Database> db =
+        TestDb::fresh(Database::Engine::PostgreSQL, QString(), QStringLiteral("Test.rsd"), fehler);
     if (!db)
         return nullptr;
     if (!DBAnlegen::MitDatenbank(*db)) {

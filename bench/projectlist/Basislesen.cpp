@@ -1,5 +1,7 @@
 #include "Basislesen.h"
 
+#include "core/DBSchema.h"
+
 #include <QFile>
 
 #ifdef MV_BENCH_SQLITE3
@@ -13,8 +15,6 @@ namespace Basislesen {
 
 namespace {
 const char *const kSelect = "select * from Projekte order by ID";
-const char *const kSpalten = "ID, Art, Ersteller, Erstellt, Implementiert, Dokumentiert, Getestet, Kategorie1, "
-                             "Kategorie2, Kategorie3, Kategorie4, Kategorie5, Textfeld, Titel";
 } // namespace
 
 bool MitSqlite()
@@ -217,14 +217,16 @@ bool PgLeser::KopiereProjekte(const QString &sqlitePfad)
         sqlite3_close(quelle);
         return false;
     }
-    const QByteArray select = QByteArray("select ") + kSpalten + " from Projekte";
+    // Every column of a whole item, in the same order on both sides.
+    const QByteArray spalten = DBSchema::ProjekteSpalten().join(QStringLiteral(", ")).toUtf8();
+    const QByteArray select = "select " + spalten + " from Projekte";
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(quelle, select.constData(), -1, &st, nullptr) != SQLITE_OK) {
         d->fehler = QString::fromUtf8(sqlite3_errmsg(quelle));
         sqlite3_close(quelle);
         return false;
     }
-    const QByteArray copy = QByteArray("COPY Projekte (") + kSpalten + ") FROM STDIN";
+    const QByteArray copy = "COPY Projekte (" + spalten + ") FROM STDIN";
     PGresult *r = PQexec(d->conn, copy.constData());
     bool gut = d->ok(r, PGRES_COPY_IN);
     PQclear(r);

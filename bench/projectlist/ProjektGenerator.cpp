@@ -1,6 +1,7 @@
 #include "ProjektGenerator.h"
 
 #include "core/DBAnlegen.h"
+#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -107,9 +108,11 @@ bool Fuelle(Database &db, int anzahl, QString *fehler)
     }
 
     QSqlQuery q(db.connection());
-    q.prepare(QStringLiteral("insert into Projekte (ID, Art, Ersteller, Erstellt, Implementiert, Dokumentiert, "
-                             "Getestet, Kategorie1, Kategorie2, Kategorie3, Kategorie4, Kategorie5, Textfeld, Titel) "
-                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // The values below are bound in this order.
+    const QStringList spalten = DBSchema::ProjekteSpalten();
+    q.prepare(QStringLiteral("insert into Projekte (%1) values (%2)")
+                  .arg(spalten.join(QStringLiteral(", ")),
+                       QStringList(spalten.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     const QDateTime beginn = Clock::naive(QDate(2015, 1, 1), QTime(8, 0));
     for (int i = 0; i < anzahl; ++i) {
         const bool fehlerArt = z.bounded(100) < 55;

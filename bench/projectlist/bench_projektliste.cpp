@@ -19,7 +19,6 @@
 #include "ProjektGenerator.h"
 
 #include "core/DBAktualisieren.h"
-#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -214,12 +213,11 @@ double qtAllein(Database &db)
 
 // The list builds of one database: every filter, then the window's Update
 // with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
-void missListe(Tabelle &t, int groesse, double basis, bool mitQt)
+void missListe(Tabelle &t, int groesse, double basis)
 {
     Database &db = *GlobaleDaten::Datenbank;
     t.setze(QLatin1String(kBasis), groesse, basis);
-    if (mitQt)
-        t.setze(QLatin1String(kBasisQt), groesse, qtAllein(db));
+    t.setze(QLatin1String(kBasisQt), groesse, qtAllein(db));
 
     for (const Fall &f : faelle()) {
         int zeilen = 0;
@@ -272,7 +270,7 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
         double basis = -1;
         if (leser.Lies() > 0)
             basis = miss([&] { leser.Lies(); });
-        missListe(t, anzahl, basis, true);
+        missListe(t, anzahl, basis);
     }
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
@@ -280,13 +278,15 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     return true;
 }
 
-// The server's tables anew, filled from the local file of the same size.
-bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
+// The server's tables anew (in the run's own database), filled from the
+// local file of the same size.
+bool ladeServer(Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
 {
     std::unique_ptr<Database> quelle = Database::openLocal(pfad, fehler, true);
     if (!quelle)
         return false;
-    GlobaleDaten::Datenbank = Database::connectServer(server, fehler);
+    GlobaleDaten::Datenbank = TestDb::freshWithSchema(Database::Engine::PostgreSQL, QString(),
+                                                      QStringLiteral("Test.rsd"), fehler);
     if (!GlobaleDaten::Datenbank)
         return false;
     Database &db = *GlobaleDaten::Datenbank;
@@ -294,14 +294,6 @@ bool ladeServer(const ServerParams &server, Basislesen::PgLeser &pg, const QStri
         *fehler = text + QStringLiteral(": ") + db.errorText();
         return false;
     };
-    for (const QString &tabelle : DBSchema::Tabellen()) {
-        if (!db.exec(QStringLiteral("drop table if exists %1").arg(tabelle)))
-            return scheitern(QStringLiteral("drop"));
-    }
-    for (const QString &sql : DBSchema::Anweisungen(Database::Engine::PostgreSQL)) {
-        if (!db.exec(sql))
-            return scheitern(sql);
-    }
     {
         Database::Work work(db);
         QSqlQuery k = quelle->select(QStringLiteral("select ID, Nummer, MotherNummer, Ebene, Wert from Kategorien"));
@@ -341,7 +333,7 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     QString fehler;
     QElapsedTimer uhr;
     uhr.start();
-    if (!ladeServer(p, pg, dateiPfad(ordner, anzahl), &fehler)) {
+    if (!ladeServer(pg, dateiPfad(ordner, anzahl), &fehler)) {
         aus() << "server: " << fehler << "\n";
         return false;
     }
@@ -350,7 +342,7 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     double basis = -1;
     if (pg.Lies() > 0)
         basis = miss([&] { pg.Lies(); });
-    missListe(t, anzahl, basis, true);
+    missListe(t, anzahl, basis);
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
     GlobaleDaten::KategorienPuffer.clear();

@@ -1,5 +1,6 @@
 #include "BaumFixture.h"
 #include "categories/KategorienBaum.h"
+#include "projectlist/ProjektDaten.h"
 #include "util/Debug.h"
 
 #include <QFile>
@@ -37,22 +38,6 @@ private:
             out += nummernUnter(k.Nummer);
         }
         return out;
-    }
-
-    // Makes every insert of a category named "New" fail.
-    static bool verweigereNeu()
-    {
-        Database &db = BaumFixture::db();
-        if (BaumFixture::server()) {
-            return db.exec(QStringLiteral(
-                       "create or replace function mv_kein_neu() returns trigger as $$ begin "
-                       "if new.Wert = 'New' then raise exception 'no New'; end if; return new; end $$ "
-                       "language plpgsql"))
-                   && db.exec(QStringLiteral("create trigger mv_kein_neu before insert on Kategorien "
-                                             "for each row execute function mv_kein_neu()"));
-        }
-        return db.exec(QStringLiteral("create trigger mv_kein_neu before insert on Kategorien "
-                                      "when new.Wert = 'New' begin select raise(abort, 'no New'); end"));
     }
 
 private Q_SLOTS:
@@ -133,7 +118,10 @@ private Q_SLOTS:
     {
         QVERIFY(BaumFixture::baum());
         QVERIFY(BaumFixture::db().commit());
-        QVERIFY2(verweigereNeu(), qPrintable(BaumFixture::db().errorText()));
+        // Every insert of a category named "New" fails.
+        QVERIFY2(ProjektDaten::LassScheitern(QStringLiteral("Kategorien"), QStringLiteral("insert"),
+                                             QStringLiteral("new.Wert = 'New'")),
+                 qPrintable(BaumFixture::db().errorText()));
         QVERIFY(BaumFixture::db().commit());
         // A pending write made before survives the failed unit.
         QVERIFY(BaumFixture::kategorie(QStringLiteral("y"), QStringLiteral("Top"), 1, QStringLiteral("Y")));

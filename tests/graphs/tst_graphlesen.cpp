@@ -30,34 +30,6 @@ QDateTime Datum(const Projekt &p, GraphStufe s)
     return {};
 }
 
-bool Leer(const QDateTime &d)
-{
-    return !d.isValid() || d.date().year() <= 1715;
-}
-
-// The filters as the list's pop-ups state them, one by one.
-bool Behalten(const Projekt &p, GraphStufe eigene, const ListenFilter &f)
-{
-    if (f.art > 0 && p.Art != f.art)
-        return false;
-    if (f.ersteller > 0 && p.Ersteller != f.ersteller + 1)
-        return false;
-    const QDateTime stufen[3] = {p.Implementiert, p.Dokumentiert, p.Getestet};
-    for (int i = 0; i < 3; ++i) {
-        if (int(eigene) == i + 1)
-            continue;
-        if (f.stufe[i] == ListenFilter::Stufe::Offen && !Leer(stufen[i]))
-            return false;
-        if (f.stufe[i] == ListenFilter::Stufe::Erledigt && Leer(stufen[i]))
-            return false;
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (!f.kategorie[i].isEmpty() && p.Kategorie[i].compare(f.kategorie[i], Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
 // Per period, every item read again and tested; the empty periods before
 // the first with an item left out.
 QVector<int> Referenz(GraphStufe stufe, const ListenFilter &f, bool jaehrlich)
@@ -78,7 +50,8 @@ QVector<int> Referenz(GraphStufe stufe, const ListenFilter &f, bool jaehrlich)
         while (q.next()) {
             const Projekt p = Projekt::ausZeile(q);
             const QDateTime d = Datum(p, stufe);
-            if (!Leer(d) && d.date() >= periode.first && d.date() <= periode.second && Behalten(p, stufe, f))
+            if (!ProjektDaten::Leer(d) && d.date() >= periode.first && d.date() <= periode.second
+                && ProjektDaten::Behalte(p, f, int(stufe) - 1))
                 ++n;
         }
         if (n > 0 || !werte.isEmpty())

@@ -5,9 +5,11 @@
 #include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
+#include "core/Projekt.h"
 #include "core/Voreinstellungen.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
+#include "util/ListenFilter.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -112,19 +114,53 @@ inline QStringList Titel(const QString &wo = QString(), const QVariantList &wert
     return out;
 }
 
-// A statement on the table fails from now on (insert, update or delete).
-inline bool LassScheitern(const QString &tabelle, const QString &wann)
+// An empty stage date: invalid, or in 1715 or earlier.
+inline bool Leer(const QDateTime &d)
+{
+    return !d.isValid() || d.date().year() <= 1715;
+}
+
+// The rule of the filter pop-ups, item by item, as the stored row reads;
+// the stage ohneStufe (0 Implementiert .. 2 Getestet) is not looked at.
+inline bool Behalte(const Projekt &p, const ListenFilter &f, int ohneStufe = -1)
+{
+    if (f.art > 0 && p.Art != f.art)
+        return false;
+    if (f.ersteller > 0 && p.Ersteller != f.ersteller + 1)
+        return false;
+    const QDateTime stufen[3] = {p.Implementiert, p.Dokumentiert, p.Getestet};
+    for (int i = 0; i < 3; ++i) {
+        if (i == ohneStufe)
+            continue;
+        const bool leer = Leer(stufen[i]);
+        if ((f.stufe[std::size_t(i)] == ListenFilter::Stufe::Offen && !leer)
+            || (f.stufe[std::size_t(i)] == ListenFilter::Stufe::Erledigt && leer))
+            return false;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString &nummer = f.kategorie[std::size_t(i)];
+        if (!nummer.isEmpty() && QString::compare(p.Kategorie[std::size_t(i)], nummer, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A statement on the table fails from now on (insert, update or delete);
+// with a condition (SQL on new or old, such as "new.Wert = 'New'") only for
+// the rows that meet it.
+inline bool LassScheitern(const QString &tabelle, const QString &wann, const QString &bedingung = QString())
 {
     Database &db = *GlobaleDaten::Datenbank;
+    const QString wenn = bedingung.isEmpty() ? QString() : QStringLiteral("when (%1) ").arg(bedingung);
     if (db.isServer()) {
         return db.exec(QStringLiteral("create or replace function mv_scheitern() returns trigger as $$ "
                                       "begin raise exception 'refused'; end $$ language plpgsql"))
-            && db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 for each row execute function mv_scheitern()")
-                           .arg(tabelle, wann))
+            && db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 for each row %3execute function mv_scheitern()")
+                           .arg(tabelle, wann, wenn))
             && db.commit();
     }
-    return db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 begin select raise(abort, 'refused'); end")
-                       .arg(tabelle, wann))
+    return db.exec(QStringLiteral("create trigger mv_%1_%2 before %2 on %1 %3begin select raise(abort, 'refused'); end")
+                       .arg(tabelle, wann, wenn))
         && db.commit();
 }
 

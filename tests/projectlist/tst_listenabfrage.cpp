@@ -87,27 +87,6 @@ bool SchreibeRoh(const Roh &r)
          QStringLiteral("Item %1").arg(QLatin1String(r.id))});
 }
 
-// The rule of the filter pop-ups, item by item, as the stored row reads.
-bool Behalte(const Projekt &p, const ListenFilter &f)
-{
-    if (f.art > 0 && p.Art != f.art)
-        return false;
-    if (f.ersteller > 0 && p.Ersteller != f.ersteller + 1)
-        return false;
-    const QDateTime stufen[3] = {p.Implementiert, p.Dokumentiert, p.Getestet};
-    for (int i = 0; i < 3; ++i) {
-        const bool leer = !stufen[i].isValid() || stufen[i].date().year() <= 1715;
-        if ((f.stufe[std::size_t(i)] == S::Offen && !leer) || (f.stufe[std::size_t(i)] == S::Erledigt && leer))
-            return false;
-    }
-    for (int i = 0; i < 5; ++i) {
-        const QString &nummer = f.kategorie[std::size_t(i)];
-        if (!nummer.isEmpty() && QString::compare(p.Kategorie[std::size_t(i)], nummer, Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
 // Every row in ID order, read whole, and the rule applied to each.
 QStringList Referenz(const ListenFilter &f)
 {

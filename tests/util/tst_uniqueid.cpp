@@ -259,7 +259,6 @@ private Q_SLOTS:
             QSKIP("server only");
         QFETCH(bool, mitZeile);
         QFETCH(bool, inArbeit);
-        const ServerParams p = GlobaleDaten::Datenbank->server();
         const QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/idzieher");
         QVERIFY2(QFileInfo(programm).isExecutable(), qPrintable(programm));
         const int programme = 4;
@@ -278,10 +277,10 @@ private Q_SLOTS:
             for (int i = 0; i < programme; ++i) {
                 auto prozess = std::make_unique<QProcess>();
                 prozess->setProcessChannelMode(QProcess::SeparateChannels);
-                prozess->start(programm, {p.name, p.host, QString::number(p.port), p.user,
-                                          QString::number(jeProgramm), inArbeit ? QStringLiteral("1") : QStringLiteral("0")});
+                // The test's own server database reaches it through the
+                // environment.
+                prozess->start(programm, {QString::number(jeProgramm), inArbeit ? QStringLiteral("1") : QStringLiteral("0")});
                 QVERIFY(prozess->waitForStarted(10000));
-                prozess->write(p.password.toUtf8() + '\n');
                 laeufe.push_back(std::move(prozess));
             }
             // All are connected before any draws.

@@ -8,6 +8,7 @@
 #include "core/ui/HauptMenue.h"
 #include "graphs/ui/ErstelltGraph.h"
 #include "graphs/ui/GetestetGraph.h"
+#include "projectlist/ui/FensterTest.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
 #include "util/ui/CMRoutinen.h"
@@ -42,13 +43,7 @@ bool Aktiv(const char *name)
     return HauptMenue::Item(QString::fromLatin1(name))->isEnabled();
 }
 
-void Aktiviere(QWidget *w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
+using FensterTest::Aktiviere;
 
 } // namespace
 

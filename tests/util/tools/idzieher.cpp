@@ -1,19 +1,20 @@
 // Draws unique IDs as one running program would, for the test that runs
 // several of them at once against one server database.
 //
-//   idzieher <database> <host> <port> <user> <count> <in a unit of work: 0 or 1>
+//   idzieher <count> <in a unit of work: 0 or 1>
 //
-// Reads the password as the first line of standard input, connects, prints
-// "ready", waits for a line "go", then draws <count> IDs and prints one per
-// line. With 1 each ID is drawn inside a unit of work that has already
-// written table Voreinstellung, as a window that stores several rows does;
-// for the first one it prints "waiting" once its unit of work has written
-// and waits for a line "go" again, so that all programs are at that point
-// together.
+// Connects to the server database the test passes on through the
+// environment (TestDb::serverParams), prints "ready", waits for a line "go",
+// then draws <count> IDs and prints one per line. With 1 each ID is drawn
+// inside a unit of work that has already written table Voreinstellung, as a
+// window that stores several rows does; for the first one it prints
+// "waiting" once its unit of work has written and waits for a line "go"
+// again, so that all programs are at that point together.
 // Exit status 0, or 1 when it could not connect.
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "support/TestDb.h"
 #include "util/Hilfsroutinen.h"
 
 #include <QCoreApplication>
@@ -26,19 +27,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication anwendung(argc, argv);
     const QStringList a = QCoreApplication::arguments();
-    if (a.size() != 7)
+    if (a.size() != 3)
         return 2;
-    std::string zeile;
-    std::getline(std::cin, zeile);
 
-    ServerParams p;
-    p.name = a.at(1);
-    p.host = a.at(2);
-    p.port = a.at(3).toInt();
-    p.user = a.at(4);
-    p.password = QString::fromStdString(zeile);
+    bool ok = false;
     QString fehler;
-    GlobaleDaten::Datenbank = Database::connectServer(p, &fehler);
+    const ServerParams p = TestDb::serverParams(&ok, &fehler);
+    if (ok)
+        GlobaleDaten::Datenbank = Database::connectServer(p, &fehler);
     if (!GlobaleDaten::Datenbank) {
         std::fprintf(stderr, "%s\n", qPrintable(fehler));
         return 1;
@@ -49,10 +45,11 @@ int main(int argc, char *argv[])
 
     std::printf("ready\n");
     std::fflush(stdout);
+    std::string zeile;
     std::getline(std::cin, zeile);
 
-    const int anzahl = a.at(5).toInt();
-    const bool inArbeit = a.at(6) == QLatin1String("1");
+    const int anzahl = a.at(1).toInt();
+    const bool inArbeit = a.at(2) == QLatin1String("1");
     Database &db = *GlobaleDaten::Datenbank;
     for (int i = 0; i < anzahl; ++i) {
         if (!inArbeit) {
