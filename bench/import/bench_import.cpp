@@ -131,12 +131,16 @@ int main(int argc, char **argv)
         for (int i = 0; i < zeilen.size(); ++i)
             werte << ImportSchreiber::Werte(db, QString::number(1000000000 + i), zeilen.at(i), kontext);
     }
+    // Werte() gives the values in the order of DBSchema::ProjekteSpalten().
+    const QStringList spalten = DBSchema::ProjekteSpalten();
+    QStringList marken;
+    for (int i = 0; i < spalten.size(); ++i)
+        marken << QStringLiteral("?");
+    const QString einfuegen = QStringLiteral("insert into Projekte (%1) values (%2)")
+                                  .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(',')));
     const double bar = miss(db, [&] {
         QSqlQuery q(db.connection());
-        if (!q.exec(QStringLiteral("BEGIN"))
-            || !q.prepare(QStringLiteral("insert into Projekte (ID,Kategorie1,Kategorie2,Kategorie3,Kategorie4,"
-                                         "Kategorie5,Art,Ersteller,Erstellt,Implementiert,Dokumentiert,Getestet,"
-                                         "Titel,Textfeld) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
+        if (!q.exec(QStringLiteral("BEGIN")) || !q.prepare(einfuegen))
             return false;
         for (const QVariantList &w : werte) {
             for (int i = 0; i < w.size(); ++i)

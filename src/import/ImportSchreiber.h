@@ -27,10 +27,11 @@ struct Ergebnis
     int fehlgeschlagen = 0;
 };
 
-// The item values of one row with its new ID: categories as Nummer ("Top"
-// for an empty level), type (1 when no name matches), creator (n + 1 for
-// creator text n, 0 for none), dates the day of the date text at the time
-// of day jetzt (the empty date for an empty cell), title and text unchanged.
+// The item values of one row with its new ID, in the order of
+// DBSchema::ProjekteSpalten(): type (1 when no name matches), creator (n + 1
+// for creator text n, 0 for none), dates the day of the date text at the
+// time of day jetzt (the empty date for an empty cell), categories as Nummer
+// ("Top" for an empty level), text and title unchanged.
 struct Kontext
 {
     ImportPruefung::KategorieSuche kategorien;
