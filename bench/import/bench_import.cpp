@@ -116,7 +116,7 @@ int main(int argc, char **argv)
         zeilen.reserve(e.zeilen.size());
         for (const ImportLeser::Zeile &z : e.zeilen)
             zeilen << z.zellen.mid(0, 13);
-        const ImportPruefung::ErstellerTexte ersteller = ImportPruefung::LeseErstellerTexte();
+        const ProjektListe::ErstellerNamen ersteller = ProjektListe::LeseErstellerNamen();
         if (!e.ok || !ImportPruefung::Teste(zeilen, ersteller).ok)
             return false;
         return ImportSchreiber::Importiere(db, zeilen, ersteller).fehlgeschlagen == 0;
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     QVector<QVariantList> werte;
     {
         ImportSchreiber::Kontext kontext;
-        kontext.ersteller = ImportPruefung::LeseErstellerTexte();
+        kontext.ersteller = ProjektListe::LeseErstellerNamen();
         kontext.jetzt = QDateTime::currentDateTime();
         for (int i = 0; i < zeilen.size(); ++i)
             werte << ImportSchreiber::Werte(db, QString::number(1000000000 + i), zeilen.at(i), kontext);

@@ -79,7 +79,7 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
 }
 
 Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
-                    const ImportPruefung::ErstellerTexte &ersteller)
+                    const ProjektListe::ErstellerNamen &ersteller)
 {
     Ergebnis e;
     e.zeilen = int(zeilen.size());

@@ -36,7 +36,7 @@ struct Kontext
 {
     ImportPruefung::KategorieSuche kategorien;
     ImportPruefung::DatumSuche daten;
-    ImportPruefung::ErstellerTexte ersteller;
+    ProjektListe::ErstellerNamen ersteller;
     QDateTime jetzt;
     // The stored value of each day at the time jetzt.
     QHash<QDate, QVariant> werte;
@@ -44,7 +44,7 @@ struct Kontext
 QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
 
 Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
-                    const ImportPruefung::ErstellerTexte &ersteller);
+                    const ProjektListe::ErstellerNamen &ersteller);
 
 // The message after an import with failed rows ("" when none failed).
 QString Meldung(const Ergebnis &ergebnis);

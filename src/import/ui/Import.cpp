@@ -177,7 +177,7 @@ bool Import::Teste(dclistbox *liste)
     }
     ImportPruefung::Ergebnis e;
     if (m_tabelle == QLatin1String("Projekte")) {
-        e = ImportPruefung::Teste(zeilen, ImportPruefung::LeseErstellerTexte());
+        e = ImportPruefung::Teste(zeilen, ProjektListe::LeseErstellerNamen());
     } else {
         e.ok = false;
         e.marken.fill(0, zeilen.size());
@@ -209,7 +209,7 @@ void Import::Importiere(dclistbox *liste)
         zeilen << z;
     }
     const ImportSchreiber::Ergebnis e =
-        ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ImportPruefung::LeseErstellerTexte());
+        ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ProjektListe::LeseErstellerNamen());
     close();
     if (app *a = App())
         a->Aktualisieren();
