@@ -236,16 +236,16 @@ QString Import::GetTrennzeichen(int index)
 
 void Import::Aktualisiere()
 {
-    ErneuereVorschau(true);
+    ErneuereVorschau(QStringLiteral("Create Preview..."));
 }
 
-void Import::ErneuereVorschau(bool mitFortschritt)
+void Import::ErneuereVorschau(const QString &fortschrittTitel)
 {
     m_buttonAenderung = true;
     {
         std::optional<Fortschritt::Scope> fortschritt;
-        if (mitFortschritt)
-            fortschritt.emplace(QStringLiteral("Create Preview..."), 0);
+        if (!fortschrittTitel.isEmpty())
+            fortschritt.emplace(fortschrittTitel, 0);
         ErstellePopUp(GetSpaltenAnzahl());
         ErstelleVorschau();
         DimOK();

@@ -73,9 +73,9 @@ protected:
     static QString GetTrennzeichen(int index);
     // Update: pop-ups, preview and buttons anew, under "Create Preview...".
     void Aktualisiere();
-    // The same, the progress window only when asked for (a dialog whose
-    // reading shows its own).
-    void ErneuereVorschau(bool mitFortschritt);
+    // The same under the progress window of that title; without a title no
+    // progress window (a dialog whose reading shows its own).
+    void ErneuereVorschau(const QString &fortschrittTitel);
     virtual int GetSpaltenAnzahl() { return 0; }
     virtual void ErstellePopUp(int n);
     virtual void ErstelleVorschau() = 0;

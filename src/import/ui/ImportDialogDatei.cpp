@@ -6,7 +6,6 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Debug.h"
-#include "util/Fortschritt.h"
 #include "util/Prompts.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/dclistbox.h"
@@ -107,22 +106,9 @@ void ImportDialogDatei::Datei_Action()
 {
     m_buttonAenderung = true;
     m_datei = Prompts::get().openFile(QStringLiteral("Import from file"), QLatin1String(FileTypes::pTextDatei));
-    {
-        std::optional<Fortschritt::Scope> fortschritt;
-        if (m_datei.isEmpty()) {
-            m_dateiKnopf->setText(QStringLiteral("..."));
-            m_update->setEnabled(false);
-        } else {
-            m_dateiKnopf->setText(QFileInfo(m_datei).fileName());
-            fortschritt.emplace(QStringLiteral("Create preview..."), 0);
-            m_update->setEnabled(true);
-        }
-        ErstellePopUp(GetSpaltenAnzahl());
-        ErstelleVorschau();
-        DimOK();
-    }
-    DimLoeschen();
-    m_buttonAenderung = false;
+    m_dateiKnopf->setText(m_datei.isEmpty() ? QStringLiteral("...") : QFileInfo(m_datei).fileName());
+    m_update->setEnabled(!m_datei.isEmpty());
+    ErneuereVorschau(m_datei.isEmpty() ? QString() : QStringLiteral("Create preview..."));
 }
 
 void ImportDialogDatei::SpeichereWerte()

@@ -118,7 +118,7 @@ void ImportDialogExcel::ErstelleVorschau()
 
 void ImportDialogExcel::GetExcel_Action()
 {
-    ErneuereVorschau(false);
+    ErneuereVorschau(QString());
 }
 
 void ImportDialogExcel::Datei_Action()

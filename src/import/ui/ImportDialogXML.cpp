@@ -3,7 +3,6 @@
 #include "core/FileTypes.h"
 #include "output/XMLExport.h"
 #include "util/Debug.h"
-#include "util/Fortschritt.h"
 #include "util/Prompts.h"
 #include "util/ui/dclistbox.h"
 
@@ -74,19 +73,7 @@ void ImportDialogXML::Datei_Action()
 {
     m_buttonAenderung = true;
     m_datei = Prompts::get().openFile(QStringLiteral("Import from XML-File"), QLatin1String(FileTypes::pXMLDatei));
-    {
-        std::optional<Fortschritt::Scope> fortschritt;
-        if (m_datei.isEmpty()) {
-            m_dateiKnopf->setText(QStringLiteral("..."));
-            m_update->setEnabled(false);
-        } else {
-            m_dateiKnopf->setText(QFileInfo(m_datei).absoluteFilePath());
-            fortschritt.emplace(QStringLiteral("Create preview..."), 0);
-            m_update->setEnabled(true);
-        }
-        ErstelleVorschau();
-        DimOK();
-    }
-    DimLoeschen();
-    m_buttonAenderung = false;
+    m_dateiKnopf->setText(m_datei.isEmpty() ? QStringLiteral("...") : QFileInfo(m_datei).absoluteFilePath());
+    m_update->setEnabled(!m_datei.isEmpty());
+    ErneuereVorschau(m_datei.isEmpty() ? QString() : QStringLiteral("Create preview..."));
 }
