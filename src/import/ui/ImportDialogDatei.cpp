@@ -77,19 +77,25 @@ void ImportDialogDatei::SetzeDialog(dclistbox *liste)
 
 int ImportDialogDatei::GetSpaltenAnzahl()
 {
+    m_gelesen.reset();
     if (m_datei.isEmpty())
         return 0;
-    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
-    return ImportLeser::SpaltenAnzahl(e.zeilen);
+    m_gelesen = ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
+    return ImportLeser::SpaltenAnzahl(m_gelesen->zeilen);
 }
 
 void ImportDialogDatei::ErstelleVorschau()
 {
+    // The file GetSpaltenAnzahl has just read; without it the file is read
+    // here.
+    std::optional<ImportLeser::Ergebnis> gelesen;
+    gelesen.swap(m_gelesen);
     if (m_datei.isEmpty()) {
         LeereVorschau();
         return;
     }
-    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
+    const ImportLeser::Ergebnis e =
+        gelesen ? std::move(*gelesen) : ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
     if (!e.ok) {
         LeereVorschau();
         Debug::SchreibeDebug(QStringLiteral("Import file ") + m_datei + QStringLiteral(": ") + e.fehler);
