@@ -57,11 +57,7 @@ void ImportDialogClipboard::SetzeDialog(dclistbox *liste)
     for (int c = 0; c < liste->ColumnCount(); ++c)
         ueberschriften << liste->Heading(c);
     SetzeSpalten(ueberschriften);
-    ErstellePopUp(GetSpaltenAnzahl());
-    ErstelleVorschau();
-    DimOK();
-    DimLoeschen();
-    m_buttonAenderung = false;
+    ErneuereVorschau(QString());
 }
 
 void ImportDialogClipboard::ErstelleVorschau()
