@@ -165,7 +165,15 @@ void Import::SetzeSpalten(const QStringList &ueberschriften)
         m_zuordnung->SetzeFelder(ueberschriften);
 }
 
-bool Import::Teste(dclistbox *liste)
+QStringList Import::ListenUeberschriften(const dclistbox *liste)
+{
+    QStringList ueberschriften;
+    for (int c = 0; c < liste->ColumnCount(); ++c)
+        ueberschriften << liste->Heading(c);
+    return ueberschriften;
+}
+
+QVector<QStringList> Import::ListenZeilen(const dclistbox *liste)
 {
     QVector<QStringList> zeilen;
     zeilen.reserve(liste->ListCount());
@@ -175,6 +183,12 @@ bool Import::Teste(dclistbox *liste)
             z << liste->Cell(r, c);
         zeilen << z;
     }
+    return zeilen;
+}
+
+bool Import::Teste(dclistbox *liste)
+{
+    const QVector<QStringList> zeilen = ListenZeilen(liste);
     ImportPruefung::Ergebnis e;
     if (m_tabelle == QLatin1String("Projekte")) {
         e = ImportPruefung::Teste(zeilen, ProjektListe::LeseErstellerNamen());
@@ -201,15 +215,8 @@ void Import::Importiere(dclistbox *liste)
 {
     if (m_tabelle != QLatin1String("Projekte") || !GlobaleDaten::Datenbank)
         return;
-    QVector<QStringList> zeilen;
-    for (int r = 0; r < liste->ListCount(); ++r) {
-        QStringList z;
-        for (int c = 0; c < liste->ColumnCount(); ++c)
-            z << liste->Cell(r, c);
-        zeilen << z;
-    }
     const ImportSchreiber::Ergebnis e =
-        ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ProjektListe::LeseErstellerNamen());
+        ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, ListenZeilen(liste), ProjektListe::LeseErstellerNamen());
     close();
     if (app *a = App())
         a->Aktualisieren();

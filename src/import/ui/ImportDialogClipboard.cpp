@@ -53,10 +53,7 @@ ImportDialogClipboard::ImportDialogClipboard()
 
 void ImportDialogClipboard::SetzeDialog(dclistbox *liste)
 {
-    QStringList ueberschriften;
-    for (int c = 0; c < liste->ColumnCount(); ++c)
-        ueberschriften << liste->Heading(c);
-    SetzeSpalten(ueberschriften);
+    SetzeSpalten(ListenUeberschriften(liste));
     ErneuereVorschau(QString());
 }
 

@@ -65,10 +65,7 @@ ImportDialogDatei::ImportDialogDatei()
 
 void ImportDialogDatei::SetzeDialog(dclistbox *liste)
 {
-    QStringList ueberschriften;
-    for (int c = 0; c < liste->ColumnCount(); ++c)
-        ueberschriften << liste->Heading(c);
-    SetzeSpalten(ueberschriften);
+    SetzeSpalten(ListenUeberschriften(liste));
     FensterRoutinen::GetFensterWert(WertKey(), 2, m_trenn, 0);
     ErstellePopUp(GetSpaltenAnzahl());
     ErstelleVorschau();

@@ -62,10 +62,7 @@ ImportDialogExcel::ImportDialogExcel()
 
 void ImportDialogExcel::SetzeDialog(dclistbox *liste)
 {
-    QStringList ueberschriften;
-    for (int c = 0; c < liste->ColumnCount(); ++c)
-        ueberschriften << liste->Heading(c);
-    SetzeSpalten(ueberschriften);
+    SetzeSpalten(ListenUeberschriften(liste));
     // The workbook of the last import, while it is there.
     QString pfad;
     if (Voreinstellungen *v = GlobaleDaten::VorEin.get(); v && v->GetFensterWert(WertKey(), 3, pfad)

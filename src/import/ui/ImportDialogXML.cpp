@@ -55,10 +55,7 @@ void ImportDialogXML::ErstelleVorschau()
         LeereVorschau();
         return;
     }
-    QStringList namen;
-    for (int c = 0; c < m_liste->ColumnCount(); ++c)
-        namen << m_liste->Heading(c);
-    const ImportLeser::Ergebnis e = ImportLeser::LeseXMLDatei(m_datei, namen);
+    const ImportLeser::Ergebnis e = ImportLeser::LeseXMLDatei(m_datei, ListenUeberschriften(m_liste));
     if (!e.ok) {
         // Nothing of a file that cannot be read is shown or imported.
         LeereVorschau();
