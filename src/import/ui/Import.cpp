@@ -101,9 +101,7 @@ void Import::ErstelleRahmen(const Rahmen &r)
 
 QPushButton *Import::ErstelleDateiZeile()
 {
-    auto *dateiText = new QLabel(QStringLiteral("File:"), m_inhalt);
-    dateiText->setObjectName(QStringLiteral("DateiText"));
-    dateiText->setGeometry(20, 20, 52, 16);
+    DialogHilfsroutinen::Beschriftung(m_inhalt, "DateiText", QStringLiteral("File:"), QRect(20, 20, 52, 16));
     auto *knopf = new QPushButton(QStringLiteral("..."), m_inhalt);
     knopf->setObjectName(QStringLiteral("Datei"));
     knopf->setGeometry(74, 17, 724, 20);

@@ -7,12 +7,12 @@
 #include "core/Voreinstellungen.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
+#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -46,9 +46,8 @@ ImportDialogDatei::ImportDialogDatei()
                        QStringLiteral("Blank")});
     m_trenn->setGeometry(20, 48, 117, 20);
     connect(m_trenn, qOverload<int>(&QComboBox::activated), this, &ImportDialogDatei::QuelleGeaendert);
-    auto *trennText = new QLabel(QStringLiteral("usage for  separation of columns"), m_inhalt);
-    trennText->setObjectName(QStringLiteral("ImportTrennText"));
-    trennText->setGeometry(142, 50, 442, 16);
+    DialogHilfsroutinen::Beschriftung(m_inhalt, "ImportTrennText", QStringLiteral("usage for  separation of columns"),
+                                      QRect(142, 50, 442, 16));
 
     m_zuordnung = new SpaltenZuordnung(QRect(20, 80, 778, 175), platz(), m_inhalt);
     connect(m_zuordnung, &SpaltenZuordnung::Geaendert, this, &ImportDialogDatei::QuelleGeaendert);

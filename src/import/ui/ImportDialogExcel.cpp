@@ -12,7 +12,6 @@
 #include "util/ui/dclistbox.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {

@@ -4,19 +4,17 @@
 #include "output/XMLExport.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
+#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
 
 ImportDialogXML::ImportDialogXML()
     : Import(QStringLiteral("XMLImport"), QStringLiteral("Import from XML-File"), QSize(804, 220))
 {
     setObjectName(QStringLiteral("ImportDialogXML"));
-    auto *ordnerText = new QLabel(QStringLiteral("File:"), m_inhalt);
-    ordnerText->setObjectName(QStringLiteral("OrdnerText"));
-    ordnerText->setGeometry(20, 20, 52, 16);
+    DialogHilfsroutinen::Beschriftung(m_inhalt, "OrdnerText", QStringLiteral("File:"), QRect(20, 20, 52, 16));
     m_dateiKnopf = new QPushButton(QStringLiteral("..."), m_inhalt);
     m_dateiKnopf->setObjectName(QStringLiteral("Datei"));
     m_dateiKnopf->setGeometry(74, 18, 710, 20);
