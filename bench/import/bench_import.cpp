@@ -116,7 +116,7 @@ int main(int argc, char **argv)
         zeilen.reserve(e.zeilen.size());
         for (const ImportLeser::Zeile &z : e.zeilen)
             zeilen << z.zellen.mid(0, 13);
-        const ImportPruefung::ErstellerTexte ersteller = ImportPruefung::LeseErstellerTexte();
+        const ProjektListe::ErstellerNamen ersteller = ProjektListe::LeseErstellerNamen();
         if (!e.ok || !ImportPruefung::Teste(zeilen, ersteller).ok)
             return false;
         return ImportSchreiber::Importiere(db, zeilen, ersteller).fehlgeschlagen == 0;
@@ -126,17 +126,21 @@ int main(int argc, char **argv)
     QVector<QVariantList> werte;
     {
         ImportSchreiber::Kontext kontext;
-        kontext.ersteller = ImportPruefung::LeseErstellerTexte();
+        kontext.ersteller = ProjektListe::LeseErstellerNamen();
         kontext.jetzt = QDateTime::currentDateTime();
         for (int i = 0; i < zeilen.size(); ++i)
             werte << ImportSchreiber::Werte(db, QString::number(1000000000 + i), zeilen.at(i), kontext);
     }
+    // Werte() gives the values in the order of DBSchema::ProjekteSpalten().
+    const QStringList spalten = DBSchema::ProjekteSpalten();
+    QStringList marken;
+    for (int i = 0; i < spalten.size(); ++i)
+        marken << QStringLiteral("?");
+    const QString einfuegen = QStringLiteral("insert into Projekte (%1) values (%2)")
+                                  .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(',')));
     const double bar = miss(db, [&] {
         QSqlQuery q(db.connection());
-        if (!q.exec(QStringLiteral("BEGIN"))
-            || !q.prepare(QStringLiteral("insert into Projekte (ID,Kategorie1,Kategorie2,Kategorie3,Kategorie4,"
-                                         "Kategorie5,Art,Ersteller,Erstellt,Implementiert,Dokumentiert,Getestet,"
-                                         "Titel,Textfeld) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
+        if (!q.exec(QStringLiteral("BEGIN")) || !q.prepare(einfuegen))
             return false;
         for (const QVariantList &w : werte) {
             for (int i = 0; i < w.size(); ++i)

@@ -1,22 +1,10 @@
 #include "ImportPruefung.h"
 
 #include "core/DBInterface.h"
-#include "core/GlobaleDaten.h"
-#include "core/Voreinstellungen.h"
 #include "projectlist/ProjektListe.h"
 #include "util/ZeitUtils.h"
 
 namespace ImportPruefung {
-
-ErstellerTexte LeseErstellerTexte()
-{
-    ErstellerTexte t;
-    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
-        for (int n = 1; n <= 9; ++n)
-            t[std::size_t(n - 1)] = v->GetErstellerText(n);
-    }
-    return t;
-}
 
 std::optional<bool> KategorieSuche::AufEbene(const QString &wert, int ebene)
 {
@@ -86,15 +74,14 @@ KategorieKette Kategorien(const QStringList &zeile, KategorieSuche &suche)
 
 int Art(const QString &zelle)
 {
-    const QStringList arten = {QStringLiteral("Error"), QStringLiteral("Function")};
-    for (int i = 0; i < arten.size(); ++i) {
-        if (zelle.compare(arten.at(i), Qt::CaseInsensitive) == 0)
-            return i + 1;
+    for (int art = 1; art <= 2; ++art) {
+        if (zelle.compare(ProjektListe::ArtText(art), Qt::CaseInsensitive) == 0)
+            return art;
     }
     return 0;
 }
 
-int Ersteller(const QString &zelle, const ErstellerTexte &texte)
+int Ersteller(const QString &zelle, const ProjektListe::ErstellerNamen &texte)
 {
     for (int n = 1; n <= 9; ++n) {
         if (zelle.compare(texte[std::size_t(n - 1)], Qt::CaseInsensitive) == 0)
@@ -117,7 +104,7 @@ int Laenge(const QString &text)
     return int(n);
 }
 
-Ergebnis Teste(const QVector<QStringList> &zeilen, const ErstellerTexte &ersteller)
+Ergebnis Teste(const QVector<QStringList> &zeilen, const ProjektListe::ErstellerNamen &ersteller)
 {
     using namespace ProjektListe;
     Ergebnis e;

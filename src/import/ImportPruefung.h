@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projectlist/ProjektListe.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -17,10 +19,6 @@ namespace ImportPruefung {
 
 constexpr int TitelMax = 250;
 constexpr int TextMax = 1000;
-
-// The nine creator texts (preference "ErstellerText" 1..9, "" when unset).
-using ErstellerTexte = std::array<QString, 9>;
-ErstellerTexte LeseErstellerTexte();
 
 // Looks categories up in table Kategorien of the open database, each name
 // once per object (a check or an import makes one). Names reach SQL only as
@@ -66,12 +64,13 @@ struct KategorieKette
 };
 KategorieKette Kategorien(const QStringList &zeile, KategorieSuche &suche);
 
-// Art of a type cell: 1 "Error", 2 "Function" (letter case ignored), 0 for
-// anything else.
+// Art of a type cell: the art n (1 "Error", 2 "Function") whose
+// ProjektListe::ArtText equals the cell, letter case ignored; 0 for anything
+// else.
 int Art(const QString &zelle);
 // The creator number n (1..9) whose text equals the cell, letter case
 // ignored; 0 when none does. An empty cell matches an unset text.
-int Ersteller(const QString &zelle, const ErstellerTexte &texte);
+int Ersteller(const QString &zelle, const ProjektListe::ErstellerNamen &texte);
 // Number of characters as Mac Roman holds them (one for each character,
 // those it lacks included).
 int Laenge(const QString &text);
@@ -89,6 +88,6 @@ struct Ergebnis
 // marked; the type must be "Error" or "Function"; the creator one of the
 // nine creator texts; each date empty or a date in the preferred format;
 // title and text within their limits.
-Ergebnis Teste(const QVector<QStringList> &zeilen, const ErstellerTexte &ersteller);
+Ergebnis Teste(const QVector<QStringList> &zeilen, const ProjektListe::ErstellerNamen &ersteller);
 
 } // namespace ImportPruefung

@@ -1,5 +1,6 @@
 #include "ImportSchreiber.h"
 
+#include "core/DBSchema.h"
 #include "core/Database.h"
 #include "projectlist/ProjektListe.h"
 #include "util/Clock.h"
@@ -14,18 +15,6 @@
 namespace ImportSchreiber {
 
 namespace {
-
-const QStringList &Spalten()
-{
-    static const QStringList s = {QStringLiteral("ID"),         QStringLiteral("Kategorie1"),
-                                  QStringLiteral("Kategorie2"), QStringLiteral("Kategorie3"),
-                                  QStringLiteral("Kategorie4"), QStringLiteral("Kategorie5"),
-                                  QStringLiteral("Art"),        QStringLiteral("Ersteller"),
-                                  QStringLiteral("Erstellt"),   QStringLiteral("Implementiert"),
-                                  QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),
-                                  QStringLiteral("Titel"),      QStringLiteral("Textfeld")};
-    return s;
-}
 
 // A statement run for every row: prepared once when it takes values (the
 // server prepares no savepoint statements).
@@ -67,8 +56,6 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
     const ImportPruefung::KategorieKette kette = ImportPruefung::Kategorien(zeile, k.kategorien);
     QVariantList w;
     w << id;
-    for (const QString &nummer : kette.nummer)
-        w << nummer;
     w << qMax(1, ImportPruefung::Art(zeile.value(Spalte::Art)));
     const QString erstellerZelle = zeile.value(Spalte::Ersteller);
     const int n = erstellerZelle.isEmpty() ? 0 : ImportPruefung::Ersteller(erstellerZelle, k.ersteller);
@@ -83,14 +70,16 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
                                                               : Database::emptyDate()));
         w << it.value();
     }
+    for (const QString &nummer : kette.nummer)
+        w << nummer;
     // A null text would bind as NULL: the empty text is a text.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    w << text(zeile.value(Spalte::Titel)) << text(zeile.value(Spalte::Text));
+    w << text(zeile.value(Spalte::Text)) << text(zeile.value(Spalte::Titel));
     return w;
 }
 
 Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
-                    const ImportPruefung::ErstellerTexte &ersteller)
+                    const ProjektListe::ErstellerNamen &ersteller)
 {
     Ergebnis e;
     e.zeilen = int(zeilen.size());
@@ -113,11 +102,12 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
         return e;
     }
 
+    const QStringList spalten = DBSchema::ProjekteSpalten();
     QStringList marken;
-    for (int i = 0; i < Spalten().size(); ++i)
+    for (int i = 0; i < spalten.size(); ++i)
         marken << QStringLiteral("?");
     Anweisung einfuegen(db, QStringLiteral("insert into Projekte (%1) values (%2)")
-                                .arg(Spalten().join(QLatin1Char(',')), marken.join(QLatin1Char(','))),
+                                .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(','))),
                         true);
     const bool lokal = !db.isServer();
     Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), lokal);

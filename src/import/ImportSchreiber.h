@@ -27,15 +27,16 @@ struct Ergebnis
     int fehlgeschlagen = 0;
 };
 
-// The item values of one row with its new ID: categories as Nummer ("Top"
-// for an empty level), type (1 when no name matches), creator (n + 1 for
-// creator text n, 0 for none), dates the day of the date text at the time
-// of day jetzt (the empty date for an empty cell), title and text unchanged.
+// The item values of one row with its new ID, in the order of
+// DBSchema::ProjekteSpalten(): type (1 when no name matches), creator (n + 1
+// for creator text n, 0 for none), dates the day of the date text at the
+// time of day jetzt (the empty date for an empty cell), categories as Nummer
+// ("Top" for an empty level), text and title unchanged.
 struct Kontext
 {
     ImportPruefung::KategorieSuche kategorien;
     ImportPruefung::DatumSuche daten;
-    ImportPruefung::ErstellerTexte ersteller;
+    ProjektListe::ErstellerNamen ersteller;
     QDateTime jetzt;
     // The stored value of each day at the time jetzt.
     QHash<QDate, QVariant> werte;
@@ -43,7 +44,7 @@ struct Kontext
 QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
 
 Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
-                    const ImportPruefung::ErstellerTexte &ersteller);
+                    const ProjektListe::ErstellerNamen &ersteller);
 
 // The message after an import with failed rows ("" when none failed).
 QString Meldung(const Ergebnis &ergebnis);

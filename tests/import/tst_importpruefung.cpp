@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, zellen);
         QFETCH(QString, markiert);
-        const ImportPruefung::Ergebnis e = ImportPruefung::Teste({Zeile(zellen)}, ImportPruefung::LeseErstellerTexte());
+        const ImportPruefung::Ergebnis e = ImportPruefung::Teste({Zeile(zellen)}, ProjektListe::LeseErstellerNamen());
         QCOMPARE(marken(e), markiert);
         QCOMPARE(e.ok, markiert.isEmpty());
         // Table Projekte is still there and usable.
@@ -91,20 +91,20 @@ private Q_SLOTS:
     void mehrereZeilen()
     {
         const ImportPruefung::Ergebnis e = ImportPruefung::Teste(
-            {Zeile(), Zeile(), Zeile({"5=x"}), Zeile(), Zeile({"6=Bob", "7=x"})}, ImportPruefung::LeseErstellerTexte());
+            {Zeile(), Zeile(), Zeile({"5=x"}), Zeile(), Zeile({"6=Bob", "7=x"})}, ProjektListe::LeseErstellerNamen());
         QVERIFY(!e.ok);
         QCOMPARE(e.ersteFehlerzeile, 2);
         QCOMPARE(marken(e), QStringLiteral("||5||6,7"));
 
-        const ImportPruefung::Ergebnis gut = ImportPruefung::Teste({Zeile(), Zeile()}, ImportPruefung::LeseErstellerTexte());
+        const ImportPruefung::Ergebnis gut = ImportPruefung::Teste({Zeile(), Zeile()}, ProjektListe::LeseErstellerNamen());
         QVERIFY(gut.ok);
         QCOMPARE(gut.ersteFehlerzeile, 0);
-        QVERIFY(ImportPruefung::Teste({}, ImportPruefung::LeseErstellerTexte()).ok);
+        QVERIFY(ImportPruefung::Teste({}, ProjektListe::LeseErstellerNamen()).ok);
     }
 
     void leererErstellerMitAllenTexten()
     {
-        ImportPruefung::ErstellerTexte alle;
+        ProjektListe::ErstellerNamen alle;
         for (int n = 0; n < 9; ++n)
             alle[std::size_t(n)] = QStringLiteral("Name %1").arg(n + 1);
         QCOMPARE(marken(ImportPruefung::Teste({Zeile({"6="}), Zeile({"6=name 9"})}, alle)), QStringLiteral("6|"));
@@ -115,7 +115,7 @@ private Q_SLOTS:
         // Format 2 "mm/dd/yyyy": the same day written two ways.
         GlobaleDaten::VorEin->SetDatumFormat(2);
         QCOMPARE(marken(ImportPruefung::Teste({Zeile({"7=02/29/2024", "8=29.02.2024"})},
-                                              ImportPruefung::LeseErstellerTexte())),
+                                              ProjektListe::LeseErstellerNamen())),
                  QStringLiteral("8"));
     }
 };

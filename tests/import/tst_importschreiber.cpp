@@ -19,7 +19,7 @@ private:
 
     static ImportSchreiber::Ergebnis schreibe(const QVector<QStringList> &zeilen)
     {
-        return ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ImportPruefung::LeseErstellerTexte());
+        return ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ProjektListe::LeseErstellerNamen());
     }
 
     // Inserts fail for items titled "boom".

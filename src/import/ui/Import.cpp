@@ -101,9 +101,7 @@ void Import::ErstelleRahmen(const Rahmen &r)
 
 QPushButton *Import::ErstelleDateiZeile()
 {
-    auto *dateiText = new QLabel(QStringLiteral("File:"), m_inhalt);
-    dateiText->setObjectName(QStringLiteral("DateiText"));
-    dateiText->setGeometry(20, 20, 52, 16);
+    DialogHilfsroutinen::Beschriftung(m_inhalt, "DateiText", QStringLiteral("File:"), QRect(20, 20, 52, 16));
     auto *knopf = new QPushButton(QStringLiteral("..."), m_inhalt);
     knopf->setObjectName(QStringLiteral("Datei"));
     knopf->setGeometry(74, 17, 724, 20);
@@ -165,7 +163,15 @@ void Import::SetzeSpalten(const QStringList &ueberschriften)
         m_zuordnung->SetzeFelder(ueberschriften);
 }
 
-bool Import::Teste(dclistbox *liste)
+QStringList Import::ListenUeberschriften(const dclistbox *liste)
+{
+    QStringList ueberschriften;
+    for (int c = 0; c < liste->ColumnCount(); ++c)
+        ueberschriften << liste->Heading(c);
+    return ueberschriften;
+}
+
+QVector<QStringList> Import::ListenZeilen(const dclistbox *liste)
 {
     QVector<QStringList> zeilen;
     zeilen.reserve(liste->ListCount());
@@ -175,9 +181,15 @@ bool Import::Teste(dclistbox *liste)
             z << liste->Cell(r, c);
         zeilen << z;
     }
+    return zeilen;
+}
+
+bool Import::Teste(dclistbox *liste)
+{
+    const QVector<QStringList> zeilen = ListenZeilen(liste);
     ImportPruefung::Ergebnis e;
     if (m_tabelle == QLatin1String("Projekte")) {
-        e = ImportPruefung::Teste(zeilen, ImportPruefung::LeseErstellerTexte());
+        e = ImportPruefung::Teste(zeilen, ProjektListe::LeseErstellerNamen());
     } else {
         e.ok = false;
         e.marken.fill(0, zeilen.size());
@@ -201,15 +213,8 @@ void Import::Importiere(dclistbox *liste)
 {
     if (m_tabelle != QLatin1String("Projekte") || !GlobaleDaten::Datenbank)
         return;
-    QVector<QStringList> zeilen;
-    for (int r = 0; r < liste->ListCount(); ++r) {
-        QStringList z;
-        for (int c = 0; c < liste->ColumnCount(); ++c)
-            z << liste->Cell(r, c);
-        zeilen << z;
-    }
     const ImportSchreiber::Ergebnis e =
-        ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, zeilen, ImportPruefung::LeseErstellerTexte());
+        ImportSchreiber::Importiere(*GlobaleDaten::Datenbank, ListenZeilen(liste), ProjektListe::LeseErstellerNamen());
     close();
     if (app *a = App())
         a->Aktualisieren();
@@ -236,16 +241,16 @@ QString Import::GetTrennzeichen(int index)
 
 void Import::Aktualisiere()
 {
-    ErneuereVorschau(true);
+    ErneuereVorschau(QStringLiteral("Create Preview..."));
 }
 
-void Import::ErneuereVorschau(bool mitFortschritt)
+void Import::ErneuereVorschau(const QString &fortschrittTitel)
 {
     m_buttonAenderung = true;
     {
         std::optional<Fortschritt::Scope> fortschritt;
-        if (mitFortschritt)
-            fortschritt.emplace(QStringLiteral("Create Preview..."), 0);
+        if (!fortschrittTitel.isEmpty())
+            fortschritt.emplace(fortschrittTitel, 0);
         ErstellePopUp(GetSpaltenAnzahl());
         ErstelleVorschau();
         DimOK();

@@ -73,9 +73,9 @@ protected:
     static QString GetTrennzeichen(int index);
     // Update: pop-ups, preview and buttons anew, under "Create Preview...".
     void Aktualisiere();
-    // The same, the progress window only when asked for (a dialog whose
-    // reading shows its own).
-    void ErneuereVorschau(bool mitFortschritt);
+    // The same under the progress window of that title; without a title no
+    // progress window (a dialog whose reading shows its own).
+    void ErneuereVorschau(const QString &fortschrittTitel);
     virtual int GetSpaltenAnzahl() { return 0; }
     virtual void ErstellePopUp(int n);
     virtual void ErstelleVorschau() = 0;
@@ -85,6 +85,8 @@ protected:
     virtual void SpeichereWerte();
 
     // --- shared pieces ---
+    // The headings of the list's columns.
+    static QStringList ListenUeberschriften(const dclistbox *liste);
     // The key of the stored values: window key + table.
     QString WertKey() const { return m_fensterKey + m_tabelle; }
     // Headings, stored widths and mapping labels for the main list.
@@ -116,6 +118,8 @@ protected:
     bool m_buttonAenderung = true;
 
 private:
+    // The cells of every row of the list.
+    static QVector<QStringList> ListenZeilen(const dclistbox *liste);
     void Hauptliste_KeyDown(QKeyEvent *event, bool *behandelt);
     void Loeschen_Action();
     void Anordnen();

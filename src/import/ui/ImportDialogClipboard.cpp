@@ -46,22 +46,15 @@ ImportDialogClipboard::ImportDialogClipboard()
     ErstelleRahmen({QRect(20, 215, 778, 155), QRect(628, 390, 90, 20), QRect(738, 390, 60, 20),
                     QRect(145, 390, 80, 20), QRect(20, 390, 105, 20), QStringLiteral("GetClipboard"),
                     QRect(19, 235, 780, 135)});
-    connect(m_update, &QPushButton::clicked, this, [this] { ErneuereVorschau(false); });
+    connect(m_update, &QPushButton::clicked, this, [this] { ErneuereVorschau(QString()); });
     setMinimumSize(818, 300 + (height() - 430));
     setMaximumSize(818, 32000);
 }
 
 void ImportDialogClipboard::SetzeDialog(dclistbox *liste)
 {
-    QStringList ueberschriften;
-    for (int c = 0; c < liste->ColumnCount(); ++c)
-        ueberschriften << liste->Heading(c);
-    SetzeSpalten(ueberschriften);
-    ErstellePopUp(GetSpaltenAnzahl());
-    ErstelleVorschau();
-    DimOK();
-    DimLoeschen();
-    m_buttonAenderung = false;
+    SetzeSpalten(ListenUeberschriften(liste));
+    ErneuereVorschau(QString());
 }
 
 void ImportDialogClipboard::ErstelleVorschau()

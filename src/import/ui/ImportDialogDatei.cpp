@@ -6,14 +6,13 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Debug.h"
-#include "util/Fortschritt.h"
 #include "util/Prompts.h"
+#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -47,9 +46,8 @@ ImportDialogDatei::ImportDialogDatei()
                        QStringLiteral("Blank")});
     m_trenn->setGeometry(20, 48, 117, 20);
     connect(m_trenn, qOverload<int>(&QComboBox::activated), this, &ImportDialogDatei::QuelleGeaendert);
-    auto *trennText = new QLabel(QStringLiteral("usage for  separation of columns"), m_inhalt);
-    trennText->setObjectName(QStringLiteral("ImportTrennText"));
-    trennText->setGeometry(142, 50, 442, 16);
+    DialogHilfsroutinen::Beschriftung(m_inhalt, "ImportTrennText", QStringLiteral("usage for  separation of columns"),
+                                      QRect(142, 50, 442, 16));
 
     m_zuordnung = new SpaltenZuordnung(QRect(20, 80, 778, 175), platz(), m_inhalt);
     connect(m_zuordnung, &SpaltenZuordnung::Geaendert, this, &ImportDialogDatei::QuelleGeaendert);
@@ -66,10 +64,7 @@ ImportDialogDatei::ImportDialogDatei()
 
 void ImportDialogDatei::SetzeDialog(dclistbox *liste)
 {
-    QStringList ueberschriften;
-    for (int c = 0; c < liste->ColumnCount(); ++c)
-        ueberschriften << liste->Heading(c);
-    SetzeSpalten(ueberschriften);
+    SetzeSpalten(ListenUeberschriften(liste));
     FensterRoutinen::GetFensterWert(WertKey(), 2, m_trenn, 0);
     ErstellePopUp(GetSpaltenAnzahl());
     ErstelleVorschau();
@@ -78,19 +73,25 @@ void ImportDialogDatei::SetzeDialog(dclistbox *liste)
 
 int ImportDialogDatei::GetSpaltenAnzahl()
 {
+    m_gelesen.reset();
     if (m_datei.isEmpty())
         return 0;
-    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
-    return ImportLeser::SpaltenAnzahl(e.zeilen);
+    m_gelesen = ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
+    return ImportLeser::SpaltenAnzahl(m_gelesen->zeilen);
 }
 
 void ImportDialogDatei::ErstelleVorschau()
 {
+    // The file GetSpaltenAnzahl has just read; without it the file is read
+    // here.
+    std::optional<ImportLeser::Ergebnis> gelesen;
+    gelesen.swap(m_gelesen);
     if (m_datei.isEmpty()) {
         LeereVorschau();
         return;
     }
-    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
+    const ImportLeser::Ergebnis e =
+        gelesen ? std::move(*gelesen) : ImportLeser::LeseDatei(m_datei, GetTrennzeichen(m_trenn->currentIndex()));
     if (!e.ok) {
         LeereVorschau();
         Debug::SchreibeDebug(QStringLiteral("Import file ") + m_datei + QStringLiteral(": ") + e.fehler);
@@ -107,22 +108,9 @@ void ImportDialogDatei::Datei_Action()
 {
     m_buttonAenderung = true;
     m_datei = Prompts::get().openFile(QStringLiteral("Import from file"), QLatin1String(FileTypes::pTextDatei));
-    {
-        std::optional<Fortschritt::Scope> fortschritt;
-        if (m_datei.isEmpty()) {
-            m_dateiKnopf->setText(QStringLiteral("..."));
-            m_update->setEnabled(false);
-        } else {
-            m_dateiKnopf->setText(QFileInfo(m_datei).fileName());
-            fortschritt.emplace(QStringLiteral("Create preview..."), 0);
-            m_update->setEnabled(true);
-        }
-        ErstellePopUp(GetSpaltenAnzahl());
-        ErstelleVorschau();
-        DimOK();
-    }
-    DimLoeschen();
-    m_buttonAenderung = false;
+    m_dateiKnopf->setText(m_datei.isEmpty() ? QStringLiteral("...") : QFileInfo(m_datei).fileName());
+    m_update->setEnabled(!m_datei.isEmpty());
+    ErneuereVorschau(m_datei.isEmpty() ? QString() : QStringLiteral("Create preview..."));
 }
 
 void ImportDialogDatei::SpeichereWerte()

@@ -2,6 +2,8 @@
 
 #include "Import.h"
 
+#include <optional>
+
 class QComboBox;
 
 // "Import from file": a delimited text file, its separator chosen in a
@@ -30,4 +32,7 @@ private:
     QPushButton *m_dateiKnopf;
     QComboBox *m_trenn;
     QString m_datei;
+    // The file as GetSpaltenAnzahl read it, for the preview that follows
+    // at once.
+    std::optional<ImportLeser::Ergebnis> m_gelesen;
 };

@@ -12,7 +12,6 @@
 #include "util/ui/dclistbox.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -62,10 +61,7 @@ ImportDialogExcel::ImportDialogExcel()
 
 void ImportDialogExcel::SetzeDialog(dclistbox *liste)
 {
-    QStringList ueberschriften;
-    for (int c = 0; c < liste->ColumnCount(); ++c)
-        ueberschriften << liste->Heading(c);
-    SetzeSpalten(ueberschriften);
+    SetzeSpalten(ListenUeberschriften(liste));
     // The workbook of the last import, while it is there.
     QString pfad;
     if (Voreinstellungen *v = GlobaleDaten::VorEin.get(); v && v->GetFensterWert(WertKey(), 3, pfad)
@@ -118,7 +114,7 @@ void ImportDialogExcel::ErstelleVorschau()
 
 void ImportDialogExcel::GetExcel_Action()
 {
-    ErneuereVorschau(false);
+    ErneuereVorschau(QString());
 }
 
 void ImportDialogExcel::Datei_Action()

@@ -3,21 +3,18 @@
 #include "core/FileTypes.h"
 #include "output/XMLExport.h"
 #include "util/Debug.h"
-#include "util/Fortschritt.h"
 #include "util/Prompts.h"
+#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
 
 ImportDialogXML::ImportDialogXML()
     : Import(QStringLiteral("XMLImport"), QStringLiteral("Import from XML-File"), QSize(804, 220))
 {
     setObjectName(QStringLiteral("ImportDialogXML"));
-    auto *ordnerText = new QLabel(QStringLiteral("File:"), m_inhalt);
-    ordnerText->setObjectName(QStringLiteral("OrdnerText"));
-    ordnerText->setGeometry(20, 20, 52, 16);
+    DialogHilfsroutinen::Beschriftung(m_inhalt, "OrdnerText", QStringLiteral("File:"), QRect(20, 20, 52, 16));
     m_dateiKnopf = new QPushButton(QStringLiteral("..."), m_inhalt);
     m_dateiKnopf->setObjectName(QStringLiteral("Datei"));
     m_dateiKnopf->setGeometry(74, 18, 710, 20);
@@ -56,10 +53,7 @@ void ImportDialogXML::ErstelleVorschau()
         LeereVorschau();
         return;
     }
-    QStringList namen;
-    for (int c = 0; c < m_liste->ColumnCount(); ++c)
-        namen << m_liste->Heading(c);
-    const ImportLeser::Ergebnis e = ImportLeser::LeseXMLDatei(m_datei, namen);
+    const ImportLeser::Ergebnis e = ImportLeser::LeseXMLDatei(m_datei, ListenUeberschriften(m_liste));
     if (!e.ok) {
         // Nothing of a file that cannot be read is shown or imported.
         LeereVorschau();
@@ -74,19 +68,7 @@ void ImportDialogXML::Datei_Action()
 {
     m_buttonAenderung = true;
     m_datei = Prompts::get().openFile(QStringLiteral("Import from XML-File"), QLatin1String(FileTypes::pXMLDatei));
-    {
-        std::optional<Fortschritt::Scope> fortschritt;
-        if (m_datei.isEmpty()) {
-            m_dateiKnopf->setText(QStringLiteral("..."));
-            m_update->setEnabled(false);
-        } else {
-            m_dateiKnopf->setText(QFileInfo(m_datei).absoluteFilePath());
-            fortschritt.emplace(QStringLiteral("Create preview..."), 0);
-            m_update->setEnabled(true);
-        }
-        ErstelleVorschau();
-        DimOK();
-    }
-    DimLoeschen();
-    m_buttonAenderung = false;
+    m_dateiKnopf->setText(m_datei.isEmpty() ? QStringLiteral("...") : QFileInfo(m_datei).absoluteFilePath());
+    m_update->setEnabled(!m_datei.isEmpty());
+    ErneuereVorschau(m_datei.isEmpty() ? QString() : QStringLiteral("Create preview..."));
 }
