@@ -136,7 +136,7 @@ void Graphiken::DruckeAufDrucker(bool jaehrlich)
 void Graphiken::DruckeCUPS(bool jaehrlich)
 {
     DruckCUPS dialog(this);
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier;
     int breite = 0;
     int hoehe = 0;
@@ -165,7 +165,7 @@ void Graphiken::DruckePDF(bool jaehrlich)
 {
     DruckPDF dialog(this);
     dialog.DisableBorder();
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier;
     QString ausrichtung;
     QString schrift;

@@ -10,7 +10,7 @@ class TagPopup;
 // The modal dialog "Print" of the CUPS path (Linux): paper, resolution, the
 // page picture's border, left margin, width and height in pixels, and the
 // two command templates. Made anew for each use and shown through the
-// prompts (Prompts::modalDialog with the name "DruckCUPS"); afterwards the
+// prompts (Prompts::modalDialog; its objectName is "DruckCUPS"); afterwards the
 // caller reads one form of GetWerte.
 //
 // Paper and resolution compute the four measures (points times 2, 4 or 8);

@@ -129,7 +129,7 @@ void druckeAufDrucker(dclistbox *liste, const QString &titel)
 void druckeMitCUPS(dclistbox *liste, const QString &titel)
 {
     DruckCUPS dialog(liste->window());
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier;
     int faktor = 0, dpi = 0, breite = 0, hoehe = 0;
     const bool ok = dialog.GetWerte(papier, faktor, dpi, breite, hoehe, LinkerRandSkaliert, DruckRandSkaliert);
@@ -180,7 +180,7 @@ void DruckeListePDF(dclistbox *liste, bool, const QString &titel, bool)
     if (!liste)
         return;
     DruckPDF dialog(liste->window());
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier, ausrichtung, schriftArt;
     int groesse = 0;
     const bool ok = dialog.GetWerte(papier, ausrichtung, schriftArt, groesse, LinkerRandSkaliert, DruckRandSkaliert);
