@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
-
 namespace {
 
 const QString wertKey = QStringLiteral("WerteCUPS");
@@ -34,12 +32,6 @@ struct Aufloesung
     int faktor; // pixels per point
 };
 const Aufloesung aufloesungen[] = {{150, 2}, {300, 4}, {600, 8}};
-
-int zahlAm(const QString &text)
-{
-    const qint64 v = Database::leadingInteger(text);
-    return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
-}
 
 // Controls inside a group box are placed in window coordinates here and
 // moved into the box.
@@ -192,10 +184,10 @@ void DruckCUPS::SpeichereWerte()
     const int aufloesung = m_druckAufloesung->currentIndex();
     if (aufloesung >= 0 && aufloesung < 3)
         m_skalierfaktorSave = aufloesungen[aufloesung].faktor;
-    m_breiteSave = zahlAm(m_breite->text());
-    m_hoeheSave = zahlAm(m_hoehe->text());
-    m_linksSave = zahlAm(m_links->text());
-    m_randSave = zahlAm(m_rand->text());
+    m_breiteSave = Database::leadingInt(m_breite->text());
+    m_hoeheSave = Database::leadingInt(m_hoehe->text());
+    m_linksSave = Database::leadingInt(m_links->text());
+    m_randSave = Database::leadingInt(m_rand->text());
 }
 
 void DruckCUPS::OK_Action()
