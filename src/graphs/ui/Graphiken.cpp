@@ -82,11 +82,6 @@ void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOff
     m_graph.ZeichneGraphik(anzahl, jaehrlich, g, xOffset, yOffset, skalier);
 }
 
-int Graphiken::GetGraphikBreite(int anzahl)
-{
-    return m_graph.GetGraphikBreite(anzahl);
-}
-
 void Graphiken::Drucken(bool jaehrlich)
 {
     if (::Drucken::IsDruckenPDF(false))

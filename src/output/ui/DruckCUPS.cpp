@@ -85,7 +85,7 @@ DruckCUPS::DruckCUPS(QWidget *parent) : QDialog(parent)
     details->setObjectName(QStringLiteral("Detailbox"));
     details->setGeometry(20, 80, 319, 87);
     const QPoint d(20, 80);
-    m_randText = beschriftung(details, "RandText", QStringLiteral("Border:"), QRect(29, 110, 47, 16), d);
+    beschriftung(details, "RandText", QStringLiteral("Border:"), QRect(29, 110, 47, 16), d);
     m_rand = feld(details, "Rand", QRect(72, 107, 50, 22), d);
     beschriftung(details, "PixelText", QStringLiteral("Pixel"), QRect(128, 110, 35, 16), d);
     beschriftung(details, "LinksText", QStringLiteral("Left:"), QRect(29, 140, 47, 16), d);
@@ -257,9 +257,4 @@ bool DruckCUPS::GetWerte(QString &papier, int &breite, int &hoehe) const
     breite = m_breiteSave;
     hoehe = m_hoeheSave;
     return m_okGedrueckt;
-}
-
-void DruckCUPS::SetzeOben()
-{
-    m_randText->setText(QStringLiteral("Top:"));
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TagPopup;
@@ -35,9 +34,6 @@ public:
     // Paper, width and height.
     bool GetWerte(QString &papier, int &breite, int &hoehe) const;
 
-    // Names the border field's label "Top:".
-    void SetzeOben();
-
     void done(int result) override;
 
 private:
@@ -54,7 +50,6 @@ private:
 
     TagPopup *m_papierformat;
     TagPopup *m_druckAufloesung;
-    QLabel *m_randText;
     QLineEdit *m_rand;
     QLineEdit *m_links;
     QLineEdit *m_breite;
