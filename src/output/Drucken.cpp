@@ -328,17 +328,14 @@ bool PdfZiel::NeueSeite()
 }
 
 CupsZiel::CupsZiel(const QString &papier, QImage &bild, const QFont &schrift)
-    : m_papier(papier), m_bild(bild), m_painter(new QPainter)
+    : m_papier(papier), m_bild(bild), m_painter(std::make_unique<QPainter>())
 {
     m_bild.fill(Qt::white);
     m_painter->begin(&m_bild);
     m_painter->setFont(schrift);
 }
 
-CupsZiel::~CupsZiel()
-{
-    delete m_painter;
-}
+CupsZiel::~CupsZiel() = default;
 
 QPainter &CupsZiel::Flaeche()
 {
