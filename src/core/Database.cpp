@@ -623,3 +623,9 @@ qint64 Database::leadingInteger(const QString &text)
     }
     return negative ? -value : value;
 }
+
+int Database::leadingInt(const QString &text)
+{
+    const qint64 v = leadingInteger(text);
+    return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
+}

@@ -155,6 +155,8 @@ public:
     // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
     // digits; 0 when there are none; saturates instead of overflowing.
     static qint64 leadingInteger(const QString &text);
+    // leadingInteger clamped to the range of int ("12.5" 12, "7px" 7, "x" 0).
+    static int leadingInt(const QString &text);
 
     // For the few places that need the connection itself.
     QSqlDatabase connection() const;

@@ -22,16 +22,6 @@ QString flagText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-int zahl(const QString &text)
-{
-    const qint64 v = Database::leadingInteger(text);
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(v);
-}
-
 } // namespace
 
 Voreinstellungen::Voreinstellungen(bool oeffnen)
@@ -168,7 +158,7 @@ QString Voreinstellungen::LeseText(const QString &feld, const QString &vorgabe, 
 int Voreinstellungen::LeseZahl(const QString &feld, int vorgabe, int nummer)
 {
     QString wert;
-    return LadeFeld(feld, nummer, wert) ? zahl(wert) : vorgabe;
+    return LadeFeld(feld, nummer, wert) ? Database::leadingInt(wert) : vorgabe;
 }
 
 bool Voreinstellungen::LeseFlag(const QString &feld, bool vorgabe)
@@ -196,7 +186,7 @@ bool Voreinstellungen::GetFensterInfo(const QString &fenster, int &left, int &to
     if (!LadeFeld(QStringLiteral("Win") + fenster, 1, wert))
         return false;
     const QStringList f = wert.split(QLatin1Char(','));
-    auto feldZahl = [&](int i) { return i < f.size() ? zahl(f.at(i)) : 0; };
+    auto feldZahl = [&](int i) { return i < f.size() ? Database::leadingInt(f.at(i)) : 0; };
     left = feldZahl(0);
     top = feldZahl(1);
     width = feldZahl(2);
@@ -292,7 +282,7 @@ bool Voreinstellungen::IsPapierformatOK(const QString &text)
     QString pruef;
     if (!LadeFeld(QStringLiteral("PapierformatPruef"), 1, pruef))
         return true;
-    return zahl(pruef) == text.size();
+    return Database::leadingInt(pruef) == text.size();
 }
 
 QString Voreinstellungen::GetPapierformat()
@@ -339,7 +329,7 @@ QColor Voreinstellungen::GetListFarbe()
     if (!LadeFeld(QStringLiteral("ListFarbe"), 1, wert))
         return QColor(237, 243, 254);
     const QStringList f = wert.split(QLatin1Char(','));
-    auto teil = [&](int i) { return qBound(0, i < f.size() ? zahl(f.at(i)) : 0, 255); };
+    auto teil = [&](int i) { return qBound(0, i < f.size() ? Database::leadingInt(f.at(i)) : 0, 255); };
     return QColor(teil(0), teil(1), teil(2));
 }
 
@@ -389,7 +379,7 @@ int Voreinstellungen::GetDatumFormat()
 {
     QString wert;
     if (LadeFeld(QStringLiteral("DatumFormat"), 1, wert)) {
-        const int f = zahl(wert);
+        const int f = Database::leadingInt(wert);
         // Only 0, 1 and 2 are formats; anything else written by hand counts as 0.
         return (f >= 0 && f <= 2) ? f : 0;
     }

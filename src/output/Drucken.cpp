@@ -156,10 +156,10 @@ int untereGrenze(QPainter &g)
     return g.device()->height() - StringUtils::TextHeight(g) - DruckRandSkaliert;
 }
 
-// One page: the headings and the rows that fit. False when the rows ran out.
-bool DruckeSeite(const DruckListe &liste, int p, QPainter &g, bool zeichnen, int skalierung, int schriftGroesse)
+// One page: the headings and the rows that fit, in the columns at pos
+// (CalcSpaltenPos). False when the rows ran out.
+bool DruckeSeite(const DruckListe &liste, int p, QPainter &g, bool zeichnen, const QVector<int> &pos)
 {
-    const QVector<int> pos = CalcSpaltenPos(g, liste, skalierung, schriftGroesse);
     if (zeichnen)
         DruckeUeberschrift(g, p, liste, pos);
     const int h = StringUtils::TextHeight(g);
@@ -328,17 +328,14 @@ bool PdfZiel::NeueSeite()
 }
 
 CupsZiel::CupsZiel(const QString &papier, QImage &bild, const QFont &schrift)
-    : m_papier(papier), m_bild(bild), m_painter(new QPainter)
+    : m_papier(papier), m_bild(bild), m_painter(std::make_unique<QPainter>())
 {
     m_bild.fill(Qt::white);
     m_painter->begin(&m_bild);
     m_painter->setFont(schrift);
 }
 
-CupsZiel::~CupsZiel()
-{
-    delete m_painter;
-}
+CupsZiel::~CupsZiel() = default;
 
 QPainter &CupsZiel::Flaeche()
 {
@@ -380,6 +377,8 @@ Ende DruckeDokument(const DruckListe &liste, const QString &titel, int skalierun
         return Ende::ZuKlein;
     }
 
+    // The same on every page: the page size, the margins and the font stay.
+    const QVector<int> pos = CalcSpaltenPos(ziel.Flaeche(), liste, skalierung, schriftGroesse);
     for (int p = 1; p <= ziel.LetzteSeite(); ++p) {
         const bool zeichnen = IsDrucken(ziel, p);
         if (zeichnen) {
@@ -388,7 +387,7 @@ Ende DruckeDokument(const DruckListe &liste, const QString &titel, int skalierun
             ziel.SetzeGezeichnet();
             DruckeRahmen(p, titel, ziel.Flaeche(), LinkerRandSkaliert, DruckRandSkaliert);
         }
-        if (!DruckeSeite(liste, p, ziel.Flaeche(), zeichnen, skalierung, schriftGroesse))
+        if (!DruckeSeite(liste, p, ziel.Flaeche(), zeichnen, pos))
             return Ende::Fertig;
         if (zwischenDenSeiten())
             return Ende::Abgebrochen;

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <climits>
+#include <memory>
 
 class PdfDokument;
 class QAbstractItemModel;
@@ -152,7 +153,7 @@ public:
 private:
     QString m_papier;
     QImage &m_bild;
-    QPainter *m_painter;
+    std::unique_ptr<QPainter> m_painter;
 };
 
 // --- a run ----------------------------------------------------------------------------

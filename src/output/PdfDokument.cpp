@@ -4,7 +4,6 @@
 #include "PdfTextKarte.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -13,26 +12,19 @@
 
 namespace {
 
-QPageSize::PageSizeId papierId(const QString &papier, bool *bekannt = nullptr)
+// The paper of a code; A4 for an unknown one.
+QPageSize::PageSizeId papierId(const QString &papier)
 {
     const QString p = papier.trimmed().toLower();
-    QPageSize::PageSizeId id = QPageSize::A4;
-    bool ok = true;
     if (p == QLatin1String("a3"))
-        id = QPageSize::A3;
-    else if (p == QLatin1String("a4"))
-        id = QPageSize::A4;
-    else if (p == QLatin1String("a5"))
-        id = QPageSize::A5;
-    else if (p == QLatin1String("letter"))
-        id = QPageSize::Letter;
-    else if (p == QLatin1String("legal"))
-        id = QPageSize::Legal;
-    else
-        ok = false;
-    if (bekannt)
-        *bekannt = ok;
-    return id;
+        return QPageSize::A3;
+    if (p == QLatin1String("a5"))
+        return QPageSize::A5;
+    if (p == QLatin1String("letter"))
+        return QPageSize::Letter;
+    if (p == QLatin1String("legal"))
+        return QPageSize::Legal;
+    return QPageSize::A4;
 }
 
 QString xml(const QString &text)
@@ -97,13 +89,6 @@ PdfDokument::~PdfDokument()
         d->painter.end();
 }
 
-bool PdfDokument::IstPapier(const QString &papier)
-{
-    bool bekannt = false;
-    papierId(papier, &bekannt);
-    return bekannt;
-}
-
 void PdfDokument::SetAuthor(const QString &text)
 {
     d->autor = text;
@@ -127,11 +112,6 @@ void PdfDokument::SetTitle(const QString &text)
     d->titel = text;
     d->setzeMetadaten();
 }
-
-QString PdfDokument::Author() const { return d->autor; }
-QString PdfDokument::Creator() const { return d->ersteller; }
-QString PdfDokument::Keywords() const { return d->stichworte; }
-QString PdfDokument::Title() const { return d->titel; }
 
 void PdfDokument::SetFont(const QString &familie, const QString &stil, int groesse)
 {
@@ -172,21 +152,6 @@ int PdfDokument::GetHeight() const
 QPainter &PdfDokument::Painter()
 {
     return d->painter;
-}
-
-void PdfDokument::Text(double x, double y, const QString &text)
-{
-    if (d->painter.isActive())
-        d->painter.drawText(QPointF(x, y), text);
-}
-
-void PdfDokument::Image(const QImage &bild, double x, double y, double w, double h)
-{
-    if (!d->painter.isActive() || bild.isNull())
-        return;
-    if (h <= 0)
-        h = w * bild.height() / bild.width();
-    d->painter.drawImage(QRectF(x, y, w, h), bild);
 }
 
 bool PdfDokument::Output(const QString &pfad, QString *fehler)

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QImage;
 class QPainter;
 
 // A PDF document written with QPdfWriter, in the terms its callers use:
@@ -25,18 +24,11 @@ public:
     PdfDokument(const PdfDokument &) = delete;
     PdfDokument &operator=(const PdfDokument &) = delete;
 
-    // Whether the code is one of the five paper codes.
-    static bool IstPapier(const QString &papier);
-
     // The document information (before the first page).
     void SetAuthor(const QString &text);
     void SetCreator(const QString &text);
     void SetKeywords(const QString &text);
     void SetTitle(const QString &text);
-    QString Author() const;
-    QString Creator() const;
-    QString Keywords() const;
-    QString Title() const;
 
     // The font of the text that follows (Drucken::Schrift): style "B" is
     // bold, "" regular; size in points, 0 or less the default size.
@@ -51,12 +43,6 @@ public:
     // The painter of the current page (units: points). Valid from the first
     // AddPage until Output.
     QPainter &Painter();
-
-    // A text with its baseline starting at (x, y), in the current font.
-    void Text(double x, double y, const QString &text);
-    // The picture with its top-left corner at (x, y), w wide and h high; h
-    // 0 keeps the picture's proportions.
-    void Image(const QImage &bild, double x, double y, double w, double h);
 
     // Ends the document and writes it to the file. False with the reason in
     // fehler when the file cannot be written; nothing half-written is left.

@@ -66,10 +66,10 @@ public:
     // Qt's print dialog for the printer; true when the user chose to print,
     // the printer then holds the choices (printer, page range, copies ...).
     virtual bool printDialog(QPrinter &printer) = 0;
-    // Shows one of the program's own modal dialogs (name: its objectName,
+    // Shows one of the program's own modal dialogs (known by its objectName,
     // such as "DruckPDF"); true when it was accepted. The dialog hands back
     // its values itself (its GetWerte).
-    virtual bool modalDialog(QDialog &dialog, const QString &name) = 0;
+    virtual bool modalDialog(QDialog &dialog) = 0;
 };
 
 // Answers every question with "Cancel" and writes messages to stderr.
@@ -88,5 +88,5 @@ public:
     bool chooseColor(QColor &, const QString &) override { return false; }
     bool pageSetup(QPageLayout &) override { return false; }
     bool printDialog(QPrinter &) override { return false; }
-    bool modalDialog(QDialog &, const QString &) override { return false; }
+    bool modalDialog(QDialog &) override { return false; }
 };

@@ -347,6 +347,28 @@ private Q_SLOTS:
         QFETCH(qint64, value);
         QCOMPARE(Database::leadingInteger(text), value);
     }
+
+    void leadingInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "12" << 12;
+        QTest::newRow("fraction") << "12.5" << 12;
+        QTest::newRow("unit") << "7px" << 7;
+        QTest::newRow("no digits") << "x" << 0;
+        QTest::newRow("negative") << " -7" << -7;
+        QTest::newRow("int max") << "2147483647" << std::numeric_limits<int>::max();
+        QTest::newRow("above int") << "2147483648" << std::numeric_limits<int>::max();
+        QTest::newRow("below int") << "-2147483649" << std::numeric_limits<int>::min();
+        QTest::newRow("huge") << "99999999999999999999999" << std::numeric_limits<int>::max();
+    }
+
+    void leadingInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(Database::leadingInt(text), value);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabase)

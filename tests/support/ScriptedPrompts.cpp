@@ -1,5 +1,7 @@
 #include "ScriptedPrompts.h"
 
+#include <QDialog>
+
 ScriptedPrompts::ScriptedPrompts()
 {
     Prompts::install(this);
@@ -155,8 +157,9 @@ bool ScriptedPrompts::printDialog(QPrinter &printer)
     return a && a->printer && a->printer(printer);
 }
 
-bool ScriptedPrompts::modalDialog(QDialog &dialog, const QString &name)
+bool ScriptedPrompts::modalDialog(QDialog &dialog)
 {
+    const QString name = dialog.objectName();
     m_asked.append({QStringLiteral("dialog"), name, QString()});
     if (m_answers.empty() || m_answers.front().kind != QLatin1String("dialog")
         || m_answers.front().value.toString() != name) {

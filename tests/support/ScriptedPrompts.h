@@ -76,7 +76,7 @@ public:
     bool chooseColor(QColor &color, const QString &title) override;
     bool pageSetup(QPageLayout &layout) override;
     bool printDialog(QPrinter &printer) override;
-    bool modalDialog(QDialog &dialog, const QString &name) override;
+    bool modalDialog(QDialog &dialog) override;
 
 private:
     struct Answer

@@ -1,16 +1,12 @@
 #include "Graphiken.h"
 
-#include "core/FileTypes.h"
-#include "core/GlobaleDaten.h"
-#include "core/Papierformat.h"
-#include "core/Voreinstellungen.h"
-#include "core/ui/Anbindung.h"
 #include "core/ui/HauptMenue.h"
 #include "output/Drucken.h"
 #include "output/PdfDokument.h"
 #include "output/PrintString.h"
 #include "output/ui/DruckCUPS.h"
 #include "output/ui/DruckPDF.h"
+#include "output/ui/DruckSchritte.h"
 #include "util/Prompts.h"
 #include "util/StringUtils.h"
 #include "util/ui/DialogHilfsroutinen.h"
@@ -32,12 +28,6 @@ using GraphRechnung::Ganz;
 
 // The printer draws at most one unit per point.
 constexpr int kDruckerAufloesung = 72;
-
-void BegrenzeAufloesung(QPrinter &drucker)
-{
-    if (drucker.resolution() > kDruckerAufloesung)
-        drucker.setResolution(kDruckerAufloesung);
-}
 
 // The picture format of a file name: its extension when Qt writes that
 // format, else PNG.
@@ -82,11 +72,6 @@ void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOff
     m_graph.ZeichneGraphik(anzahl, jaehrlich, g, xOffset, yOffset, skalier);
 }
 
-int Graphiken::GetGraphikBreite(int anzahl)
-{
-    return m_graph.GetGraphikBreite(anzahl);
-}
-
 void Graphiken::Drucken(bool jaehrlich)
 {
     if (::Drucken::IsDruckenPDF(false))
@@ -102,30 +87,21 @@ void Graphiken::Drucken(bool jaehrlich)
 void Graphiken::DruckeAufDrucker(bool jaehrlich)
 {
     QPrinter drucker(QPrinter::HighResolution);
-    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
-        if (const auto layout = Papierformat::AusText(v->GetPapierformat()))
-            drucker.setPageLayout(*layout);
-    }
-    BegrenzeAufloesung(drucker);
-    if (!Prompts::get().printDialog(drucker))
+    if (!::Drucken::FrageDrucker(drucker, kDruckerAufloesung))
         return;
-    BegrenzeAufloesung(drucker);
     // Every copy on a sheet of its own: a printer that makes the copies
     // itself gets the page once, else each copy is a page of its own.
     const int kopien = drucker.supportsMultipleCopies() ? 1 : std::max(1, drucker.copyCount());
     QPainter g;
-    if (!g.begin(&drucker)) {
-        Prompts::get().message(QStringLiteral("The printer could not be started."));
+    if (!::Drucken::StarteDrucker(g, drucker))
         return;
-    }
+    ::Drucken::DruckerZiel ziel(drucker, g);
     const int hoehe = StringUtils::TextHeight(g);
     const double skala =
         GraphRechnung::SeitenSkala(g.device()->width(), g.device()->height(), m_graphikBreite, hoehe, 10);
     for (int kopie = 1; kopie <= kopien; ++kopie) {
-        if (kopie > 1 && !drucker.newPage()) {
-            Prompts::get().message(QStringLiteral("The printer did not take the next page."));
+        if (kopie > 1 && !ziel.NeueSeite())
             break;
-        }
         ::Drucken::DruckeRahmen(1, windowTitle(), g, 50, 5);
         if (skala > 0)
             ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-3 * hoehe / skala), skala);
@@ -136,19 +112,15 @@ void Graphiken::DruckeAufDrucker(bool jaehrlich)
 void Graphiken::DruckeCUPS(bool jaehrlich)
 {
     DruckCUPS dialog(this);
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier;
     int breite = 0;
     int hoehe = 0;
     if (!dialog.GetWerte(papier, breite, hoehe))
         return;
-    QImage bild = breite > 0 && hoehe > 0 ? QImage(breite, hoehe, QImage::Format_RGB32) : QImage();
-    if (bild.isNull()) {
-        Prompts::get().message(StringUtils::ErsetzeText(
-            QStringLiteral("A page picture of ^1 x ^2 pixels cannot be made."), QString::number(breite),
-            QString::number(hoehe)));
+    QImage bild = ::Drucken::SeitenBild(breite, hoehe);
+    if (bild.isNull())
         return;
-    }
     bild.fill(Qt::white);
     {
         QPainter g(&bild);
@@ -165,7 +137,7 @@ void Graphiken::DruckePDF(bool jaehrlich)
 {
     DruckPDF dialog(this);
     dialog.DisableBorder();
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier;
     QString ausrichtung;
     QString schrift;
@@ -175,8 +147,7 @@ void Graphiken::DruckePDF(bool jaehrlich)
     if (!dialog.GetWerte(papier, ausrichtung, schrift, groesse, links, rand))
         return;
     // The file is named before the document is made.
-    const QString pfad = Prompts::get().saveFile(QStringLiteral("Save as PDF"), QStringLiteral("Mac-Vosket.pdf"),
-                                                 QString::fromLatin1(FileTypes::pPDFDatei));
+    const QString pfad = ::Drucken::FragePDFDatei();
     if (pfad.isEmpty())
         return;
 
@@ -191,13 +162,7 @@ void Graphiken::DruckePDF(bool jaehrlich)
     ::Drucken::DruckeRahmen(1, windowTitle(), g, Ganz(50 * skala), Ganz(5 * skala));
     if (skala > 0)
         ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-6 * zeile / skala), skala);
-    QString fehler;
-    if (!pdf.Output(pfad, &fehler)) {
-        DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
-        return;
-    }
-    if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)
-        oeffne(QUrl::fromLocalFile(pfad));
+    ::Drucken::SchreibePDF(pdf, pfad);
 }
 
 void Graphiken::ExportiereBild(bool jaehrlich)

@@ -29,8 +29,6 @@ protected:
 
     // Draws the chart of the first anzahl counts (see GraphZeichnung).
     void ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOffset, int yOffset, double skalier);
-    // The chart's width in device pixels at the scale of the last drawing.
-    int GetGraphikBreite(int anzahl);
 
     // The output commands; jaehrlich labels the periods as years.
     // Print: into a PDF file when the preferences say so, through the CUPS

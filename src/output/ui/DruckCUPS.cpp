@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
-
 namespace {
 
 const QString wertKey = QStringLiteral("WerteCUPS");
@@ -34,12 +32,6 @@ struct Aufloesung
     int faktor; // pixels per point
 };
 const Aufloesung aufloesungen[] = {{150, 2}, {300, 4}, {600, 8}};
-
-int zahlAm(const QString &text)
-{
-    const qint64 v = Database::leadingInteger(text);
-    return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
-}
 
 // Controls inside a group box are placed in window coordinates here and
 // moved into the box.
@@ -93,7 +85,7 @@ DruckCUPS::DruckCUPS(QWidget *parent) : QDialog(parent)
     details->setObjectName(QStringLiteral("Detailbox"));
     details->setGeometry(20, 80, 319, 87);
     const QPoint d(20, 80);
-    m_randText = beschriftung(details, "RandText", QStringLiteral("Border:"), QRect(29, 110, 47, 16), d);
+    beschriftung(details, "RandText", QStringLiteral("Border:"), QRect(29, 110, 47, 16), d);
     m_rand = feld(details, "Rand", QRect(72, 107, 50, 22), d);
     beschriftung(details, "PixelText", QStringLiteral("Pixel"), QRect(128, 110, 35, 16), d);
     beschriftung(details, "LinksText", QStringLiteral("Left:"), QRect(29, 140, 47, 16), d);
@@ -192,10 +184,10 @@ void DruckCUPS::SpeichereWerte()
     const int aufloesung = m_druckAufloesung->currentIndex();
     if (aufloesung >= 0 && aufloesung < 3)
         m_skalierfaktorSave = aufloesungen[aufloesung].faktor;
-    m_breiteSave = zahlAm(m_breite->text());
-    m_hoeheSave = zahlAm(m_hoehe->text());
-    m_linksSave = zahlAm(m_links->text());
-    m_randSave = zahlAm(m_rand->text());
+    m_breiteSave = Database::leadingInt(m_breite->text());
+    m_hoeheSave = Database::leadingInt(m_hoehe->text());
+    m_linksSave = Database::leadingInt(m_links->text());
+    m_randSave = Database::leadingInt(m_rand->text());
 }
 
 void DruckCUPS::OK_Action()
@@ -265,9 +257,4 @@ bool DruckCUPS::GetWerte(QString &papier, int &breite, int &hoehe) const
     breite = m_breiteSave;
     hoehe = m_hoeheSave;
     return m_okGedrueckt;
-}
-
-void DruckCUPS::SetzeOben()
-{
-    m_randText->setText(QStringLiteral("Top:"));
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TagPopup;
@@ -10,7 +9,7 @@ class TagPopup;
 // The modal dialog "Print" of the CUPS path (Linux): paper, resolution, the
 // page picture's border, left margin, width and height in pixels, and the
 // two command templates. Made anew for each use and shown through the
-// prompts (Prompts::modalDialog with the name "DruckCUPS"); afterwards the
+// prompts (Prompts::modalDialog; its objectName is "DruckCUPS"); afterwards the
 // caller reads one form of GetWerte.
 //
 // Paper and resolution compute the four measures (points times 2, 4 or 8);
@@ -35,9 +34,6 @@ public:
     // Paper, width and height.
     bool GetWerte(QString &papier, int &breite, int &hoehe) const;
 
-    // Names the border field's label "Top:".
-    void SetzeOben();
-
     void done(int result) override;
 
 private:
@@ -54,7 +50,6 @@ private:
 
     TagPopup *m_papierformat;
     TagPopup *m_druckAufloesung;
-    QLabel *m_randText;
     QLineEdit *m_rand;
     QLineEdit *m_links;
     QLineEdit *m_breite;

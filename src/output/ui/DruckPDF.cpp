@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
-
 using DialogHilfsroutinen::Beschriftung;
 using DialogHilfsroutinen::Textfeld;
 
@@ -23,13 +21,6 @@ namespace {
 const QString wertKey = QStringLiteral("WertePDF");
 
 const char *const papierCodes[] = {"a3", "a4", "a5", "letter", "legal"};
-
-// The number a text begins with, made whole ("12.5" 12, "7px" 7, "x" 0).
-int zahlAm(const QString &text)
-{
-    const qint64 v = Database::leadingInteger(text);
-    return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
-}
 
 TagPopup *popup(QWidget *eltern, const char *name, const QStringList &zeilen, const QRect &platz)
 {
@@ -162,9 +153,9 @@ void DruckPDF::SpeichereWerte()
     else if (m_ausrichtung->currentIndex() == 1)
         m_ausrichtungSave = QStringLiteral("l");
     m_schriftArtSave = m_schriftArt->currentText();
-    m_schriftGroesseSave = zahlAm(m_schriftGroesse->currentText());
-    m_blattRandSave = zahlAm(m_blattRand->text());
-    m_blattLinksSave = zahlAm(m_blattLinks->text());
+    m_schriftGroesseSave = Database::leadingInt(m_schriftGroesse->currentText());
+    m_blattRandSave = Database::leadingInt(m_blattRand->text());
+    m_blattLinksSave = Database::leadingInt(m_blattLinks->text());
 }
 
 void DruckPDF::OK_Action()

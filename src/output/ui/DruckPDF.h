@@ -9,7 +9,7 @@ class TagPopup;
 
 // The modal dialog "Export to PDF": paper, orientation, font, size, border
 // and left border of a PDF. Made anew for each use and shown through the
-// prompts (Prompts::modalDialog with the name "DruckPDF"); afterwards the
+// prompts (Prompts::modalDialog; its objectName is "DruckPDF"); afterwards the
 // caller reads GetWerte.
 //
 // It shows the values remembered under "WertePDF" when it is made, and

@@ -2,17 +2,13 @@
 
 #include "DruckCUPS.h"
 #include "DruckPDF.h"
+#include "DruckSchritte.h"
 
-#include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
-#include "core/Papierformat.h"
 #include "core/Voreinstellungen.h"
-#include "core/ui/Anbindung.h"
 #include "output/Drucken.h"
 #include "output/PdfDokument.h"
 #include "util/Prompts.h"
-#include "util/StringUtils.h"
-#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QImage>
@@ -27,27 +23,6 @@ namespace {
 
 // Printers may offer more; the list needs no more than this.
 constexpr int hoechsteAufloesung = 600;
-
-// The pages of Qt's printer, in the page range chosen in its dialog.
-class DruckerZiel : public DruckZiel
-{
-public:
-    DruckerZiel(QPrinter &drucker, QPainter &painter) : m_drucker(drucker), m_painter(painter) {}
-    QPainter &Flaeche() override { return m_painter; }
-    int ErsteSeite() const override { return m_drucker.fromPage() > 0 ? m_drucker.fromPage() : 1; }
-    int LetzteSeite() const override { return m_drucker.toPage() > 0 ? m_drucker.toPage() : INT_MAX; }
-    bool NeueSeite() override
-    {
-        if (m_drucker.newPage())
-            return true;
-        Prompts::get().message(QStringLiteral("The printer did not take the next page."));
-        return false;
-    }
-
-private:
-    QPrinter &m_drucker;
-    QPainter &m_painter;
-};
 
 DruckListe druckListe(dclistbox *liste)
 {
@@ -68,23 +43,11 @@ int druckSchriftGroesse()
     return groesse > 0 ? groesse : StandardSchriftGroesse;
 }
 
-void begrenzeAufloesung(QPrinter &drucker)
-{
-    if (drucker.resolution() > hoechsteAufloesung)
-        drucker.setResolution(hoechsteAufloesung);
-}
-
 void druckeAufDrucker(dclistbox *liste, const QString &titel)
 {
     QPrinter drucker(QPrinter::HighResolution);
-    if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
-        if (const auto layout = Papierformat::AusText(v->GetPapierformat()))
-            drucker.setPageLayout(*layout);
-    }
-    begrenzeAufloesung(drucker);
-    if (!Prompts::get().printDialog(drucker))
+    if (!FrageDrucker(drucker, hoechsteAufloesung))
         return;
-    begrenzeAufloesung(drucker);
 
     const DruckListe zeilen = druckListe(liste);
     // Device pixels per point; a printer below 72 dpi still draws at 1.
@@ -100,10 +63,8 @@ void druckeAufDrucker(dclistbox *liste, const QString &titel)
         return;
     }
     QPainter g;
-    if (!g.begin(&drucker)) {
-        Prompts::get().message(QStringLiteral("The printer could not be started."));
+    if (!StarteDrucker(g, drucker))
         return;
-    }
     g.setFont(schrift);
 
     DruckerZiel ziel(drucker, g);
@@ -129,20 +90,16 @@ void druckeAufDrucker(dclistbox *liste, const QString &titel)
 void druckeMitCUPS(dclistbox *liste, const QString &titel)
 {
     DruckCUPS dialog(liste->window());
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier;
     int faktor = 0, dpi = 0, breite = 0, hoehe = 0;
     const bool ok = dialog.GetWerte(papier, faktor, dpi, breite, hoehe, LinkerRandSkaliert, DruckRandSkaliert);
     if (!ok)
         return;
 
-    QImage bild(breite, hoehe, QImage::Format_RGB32);
-    if (bild.isNull()) {
-        Prompts::get().message(StringUtils::ErsetzeText(
-            QStringLiteral("A page picture of ^1 x ^2 pixels cannot be made."), QString::number(breite),
-            QString::number(hoehe)));
+    QImage bild = SeitenBild(breite, hoehe);
+    if (bild.isNull())
         return;
-    }
     bild.setDotsPerMeterX(qRound(dpi / 0.0254));
     bild.setDotsPerMeterY(qRound(dpi / 0.0254));
     const int groesse = druckSchriftGroesse();
@@ -180,7 +137,7 @@ void DruckeListePDF(dclistbox *liste, bool, const QString &titel, bool)
     if (!liste)
         return;
     DruckPDF dialog(liste->window());
-    Prompts::get().modalDialog(dialog, dialog.objectName());
+    Prompts::get().modalDialog(dialog);
     QString papier, ausrichtung, schriftArt;
     int groesse = 0;
     const bool ok = dialog.GetWerte(papier, ausrichtung, schriftArt, groesse, LinkerRandSkaliert, DruckRandSkaliert);
@@ -201,17 +158,10 @@ void DruckeListePDF(dclistbox *liste, bool, const QString &titel, bool)
 
     // The pages are laid out before the file is named; stopping with Escape
     // keeps the pages laid out so far.
-    const QString pfad = Prompts::get().saveFile(QStringLiteral("Save as PDF"), QStringLiteral("Mac-Vosket.pdf"),
-                                                 QString::fromLatin1(FileTypes::pPDFDatei));
+    const QString pfad = FragePDFDatei();
     if (pfad.isEmpty())
         return;
-    QString fehler;
-    if (!pdf.Output(pfad, &fehler)) {
-        DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
-        return;
-    }
-    if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)
-        oeffne(QUrl::fromLocalFile(pfad));
+    SchreibePDF(pdf, pfad);
 }
 
 } // namespace Drucken

@@ -115,7 +115,7 @@ bool GuiPrompts::printDialog(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool GuiPrompts::modalDialog(QDialog &dialog, const QString &)
+bool GuiPrompts::modalDialog(QDialog &dialog)
 {
     return dialog.exec() == QDialog::Accepted;
 }

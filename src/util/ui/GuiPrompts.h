@@ -26,7 +26,7 @@ public:
     bool chooseColor(QColor &color, const QString &title) override;
     bool pageSetup(QPageLayout &layout) override;
     bool printDialog(QPrinter &printer) override;
-    bool modalDialog(QDialog &dialog, const QString &name) override;
+    bool modalDialog(QDialog &dialog) override;
 
     std::function<bool()> chooseDatabaseWindow;
     std::function<bool(ServerLogin &)> serverLoginWindow;
