@@ -17,6 +17,28 @@ bool misslungen(QString *fehler, const QString &text)
     return false;
 }
 
+// Hands every write on to the file and keeps count of the bytes asked for,
+// so that bytes the disk did not take (a full disk, a size limit) show
+// before the file replaces its target.
+class ZaehlendesZiel : public QIODevice
+{
+public:
+    explicit ZaehlendesZiel(QSaveFile &datei) : m_datei(datei) { open(QIODevice::WriteOnly); }
+    qint64 Verlangt() const { return m_verlangt; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *daten, qint64 laenge) override
+    {
+        m_verlangt += laenge;
+        return m_datei.write(daten, laenge);
+    }
+
+private:
+    QSaveFile &m_datei;
+    qint64 m_verlangt = 0;
+};
+
 } // namespace
 
 namespace Exportieren {
@@ -36,8 +58,17 @@ bool SchreibeDatei(const QString &pfad, const std::function<void(QIODevice &)> &
     QSaveFile datei(pfad);
     if (!datei.open(QIODevice::WriteOnly))
         return misslungen(fehler, datei.errorString());
-    schreibe(datei);
-    // A failed write shows here; the target then stays as it was.
+    ZaehlendesZiel ziel(datei);
+    schreibe(ziel);
+    // Every byte must be in the temporary file before it replaces the
+    // target; otherwise the target stays as it was.
+    if (!datei.flush() || datei.size() != ziel.Verlangt()) {
+        const QString grund = datei.error() == QFileDevice::NoError
+                                  ? QStringLiteral("Not every byte could be written.")
+                                  : datei.errorString();
+        datei.cancelWriting();
+        return misslungen(fehler, grund);
+    }
     if (!datei.commit())
         return misslungen(fehler, datei.errorString());
     return true;

@@ -1,6 +1,7 @@
 #include "PdfDokument.h"
 
 #include "Drucken.h"
+#include "ExportDatei.h"
 #include "PdfTextKarte.h"
 
 #include <QBuffer>
@@ -8,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -164,12 +164,5 @@ bool PdfDokument::Output(const QString &pfad, QString *fehler)
     }
     if (d->inhalt.isEmpty())
         d->inhalt = PdfTextKarte::Ergaenze(d->puffer.data());
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(d->inhalt) != d->inhalt.size() || !datei.commit()) {
-        if (fehler)
-            *fehler = datei.errorString();
-        datei.cancelWriting();
-        return false;
-    }
-    return true;
+    return Exportieren::SchreibeDatei(pfad, [this](QIODevice &datei) { datei.write(d->inhalt); }, fehler);
 }

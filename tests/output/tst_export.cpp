@@ -21,9 +21,11 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 using Tabelle = QList<QStringList>;
 Q_DECLARE_METATYPE(Tabelle)
@@ -519,6 +521,54 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
             QVERIFY(QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
             QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
+    }
+
+    // A disk that takes only part of the file (here a file size limit)
+    // fails the export, and the file that was there stays as it was.
+    void abgeschnitten_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char *f : {"txt", "xml", "html"})
+            QTest::addRow("%s", f) << f;
+        QTest::addRow("one large write") << "bytes";
+    }
+
+    void abgeschnitten()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const QString datei = dir.filePath(QStringLiteral("Exportfile.") + format);
+        QVERIFY(TestFiles::write(datei, "the old file"));
+        Liste l{{"Title", "Text"}, {}, false};
+        for (int i = 0; i < 2000; ++i)
+            l.zeilen << QStringList{QStringLiteral("Item %1").arg(i), QString(200, QLatin1Char('x'))};
+        ListenModell m;
+        fuelle(m, l);
+
+        struct rlimit vorher;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &vorher) == 0);
+        const auto signalVorher = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit grenze = vorher;
+        grenze.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
+        QString fehler;
+        bool ok = true;
+        if (format == QLatin1String("txt"))
+            ok = Exportieren::SchreibeTextDatei(datei, m, {}, &fehler);
+        else if (format == QLatin1String("xml"))
+            ok = Exportieren::SchreibeXMLDatei(datei, m, {}, &fehler);
+        else if (format == QLatin1String("html"))
+            ok = Exportieren::SchreibeHTMLDatei(datei, m, QStringLiteral("Projects"), {}, &fehler);
+        else
+            ok = Exportieren::SchreibeDatei(
+                datei, [](QIODevice &d) { d.write(QByteArray(200 * 1024, 'x')); }, &fehler);
+        setrlimit(RLIMIT_FSIZE, &vorher);
+        std::signal(SIGXFSZ, signalVorher);
+
+        QVERIFY(!ok);
+        QVERIFY(!fehler.isEmpty());
+        QCOMPARE(TestFiles::read(datei), QByteArray("the old file"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(datei).fileName()});
     }
 
     // A workbook that cannot be finished (a cell too long for a sheet)
