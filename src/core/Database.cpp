@@ -624,3 +624,18 @@ qint64 Database::leadingInteger(const QString &text)
     }
     return negative ? -value : value;
 }
+
+int Database::readInteger(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return value.toInt();
+    default:
+        return int(leadingInteger(value.toString()));
+    }
+}

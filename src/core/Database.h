@@ -155,6 +155,10 @@ public:
     // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
     // digits; 0 when there are none; saturates instead of overflowing.
     static qint64 leadingInteger(const QString &text);
+    // A whole-number column (Art, Ersteller) as the program reads it: an
+    // integer as stored, narrowed to int; any other value (a real, a text, a
+    // blob, NULL) by leadingInteger of its text, so a real 2.7 reads as 2.
+    static int readInteger(const QVariant &value);
 
     // For the few places that need the connection itself.
     QSqlDatabase connection() const;

@@ -26,13 +26,6 @@ decltype(auto) StufenDatum(P &p, int stufe)
     }
 }
 
-int Ganzzahl(const QVariant &v)
-{
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n : int(Database::leadingInteger(v.toString()));
-}
-
 // A date column as the stored text: the server hands a TIMESTAMP over as
 // text in that form (its own conversion to a date object costs more than
 // the rest of the row).
@@ -169,9 +162,9 @@ GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &fi
             continue;
         int i = 1;
         if (s.art)
-            p.Art = Ganzzahl(q.value(i++));
+            p.Art = Database::readInteger(q.value(i++));
         if (s.ersteller)
-            p.Ersteller = Ganzzahl(q.value(i++));
+            p.Ersteller = Database::readInteger(q.value(i++));
         for (int k = 0; k < 3; ++k) {
             if (s.stufe[std::size_t(k)])
                 StufenDatum(p, k + 1) = Database::isEmptyDateValue(q.value(i++)) ? QDateTime() : erreicht;
