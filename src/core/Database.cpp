@@ -580,13 +580,7 @@ QDateTime Database::readDate(const QVariant &value)
 
 bool Database::isEmptyDateValue(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return true;
-    QDate storedDay;
-    QTime storedTime;
-    if (storedDateText(value, storedDay, storedTime))
-        return storedDay.year() <= 1715;
-    return isEmptyDate(readDate(value));
+    return !readDay(value).isValid();
 }
 
 QDate Database::readDay(const QVariant &value)

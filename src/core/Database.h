@@ -124,12 +124,12 @@ public:
     // an unreadable value or a year of 1715 or less reads as the empty date.
     QVariant dateValue(const QDateTime &date) const;
     static QDateTime readDate(const QVariant &value);
-    // Whether readDate(value) is the empty date, without building the date
-    // where the value is in the stored text form (for reading many rows).
-    static bool isEmptyDateValue(const QVariant &value);
-    // The calendar day of readDate(value), invalid for the empty date; as
-    // isEmptyDateValue without building the date for the stored text form.
+    // The calendar day of readDate(value), invalid for the empty date,
+    // without building the date where the value is in the stored text form
+    // (for reading many rows).
     static QDate readDay(const QVariant &value);
+    // Whether readDate(value) is the empty date: readDay(value) is invalid.
+    static bool isEmptyDateValue(const QVariant &value);
     static QDateTime emptyDate();
     static bool isEmptyDate(const QDateTime &date);
     // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
