@@ -320,20 +320,7 @@ StufenGraph::Positionen StufenGraph::AktuellePositionen() const
 
 ListenFilter StufenGraph::Filter() const
 {
-    ListenFilter f;
-    if (m_art->isEnabled() && m_art->currentIndex() > 0)
-        f.art = m_art->currentIndex();
-    // The creator number the row carries, never the row's position.
-    if (m_ersteller->isEnabled() && m_ersteller->currentIndex() > 0)
-        f.ersteller = std::max(m_ersteller->currentTag().toInt(), 0);
-    for (int i = 0; i < 3; ++i) {
-        const TagPopup *p = m_stufen[std::size_t(i)];
-        if (p && p->isEnabled())
-            f.stufe[std::size_t(i)] = ListenFilter::stufeAusIndex(p->currentIndex());
-    }
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        f.kategorie[std::size_t(ebene - 1)] = m_kaskade->Nummer(ebene);
-    return f;
+    return Hilfsroutinen::FilterAusPopups(*m_art, *m_ersteller, m_stufen, *m_kaskade);
 }
 
 void StufenGraph::DimAktualisiere()
