@@ -25,6 +25,8 @@
 
 #include <functional>
 
+using DialogHilfsroutinen::Beschriftung;
+
 // The chart's canvas: white, with the chart at the scroll bars' offsets
 // unless a count runs.
 class GraphAnzeige : public QWidget
@@ -73,14 +75,6 @@ constexpr int kNummerAnsicht = 1;
 constexpr int kNummerArt = 2;
 constexpr int kNummerErsteller = 12;
 constexpr int kNummerKategorie = 6; // + level - 1
-
-QLabel *Beschriftung(QWidget *parent, const QString &name, const QString &text, const QRect &platz)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(platz);
-    return l;
-}
 
 TagPopup *Popup(QWidget *parent, const QString &name, const QRect &platz, const QStringList &zeilen = {})
 {
