@@ -142,7 +142,7 @@ void Graphiken::DruckeCUPS(bool jaehrlich)
     int hoehe = 0;
     if (!dialog.GetWerte(papier, breite, hoehe))
         return;
-    QImage bild = breite > 0 && hoehe > 0 ? QImage(breite, hoehe, QImage::Format_RGB32) : QImage();
+    QImage bild(breite, hoehe, QImage::Format_RGB32);
     if (bild.isNull()) {
         Prompts::get().message(StringUtils::ErsetzeText(
             QStringLiteral("A page picture of ^1 x ^2 pixels cannot be made."), QString::number(breite),

@@ -294,7 +294,6 @@ void StufenGraph::BerechneGraphik()
     m_graph.SetzeWerte(werte);
 
     m_inArbeit->hide();
-    m_schliessen->setEnabled(true);
     DialogHilfsroutinen::ZeigeCursor(m_anzeige, DialogHilfsroutinen::WarteCursorReset(m_warteCursorTimer));
     Zeichnen();
 }
