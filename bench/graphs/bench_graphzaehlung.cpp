@@ -76,10 +76,10 @@ std::pair<Zeit, Zeit> missAbwechselnd(const std::function<void()> &a, const std:
 }
 
 // Every row and every value of the statement, nothing done with them.
-qint64 bareRead(Database &db, const QString &sql)
+qint64 bareRead(Database &db, const QString &sql, const QVariantList &werte = {})
 {
     qint64 n = 0;
-    QSqlQuery q = db.select(sql);
+    QSqlQuery q = db.select(sql, werte);
     const int spalten = q.record().count();
     while (q.next()) {
         for (int c = 0; c < spalten; ++c)
@@ -164,11 +164,12 @@ int main(int argc, char **argv)
     };
     double schlechtestes = 0;
     for (const Fall &f : faelle) {
-        const QString sql = GraphSelect(db, f.stufe, f.filter);
+        QVariantList sqlWerte;
+        const QString sql = GraphSelect(db, f.stufe, f.filter, sqlWerte);
         qint64 zeilen = 0;
         GraphWerte werte;
         const auto [bare, zaehlen] =
-            missAbwechselnd([&] { zeilen = bareRead(db, sql); },
+            missAbwechselnd([&] { zeilen = bareRead(db, sql, sqlWerte); },
                             [&] { werte = LeseGraphWerte(db, f.stufe, f.filter, f.jaehrlich, heute); });
         qint64 gezaehlt = 0;
         for (int w : werte.werte)

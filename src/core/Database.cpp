@@ -579,13 +579,7 @@ QDateTime Database::readDate(const QVariant &value)
 
 bool Database::isEmptyDateValue(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return true;
-    QDate storedDay;
-    QTime storedTime;
-    if (storedDateText(value, storedDay, storedTime))
-        return storedDay.year() <= 1715;
-    return isEmptyDate(readDate(value));
+    return !readDay(value).isValid();
 }
 
 QDate Database::readDay(const QVariant &value)
@@ -628,4 +622,19 @@ int Database::leadingInt(const QString &text)
 {
     const qint64 v = leadingInteger(text);
     return int(qBound(qint64(std::numeric_limits<int>::min()), v, qint64(std::numeric_limits<int>::max())));
+}
+
+int Database::readInteger(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return value.toInt();
+    default:
+        return int(leadingInteger(value.toString()));
+    }
 }

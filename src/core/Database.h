@@ -124,12 +124,12 @@ public:
     // an unreadable value or a year of 1715 or less reads as the empty date.
     QVariant dateValue(const QDateTime &date) const;
     static QDateTime readDate(const QVariant &value);
-    // Whether readDate(value) is the empty date, without building the date
-    // where the value is in the stored text form (for reading many rows).
-    static bool isEmptyDateValue(const QVariant &value);
-    // The calendar day of readDate(value), invalid for the empty date; as
-    // isEmptyDateValue without building the date for the stored text form.
+    // The calendar day of readDate(value), invalid for the empty date,
+    // without building the date where the value is in the stored text form
+    // (for reading many rows).
     static QDate readDay(const QVariant &value);
+    // Whether readDate(value) is the empty date: readDay(value) is invalid.
+    static bool isEmptyDateValue(const QVariant &value);
     static QDateTime emptyDate();
     static bool isEmptyDate(const QDateTime &date);
     // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
@@ -157,6 +157,10 @@ public:
     static qint64 leadingInteger(const QString &text);
     // leadingInteger clamped to the range of int ("12.5" 12, "7px" 7, "x" 0).
     static int leadingInt(const QString &text);
+    // A whole-number column (Art, Ersteller) as the program reads it: an
+    // integer as stored, narrowed to int; any other value (a real, a text, a
+    // blob, NULL) by leadingInteger of its text, so a real 2.7 reads as 2.
+    static int readInteger(const QVariant &value);
 
     // For the few places that need the connection itself.
     QSqlDatabase connection() const;

@@ -18,7 +18,7 @@ Projekt Projekt::ausZeile(const QSqlRecord &r)
     };
     auto number = [&](const char *name) {
         const int i = r.indexOf(QLatin1String(name));
-        return i < 0 ? 0 : int(Database::leadingInteger(r.value(i).toString()));
+        return i < 0 ? 0 : Database::readInteger(r.value(i));
     };
     p.ID = text("ID");
     p.Art = number("Art");

@@ -26,13 +26,6 @@ decltype(auto) StufenDatum(P &p, int stufe)
     }
 }
 
-int Ganzzahl(const QVariant &v)
-{
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n : int(Database::leadingInteger(v.toString()));
-}
-
 // A date column as the stored text: the server hands a TIMESTAMP over as
 // text in that form (its own conversion to a date object costs more than
 // the rest of the row).
@@ -43,6 +36,15 @@ QString DatumSpalte(const Database &db, const QString &spalte)
     return spalte;
 }
 
+// The filter a chart applies: its own stage must hold a date, which is
+// tested on its own.
+ListenFilter OhneEigeneStufe(GraphStufe stufe, ListenFilter f)
+{
+    if (stufe != GraphStufe::Erstellt)
+        f.stufe[std::size_t(int(stufe) - 1)] = ListenFilter::Stufe::Alle;
+    return f;
+}
+
 // Which columns the count reads besides the own stage date.
 struct Spalten
 {
@@ -51,16 +53,38 @@ struct Spalten
     std::array<bool, 3> stufe{};
     std::array<bool, 5> kategorie{};
 
-    Spalten(GraphStufe eigene, const ListenFilter &f)
+    Spalten(GraphStufe eigene, const ListenFilter &filter)
     {
+        const ListenFilter f = OhneEigeneStufe(eigene, filter);
         art = f.art > 0;
         ersteller = f.ersteller > 0;
         for (int i = 0; i < 3; ++i)
-            stufe[std::size_t(i)] = f.stufe[std::size_t(i)] != ListenFilter::Stufe::Alle && int(eigene) != i + 1;
+            stufe[std::size_t(i)] = f.stufe[std::size_t(i)] != ListenFilter::Stufe::Alle;
         for (int i = 0; i < 5; ++i)
             kategorie[std::size_t(i)] = !f.kategorie[std::size_t(i)].isEmpty();
     }
 };
+
+// The own stage date, then the columns s names; a stage filter's column
+// holds the database's answer to whether its date is empty
+// (Database::isEmptyDateAnswer). Appends the values it binds.
+QString Select(const Database &db, GraphStufe stufe, const Spalten &s, QVariantList &werte)
+{
+    QStringList spalten{DatumSpalte(db, StufenSpalte(stufe))};
+    if (s.art)
+        spalten << QStringLiteral("Art");
+    if (s.ersteller)
+        spalten << QStringLiteral("Ersteller");
+    for (int i = 0; i < 3; ++i) {
+        if (s.stufe[std::size_t(i)])
+            spalten << db.emptyDateTest(QLatin1String(kStufenSpalten[i + 1]), werte);
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (s.kategorie[std::size_t(i)])
+            spalten << QStringLiteral("Kategorie%1").arg(i + 1);
+    }
+    return QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
+}
 
 } // namespace
 
@@ -70,15 +94,12 @@ QString StufenSpalte(GraphStufe stufe)
 }
 
 GraphZaehler::GraphZaehler(GraphStufe stufe, const ListenFilter &filter, bool jaehrlich, const QDate &heute)
-    : m_stufe(stufe), m_filter(filter), m_jaehrlich(jaehrlich), m_heute(heute)
+    : m_stufe(stufe), m_filter(OhneEigeneStufe(stufe, filter)), m_jaehrlich(jaehrlich), m_heute(heute)
 {
     const QVector<GraphRechnung::Zeitraum> zeitraeume = GraphRechnung::Zeitraeume(jaehrlich, heute);
     if (!zeitraeume.isEmpty())
         m_erster = zeitraeume.first();
     m_zaehler.fill(0, zeitraeume.size());
-    // The chart's own stage must hold a date; that is tested on its own.
-    if (stufe != GraphStufe::Erstellt)
-        m_filter.stufe[std::size_t(int(stufe) - 1)] = ListenFilter::Stufe::Alle;
     m_ohneFilter = m_filter.istLeer();
 }
 
@@ -125,42 +146,25 @@ GraphWerte ZaehleGraph(const QVector<Projekt> &projekte, GraphStufe stufe, const
     return z.Ergebnis();
 }
 
-QString GraphSelect(const Database &db, GraphStufe stufe, const ListenFilter &filter)
+QString GraphSelect(const Database &db, GraphStufe stufe, const ListenFilter &filter, QVariantList &werte)
 {
-    const Spalten s(stufe, filter);
-    QStringList spalten{DatumSpalte(db, StufenSpalte(stufe))};
-    if (s.art)
-        spalten << QStringLiteral("Art");
-    if (s.ersteller)
-        spalten << QStringLiteral("Ersteller");
-    for (int i = 0; i < 3; ++i) {
-        if (s.stufe[std::size_t(i)])
-            spalten << DatumSpalte(db, QLatin1String(kStufenSpalten[i + 1]));
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (s.kategorie[std::size_t(i)])
-            spalten << QStringLiteral("Kategorie%1").arg(i + 1);
-    }
-    return QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
+    return Select(db, stufe, Spalten(stufe, filter), werte);
 }
 
 GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich,
                           const QDate &heute, bool *ok)
 {
     GraphZaehler zaehler(stufe, filter, jaehrlich, heute);
-    QSqlQuery q = db.select(GraphSelect(db, stufe, filter));
+    const Spalten s(stufe, filter);
+    QVariantList werte;
+    QSqlQuery q = db.select(Select(db, stufe, s, werte), werte);
     if (ok)
         *ok = q.isActive();
-    if (!q.isActive()) {
-        GraphWerte leer;
-        leer.jaehrlich = jaehrlich;
-        leer.stand = heute;
-        return leer;
-    }
+    if (!q.isActive())
+        return zaehler.Ergebnis();
     // A set stage date stands for a reached stage; which date does not
     // matter to the filter.
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
-    const Spalten s(stufe, filter);
     Projekt p;
     while (q.next()) {
         // Only the items in one of the periods need their other columns.
@@ -169,12 +173,12 @@ GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &fi
             continue;
         int i = 1;
         if (s.art)
-            p.Art = Ganzzahl(q.value(i++));
+            p.Art = Database::readInteger(q.value(i++));
         if (s.ersteller)
-            p.Ersteller = Ganzzahl(q.value(i++));
+            p.Ersteller = Database::readInteger(q.value(i++));
         for (int k = 0; k < 3; ++k) {
             if (s.stufe[std::size_t(k)])
-                StufenDatum(p, k + 1) = Database::isEmptyDateValue(q.value(i++)) ? QDateTime() : erreicht;
+                StufenDatum(p, k + 1) = db.isEmptyDateAnswer(q.value(i++)) ? QDateTime() : erreicht;
         }
         for (int k = 0; k < 5; ++k) {
             if (s.kategorie[std::size_t(k)])

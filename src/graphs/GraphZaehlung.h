@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 class Database;
@@ -68,5 +69,6 @@ GraphWerte ZaehleGraph(const QVector<Projekt> &projekte, GraphStufe stufe, const
 GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich,
                           const QDate &heute, bool *ok = nullptr);
 
-// The statement LeseGraphWerte runs (for a benchmark of the bare read).
-QString GraphSelect(const Database &db, GraphStufe stufe, const ListenFilter &filter);
+// The statement LeseGraphWerte runs (for a benchmark of the bare read);
+// appends the values it binds.
+QString GraphSelect(const Database &db, GraphStufe stufe, const ListenFilter &filter, QVariantList &werte);

@@ -22,21 +22,6 @@ namespace {
 // bound values.
 constexpr int IdsJeAbfrage = 500;
 
-int ganzzahl(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        return v.toInt();
-    default:
-        return int(Database::leadingInteger(v.toString()));
-    }
-}
-
 // One row of Projekte, by the column positions of its query.
 struct Spaltenlage
 {
@@ -63,8 +48,8 @@ struct Spaltenlage
         auto wert = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
         Projekt p;
         p.ID = wert(id).toString();
-        p.Art = ganz(wert(art));
-        p.Ersteller = ganz(wert(ersteller));
+        p.Art = Database::readInteger(wert(art));
+        p.Ersteller = Database::readInteger(wert(ersteller));
         p.Erstellt = Database::readDate(wert(erstellt));
         p.Implementiert = Database::readDate(wert(implementiert));
         p.Dokumentiert = Database::readDate(wert(dokumentiert));
@@ -75,8 +60,6 @@ struct Spaltenlage
         p.Titel = wert(titel).toString();
         return p;
     }
-
-    static int ganz(const QVariant &v) { return v.isValid() ? ganzzahl(v) : 0; }
 };
 
 // A date stands for a reached stage; which one does not matter to a filter.
@@ -107,9 +90,9 @@ bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &i
     while (q.next()) {
         ++a.gelesen;
         if (abfrage.art >= 0)
-            p.Art = ganzzahl(q.value(abfrage.art));
+            p.Art = Database::readInteger(q.value(abfrage.art));
         if (abfrage.ersteller >= 0)
-            p.Ersteller = ganzzahl(q.value(abfrage.ersteller));
+            p.Ersteller = Database::readInteger(q.value(abfrage.ersteller));
         QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
         for (int k = 0; k < 3; ++k) {
             const int i = abfrage.stufe[std::size_t(k)];

@@ -369,6 +369,31 @@ private Q_SLOTS:
         QFETCH(int, value);
         QCOMPARE(Database::leadingInt(text), value);
     }
+
+    // A number column's value as every reader of items takes it: integers
+    // as stored, everything else by its leading digits (no rounding).
+    void readInteger_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("read");
+        QTest::newRow("integer") << QVariant(3) << 3;
+        QTest::newRow("negative integer") << QVariant(qlonglong(-4)) << -4;
+        QTest::newRow("beyond int") << QVariant(qlonglong(4294967298LL)) << 2;
+        QTest::newRow("real") << QVariant(2.7) << 2;
+        QTest::newRow("negative real") << QVariant(-2.7) << -2;
+        QTest::newRow("tiny real") << QVariant(2e-7) << 2;
+        QTest::newRow("real text") << QVariant(QStringLiteral("2.7")) << 2;
+        QTest::newRow("text with blanks") << QVariant(QStringLiteral("  3 ")) << 3;
+        QTest::newRow("text") << QVariant(QStringLiteral("Alpha")) << 0;
+        QTest::newRow("NULL") << QVariant() << 0;
+    }
+
+    void readInteger()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, read);
+        QCOMPARE(Database::readInteger(value), read);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -109,6 +109,16 @@ private Q_SLOTS:
             e.kategorie = z.kat;
             QVERIFY(ProjektDaten::Fuege(e));
         }
+        // Reals in the number columns, which a local file keeps as written
+        // (the server's integer columns hold integers only): the main list
+        // reads them by their leading digits, as Art 2 and Ersteller 3.
+        if (!GlobaleDaten::Datenbank->isServer()) {
+            Database &db = *GlobaleDaten::Datenbank;
+            const QVariant l = db.dateValue(leer);
+            QVERIFY(db.insert(QStringLiteral("Projekte"), DBSchema::ProjekteSpalten(),
+                              {QStringLiteral("4013"), 2.7, 3.5, l, db.dateValue(t(2009, 2, 10)), l, l, QString(),
+                               QString(), QString(), QString(), QString(), QString(), QString()}));
+        }
         QVERIFY(GlobaleDaten::Datenbank->commit());
     }
 
@@ -132,6 +142,7 @@ private Q_SLOTS:
         ListenFilter f;
         f.art = 2;
         QTest::newRow("Function") << GraphStufe::Erstellt << f << false;
+        QTest::newRow("Function, Implemented") << GraphStufe::Implementiert << f << false;
         f.art = 1;
         QTest::newRow("Error") << GraphStufe::Erstellt << f << true;
         f = ListenFilter();
@@ -140,6 +151,8 @@ private Q_SLOTS:
         // Name 2 is empty, so the pop-up's second name row is creator 3.
         f.ersteller = 3;
         QTest::newRow("creator 3, after a gap") << GraphStufe::Implementiert << f << true;
+        f.ersteller = 2;
+        QTest::newRow("creator 2, Implemented") << GraphStufe::Implementiert << f << false;
         f = ListenFilter();
         f.stufe[0] = S::Offen;
         QTest::newRow("Implemented Open") << GraphStufe::Erstellt << f << false;

@@ -25,6 +25,8 @@
 
 #include <functional>
 
+using DialogHilfsroutinen::Beschriftung;
+
 // The chart's canvas: white, with the chart at the scroll bars' offsets
 // unless a count runs.
 class GraphAnzeige : public QWidget
@@ -73,14 +75,6 @@ constexpr int kNummerAnsicht = 1;
 constexpr int kNummerArt = 2;
 constexpr int kNummerErsteller = 12;
 constexpr int kNummerKategorie = 6; // + level - 1
-
-QLabel *Beschriftung(QWidget *parent, const QString &name, const QString &text, const QRect &platz)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(platz);
-    return l;
-}
 
 TagPopup *Popup(QWidget *parent, const QString &name, const QRect &platz, const QStringList &zeilen = {})
 {
@@ -300,7 +294,6 @@ void StufenGraph::BerechneGraphik()
     m_graph.SetzeWerte(werte);
 
     m_inArbeit->hide();
-    m_schliessen->setEnabled(true);
     DialogHilfsroutinen::ZeigeCursor(m_anzeige, DialogHilfsroutinen::WarteCursorReset(m_warteCursorTimer));
     Zeichnen();
 }
@@ -320,20 +313,7 @@ StufenGraph::Positionen StufenGraph::AktuellePositionen() const
 
 ListenFilter StufenGraph::Filter() const
 {
-    ListenFilter f;
-    if (m_art->isEnabled() && m_art->currentIndex() > 0)
-        f.art = m_art->currentIndex();
-    // The creator number the row carries, never the row's position.
-    if (m_ersteller->isEnabled() && m_ersteller->currentIndex() > 0)
-        f.ersteller = std::max(m_ersteller->currentTag().toInt(), 0);
-    for (int i = 0; i < 3; ++i) {
-        const TagPopup *p = m_stufen[std::size_t(i)];
-        if (p && p->isEnabled())
-            f.stufe[std::size_t(i)] = ListenFilter::stufeAusIndex(p->currentIndex());
-    }
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        f.kategorie[std::size_t(ebene - 1)] = m_kaskade->Nummer(ebene);
-    return f;
+    return Hilfsroutinen::FilterAusPopups(*m_art, *m_ersteller, m_stufen, *m_kaskade);
 }
 
 void StufenGraph::DimAktualisiere()

@@ -119,22 +119,7 @@ void ProjektFilter::FuelleKategorien()
 
 ListenFilter ProjektFilter::Filter() const
 {
-    ListenFilter f;
-    if (m_art->isEnabled() && m_art->currentIndex() > 0)
-        f.art = m_art->currentIndex();
-    if (m_ersteller->isEnabled() && m_ersteller->currentIndex() > 0) {
-        const int nummer = m_ersteller->currentTag().toInt();
-        if (nummer > 0)
-            f.ersteller = nummer;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const TagPopup *p = m_stufe[std::size_t(i)];
-        if (p->isEnabled())
-            f.stufe[std::size_t(i)] = ListenFilter::stufeAusIndex(p->currentIndex());
-    }
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        f.kategorie[std::size_t(ebene - 1)] = m_kaskade->Nummer(ebene);
-    return f;
+    return Hilfsroutinen::FilterAusPopups(*m_art, *m_ersteller, m_stufe, *m_kaskade);
 }
 
 ProjektFilter::Positionen ProjektFilter::AktuellePositionen() const

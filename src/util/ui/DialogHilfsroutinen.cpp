@@ -146,10 +146,10 @@ void AllesSelektieren(QLineEdit *feld)
     feld->selectAll();
 }
 
-QLabel *Beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz)
+QLabel *Beschriftung(QWidget *eltern, const QString &name, const QString &text, const QRect &platz)
 {
     auto *l = new QLabel(text, eltern);
-    l->setObjectName(QLatin1String(name));
+    l->setObjectName(name);
     l->setGeometry(platz);
     return l;
 }

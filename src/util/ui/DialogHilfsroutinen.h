@@ -60,7 +60,7 @@ void AllesSelektieren(QLineEdit *feld);
 
 // --- controls placed by name and geometry ---
 // A label with the object name, at the place given.
-QLabel *Beschriftung(QWidget *eltern, const char *name, const QString &text, const QRect &platz);
+QLabel *Beschriftung(QWidget *eltern, const QString &name, const QString &text, const QRect &platz);
 // A one-line field of at most 250 characters with the edit context menu.
 QLineEdit *Textfeld(QWidget *eltern, const char *name, const QRect &platz);
 
