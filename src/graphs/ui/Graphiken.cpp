@@ -128,7 +128,7 @@ void Graphiken::DruckeCUPS(bool jaehrlich)
         const double skala = GraphRechnung::SeitenSkala(breite, hoehe, m_graphikBreite, zeile, 10);
         ::Drucken::DruckeRahmen(1, windowTitle(), g, 50, 5);
         if (skala > 0)
-            ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, -2 * zeile, skala);
+            ZeichneGraphik(m_graph.GraphikAnzahl, jaehrlich, g, 0, Ganz(-3 * zeile / skala), skala);
     }
     ::Drucken::DruckeSeiteCUPS(papier, bild);
 }

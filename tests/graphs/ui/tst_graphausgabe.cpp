@@ -218,6 +218,8 @@ private Q_SLOTS:
         int breite = 0;
         int hoehe = 0;
         m_u.prompts->answerDialog(QStringLiteral("DruckCUPS"), [&](QDialog &d) {
+            // 300 dpi: the page picture is larger than the chart on screen.
+            d.findChild<QComboBox *>(QStringLiteral("DruckAufloesung"))->setCurrentIndex(1);
             breite = d.findChild<QLineEdit *>(QStringLiteral("Breite"))->text().toInt();
             hoehe = d.findChild<QLineEdit *>(QStringLiteral("Hoehe"))->text().toInt();
             d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
@@ -229,15 +231,21 @@ private Q_SLOTS:
         const QImage seite(kopie);
         QVERIFY(breite > 0);
         QCOMPARE(seite.size(), QSize(breite, hoehe));
-        // The chart fills the width: its blue bars lie on the page.
+        // The chart fills the width: its blue bars lie on the page, between
+        // the title and the footer, as on a printer page.
         int blau = 0;
+        int unten = 0;
         for (int y = 0; y < seite.height(); y += 4) {
             for (int x = 0; x < seite.width(); x += 4) {
                 const QColor c = seite.pixelColor(x, y);
-                blau += c.blue() > 200 && c.red() < 60;
+                if (c.blue() > 200 && c.red() < 60) {
+                    ++blau;
+                    unten = y;
+                }
             }
         }
         QVERIFY(blau > 100);
+        QVERIFY2(unten < seite.height() * 95 / 100, qPrintable(QStringLiteral("bars down to %1 of %2").arg(unten).arg(seite.height())));
     }
 };
 
