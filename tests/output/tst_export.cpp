@@ -51,6 +51,19 @@ void fuelle(ListenModell &m, const Liste &l)
         m.AddPunktzeile();
 }
 
+// Writes the list as the file export of the format ("txt", "xml", "html",
+// "xlsx") does.
+bool schreibeFormat(const QString &format, const QString &datei, const ListenModell &m, QString *fehler)
+{
+    if (format == QLatin1String("txt"))
+        return Exportieren::SchreibeTextDatei(datei, m, {}, fehler);
+    if (format == QLatin1String("xml"))
+        return Exportieren::SchreibeXMLDatei(datei, m, {}, fehler);
+    if (format == QLatin1String("html"))
+        return Exportieren::SchreibeHTMLDatei(datei, m, QStringLiteral("Projects"), {}, fehler);
+    return Exportieren::SchreibeExcelDatei(datei, m, {}, fehler);
+}
+
 // A plain list: blanks, markup characters, Mac Roman letters, the "..."
 // row; no cell holds anything the formats quote or reference beyond the
 // old reference set.
@@ -505,16 +518,7 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         fuelle(m, schlicht());
         const QString datei = ordner + QStringLiteral("/Exportfile.") + format;
         QString fehler;
-        bool ok = true;
-        if (format == QLatin1String("txt"))
-            ok = Exportieren::SchreibeTextDatei(datei, m, {}, &fehler);
-        else if (format == QLatin1String("xml"))
-            ok = Exportieren::SchreibeXMLDatei(datei, m, {}, &fehler);
-        else if (format == QLatin1String("html"))
-            ok = Exportieren::SchreibeHTMLDatei(datei, m, QStringLiteral("Projects"), {}, &fehler);
-        else
-            ok = Exportieren::SchreibeExcelDatei(datei, m, {}, &fehler);
-        QVERIFY(!ok);
+        QVERIFY(!schreibeFormat(format, datei, m, &fehler));
         QVERIFY(!fehler.isEmpty());
         QVERIFY(!QFile::exists(datei));
         if (wie == QLatin1String("readonly")) {
@@ -552,16 +556,10 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         grenze.rlim_cur = 64 * 1024;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
         QString fehler;
-        bool ok = true;
-        if (format == QLatin1String("txt"))
-            ok = Exportieren::SchreibeTextDatei(datei, m, {}, &fehler);
-        else if (format == QLatin1String("xml"))
-            ok = Exportieren::SchreibeXMLDatei(datei, m, {}, &fehler);
-        else if (format == QLatin1String("html"))
-            ok = Exportieren::SchreibeHTMLDatei(datei, m, QStringLiteral("Projects"), {}, &fehler);
-        else
-            ok = Exportieren::SchreibeDatei(
-                datei, [](QIODevice &d) { d.write(QByteArray(200 * 1024, 'x')); }, &fehler);
+        const bool ok = format == QLatin1String("bytes")
+                            ? Exportieren::SchreibeDatei(
+                                  datei, [](QIODevice &d) { d.write(QByteArray(200 * 1024, 'x')); }, &fehler)
+                            : schreibeFormat(format, datei, m, &fehler);
         setrlimit(RLIMIT_FSIZE, &vorher);
         std::signal(SIGXFSZ, signalVorher);
 
