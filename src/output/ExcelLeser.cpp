@@ -12,6 +12,8 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
+
 namespace {
 
 // --- the bounds -------------------------------------------------------------------
@@ -346,10 +348,11 @@ bool LeseGemeinsameTexte(unzFile zip, const QString &teil, QStringList &texte, Q
     return true;
 }
 
-// The cells of a sheet as they are kept.
+// The cells of a sheet as they are kept: (key, text) in the order of the
+// sheet, then in the keys' order (Ordne).
 struct Zellen
 {
-    QHash<quint64, QString> text;
+    QList<QPair<quint64, QString>> text;
     int letzteZeile = 0;
     int letzteSpalte = 0;
 };
@@ -385,10 +388,48 @@ public:
             fehler = x.fehler();
             return false;
         }
+        ordne(zellen);
         return true;
     }
 
 private:
+    // What a cell holds, by its attribute t.
+    enum class Typ { Wert, Gemeinsam, Inline, Formeltext, Wahrheit };
+
+    static Typ typVon(QStringView t)
+    {
+        if (t == QLatin1String("s"))
+            return Typ::Gemeinsam;
+        if (t == QLatin1String("inlineStr"))
+            return Typ::Inline;
+        if (t == QLatin1String("str"))
+            return Typ::Formeltext;
+        if (t == QLatin1String("b"))
+            return Typ::Wahrheit;
+        return Typ::Wert;
+    }
+
+    // Sheets list their cells row by row: then the cells are in the keys'
+    // order already. Otherwise they are sorted, and of a cell given twice
+    // the later one stays.
+    static void ordne(Zellen &zellen)
+    {
+        auto &t = zellen.text;
+        const auto vor = [](const QPair<quint64, QString> &a, const QPair<quint64, QString> &b) {
+            return a.first < b.first;
+        };
+        if (std::is_sorted(t.cbegin(), t.cend(), [](const auto &a, const auto &b) { return a.first <= b.first; }))
+            return;
+        std::stable_sort(t.begin(), t.end(), vor);
+        qsizetype bleibt = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (i + 1 < t.size() && t.at(i + 1).first == t.at(i).first)
+                continue;
+            t[bleibt++] = std::move(t[i]);
+        }
+        t.resize(bleibt);
+    }
+
     void beginn(const QXmlStreamReader &r)
     {
         const QStringView n = r.name();
@@ -407,7 +448,7 @@ private:
             } else {
                 ++m_spalte;
             }
-            m_typ = a.value(QLatin1String("t")).toString();
+            m_typ = typVon(a.value(QLatin1String("t")));
             m_wert.leere();
             m_inline.leere();
         } else if (n == QLatin1String("v")) {
@@ -447,18 +488,22 @@ private:
     // The text of the cell just ended.
     QString zellText() const
     {
-        if (m_typ == QLatin1String("s")) {
+        switch (m_typ) {
+        case Typ::Gemeinsam: {
             bool ok = false;
             const int i = m_wert.roh().trimmed().toInt(&ok);
             return ok && i >= 0 && i < m_gemeinsam.size() ? m_gemeinsam.at(i) : QString();
         }
-        if (m_typ == QLatin1String("inlineStr"))
+        case Typ::Inline:
             return m_inline.text();
-        if (m_typ == QLatin1String("str"))
+        case Typ::Formeltext:
             return m_wert.text();
-        if (m_typ == QLatin1String("b")) {
+        case Typ::Wahrheit: {
             const QString w = m_wert.roh().trimmed();
             return w.isEmpty() ? QString() : (w == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+        }
+        case Typ::Wert:
+            break;
         }
         return bisZeichen(m_wert.roh(), Excel::MaxZellZeichen);
     }
@@ -470,13 +515,12 @@ private:
         const QString text = zellText();
         if (text.isEmpty())
             return true;
-        const quint64 k = schluessel(m_zeile, m_spalte);
-        if (zellen.text.size() >= kMaxZellen && !zellen.text.contains(k)) {
+        if (zellen.text.size() >= kMaxZellen) {
             fehler = StringUtils::ErsetzeText(QStringLiteral("The sheet holds more than ^1 cells in the columns read."),
                                               QString::number(kMaxZellen));
             return false;
         }
-        zellen.text.insert(k, text);
+        zellen.text.append({schluessel(m_zeile, m_spalte), text});
         zellen.letzteZeile = qMax(zellen.letzteZeile, m_zeile + 1);
         zellen.letzteSpalte = qMax(zellen.letzteSpalte, m_spalte + 1);
         return true;
@@ -485,7 +529,7 @@ private:
     const QStringList &m_gemeinsam;
     int m_zeile = -1;
     int m_spalte = -1;
-    QString m_typ;
+    Typ m_typ = Typ::Wert;
     ZellText m_wert;
     ZellText m_inline;
     bool m_inV = false;
@@ -596,5 +640,8 @@ QString ExcelLeser::Wert(int zeile, int spalte) const
 {
     if (zeile < 0 || spalte < 0 || spalte >= Excel::MaxSpalten)
         return QString();
-    return m_zellen.value(schluessel(zeile, spalte));
+    const quint64 k = schluessel(zeile, spalte);
+    const auto it = std::lower_bound(m_zellen.cbegin(), m_zellen.cend(), k,
+                                     [](const QPair<quint64, QString> &z, quint64 k) { return z.first < k; });
+    return it != m_zellen.cend() && it->first == k ? it->second : QString();
 }

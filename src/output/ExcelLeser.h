@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Reading .xlsx workbooks for the spreadsheet import (the writer is
@@ -53,7 +54,8 @@ public:
     QString Fehler() const { return m_fehler; }
 
 private:
-    QHash<quint64, QString> m_zellen;
+    // The kept cells by their key (row and column), in the keys' order.
+    QList<QPair<quint64, QString>> m_zellen;
     int m_letzteZeile = 0;
     int m_letzteSpalte = 0;
     QString m_fehler;

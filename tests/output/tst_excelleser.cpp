@@ -107,6 +107,24 @@ private Q_SLOTS:
         QCOMPARE(l.LetzteZeile(), 1);
     }
 
+    // Cells listed out of order are found; of a cell given twice the later
+    // one counts.
+    void zellenOhneOrdnung()
+    {
+        const QString datei = pfad(QStringLiteral("ordnung.xlsx"));
+        QVERIFY(TestMappen::SchreibeBlatt(datei, R"(<row r="3"><c r="B3"><v>b3</v></c><c r="A3"><v>a3</v></c></row>)"
+                                                 R"(<row r="1"><c r="A1"><v>first</v></c></row>)"
+                                                 R"(<row r="2"><c r="C2"><v>c2</v></c></row>)"
+                                                 R"(<row r="1"><c r="A1"><v>again</v></c></row>)"));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        const QStringList erwartet = {"A1", "again", "C2", "c2", "A3", "a3", "B3", "b3", "B1", "", "A2", ""};
+        for (int i = 0; i < erwartet.size(); i += 2)
+            QCOMPARE(l.LeseExcelWert(erwartet.at(i)), erwartet.at(i + 1));
+        QCOMPARE(l.LetzteZeile(), 3);
+        QCOMPARE(l.LetzteSpalte(), 3);
+    }
+
     // Workbooks beyond the bounds are refused with the reason; what stays
     // within them is read.
     void grenzen_data()
