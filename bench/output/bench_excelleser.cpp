@@ -12,18 +12,17 @@
 // 16 MiB (the reader then unpacks and parses up to its bound); and a sheet
 // at the bounds (50,000 rows of 13 cells), which is read.
 #include "output/ExcelLeser.h"
+#include "Messung.h"
 #include "support/TestMappen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <minizip/unzip.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -36,43 +35,22 @@ QTextStream &aus()
     return s;
 }
 
-// The process's CPU time in milliseconds.
-double cpuMs()
-{
-    rusage u = {};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-// The process's peak resident memory in KiB (VmHWM).
-qint64 spitzeKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &zeile : f.readAll().split('\n')) {
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Child: opens the workbook with the reader and prints one line,
 // "<wall ms> <cpu ms> <peak KiB> <outcome>".
 int lies(const QString &pfad)
 {
-    const double cpu0 = cpuMs();
+    const double cpu0 = Messung::CpuMs();
     QElapsedTimer t;
     t.start();
     ExcelLeser leser;
     const bool ok = leser.Oeffne(pfad);
     const double ms = t.nsecsElapsed() / 1e6;
-    const double cpu = cpuMs() - cpu0;
+    const double cpu = Messung::CpuMs() - cpu0;
     const QString ergebnis = ok ? QStringLiteral("read %1 rows, M%1 \"%2\"")
                                       .arg(leser.LetzteZeile())
                                       .arg(leser.LeseExcelWert(QStringLiteral("M%1").arg(leser.LetzteZeile())))
                                 : QStringLiteral("refused: ") + leser.Fehler();
-    aus() << ms << ' ' << cpu << ' ' << spitzeKiB() << ' ' << ergebnis << '\n';
+    aus() << Messung::Zeile(ms, cpu, ergebnis) << '\n';
     return 0;
 }
 
@@ -80,7 +58,7 @@ int lies(const QString &pfad)
 // gives, and prints "<wall ms> <cpu ms> <peak KiB> <bytes>".
 int entpacke(const QString &pfad)
 {
-    const double cpu0 = cpuMs();
+    const double cpu0 = Messung::CpuMs();
     QElapsedTimer t;
     t.start();
     qint64 bytes = -1;
@@ -96,50 +74,8 @@ int entpacke(const QString &pfad)
         unzClose(zip);
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    aus() << ms << ' ' << cpuMs() - cpu0 << ' ' << spitzeKiB() << ' ' << bytes << '\n';
+    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0, QString::number(bytes)) << '\n';
     return 0;
-}
-
-struct Lauf
-{
-    double ms = 0;
-    double cpu = 0;
-    double kib = 0;
-    QString ergebnis;
-};
-
-// Runs the child three times; false when a run failed.
-bool laeufe(const QString &art, const QString &pfad, QList<Lauf> &out)
-{
-    for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {art, pfad});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            return false;
-        const QString zeile = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        const QStringList teile = zeile.split(QLatin1Char(' '));
-        if (teile.size() < 4)
-            return false;
-        out.append({teile.at(0).toDouble(), teile.at(1).toDouble(), teile.at(2).toDouble(),
-                    teile.mid(3).join(QLatin1Char(' '))});
-    }
-    return true;
-}
-
-// "median (lowest-highest)" of one figure.
-QString figur(QList<Lauf> l, double Lauf::*f, int stellen)
-{
-    std::sort(l.begin(), l.end(), [f](const Lauf &a, const Lauf &b) { return a.*f < b.*f; });
-    return QStringLiteral("%1 (%2-%3)")
-        .arg(l.at(1).*f, 0, 'f', stellen)
-        .arg(l.first().*f, 0, 'f', stellen)
-        .arg(l.last().*f, 0, 'f', stellen);
-}
-
-double median(QList<Lauf> l, double Lauf::*f)
-{
-    std::sort(l.begin(), l.end(), [f](const Lauf &a, const Lauf &b) { return a.*f < b.*f; });
-    return l.at(1).*f;
 }
 
 struct Fall
@@ -151,6 +87,8 @@ struct Fall
 };
 
 } // namespace
+
+using Messung::Lauf;
 
 int main(int argc, char **argv)
 {
@@ -190,25 +128,26 @@ int main(int argc, char **argv)
         }
         QList<Lauf> leser;
         QList<Lauf> zlib;
-        if (!laeufe(QStringLiteral("--lies"), pfad, leser) || !laeufe(QStringLiteral("--entpacke"), pfad, zlib)) {
+        if (!Messung::Laeufe({QStringLiteral("--lies"), pfad}, leser)
+            || !Messung::Laeufe({QStringLiteral("--entpacke"), pfad}, zlib)) {
             aus() << f.name << ": a run failed\n";
             return 1;
         }
         const bool getan = std::all_of(leser.cbegin(), leser.cend(),
                                        [&f](const Lauf &l) { return l.ergebnis.startsWith(f.erwartet); });
-        const double ms = median(leser, &Lauf::ms);
-        const double mib = median(leser, &Lauf::kib) / 1024;
+        const double ms = Messung::Median(leser, &Lauf::ms);
+        const double mib = Messung::Median(leser, &Lauf::kib) / 1024;
         const bool ziel = ms < 2000 && mib < 200;
         gut = gut && getan && ziel;
         aus() << f.name << " (" << QFileInfo(pfad).size() / 1024 << " KiB on disk)\n"
-              << "  reader:  " << figur(leser, &Lauf::ms, 1) << " ms, CPU " << figur(leser, &Lauf::cpu, 1)
-              << " ms, peak " << figur(leser, &Lauf::kib, 0) << " KiB\n"
+              << "  reader:  " << Messung::Figur(leser, &Lauf::ms, 1) << " ms, CPU " << Messung::Figur(leser, &Lauf::cpu, 1)
+              << " ms, peak " << Messung::Figur(leser, &Lauf::kib, 0) << " KiB\n"
               << "           " << leser.first().ergebnis << (getan ? "" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
-              << "  minizip inflate of the sheet part: " << figur(zlib, &Lauf::ms, 1) << " ms, CPU "
-              << figur(zlib, &Lauf::cpu, 1) << " ms, peak " << figur(zlib, &Lauf::kib, 0) << " KiB, "
+              << "  minizip inflate of the sheet part: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, CPU "
+              << Messung::Figur(zlib, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(zlib, &Lauf::kib, 0) << " KiB, "
               << zlib.first().ergebnis << " bytes\n"
               << "  ratio reader / inflate (median wall time): "
-              << QString::number(ms / std::max(0.001, median(zlib, &Lauf::ms)), 'f', 3) << "\n"
+              << QString::number(ms / std::max(0.001, Messung::Median(zlib, &Lauf::ms)), 'f', 3) << "\n"
               << "  target (under 2 s, under 200 MiB): " << (ziel ? "met" : "MISSED") << "\n";
         aus().flush();
     }
