@@ -4,41 +4,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QXmlStreamReader>
 
-#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
 namespace {
 
-// --- cell references ---------------------------------------------------------
-
-quint64 schluessel(int zeile, int spalte)
-{
-    return (quint64(quint32(zeile)) << 14) | quint64(quint32(spalte));
-}
-
 // --- the format's escapes -----------------------------------------------------
-
-bool istHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
 
 // "_x", four hexadecimal digits, "_" at position i.
 bool istEscape(const QString &text, qsizetype i)
 {
-    if (i + 6 >= text.size() || text.at(i) != u'_' || text.at(i + 1) != u'x' || text.at(i + 6) != u'_')
-        return false;
-    for (qsizetype k = i + 2; k < i + 6; ++k) {
-        if (!istHex(text.at(k)))
-            return false;
-    }
-    return true;
+    return Excel::IstEscape(text, i);
 }
 
 // A text as a cell stores it: the "_" that starts an escape-like sequence of
@@ -59,156 +38,9 @@ QByteArray zellText(const QString &text)
     return out.toUtf8();
 }
 
-// Undoes the escapes of a stored text.
-QString entEscape(const QString &text)
-{
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        if (istEscape(text, i)) {
-            out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
-            i += 7;
-        } else {
-            out += text.at(i);
-            ++i;
-        }
-    }
-    return out;
-}
-
 QString lxwFehler(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
-}
-
-// --- reading the zip container -------------------------------------------------
-
-// One XML part of the workbook, read token by token while it is unpacked, so
-// that a large sheet is never held whole in memory.
-class ZipXml
-{
-public:
-    ZipXml(unzFile zip, const QString &name)
-        : m_zip(zip)
-    {
-        const QByteArray n = name.toUtf8();
-        m_offen = unzLocateFile(m_zip, n.constData(), 1) == UNZ_OK && unzOpenCurrentFile(m_zip) == UNZ_OK;
-    }
-    ~ZipXml()
-    {
-        if (m_offen)
-            unzCloseCurrentFile(m_zip);
-    }
-
-    bool gefunden() const { return m_offen; }
-
-    // The next token; false at the end of the part or on an error (fehler()
-    // then tells which).
-    bool weiter()
-    {
-        if (!m_offen || m_ende)
-            return false;
-        for (;;) {
-            r.readNext();
-            if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-                if (!nachfuellen())
-                    return false;
-                continue;
-            }
-            if (r.hasError()) {
-                m_fehler = r.errorString();
-                return false;
-            }
-            if (r.tokenType() == QXmlStreamReader::EndDocument) {
-                m_ende = true;
-                // A damaged part shows at the end: its checksum.
-                if (unzCloseCurrentFile(m_zip) != UNZ_OK)
-                    m_fehler = QStringLiteral("damaged compressed data");
-                m_offen = false;
-                return false;
-            }
-            return true;
-        }
-    }
-
-    QString fehler() const { return m_fehler; }
-
-    QXmlStreamReader r;
-
-private:
-    bool nachfuellen()
-    {
-        char puffer[65536];
-        const int n = unzReadCurrentFile(m_zip, puffer, sizeof puffer);
-        if (n < 0) {
-            m_fehler = QStringLiteral("damaged compressed data");
-            return false;
-        }
-        if (n == 0) {
-            m_fehler = r.errorString();
-            return false;
-        }
-        r.addData(QByteArray(puffer, n));
-        return true;
-    }
-
-    unzFile m_zip;
-    bool m_offen = false;
-    bool m_ende = false;
-    QString m_fehler;
-};
-
-// The part a relationship points at, from the folder of the part that holds
-// the relationship.
-QString teilPfad(const QString &ordner, const QString &ziel)
-{
-    if (ziel.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(ziel.mid(1));
-    return QDir::cleanPath(ordner.isEmpty() ? ziel : ordner + QLatin1Char('/') + ziel);
-}
-
-QString ordnerVon(const QString &teil)
-{
-    const qsizetype i = teil.lastIndexOf(QLatin1Char('/'));
-    return i < 0 ? QString() : teil.left(i);
-}
-
-// Relationships of a part: id -> (type, target part).
-struct Beziehung
-{
-    QString typ;
-    QString ziel;
-};
-
-QHash<QString, Beziehung> leseBeziehungen(unzFile zip, const QString &teil)
-{
-    const QString ordner = ordnerVon(teil);
-    const QString relsName = (ordner.isEmpty() ? QString() : ordner + QLatin1Char('/')) + QStringLiteral("_rels/")
-                             + teil.mid(ordner.isEmpty() ? 0 : ordner.size() + 1) + QStringLiteral(".rels");
-    QHash<QString, Beziehung> out;
-    ZipXml x(zip, relsName);
-    while (x.weiter()) {
-        if (x.r.isStartElement() && x.r.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = x.r.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            out.insert(a.value(QLatin1String("Id")).toString(),
-                       {a.value(QLatin1String("Type")).toString(),
-                        teilPfad(ordner, a.value(QLatin1String("Target")).toString())});
-        }
-    }
-    return out;
-}
-
-QString beziehungMitTyp(const QHash<QString, Beziehung> &b, const QString &typEnde)
-{
-    for (auto it = b.cbegin(); it != b.cend(); ++it) {
-        if (it->typ.endsWith(typEnde))
-            return it->ziel;
-    }
-    return QString();
 }
 
 } // namespace
@@ -248,14 +80,6 @@ bool LeseZellBezug(const QString &bezug, int &zeile, int &spalte)
     zeile = int(z - 1);
     spalte = int(s - 1);
     return true;
-}
-
-QString LeseExcelWert(const QString &pfad, const QString &bezug)
-{
-    ExcelLeser leser;
-    if (!leser.Oeffne(pfad))
-        return QString();
-    return leser.LeseExcelWert(bezug);
 }
 
 } // namespace Excel
@@ -370,196 +194,4 @@ bool ExcelTabelle::Schliesse()
     if (!o->ziel.commit())
         return fehler(o->ziel.errorString());
     return true;
-}
-
-// --- reading -----------------------------------------------------------------------
-
-ExcelLeser::ExcelLeser() = default;
-ExcelLeser::~ExcelLeser() = default;
-
-bool ExcelLeser::Oeffne(const QString &pfad)
-{
-    m_zellen.clear();
-    m_letzteZeile = 0;
-    m_letzteSpalte = 0;
-    m_fehler.clear();
-    const auto misslungen = [this](const QString &text) {
-        m_zellen.clear();
-        m_letzteZeile = 0;
-        m_letzteSpalte = 0;
-        m_fehler = text;
-        return false;
-    };
-
-    if (!QFileInfo(pfad).isFile())
-        return misslungen(QStringLiteral("The file does not exist."));
-    const QByteArray name = QFile::encodeName(pfad);
-    unzFile zip = unzOpen64(name.constData());
-    if (!zip)
-        return misslungen(QStringLiteral("The file is not a workbook."));
-    struct Schliesser
-    {
-        unzFile z;
-        ~Schliesser() { unzClose(z); }
-    } schliesser{zip};
-
-    // Package -> workbook -> its first sheet and the shared strings.
-    QString mappe = beziehungMitTyp(leseBeziehungen(zip, QStringLiteral(".rels")), QStringLiteral("/officeDocument"));
-    if (mappe.isEmpty())
-        mappe = QStringLiteral("xl/workbook.xml");
-    const QHash<QString, Beziehung> teile = leseBeziehungen(zip, mappe);
-
-    QString blattId;
-    {
-        ZipXml x(zip, mappe);
-        if (!x.gefunden())
-            return misslungen(QStringLiteral("The file is not a workbook."));
-        while (blattId.isEmpty() && x.weiter()) {
-            if (x.r.isStartElement() && x.r.name() == QLatin1String("sheet")) {
-                for (const QXmlStreamAttribute &a : x.r.attributes()) {
-                    if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                        blattId = a.value().toString();
-                }
-            }
-        }
-        if (blattId.isEmpty())
-            return misslungen(x.fehler().isEmpty() ? QStringLiteral("The workbook holds no sheet.") : x.fehler());
-    }
-    const QString blatt = teile.value(blattId).ziel;
-    if (blatt.isEmpty())
-        return misslungen(QStringLiteral("The workbook's first sheet is missing."));
-
-    QStringList gemeinsam;
-    const QString sst = beziehungMitTyp(teile, QStringLiteral("/sharedStrings"));
-    if (!sst.isEmpty()) {
-        ZipXml x(zip, sst);
-        QString text;
-        int inPhonetik = 0;
-        bool inT = false;
-        while (x.weiter()) {
-            const QStringView n = x.r.name();
-            if (x.r.isStartElement()) {
-                if (n == QLatin1String("si"))
-                    text.clear();
-                else if (n == QLatin1String("rPh"))
-                    ++inPhonetik;
-                else if (n == QLatin1String("t"))
-                    inT = true;
-            } else if (x.r.isEndElement()) {
-                if (n == QLatin1String("si"))
-                    gemeinsam << entEscape(text);
-                else if (n == QLatin1String("rPh"))
-                    --inPhonetik;
-                else if (n == QLatin1String("t"))
-                    inT = false;
-            } else if (x.r.isCharacters() && inT && inPhonetik == 0) {
-                text += x.r.text();
-            }
-        }
-        if (!x.fehler().isEmpty())
-            return misslungen(x.fehler());
-    }
-
-    ZipXml x(zip, blatt);
-    if (!x.gefunden())
-        return misslungen(QStringLiteral("The workbook's first sheet is missing."));
-    int zeile = -1;
-    int spalte = -1;
-    QString typ;
-    QString wert;
-    QString inline_;
-    bool inV = false;
-    bool inIs = false;
-    bool inT = false;
-    int inPhonetik = 0;
-    while (x.weiter()) {
-        const QStringView n = x.r.name();
-        if (x.r.isStartElement()) {
-            if (n == QLatin1String("row")) {
-                bool ok = false;
-                const int r = x.r.attributes().value(QLatin1String("r")).toInt(&ok);
-                zeile = ok && r >= 1 ? r - 1 : zeile + 1;
-                spalte = -1;
-            } else if (n == QLatin1String("c")) {
-                const QXmlStreamAttributes a = x.r.attributes();
-                int z = 0;
-                int s = 0;
-                if (Excel::LeseZellBezug(a.value(QLatin1String("r")).toString(), z, s)) {
-                    zeile = z;
-                    spalte = s;
-                } else {
-                    ++spalte;
-                }
-                typ = a.value(QLatin1String("t")).toString();
-                wert.clear();
-                inline_.clear();
-            } else if (n == QLatin1String("v")) {
-                inV = true;
-            } else if (n == QLatin1String("is")) {
-                inIs = true;
-            } else if (n == QLatin1String("t")) {
-                inT = true;
-            } else if (n == QLatin1String("rPh")) {
-                ++inPhonetik;
-            }
-        } else if (x.r.isEndElement()) {
-            if (n == QLatin1String("v")) {
-                inV = false;
-            } else if (n == QLatin1String("is")) {
-                inIs = false;
-            } else if (n == QLatin1String("t")) {
-                inT = false;
-            } else if (n == QLatin1String("rPh")) {
-                --inPhonetik;
-            } else if (n == QLatin1String("c")) {
-                QString text;
-                if (typ == QLatin1String("s")) {
-                    bool ok = false;
-                    const int i = wert.trimmed().toInt(&ok);
-                    if (ok && i >= 0 && i < gemeinsam.size())
-                        text = gemeinsam.at(i);
-                } else if (typ == QLatin1String("inlineStr")) {
-                    text = entEscape(inline_);
-                } else if (typ == QLatin1String("str")) {
-                    text = entEscape(wert);
-                } else if (typ == QLatin1String("b")) {
-                    const QString w = wert.trimmed();
-                    text = w.isEmpty() ? QString() : (w == QLatin1String("0") ? QStringLiteral("FALSE")
-                                                                                : QStringLiteral("TRUE"));
-                } else {
-                    text = wert;
-                }
-                if (!text.isEmpty() && zeile >= 0 && zeile < Excel::MaxZeilen && spalte >= 0
-                    && spalte < Excel::MaxSpalten) {
-                    m_zellen.insert(schluessel(zeile, spalte), text);
-                    m_letzteZeile = qMax(m_letzteZeile, zeile + 1);
-                    m_letzteSpalte = qMax(m_letzteSpalte, spalte + 1);
-                }
-            }
-        } else if (x.r.isCharacters()) {
-            if (inV)
-                wert += x.r.text();
-            else if (inIs && inT && inPhonetik == 0)
-                inline_ += x.r.text();
-        }
-    }
-    if (!x.fehler().isEmpty())
-        return misslungen(x.fehler());
-    return true;
-}
-
-QString ExcelLeser::LeseExcelWert(const QString &bezug) const
-{
-    int zeile = 0;
-    int spalte = 0;
-    if (!Excel::LeseZellBezug(bezug, zeile, spalte))
-        return QString();
-    return Wert(zeile, spalte);
-}
-
-QString ExcelLeser::Wert(int zeile, int spalte) const
-{
-    if (zeile < 0 || spalte < 0 || spalte >= Excel::MaxSpalten)
-        return QString();
-    return m_zellen.value(schluessel(zeile, spalte));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "ExcelLeser.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,7 +9,7 @@
 // The spreadsheet layer: a sheet is made, its cells are set one by one, and
 // the cells of a sheet are read back, on real .xlsx workbooks (Office Open
 // XML spreadsheets). The list exports write with ExcelTabelle, the
-// spreadsheet import reads with ExcelLeser.
+// spreadsheet import reads with ExcelLeser (ExcelLeser.h).
 //
 // Cell reference
 //   The column letters of the column number counted from 1
@@ -41,20 +42,6 @@
 //     dropped without Schliesse.
 //   - Cells are set row by row (rows in ascending order; within a row any
 //     column order): a cell above the row being written is refused.
-//
-// Reading (ExcelLeser)
-//   - The workbook's first worksheet in the workbook's order.
-//   - A string cell (shared or inline, rich text runs joined, phonetic runs
-//     left out) gives its text with the _xHHHH_ escapes undone; a formula
-//     giving text gives its stored result. A number, a date, a formula's
-//     number gives the value as the cell stores it (for example "42" or
-//     "3.5"; no number format is applied); a boolean gives "TRUE" or
-//     "FALSE"; an error value its text ("#DIV/0!").
-//   - An empty cell, a missing cell, a cell outside the used range and a
-//     reference that names no cell give the empty text.
-//   - LetzteZeile and LetzteSpalte give the last row and column (from 1)
-//     that hold a non-empty cell: a reader stops there even when no empty
-//     row follows.
 class ExcelTabelle
 {
 public:
@@ -86,35 +73,6 @@ private:
     QString m_fehler;
 };
 
-class ExcelLeser
-{
-public:
-    ExcelLeser();
-    ~ExcelLeser();
-
-    // Reads the first sheet of the workbook. False (and Fehler) when the
-    // file cannot be read or is not a workbook; the reader is then empty.
-    bool Oeffne(const QString &pfad);
-
-    // The text of the named cell; "" for an empty cell or a reference that
-    // names no cell.
-    QString LeseExcelWert(const QString &bezug) const;
-    // The same by list row and column (from 0).
-    QString Wert(int zeile, int spalte) const;
-    // Last row and column (from 1) holding a non-empty cell; 0 for a sheet
-    // without one.
-    int LetzteZeile() const { return m_letzteZeile; }
-    int LetzteSpalte() const { return m_letzteSpalte; }
-
-    QString Fehler() const { return m_fehler; }
-
-private:
-    QHash<quint64, QString> m_zellen;
-    int m_letzteZeile = 0;
-    int m_letzteSpalte = 0;
-    QString m_fehler;
-};
-
 namespace Excel {
 
 // The reference of list row and column (from 0): 0, 0 gives "A1". "" for a
@@ -123,11 +81,6 @@ QString ZellBezug(int zeile, int spalte);
 // Reads a reference into list row and column (from 0); false when it names
 // no cell.
 bool LeseZellBezug(const QString &bezug, int &zeile, int &spalte);
-
-// Reads one cell of the first sheet of the workbook at pfad: the whole file
-// is read for it, so a reader of many cells keeps an ExcelLeser instead.
-// "" also when the file cannot be read.
-QString LeseExcelWert(const QString &pfad, const QString &bezug);
 
 // The limits of a workbook.
 constexpr int MaxZeilen = 1048576;

@@ -233,6 +233,17 @@ QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenz
                        grenze);
 }
 
+QString AnzeigeAnfang(const QString &text, int breite)
+{
+    constexpr qsizetype kGanz = 2048;
+    constexpr qsizetype kJePixel = 4;
+    const qsizetype n = qMax(kGanz, breite > 0 ? kJePixel * breite : 0);
+    if (text.size() <= n)
+        return text;
+    const bool paar = text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate();
+    return text.left(paar ? n + 1 : n);
+}
+
 // --- small helpers ---------------------------------------------------------------
 
 QString GetSpaltenName(int spalte)

@@ -60,6 +60,16 @@ QString TextKuerzen(const std::function<qreal(const QString &)> &breite, const Q
                     int grenze);
 QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenze);
 
+// The start of a text that a list shows in a cell of the given width (in
+// pixels), for a view that shortens it further with its own "…": laying
+// out a text of megabytes to shorten it would cost seconds at every paint.
+// A text of up to 2,048 characters stays whole (every item field is
+// shorter); a longer one is cut after four characters per pixel, more than
+// a line of the width can show (characters a font draws without width, such
+// as combining marks, are the exception), and after 2,048 characters when
+// the width is unknown (0 or less). A surrogate pair is never split.
+QString AnzeigeAnfang(const QString &text, int breite);
+
 // --- small helpers ---
 
 // Spreadsheet column letters of a column number from 1: 1 "A", 26 "Z",

@@ -2,46 +2,17 @@
 // cell, reading them back, and reading workbooks written by other programs.
 #include "output/ExcelTabelle.h"
 #include "support/TestFiles.h"
+#include "support/TestMappen.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <minizip/zip.h>
-
 #include <unistd.h>
 
 namespace {
 
-QByteArray ns(QByteArray xml);
-
-// A zip file of the given parts, as another program would write a workbook.
-bool schreibeZip(const QString &pfad, const QList<QPair<QString, QByteArray>> &teile)
-{
-    zipFile z = zipOpen64(QFile::encodeName(pfad).constData(), APPEND_STATUS_CREATE);
-    if (!z)
-        return false;
-    bool ok = true;
-    for (const auto &t : teile) {
-        zip_fileinfo info = {};
-        ok = ok
-             && zipOpenNewFileInZip64(z, t.first.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0)
-                    == ZIP_OK
-             && zipWriteInFileInZip(z, ns(t.second).constData(), unsigned(ns(t.second).size())) == ZIP_OK
-             && zipCloseFileInZip(z) == ZIP_OK;
-    }
-    return zipClose(z, nullptr) == ZIP_OK && ok;
-}
-
-// The namespaces of the format, put in for @pkg, @rel and @main (raw
-// strings stay free of "//", which moc would take for a comment).
-QByteArray ns(QByteArray xml)
-{
-    return xml.replace("@pkg", "http://schemas.openxmlformats.org/package/2006/relationships")
-        .replace("@rel", "http://schemas.openxmlformats.org/officeDocument/2006/relationships")
-        .replace("@main", "http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-}
+using TestMappen::SchreibeZip;
 
 const QByteArray kRels = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="@pkg">
@@ -173,17 +144,19 @@ private Q_SLOTS:
             QVERIFY(t.SetzeExcelWert(QStringLiteral("C2"), QString()));
             QVERIFY2(t.Schliesse(), qPrintable(t.Fehler()));
         }
+        // A reader keeps the start of a cell longer than any item field.
+        const QString gelesen = text.left(Excel::MaxZellZeichen);
         ExcelLeser l;
         QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
-        QCOMPARE(l.LeseExcelWert(QStringLiteral("B2")), text);
-        QCOMPARE(l.Wert(1, 1), text);
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("B2")), gelesen);
+        QCOMPARE(l.Wert(1, 1), gelesen);
         QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QStringLiteral("before"));
         QCOMPARE(l.LeseExcelWert(QStringLiteral("C2")), QString());
         QCOMPARE(l.LeseExcelWert(QStringLiteral("A2")), QString());
         QCOMPARE(l.LeseExcelWert(QStringLiteral("ZZ99")), QString());
         QCOMPARE(l.LetzteZeile(), 2);
         QCOMPARE(l.LetzteSpalte(), 2);
-        QCOMPARE(Excel::LeseExcelWert(datei, QStringLiteral("b2")), text);
+        QCOMPARE(Excel::LeseExcelWert(datei, QStringLiteral("b2")), gelesen);
     }
 
     // The used range ends at the last non-empty cell, also with empty
@@ -287,7 +260,7 @@ end _x005F_x0041_</t></si>
 <row r="5"><c r="B5" s="1"/><c r="C5" t="inlineStr"><is><t></t></is></c></row>
 </sheetData></worksheet>)";
         const QString datei = pfad(QStringLiteral("fremd.xlsx"));
-        QVERIFY(schreibeZip(datei, ::fremdeMappe(blatt, strings)));
+        QVERIFY(SchreibeZip(datei, ::fremdeMappe(blatt, strings)));
         ExcelLeser l;
         QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
         const QStringList erwartet = {
@@ -337,9 +310,9 @@ end _x005F_x0041_</t></si>
             QVERIFY(TestFiles::write(datei, ganz.left(ganz.size() / 2)));
         } else if (zip && inhalt.startsWith('<')) {
             QList<QPair<QString, QByteArray>> teile = ::fremdeMappe(inhalt, "<sst/>");
-            QVERIFY(schreibeZip(datei, teile));
+            QVERIFY(SchreibeZip(datei, teile));
         } else if (zip) {
-            QVERIFY(schreibeZip(datei, {{QStringLiteral("readme.txt"), inhalt}}));
+            QVERIFY(SchreibeZip(datei, QList<QPair<QString, QByteArray>>{{QStringLiteral("readme.txt"), inhalt}}));
         } else if (!inhalt.isNull()) {
             QVERIFY(TestFiles::write(datei, inhalt));
         }

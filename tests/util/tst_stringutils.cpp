@@ -94,6 +94,30 @@ private Q_SLOTS:
         QCOMPARE(StringUtils::TextKuerzen(breite, text, grenze), erwartet);
     }
 
+    void anzeigeAnfang_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("laenge");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("a field's text stays whole") << QString(1000, u'a') << 10 << 1000;
+        QTest::newRow("2,048 characters stay whole") << QString(2048, u'a') << 10 << 2048;
+        QTest::newRow("longer: cut after 2,048") << QString(2049, u'a') << 10 << 2048;
+        QTest::newRow("wide cell: four characters a pixel") << QString(10000, u'a') << 1000 << 4000;
+        QTest::newRow("unknown width") << QString(10000, u'a') << 0 << 2048;
+        QTest::newRow("negative width") << QString(10000, u'a') << -3 << 2048;
+        QTest::newRow("a surrogate pair at the cut stays whole")
+            << QString(2047, u'a') + emoji + QStringLiteral("b") << 10 << 2049;
+    }
+
+    void anzeigeAnfang()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, breite);
+        QFETCH(int, laenge);
+        QCOMPARE(StringUtils::AnzeigeAnfang(text, breite), text.left(laenge));
+    }
+
     void getSpaltenName_data()
     {
         QTest::addColumn<int>("spalte");

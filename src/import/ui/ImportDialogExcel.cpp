@@ -5,6 +5,7 @@
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "import/ImportPruefung.h"
 #include "output/ExcelTabelle.h"
 #include "util/Debug.h"
 #include "util/Fortschritt.h"
@@ -13,6 +14,9 @@
 
 #include <QFileInfo>
 #include <QPushButton>
+
+// A cell the reader cuts is still longer than any field: the check marks it.
+static_assert(Excel::MaxZellZeichen > ImportPruefung::TextMax);
 
 namespace {
 
@@ -68,7 +72,11 @@ void ImportDialogExcel::SetzeDialog(dclistbox *liste)
                                                           && QFileInfo(pfad).isFile())
         m_datei = pfad;
     ZeigeDatei();
+    // The dialog is not shown yet, and a failure of the remembered workbook
+    // was told when it was read before: it leaves the preview empty.
+    m_stumm = true;
     GetExcel_Action();
+    m_stumm = false;
 }
 
 void ImportDialogExcel::ZeigeDatei()
@@ -106,7 +114,8 @@ void ImportDialogExcel::ErstelleVorschau()
         LeereVorschau();
         fortschritt.Schliesse();
         Debug::SchreibeDebug(QStringLiteral("Excel import ") + m_datei + QStringLiteral(": ") + e.fehler);
-        Prompts::get().message(QStringLiteral("It is not possible to read the Excel-File."));
+        if (!m_stumm)
+            Prompts::get().message(QStringLiteral("It is not possible to read the Excel-File."));
         return;
     }
     FuelleVorschau(e.zeilen);

@@ -3,6 +3,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Auswahlbalken.h"
+#include "util/StringUtils.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,8 @@
 
 namespace {
 
-// Paints the shaded selection bar with white text when the list asks for it;
+// Paints the shaded selection bar with white text when the list asks for it,
+// and hands the style no more of a cell's text than the cell can show;
 // everything else is the standard item painting.
 class ListenDelegate : public QStyledItemDelegate
 {
@@ -47,6 +49,15 @@ public:
         const QWidget *w = opt.widget;
         QStyle *style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The style lays the whole text out to shorten it: only what the
+        // cell can show goes to it.
+        option->text = StringUtils::AnzeigeAnfang(option->text, option->rect.width());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,6 +35,20 @@ struct Liste
     {
         return liste.visualRect(liste.Modell()->index(zeile, spalte)).center();
     }
+};
+
+// Keeps the longest cell text the list hands its style to draw.
+class TextAufnahme : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override
+    {
+        if (auto *zelle = qstyleoption_cast<const QStyleOptionViewItem *>(option); zelle && element == CE_ItemViewItem)
+            laengste = qMax(laengste, zelle->text.size());
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable qsizetype laengste = 0;
 };
 
 } // namespace
@@ -395,6 +410,81 @@ private Q_SLOTS:
             QVERIFY(c.isValid());
             QVERIFY(c.red() <= 255 && c.green() <= 255 && c.blue() <= 255);
         }
+    }
+
+    // A cell of megabytes costs by what shows: the style gets only the
+    // start of it, plain or on the selection bar; the list keeps it whole.
+    void longCellReachesTheStyleCut_data()
+    {
+        QTest::addColumn<bool>("balken");
+        QTest::newRow("plain row") << false;
+        QTest::newRow("selected row on the bar") << true;
+    }
+
+    void longCellReachesTheStyleCut()
+    {
+        QFETCH(bool, balken);
+        const QString text = QStringLiteral("start ") + QString(10000000, u'x');
+        Liste l({{text, "b", "c"}});
+        TextAufnahme aufnahme;
+        l.liste.setStyle(&aufnahme);
+        if (balken) {
+            l.liste.SetzeTyp(dclistbox::AuswahlBalken);
+            l.liste.SetListIndex(0);
+        }
+        l.liste.viewport()->grab();
+        QVERIFY(aufnahme.laengste > 0);
+        QVERIFY2(aufnahme.laengste <= 4096, qPrintable(QString::number(aufnahme.laengste)));
+        QCOMPARE(l.liste.Cell(0, 0), text);
+        l.liste.setStyle(nullptr);
+    }
+
+    // What a long cell shows is what the whole text would show.
+    void longCellLooksTheSame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("breite");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("one long word") << QString(5000, u'w') << 80;
+        QTest::newRow("many words") << QStringLiteral("word ").repeated(1000) << 80;
+        QTest::newRow("narrow letters") << QStringLiteral("il.").repeated(2000) << 300;
+        QTest::newRow("many lines") << QStringLiteral("line\n").repeated(1000) << 80;
+        QTest::newRow("CR LF lines") << QStringLiteral("a\r\nb ").repeated(1000) << 80;
+        QTest::newRow("emoji") << emoji.repeated(3000) << 80;
+        QTest::newRow("right to left") << QString::fromUtf8("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 ").repeated(800) << 200;
+        QTest::newRow("tabs") << QStringLiteral("a\tb").repeated(2000) << 80;
+        QTest::newRow("wide column") << QStringLiteral("0123456789").repeated(500) << 380;
+    }
+
+    void longCellLooksTheSame()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, breite);
+        Liste l({{text, "b", "c"}});
+        l.liste.SetzeTyp(0);
+        l.liste.SetColumnWidths({breite, 80, 80});
+        // The same cell in a plain table view, which draws the whole text.
+        ListenModell modell;
+        modell.SetzeSpalten({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        modell.AddRow({text, QStringLiteral("b"), QStringLiteral("c")});
+        QTableView ganz;
+        ganz.setModel(&modell);
+        ganz.setFont(l.liste.font());
+        ganz.setShowGrid(false);
+        ganz.setWordWrap(false);
+        ganz.setTextElideMode(Qt::ElideRight);
+        ganz.verticalHeader()->hide();
+        ganz.verticalHeader()->setMinimumSectionSize(1);
+        ganz.verticalHeader()->setDefaultSectionSize(l.liste.verticalHeader()->defaultSectionSize());
+        ganz.resize(l.liste.size());
+        ganz.setColumnWidth(0, breite);
+        ganz.setColumnWidth(1, 80);
+        ganz.setColumnWidth(2, 80);
+        ganz.show();
+        const QRect zelle = l.liste.visualRect(l.liste.Modell()->index(0, 0));
+        QCOMPARE(ganz.visualRect(modell.index(0, 0)), zelle);
+        const QImage bild = l.liste.viewport()->grab(zelle).toImage();
+        QCOMPARE(bild, ganz.viewport()->grab(zelle).toImage());
     }
 
     void editableColumnReportsTheChange()

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+
+// Measuring a case in a fresh process of the benchmark itself, so that its
+// peak memory is its own: the child prints one line "<wall ms> <cpu ms>
+// <peak KiB> <outcome>", the parent runs it three times and prints the
+// median and the spread.
+namespace Messung {
+
+// The process's CPU time in milliseconds.
+inline double CpuMs()
+{
+    rusage u = {};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The process's peak resident memory in KiB (VmHWM); -1 when unknown.
+inline qint64 SpitzeKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &zeile : f.readAll().split('\n')) {
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The child's line.
+inline QString Zeile(double ms, double cpu, const QString &ergebnis)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(ms).arg(cpu).arg(SpitzeKiB()).arg(ergebnis);
+}
+
+struct Lauf
+{
+    double ms = 0;
+    double cpu = 0;
+    double kib = 0;
+    QString ergebnis;
+};
+
+// Runs this program with the arguments three times; false when a run
+// failed or printed no line.
+inline bool Laeufe(const QStringList &argumente, QList<Lauf> &out)
+{
+    for (int i = 0; i < 3; ++i) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), argumente);
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return false;
+        const QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const QStringList teile = zeilen.last().split(QLatin1Char(' '));
+        if (teile.size() < 4)
+            return false;
+        out.append({teile.at(0).toDouble(), teile.at(1).toDouble(), teile.at(2).toDouble(),
+                    teile.mid(3).join(QLatin1Char(' '))});
+    }
+    return true;
+}
+
+inline double Median(QList<Lauf> l, double Lauf::*f)
+{
+    std::sort(l.begin(), l.end(), [f](const Lauf &a, const Lauf &b) { return a.*f < b.*f; });
+    return l.at(l.size() / 2).*f;
+}
+
+// "median (lowest-highest)" of one figure.
+inline QString Figur(QList<Lauf> l, double Lauf::*f, int stellen)
+{
+    std::sort(l.begin(), l.end(), [f](const Lauf &a, const Lauf &b) { return a.*f < b.*f; });
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(l.at(l.size() / 2).*f, 0, 'f', stellen)
+        .arg(l.first().*f, 0, 'f', stellen)
+        .arg(l.last().*f, 0, 'f', stellen);
+}
+
+} // namespace Messung

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Reading .xlsx workbooks for the spreadsheet import (the writer is
+// ExcelTabelle, ExcelTabelle.h, which also holds the cell references).
+//
+//   - The workbook's first worksheet in the workbook's order.
+//   - A string cell (shared or inline, rich text runs joined, phonetic runs
+//     left out) gives its text with the _xHHHH_ escapes undone; a formula
+//     giving text gives its stored result. A number, a date, a formula's
+//     number gives the value as the cell stores it (for example "42" or
+//     "3.5"; no number format is applied); a boolean gives "TRUE" or
+//     "FALSE"; an error value its text ("#DIV/0!").
+//   - An empty cell, a missing cell, a cell outside the used range, a cell
+//     right of the read columns and a reference that names no cell give the
+//     empty text.
+//   - LetzteZeile and LetzteSpalte give the last row and column (from 1)
+//     that hold a non-empty read cell: a reader stops there even when no
+//     empty row follows.
+//
+// Bounds: a workbook is data from elsewhere, and a small file can unpack to
+// gigabytes. Only what an import can use is kept, and a workbook beyond the
+// bounds is refused (Oeffne false); reading or refusing one costs at most
+// about a second (bench/output/bench_excelleser):
+//   - a part of the workbook may unpack to at most 16 MiB;
+//   - only the columns A to M (Excel::GeleseneSpalten) are kept: the import
+//     maps no other;
+//   - a cell keeps at most Excel::MaxZellZeichen characters: one more than
+//     any item field takes, so a longer cell still shows as too long;
+//   - at most 650,000 cells and as many shared strings are kept.
+class ExcelLeser
+{
+public:
+    ExcelLeser();
+    ~ExcelLeser();
+
+    // Reads the first sheet of the workbook. False (and Fehler) when the
+    // file cannot be read, is not a workbook or goes beyond the bounds; the
+    // reader is then empty.
+    bool Oeffne(const QString &pfad);
+
+    // The text of the named cell; "" for an empty cell or a reference that
+    // names no cell.
+    QString LeseExcelWert(const QString &bezug) const;
+    // The same by list row and column (from 0).
+    QString Wert(int zeile, int spalte) const;
+    // Last row and column (from 1) holding a non-empty cell; 0 for a sheet
+    // without one.
+    int LetzteZeile() const { return m_letzteZeile; }
+    int LetzteSpalte() const { return m_letzteSpalte; }
+
+    QString Fehler() const { return m_fehler; }
+
+private:
+    // The kept cells by their key (row and column), in the keys' order.
+    QList<QPair<quint64, QString>> m_zellen;
+    int m_letzteZeile = 0;
+    int m_letzteSpalte = 0;
+    QString m_fehler;
+};
+
+namespace Excel {
+
+// Reads one cell of the first sheet of the workbook at pfad: the whole file
+// is read for it, so a reader of many cells keeps an ExcelLeser instead.
+// "" also when the file cannot be read.
+QString LeseExcelWert(const QString &pfad, const QString &bezug);
+
+// The columns a reader keeps: A to M, the main list's 13.
+constexpr int GeleseneSpalten = 13;
+// The characters (code points) a reader keeps of one cell.
+constexpr int MaxZellZeichen = 1001;
+
+// The format's escape of a character: "_x", four hexadecimal digits, "_"
+// at position i of the text.
+bool IstEscape(const QString &text, qsizetype i);
+// The text with its escapes undone.
+QString EntEscape(const QString &text);
+
+} // namespace Excel

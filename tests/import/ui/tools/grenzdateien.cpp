@@ -1,0 +1,60 @@
+// Writes the files of the driven check of the import dialogs into a folder:
+//   Bomb.xlsx      a workbook of 1 MB whose cell A1 unpacks to 1.1 GB
+//   Cells.xlsx     65,536 rows of 128 shared-string cells (180 MB unpacked)
+//   Long.xlsx      a workbook whose text cell M1 holds 100,000 characters
+//   Long.txt       one row as the text export writes it, its text 10 MB
+//   UTF16.txt      three such rows in UTF-16 with its byte-order mark
+//
+//   grenzdateien <folder>
+#include "support/TestFiles.h"
+#include "support/TestMappen.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+// A row of the text export: the 13 cells joined by TAB.
+QString zeile(const QString &titel, const QString &text)
+{
+    QStringList z;
+    for (int i = 0; i < 11; ++i)
+        z << (i == 5 ? QStringLiteral("Error") : QString());
+    z << titel << text;
+    return z.join(QLatin1Char('\t'));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: grenzdateien <folder>\n");
+        return 2;
+    }
+    const QDir ordner(QString::fromLocal8Bit(argv[1]));
+    QByteArray utf16("\xFF\xFE");
+    for (int i = 1; i <= 3; ++i) {
+        const QString z = zeile(QStringLiteral("Title %1").arg(i), QStringLiteral("Text %1 \u00E4\u20AC").arg(i))
+                          + QStringLiteral("\r\n");
+        utf16.append(reinterpret_cast<const char *>(z.utf16()), z.size() * 2);
+    }
+    const bool ok =
+        TestMappen::SchreibeLangeZelle(ordner.filePath(QStringLiteral("Bomb.xlsx")), qint64(1100) << 20)
+        && TestMappen::SchreibeVieleZellen(ordner.filePath(QStringLiteral("Cells.xlsx")), 65536, 128)
+        && TestMappen::SchreibeBlatt(ordner.filePath(QStringLiteral("Long.xlsx")),
+                                     R"(<row r="1"><c r="F1" t="inlineStr"><is><t>Error</t></is></c>)"
+                                     R"(<c r="L1" t="inlineStr"><is><t>A title</t></is></c>)"
+                                     R"(<c r="M1" t="inlineStr"><is><t>)"
+                                         + QByteArray(100000, 'x') + "</t></is></c></row>")
+        && TestFiles::write(ordner.filePath(QStringLiteral("Long.txt")),
+                            zeile(QStringLiteral("A title"), QString(10000000, u'x')).toUtf8() + '\n')
+        && TestFiles::write(ordner.filePath(QStringLiteral("UTF16.txt")), utf16);
+    if (!ok) {
+        std::fprintf(stderr, "the files could not be written\n");
+        return 1;
+    }
+    return 0;
+}

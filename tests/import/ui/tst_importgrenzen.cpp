@@ -1,0 +1,157 @@
+// The import dialogs on files at the edges: workbooks that unpack to far
+// more than they take, workbooks that no longer read, cells far longer than
+// any field.
+#include "ImportFenster.h"
+
+#include "import/ui/ImportDialogExcel.h"
+#include "output/ExcelTabelle.h"
+#include "support/TestMappen.h"
+
+using namespace FensterTest;
+using namespace ImportFenster;
+
+namespace {
+
+const QString kNichtLesbar = QStringLiteral("It is not possible to read the Excel-File.");
+
+} // namespace
+
+class TestImportGrenzen : public QObject
+{
+    Q_OBJECT
+
+private:
+    Umgebung m_u;
+
+    ImportDialogExcel *excelDialog(const QString &pfad)
+    {
+        auto *d = Oeffne<ImportDialogExcel>("ImportierenExcel");
+        if (!d)
+            return nullptr;
+        m_u.prompts->answerOpenFile(pfad);
+        Knopf(d, "Datei")->click();
+        return d;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_u.Beginne());
+        QVERIFY(ImportDaten::Fuelle());
+    }
+
+    void cleanup()
+    {
+        m_u.Ende();
+    }
+
+    // A workbook that does not read is told once, when it is chosen; the
+    // dialog opened again with it remembered shows an empty preview and no
+    // message, until the user asks for the workbook again with Update.
+    void excelNichtLesbar_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("not a workbook") << "text";
+        QTest::newRow("a cell of 1.1 GB") << "lang";
+        QTest::newRow("65,536 rows of 128 cells") << "viele";
+        QTest::newRow("a workbook that broke after it was read") << "kaputt";
+    }
+
+    void excelNichtLesbar()
+    {
+        QFETCH(QString, art);
+        const QString pfad = m_u.dir.filePath(QStringLiteral("Book.xlsx"));
+        if (art == QLatin1String("text"))
+            QVERIFY(TestFiles::write(pfad, "Error\tTitle\n"));
+        else if (art == QLatin1String("lang"))
+            QVERIFY(TestMappen::SchreibeLangeZelle(pfad, qint64(1100) << 20));
+        else if (art == QLatin1String("viele"))
+            QVERIFY(TestMappen::SchreibeVieleZellen(pfad, 65536, 128));
+        else
+            QVERIFY(TestMappen::SchreibeBlatt(pfad, R"(<row r="1"><c r="L1"><v>Title</v></c></row>)"));
+
+        ImportDialogExcel *d = excelDialog(pfad);
+        QVERIFY(d);
+        QStringList erwartet;
+        if (art == QLatin1String("kaputt")) {
+            QCOMPARE(d->Hauptliste()->ListCount(), 1);
+            QVERIFY(TestFiles::write(pfad, TestFiles::read(pfad).left(100)));
+        } else {
+            erwartet << kNichtLesbar;
+            QCOMPARE(d->Hauptliste()->ListCount(), 0);
+        }
+        QCOMPARE(m_u.prompts->messages(), erwartet);
+        d->close();
+
+        auto *wieder = Oeffne<ImportDialogExcel>("ImportierenExcel");
+        QVERIFY(wieder);
+        QVERIFY(wieder->isVisible());
+        QCOMPARE(m_u.prompts->messages(), erwartet);
+        QCOMPARE(wieder->ImportDatei(), pfad);
+        QCOMPARE(Knopf(wieder, "Datei")->text(), QStringLiteral("Book.xlsx"));
+        QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Knopf(wieder, "OK")->isEnabled());
+
+        Knopf(wieder, "GetExcel")->click();
+        erwartet << kNichtLesbar;
+        QCOMPARE(m_u.prompts->messages(), erwartet);
+        QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
+    }
+
+    // A cell far longer than any field keeps enough to be marked too long.
+    void excelLangeZelle()
+    {
+        const QString pfad = m_u.dir.filePath(QStringLiteral("Long.xlsx"));
+        QVERIFY(TestMappen::SchreibeBlatt(pfad, R"(<row r="1"><c r="L1" t="inlineStr"><is><t>Title</t></is></c>)"
+                                                R"(<c r="M1" t="inlineStr"><is><t>)"
+                                                    + QByteArray(100000, 'x') + "</t></is></c></row>"));
+        ImportDialogExcel *d = excelDialog(pfad);
+        QVERIFY(d);
+        QVERIFY(m_u.prompts->messages().isEmpty());
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(l->ListCount(), 1);
+        QCOMPARE(l->Cell(0, 11), QStringLiteral("Title"));
+        QCOMPARE(l->Cell(0, 12), QString(Excel::MaxZellZeichen, u'x'));
+        QVERIFY(l->CellBold(0, 12));
+        QVERIFY(!l->CellBold(0, 11));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+    }
+
+    // A text file with one field of 10 MB: the preview holds the whole
+    // field, the check marks it, and the list draws it.
+    void dateiLangeZelle()
+    {
+        const QString text(10000000, u'x');
+        ImportDialogDatei *d = dateiDialog(
+            datei(QStringLiteral("long.txt"), Zeile({"11=Title", QStringLiteral("12=") + text})));
+        QVERIFY(d);
+        QVERIFY(m_u.prompts->messages().isEmpty());
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(l->ListCount(), 1);
+        QCOMPARE(l->Cell(0, 12).size(), text.size());
+        QVERIFY(l->CellBold(0, 12));
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+        QVERIFY(!l->grab().isNull());
+    }
+
+private:
+    ImportDialogDatei *dateiDialog(const QString &pfad)
+    {
+        return ImportFenster::DateiDialog(m_u, pfad);
+    }
+
+    QString datei(const QString &name, const QByteArray &inhalt)
+    {
+        return ImportFenster::Datei(m_u, name, inhalt);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    app programm(argc, argv);
+    TestImportGrenzen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_importgrenzen.moc"
