@@ -83,8 +83,8 @@ gone() {
 
 # X Y WIDTH HEIGHT of a window.
 geometry() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X=0 Y=0 WIDTH=0 HEIGHT=0
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
@@ -173,19 +173,21 @@ mv_window() {
   return 1
 }
 
-# Waits up to $2 tenths of a second for a window of the kind $1 (see
-# mv_window); with $3 "gone" until there is none.
+# Waits up to $2 tenths of a second (by the clock: one look may take longer
+# than a tenth) for a window of the kind $1 (see mv_window); with $3 "gone"
+# until there is none.
 wait_for() {
-  for _ in $(seq 1 "$2"); do
+  local ende=$(($(date +%s%N) + $2 * 100000000))
+  while :; do
     if mv_window "$1" >/dev/null; then
       [ "${3:-}" = gone ] || return 0
     else
       [ "${3:-}" = gone ] && return 0
     fi
     kill -0 "$pid" 2>/dev/null || return 1
+    [ "$(date +%s%N)" -lt "$ende" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # A message box within $1 tenths of a second, shot as $2 and answered with
