@@ -19,6 +19,20 @@ bool nurAscii(const QByteArray &bytes)
     return true;
 }
 
+// Whether every half of a UTF-16 surrogate pair has its other half.
+bool halbeFrei(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 bool istZeilenende(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
@@ -64,20 +78,56 @@ QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
 
 } // namespace
 
+bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
+{
+    // The decoders keep a U+FEFF at the start of what they are given: the
+    // file's own mark is taken off here, anything after it is text.
+    const auto ohneMarke = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    text.clear();
+    fehler.clear();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringConverter::Utf8, ohneMarke);
+        text = utf8.decode(QByteArrayView(bytes).sliced(3));
+        return true;
+    }
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+        fehler = QStringLiteral("The file holds UTF-32 text, which the import does not read.");
+        return false;
+    }
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        if (bytes.size() % 2 != 0) {
+            fehler = QStringLiteral("The file's UTF-16 text is damaged: it ends in half a character.");
+            return false;
+        }
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, ohneMarke);
+        text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        if (!halbeFrei(text)) {
+            text.clear();
+            fehler = QStringLiteral("The file's UTF-16 text is damaged: it holds half of a character pair alone.");
+            return false;
+        }
+        return true;
+    }
+    if (nurAscii(bytes)) {
+        text = QString::fromLatin1(bytes);
+        return true;
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, ohneMarke);
+    text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return true;
+    QStringDecoder macRoman("macintosh");
+    text = macRoman.isValid() ? macRoman.decode(bytes) : QString::fromLatin1(bytes);
+    return true;
+}
+
 QString Dekodiere(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (nurAscii(bytes))
-        return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString alsUtf8 = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return alsUtf8;
-    QStringDecoder macRoman("macintosh");
-    if (macRoman.isValid())
-        return macRoman.decode(bytes);
-    return QString::fromLatin1(bytes);
+    QString text;
+    QString fehler;
+    Dekodiere(bytes, text, fehler);
+    return text;
 }
 
 Zeilen ZerlegeText(const QString &text, const QString &trenn)
@@ -139,7 +189,13 @@ Ergebnis LeseDatei(const QString &pfad, const QString &trenn)
         e.ok = false;
         return e;
     }
-    e.zeilen = ZerlegeText(Dekodiere(bytes), trenn);
+    QString text;
+    if (!Dekodiere(bytes, text, e.fehler)) {
+        e.ok = false;
+        e.keinText = true;
+        return e;
+    }
+    e.zeilen = ZerlegeText(text, trenn);
     return e;
 }
 

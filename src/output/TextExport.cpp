@@ -1,10 +1,11 @@
 #include "TextExport.h"
 
-#include "util/StringUtils.h"
+#include "import/ImportLeser.h"
 
 #include <QAbstractItemModel>
 #include <QIODevice>
 #include <QStringEncoder>
+#include <QVector>
 
 namespace {
 
@@ -28,6 +29,43 @@ QString zeilenText(const QAbstractItemModel &liste, int zeile, int spalten)
     }
     out += QLatin1Char(Exportieren::ZeilenEnde);
     return out;
+}
+
+// The text of the list, where each row ends in it, and, when the text file
+// is written in Mac Roman, its bytes.
+struct TextDatei
+{
+    explicit TextDatei(const QAbstractItemModel &liste);
+
+    QString text;
+    QVector<qsizetype> enden;
+    bool istMacRoman = false;
+    QByteArray macRoman;
+};
+
+TextDatei::TextDatei(const QAbstractItemModel &liste)
+{
+    const int spalten = liste.columnCount();
+    for (int z = 0; z < liste.rowCount(); ++z) {
+        text += zeilenText(liste, z, spalten);
+        enden << text.size();
+    }
+    if (nurAscii(text)) {
+        istMacRoman = true;
+        macRoman = text.toLatin1();
+        return;
+    }
+    // Mac Roman only where the import reads its bytes back as this very
+    // text; anything else (a character Mac Roman lacks, bytes that read as
+    // UTF-8 or begin like a mark) goes as UTF-8 with the mark.
+    QStringEncoder kodierer("macintosh");
+    if (!kodierer.isValid())
+        return;
+    QByteArray bytes = kodierer.encode(text);
+    if (!kodierer.hasError() && bytes.size() == text.size() && ImportLeser::Dekodiere(bytes) == text) {
+        istMacRoman = true;
+        macRoman = std::move(bytes);
+    }
 }
 
 } // namespace
@@ -63,39 +101,25 @@ QString ClipboardText(const QAbstractItemModel &liste)
     return out;
 }
 
-bool PasstMacRoman(const QString &text)
-{
-    // Only what comes back unchanged counts as held.
-    return nurAscii(text) || StringUtils::TextEncodeText(text) == text;
-}
-
 Kodierung TextKodierung(const QAbstractItemModel &liste)
 {
-    const int spalten = liste.columnCount();
-    for (int z = 0; z < liste.rowCount(); ++z) {
-        for (int s = 0; s < spalten; ++s) {
-            if (!PasstMacRoman(Zelle(liste, z, s)))
-                return Kodierung::UTF8;
-        }
-    }
-    return Kodierung::MacRoman;
+    return TextDatei(liste).istMacRoman ? Kodierung::MacRoman : Kodierung::UTF8;
 }
 
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile)
 {
-    const Kodierung kodierung = TextKodierung(liste);
-    QStringEncoder macRoman("macintosh");
-    if (kodierung == Kodierung::UTF8)
+    const TextDatei datei(liste);
+    if (!datei.istMacRoman)
         ziel.write("\xEF\xBB\xBF");
-    const int spalten = liste.columnCount();
-    for (int z = 0; z < liste.rowCount(); ++z) {
-        const QString zeile = zeilenText(liste, z, spalten);
-        if (kodierung == Kodierung::UTF8)
-            ziel.write(zeile.toUtf8());
-        else if (nurAscii(zeile))
-            ziel.write(zeile.toLatin1());
+    qsizetype anfang = 0;
+    for (const qsizetype ende : datei.enden) {
+        // Mac Roman has one byte per character: the rows end at the same
+        // places in the text and in its bytes.
+        if (!datei.istMacRoman)
+            ziel.write(QStringView(datei.text).sliced(anfang, ende - anfang).toUtf8());
         else
-            ziel.write(macRoman.encode(zeile));
+            ziel.write(datei.macRoman.constData() + anfang, ende - anfang);
+        anfang = ende;
         if (jeZeile)
             jeZeile();
     }

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -176,6 +177,13 @@ QString openpyxl()
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString();
     return py;
+}
+
+// The text file of a list of one cell.
+QByteArray textDatei(QStandardItemModel &m, const QString &zelle)
+{
+    m.setData(m.index(0, 0), zelle);
+    return schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m); });
 }
 
 } // namespace
@@ -474,6 +482,78 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
                     QCOMPARE(zelle.at(0).toString(), erwartet);
             }
         }
+    }
+
+    // The text file's bytes read back exactly, for every text of one and of
+    // two Mac Roman characters and for the three- and four-byte forms of
+    // UTF-8 spelled in Mac Roman. The file stays Mac Roman unless its Mac
+    // Roman bytes would read as something else: a two-byte UTF-8 sequence
+    // (C2-DF, then 80-BF) or a UTF-16 mark (FF FE, FE FF) at the start.
+    void textKodierungGenau_data()
+    {
+        QTest::addColumn<int>("zeichen");
+        QTest::newRow("every character alone") << 1;
+        QTest::newRow("every pair of characters") << 2;
+        QTest::newRow("three and four bytes of UTF-8") << 3;
+    }
+
+    void textKodierungGenau()
+    {
+        QFETCH(int, zeichen);
+        QStringDecoder macRoman("macintosh");
+        QByteArray alle;
+        for (int b = 0; b < 256; ++b)
+            alle += char(b);
+        const QString zeichenVon = macRoman.decode(alle);
+        QCOMPARE(zeichenVon.size(), 256);
+        QStandardItemModel m(1, 1);
+        int utf8 = 0;
+        const auto pruefe = [&](const QByteArray &bytes, bool alsUtf8) {
+            QString text;
+            for (const char b : bytes)
+                text += zeichenVon.at(uchar(b));
+            const QByteArray datei = textDatei(m, text);
+            const QString gelesen = ImportLeser::Dekodiere(datei);
+            if (gelesen != Exportieren::ClipboardText(m))
+                return QStringLiteral("%1 reads back as %2").arg(QString::fromLatin1(bytes.toHex(' ')), gelesen);
+            if (datei.startsWith("\xEF\xBB\xBF") != alsUtf8)
+                return QStringLiteral("%1 written as %2").arg(QString::fromLatin1(bytes.toHex(' ')),
+                                                             alsUtf8 ? QStringLiteral("Mac Roman") : QStringLiteral("UTF-8"));
+            utf8 += alsUtf8;
+            return QString();
+        };
+        QString fehler;
+        if (zeichen == 1) {
+            for (int b = 0; b < 256 && fehler.isEmpty(); ++b)
+                fehler = pruefe(QByteArray(1, char(b)), false);
+        } else if (zeichen == 2) {
+            for (int b1 = 0; b1 < 256 && fehler.isEmpty(); ++b1) {
+                for (int b2 = 0; b2 < 256 && fehler.isEmpty(); ++b2) {
+                    const bool folge = b1 >= 0xC2 && b1 <= 0xDF && b2 >= 0x80 && b2 <= 0xBF;
+                    const bool marke = (b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF);
+                    fehler = pruefe(QByteArray(1, char(b1)) + char(b2), folge || marke);
+                }
+            }
+            QCOMPARE(utf8, 30 * 64 + 2);
+        } else {
+            // Leads of three and four bytes with every continuation byte in
+            // second place: valid forms, overlong ones, halves of pairs and
+            // forms beyond U+10FFFF; the UTF-8 mark among them.
+            for (int lead = 0xE0; lead <= 0xF7 && fehler.isEmpty(); ++lead) {
+                for (int b2 = 0x80; b2 <= 0xBF && fehler.isEmpty(); ++b2) {
+                    QByteArray bytes = QByteArray(1, char(lead)) + char(b2) + char(0xBF);
+                    if (lead >= 0xF0)
+                        bytes += char(0x80);
+                    // The second byte's range by the lead (RFC 3629); the
+                    // later bytes here are always in 80-BF.
+                    const int von = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+                    const int bis = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+                    const bool gueltig = lead <= 0xF4 && b2 >= von && b2 <= bis;
+                    fehler = pruefe(bytes, gueltig);
+                }
+            }
+        }
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
     }
 
     // The page's cell pieces follow each cell's own alignment.
