@@ -26,7 +26,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using Tabelle = QList<QStringList>;
 Q_DECLARE_METATYPE(Tabelle)
@@ -608,7 +610,8 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
     }
 
     // A disk that takes only part of the file (here a file size limit)
-    // fails the export, and the file that was there stays as it was.
+    // fails the export with the system's reason, and the file that was there
+    // stays as it was.
     void abgeschnitten_data()
     {
         QTest::addColumn<QString>("format");
@@ -624,8 +627,10 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         const QString datei = dir.filePath(QStringLiteral("Exportfile.") + format);
         QVERIFY(TestFiles::write(datei, "the old file"));
         Liste l{{"Title", "Text"}, {}, false};
+        // Text that packs badly, so that the workbook is large too.
         for (int i = 0; i < 2000; ++i)
-            l.zeilen << QStringList{QStringLiteral("Item %1").arg(i), QString(200, QLatin1Char('x'))};
+            l.zeilen << QStringList{QStringLiteral("Item %1").arg(i),
+                                    QString::number(quint64(i + 1) * 0x9E3779B97F4A7C15ull, 36).repeated(15)};
         ListenModell m;
         fuelle(m, l);
 
@@ -644,7 +649,7 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         std::signal(SIGXFSZ, signalVorher);
 
         QVERIFY(!ok);
-        QVERIFY(!fehler.isEmpty());
+        QVERIFY2(fehler.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(fehler));
         QCOMPARE(TestFiles::read(datei), QByteArray("the old file"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(datei).fileName()});
     }
