@@ -611,11 +611,12 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
 
     // A disk that takes only part of the file (here a file size limit)
     // fails the export with the system's reason, and the file that was there
-    // stays as it was.
+    // stays as it was. The workbook's data, which the spreadsheet library
+    // writes to files of its own, is checked as well.
     void abgeschnitten_data()
     {
         QTest::addColumn<QString>("format");
-        for (const char *f : {"txt", "xml", "html"})
+        for (const char *f : {"txt", "xml", "html", "xlsx"})
             QTest::addRow("%s", f) << f;
         QTest::addRow("one large write") << "bytes";
     }
