@@ -7,6 +7,7 @@
 #include "output/TextExport.h"
 #include "output/TextLesen.h"
 #include "output/XMLExport.h"
+#include "support/GrenzTexte.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/ListenModell.h"
@@ -186,6 +187,53 @@ QByteArray textDatei(QStandardItemModel &m, const QString &zelle)
 {
     m.setData(m.index(0, 0), zelle);
     return schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m); });
+}
+
+// The rows of each file export as its import reads them back: the text
+// file, the XML file and the workbook by the readers of the import dialogs.
+Tabelle zellen(const ImportLeser::Zeilen &zeilen)
+{
+    Tabelle t;
+    for (const ImportLeser::Zeile &z : zeilen)
+        t << z.zellen;
+    return t;
+}
+
+// The cells of the first sheet as python3-openpyxl reads them (None as
+// ""), or the error in fehler.
+Tabelle openpyxlZellen(const QString &python, const QString &datei, QString *fehler)
+{
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([["" if c.value is None else c.value for c in row] for row in ws.iter_rows()]))
+)"),
+                     datei});
+    Tabelle t;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *fehler = QString::fromUtf8(p.readAllStandardError());
+        return t;
+    }
+    for (const QJsonValue &z : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList zeile;
+        for (const QJsonValue &c : z.toArray())
+            zeile << c.toString();
+        t << zeile;
+    }
+    return t;
+}
+
+Tabelle jeZelle(const Tabelle &t, QString (*f)(const QString &))
+{
+    Tabelle out;
+    for (const QStringList &z : t) {
+        QStringList zeile;
+        for (const QString &c : z)
+            zeile << f(c);
+        out << zeile;
+    }
+    return out;
 }
 
 } // namespace
@@ -556,6 +604,97 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
             }
         }
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    }
+
+    // The round trip of every export through the import's own reader, over
+    // texts at every edge (GrenzTexte): the text file (LeseDatei), the
+    // clipboard text (LeseClipboard), the XML file (LeseXMLDatei) and the
+    // workbook (ExcelLeser and LeseBlatt, as the spreadsheet import reads
+    // it), also read by python3-openpyxl. Each gives back every cell, or
+    // what its format documents for a character it cannot hold: a lone half
+    // of a surrogate pair is "?" in the text file; the XML file leaves out
+    // what XML 1.0 cannot hold (NUL and the other controls but TAB, LF and
+    // CR, U+FFFE, U+FFFF, lone halves).
+    void grenzRundreise_data()
+    {
+        QTest::addColumn<QStringList>("texte");
+        QTest::addColumn<int>("form"); // 0 either, 1 Mac Roman, 2 UTF-8 with the mark
+        const QStringList alle = GrenzTexte::Texte();
+        QStringList macRoman;
+        QStringList liestAlsUtf8;
+        for (const QString &t : alle) {
+            if (GrenzTexte::PasstMacRoman(t))
+                macRoman << t;
+        }
+        // Mac Roman texts whose Mac Roman bytes form valid UTF-8, with ASCII.
+        liestAlsUtf8 << QStringLiteral("Price \u221A\u00A9 ok") << QStringLiteral("\u00FF\u00E4")
+                     << QStringLiteral("\u00D4\u00AA\u00F8 x");
+        for (const QString &t : macRoman) {
+            if (t.toLatin1() == t.toUtf8())
+                liestAlsUtf8 << t;
+        }
+        QTest::newRow("every text") << alle << 2;
+        QTest::newRow("Mac Roman only") << macRoman << 1;
+        QTest::newRow("Mac Roman bytes that form UTF-8") << liestAlsUtf8 << 2;
+    }
+
+    void grenzRundreise()
+    {
+        QFETCH(QStringList, texte);
+        QFETCH(int, form);
+        const QStringList kopf = GrenzTexte::Kopf();
+        const Tabelle zeilen = GrenzTexte::Tabelle(texte);
+        ListenModell m;
+        fuelle(m, {kopf, zeilen, false});
+        QTemporaryDir dir;
+
+        // Text file.
+        const QString txt = dir.filePath(QStringLiteral("Exportfile.txt"));
+        QVERIFY(Exportieren::SchreibeTextDatei(txt, m));
+        QCOMPARE(TestFiles::read(txt).startsWith("\xEF\xBB\xBF"), form == 2);
+        const ImportLeser::Ergebnis text = ImportLeser::LeseDatei(txt, QStringLiteral("\t"));
+        QVERIFY2(text.ok, qPrintable(text.fehler));
+        QCOMPARE(zellen(text.zeilen), jeZelle(zeilen, GrenzTexte::AlsTextDatei));
+
+        // Clipboard text.
+        QCOMPARE(zellen(ImportLeser::LeseClipboard(Exportieren::ClipboardText(m))), zeilen);
+
+        // XML file.
+        const QString xml = dir.filePath(QStringLiteral("Exportfile.xml"));
+        QVERIFY(Exportieren::SchreibeXMLDatei(xml, m));
+        QStringList namen;
+        for (int s = 0; s < kopf.size(); ++s)
+            namen << Exportieren::ElementName(kopf.at(s), s);
+        const ImportLeser::Ergebnis ausXml = ImportLeser::LeseXMLDatei(xml, namen);
+        QVERIFY2(ausXml.ok, qPrintable(ausXml.fehler));
+        QCOMPARE(zellen(ausXml.zeilen), jeZelle(zeilen, GrenzTexte::AlsXml));
+
+        // Workbook.
+        const QString xlsx = dir.filePath(QStringLiteral("Exportfile.xlsx"));
+        QString fehler;
+        QVERIFY2(Exportieren::SchreibeExcelDatei(xlsx, m, {}, &fehler), qPrintable(fehler));
+        ExcelLeser blatt;
+        QVERIFY2(blatt.Oeffne(xlsx), qPrintable(blatt.Fehler()));
+        QList<int> gelesen;
+        for (int s = 1; s <= kopf.size(); ++s)
+            gelesen << s;
+        const ImportLeser::Ergebnis ausBlatt = ImportLeser::LeseBlatt(
+            [&blatt](const QString &bezug, QString &t) {
+                t = blatt.LeseExcelWert(bezug);
+                return true;
+            },
+            blatt.LetzteZeile(), gelesen, int(kopf.size()));
+        QVERIFY(ausBlatt.ok);
+        QCOMPARE(zellen(ausBlatt.zeilen), zeilen);
+
+        // A second reader of the workbook, which leaves the format's escapes
+        // as they stand.
+        const QString python = openpyxl();
+        if (python.isEmpty())
+            QSKIP("python3-openpyxl is not installed: the workbook was read by our reader only");
+        const Tabelle zweiter = openpyxlZellen(python, xlsx, &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QCOMPARE(jeZelle(zweiter, GrenzTexte::OhneExcelEscapes), zeilen);
     }
 
     // The page's cell pieces follow each cell's own alignment.
