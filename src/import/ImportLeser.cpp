@@ -78,6 +78,21 @@ QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
 
 } // namespace
 
+TextForm ErkenneForm(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TextForm::Utf8Marke;
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return TextForm::Utf32;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TextForm::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TextForm::Utf16BE;
+    if (nurAscii(bytes))
+        return TextForm::Ascii;
+    return bytes.isValidUtf8() ? TextForm::Utf8 : TextForm::MacRoman;
+}
+
 bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
 {
     // The decoders keep a U+FEFF at the start of what they are given: the
@@ -85,22 +100,25 @@ bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
     const auto ohneMarke = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
     text.clear();
     fehler.clear();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    const TextForm form = ErkenneForm(bytes);
+    switch (form) {
+    case TextForm::Utf8Marke:
+    case TextForm::Utf8: {
         QStringDecoder utf8(QStringConverter::Utf8, ohneMarke);
-        text = utf8.decode(QByteArrayView(bytes).sliced(3));
+        text = utf8.decode(QByteArrayView(bytes).sliced(form == TextForm::Utf8Marke ? 3 : 0));
         return true;
     }
-    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+    case TextForm::Utf32:
         fehler = QStringLiteral("The file holds UTF-32 text, which the import does not read.");
         return false;
-    }
-    const bool le = bytes.startsWith("\xFF\xFE");
-    if (le || bytes.startsWith("\xFE\xFF")) {
+    case TextForm::Utf16LE:
+    case TextForm::Utf16BE: {
         if (bytes.size() % 2 != 0) {
             fehler = QStringLiteral("The file's UTF-16 text is damaged: it ends in half a character.");
             return false;
         }
-        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, ohneMarke);
+        QStringDecoder utf16(form == TextForm::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             ohneMarke);
         text = utf16.decode(QByteArrayView(bytes).sliced(2));
         if (!halbeFrei(text)) {
             text.clear();
@@ -109,14 +127,12 @@ bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
         }
         return true;
     }
-    if (nurAscii(bytes)) {
+    case TextForm::Ascii:
         text = QString::fromLatin1(bytes);
         return true;
+    case TextForm::MacRoman:
+        break;
     }
-    QStringDecoder utf8(QStringConverter::Utf8, ohneMarke);
-    text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return true;
     QStringDecoder macRoman("macintosh");
     text = macRoman.isValid() ? macRoman.decode(bytes) : QString::fromLatin1(bytes);
     return true;

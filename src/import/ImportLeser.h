@@ -46,6 +46,10 @@ bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler);
 // The same; "" for bytes that are no such text.
 QString Dekodiere(const QByteArray &bytes);
 
+// How Dekodiere reads the bytes, by the rules above.
+enum class TextForm { Utf8Marke, Utf16LE, Utf16BE, Utf32, Ascii, Utf8, MacRoman };
+TextForm ErkenneForm(const QByteArray &bytes);
+
 // The rows of a delimited text. An empty separator splits nothing: each
 // line is one cell.
 Zeilen ZerlegeText(const QString &text, const QString &trenn);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QVector>
 
@@ -31,41 +32,47 @@ QString zeilenText(const QAbstractItemModel &liste, int zeile, int spalten)
     return out;
 }
 
-// The text of the list, where each row ends in it, and, when the text file
-// is written in Mac Roman, its bytes.
-struct TextDatei
+// The text file in Mac Roman, when it is written so: its bytes (one per
+// character) and where each record ends in them.
+struct MacRomanDatei
 {
-    explicit TextDatei(const QAbstractItemModel &liste);
+    explicit MacRomanDatei(const QAbstractItemModel &liste);
 
-    QString text;
+    bool ja = false;
+    QByteArray bytes;
     QVector<qsizetype> enden;
-    bool istMacRoman = false;
-    QByteArray macRoman;
 };
 
-TextDatei::TextDatei(const QAbstractItemModel &liste)
+MacRomanDatei::MacRomanDatei(const QAbstractItemModel &liste)
 {
+    // The bytes record by record (ASCII ones as they stand): every record
+    // must come back from its bytes as it is.
+    QStringEncoder kodierer("macintosh");
+    QStringDecoder dekodierer("macintosh");
     const int spalten = liste.columnCount();
     for (int z = 0; z < liste.rowCount(); ++z) {
-        text += zeilenText(liste, z, spalten);
-        enden << text.size();
+        const QString zeile = zeilenText(liste, z, spalten);
+        if (nurAscii(zeile)) {
+            const qsizetype vorher = bytes.size();
+            bytes.resize(vorher + zeile.size());
+            char *ziel = bytes.data() + vorher;
+            for (const QChar c : zeile)
+                *ziel++ = char(c.unicode());
+        } else {
+            if (!kodierer.isValid() || !dekodierer.isValid())
+                return;
+            const QByteArray b = kodierer.encode(zeile);
+            if (kodierer.hasError() || b.size() != zeile.size() || QString(dekodierer.decode(b)) != zeile)
+                return;
+            bytes += b;
+        }
+        enden << bytes.size();
     }
-    if (nurAscii(text)) {
-        istMacRoman = true;
-        macRoman = text.toLatin1();
-        return;
-    }
-    // Mac Roman only where the import reads its bytes back as this very
-    // text; anything else (a character Mac Roman lacks, bytes that read as
-    // UTF-8 or begin like a mark) goes as UTF-8 with the mark.
-    QStringEncoder kodierer("macintosh");
-    if (!kodierer.isValid())
-        return;
-    QByteArray bytes = kodierer.encode(text);
-    if (!kodierer.hasError() && bytes.size() == text.size() && ImportLeser::Dekodiere(bytes) == text) {
-        istMacRoman = true;
-        macRoman = std::move(bytes);
-    }
+    // Mac Roman only where the import reads these bytes as Mac Roman (or
+    // ASCII); bytes that read as UTF-8 or begin like a mark go as UTF-8 with
+    // the mark.
+    const ImportLeser::TextForm form = ImportLeser::ErkenneForm(bytes);
+    ja = form == ImportLeser::TextForm::Ascii || form == ImportLeser::TextForm::MacRoman;
 }
 
 } // namespace
@@ -103,23 +110,23 @@ QString ClipboardText(const QAbstractItemModel &liste)
 
 Kodierung TextKodierung(const QAbstractItemModel &liste)
 {
-    return TextDatei(liste).istMacRoman ? Kodierung::MacRoman : Kodierung::UTF8;
+    return MacRomanDatei(liste).ja ? Kodierung::MacRoman : Kodierung::UTF8;
 }
 
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile)
 {
-    const TextDatei datei(liste);
-    if (!datei.istMacRoman)
+    const MacRomanDatei macRoman(liste);
+    if (!macRoman.ja)
         ziel.write("\xEF\xBB\xBF");
+    const int spalten = liste.columnCount();
     qsizetype anfang = 0;
-    for (const qsizetype ende : datei.enden) {
-        // Mac Roman has one byte per character: the rows end at the same
-        // places in the text and in its bytes.
-        if (!datei.istMacRoman)
-            ziel.write(QStringView(datei.text).sliced(anfang, ende - anfang).toUtf8());
-        else
-            ziel.write(datei.macRoman.constData() + anfang, ende - anfang);
-        anfang = ende;
+    for (int z = 0; z < liste.rowCount(); ++z) {
+        if (macRoman.ja) {
+            ziel.write(macRoman.bytes.constData() + anfang, macRoman.enden.at(z) - anfang);
+            anfang = macRoman.enden.at(z);
+        } else {
+            ziel.write(zeilenText(liste, z, spalten).toUtf8());
+        }
         if (jeZeile)
             jeZeile();
     }
