@@ -303,6 +303,39 @@ QString arbeitsZiel()
 
 constexpr int kArbeitZiffern = 12;
 
+// Whether the workbook at pfad holds its sheet whole: the sheet's part
+// unpacks with its checksum, holds as many rows as were written and ends
+// with the sheet's end tag. The library writes its data to files of its own
+// first and does not notice when the disk refuses some of it.
+bool blattVollstaendig(const QString &pfad, qint64 zeilen)
+{
+    const QByteArray name = QFile::encodeName(pfad);
+    unzFile zip = unzOpen64(name.constData());
+    if (!zip)
+        return false;
+    bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
+    const bool offen = ok;
+    const QByteArray zeile("<row ");
+    qint64 gefunden = 0;
+    QByteArray stueck;
+    char puffer[65536];
+    while (ok) {
+        const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        // The end of the piece before goes along, for a row tag split
+        // between two pieces.
+        stueck = stueck.right(zeile.size() - 1) + QByteArray(puffer, n);
+        gefunden += stueck.count(zeile);
+    }
+    if (offen && unzCloseCurrentFile(zip) != UNZ_OK)
+        ok = false;
+    unzClose(zip);
+    return ok && gefunden == zeilen && stueck.trimmed().endsWith("</worksheet>");
+}
+
 } // namespace
 
 struct ExcelTabelle::Offen
@@ -315,8 +348,9 @@ struct ExcelTabelle::Offen
     lxw_workbook *mappe = nullptr;
     lxw_worksheet *blatt = nullptr;
     int zeile = 0;
-    // Last row (from 1) holding a non-empty cell.
+    // Last row (from 1) holding a non-empty cell, and how many rows do.
     int letzteZeile = 0;
+    qint64 zeilenMitInhalt = 0;
     // The first reason the system gave while the library wrote.
     QString grund;
 
@@ -412,6 +446,8 @@ bool ExcelTabelle::SetzeExcelWert(int zeile, int spalte, const QString &wert)
             Excel::ZellBezug(zeile, spalte)));
     if (e != LXW_NO_ERROR)
         return fehler(lxwFehler(e));
+    if (m_offen->letzteZeile != zeile + 1)
+        ++m_offen->zeilenMitInhalt;
     m_offen->letzteZeile = zeile + 1;
     return true;
 }
@@ -436,14 +472,8 @@ bool ExcelTabelle::Schliesse()
     if (e != LXW_NO_ERROR)
         return fehler(imTempOrdner(lxwFehler(e)));
 
-    // The library does not notice when the disk refuses its data: the
-    // workbook is read back before it replaces the target, and must hold
-    // every row that was written.
-    ExcelLeser probe;
-    if (!probe.Oeffne(o->arbeit.fileName()) || probe.LetzteZeile() != o->letzteZeile)
-        return fehler(imTempOrdner(
-            QStringLiteral("The workbook was not written completely (%1).")
-                .arg(probe.Fehler().isEmpty() ? QStringLiteral("rows are missing") : probe.Fehler())));
+    if (!blattVollstaendig(o->arbeit.fileName(), o->zeilenMitInhalt))
+        return fehler(imTempOrdner(QStringLiteral("The workbook was not written completely.")));
 
     QFile fertig(o->arbeit.fileName());
     if (!fertig.open(QIODevice::ReadOnly))

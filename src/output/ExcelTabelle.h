@@ -40,9 +40,9 @@
 //     text is refused with an error rather than cut.
 //   - The workbook reaches its target only complete: it is made in the
 //     temporary folder (as ".mac-vosket.xlsx.<hex digits>.tmp"; what an
-//     export killed half-way left there is removed by the next one), read
-//     back at Schliesse, which fails unless it holds every row written, and
-//     then replaces the target in one step. Nothing is left at the target
+//     export killed half-way left there is removed by the next one),
+//     checked at Schliesse (its sheet must unpack whole and hold every row
+//     written) and then replaces the target in one step. Nothing is left at the target
 //     or in the temporary folder when any step fails or the workbook is
 //     dropped without Schliesse. A failure names the system's reason where
 //     it gave one ("No space left on device", "File too large" ...).
