@@ -567,8 +567,9 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
             if (gelesen != Exportieren::ClipboardText(m))
                 return QStringLiteral("%1 reads back as %2").arg(QString::fromLatin1(bytes.toHex(' ')), gelesen);
             if (datei.startsWith("\xEF\xBB\xBF") != alsUtf8)
-                return QStringLiteral("%1 written as %2").arg(QString::fromLatin1(bytes.toHex(' ')),
-                                                             alsUtf8 ? QStringLiteral("Mac Roman") : QStringLiteral("UTF-8"));
+                return QStringLiteral("%1 written as %2")
+                    .arg(QString::fromLatin1(bytes.toHex(' ')),
+                         alsUtf8 ? QStringLiteral("Mac Roman") : QStringLiteral("UTF-8"));
             utf8 += alsUtf8;
             return QString();
         };

@@ -46,8 +46,8 @@ inline QStringList Texte()
     t << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") << QString(QChar(0xDFFF));
     // Mac Roman only, yet its Mac Roman bytes form UTF-8 (√© is C3 A9, ÿä is
     // D8 8A) or begin like a mark (Ôªø is EF BB BF, ˇ˛ is FF FE, ˛ˇ FE FF).
-    t << QStringLiteral("Price \u221A\u00A9 ok") << QStringLiteral("\u00FF\u00E4") << QStringLiteral("\u00D4\u00AA\u00F8 x")
-      << QStringLiteral("\u02C7\u02DB x") << QStringLiteral("\u02DB\u02C7") << QStringLiteral("\u02C7\u02DB");
+    t << QStringLiteral("Price \u221A\u00A9 ok") << QStringLiteral("\u00FF\u00E4")
+      << QStringLiteral("\u00D4\u00AA\u00F8 x") << QStringLiteral("\u02C7\u02DB x") << QStringLiteral("\u02DB\u02C7") << QStringLiteral("\u02C7\u02DB");
     // Mac Roman letters whose bytes are no UTF-8.
     t << QStringLiteral("Gr\u00F6\u00DFe \u00E4 \u2022 \u2260 \u2026 \uFB01");
     // Line ends, TAB, empty lines.
@@ -65,8 +65,8 @@ inline QStringList Texte()
     t << emoji;
     // Emoji, Chinese, Japanese, Korean, a CJK letter beyond the first plane.
     t << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")
-      << QStringLiteral("\U0001F1E9\U0001F1EA") << QStringLiteral("\u4E2D\u6587") << QStringLiteral("\u65E5\u672C\u8A9E")
-      << QStringLiteral("\uD55C\uAD6D\uC5B4") << QStringLiteral("\U00020000");
+      << QStringLiteral("\U0001F1E9\U0001F1EA") << QStringLiteral("\u4E2D\u6587")
+      << QStringLiteral("\u65E5\u672C\u8A9E") << QStringLiteral("\uD55C\uAD6D\uC5B4") << QStringLiteral("\U00020000");
     // Markup, the format's escapes as text, formulas, blanks, the cut row.
     t << QStringLiteral("A & B <x> 'y'") << QStringLiteral("_x0041_") << QStringLiteral("_x005F_x0041_")
       << QStringLiteral("=1+2") << QStringLiteral(" ") << QStringLiteral("  two  ") << QStringLiteral("...")
