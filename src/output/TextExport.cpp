@@ -81,7 +81,7 @@ namespace Exportieren {
 
 bool BrauchtQuotes(const QString &zelle)
 {
-    if (zelle.startsWith(QLatin1Char('"')))
+    if (zelle.startsWith(QLatin1Char('"')) || zelle.startsWith(QChar(0xFEFF)))
         return true;
     for (const QChar c : zelle) {
         if (c == u'\t' || c == u'\r' || c == u'\n')

@@ -16,9 +16,11 @@
 //     quoted cells), then the line end.
 //   - The line end is LF (10), after every record, the last one too.
 //   - A cell is written as it stands, except a cell that holds a TAB, a CR
-//     (13) or an LF, or that begins with a double quote ("): that cell is
-//     written in double quotes, every double quote inside it doubled. An
-//     empty cell is no characters, so two TABs meet.
+//     (13) or an LF, or that begins with a double quote (") or with U+FEFF:
+//     that cell is written in double quotes, every double quote inside it
+//     doubled. An empty cell is no characters, so two TABs meet. (A text
+//     that begins with U+FEFF loses it on many ways between programs, the
+//     clipboard's among them: quoted, no text begins with it.)
 //     Examples: Error -> Error; say "hi" -> say "hi"; a<TAB>b -> "a<TAB>b";
 //     line 1<CR><LF>line 2 -> "line 1<CR><LF>line 2"; "x" -> """x""".
 //

@@ -400,6 +400,8 @@ private Q_SLOTS:
         QTest::newRow("LF only") << "\n" << "\"\n\"";
         QTest::newRow("lone CR") << "a\rb" << "\"a\rb\"";
         QTest::newRow("blanks") << "  " << "  ";
+        QTest::newRow("starts with U+FEFF") << QStringLiteral("\uFEFF\"x") << QStringLiteral("\"\uFEFF\"\"x\"");
+        QTest::newRow("U+FEFF inside") << QStringLiteral("a\uFEFF") << QStringLiteral("a\uFEFF");
     }
 
     void quoten()
@@ -657,8 +659,13 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         QVERIFY2(text.ok, qPrintable(text.fehler));
         QCOMPARE(zellen(text.zeilen), jeZelle(zeilen, GrenzTexte::AlsTextDatei));
 
-        // Clipboard text.
-        QCOMPARE(zellen(ImportLeser::LeseClipboard(Exportieren::ClipboardText(m))), zeilen);
+        // Clipboard text, in the program and as it goes between programs (as
+        // UTF-8, which Qt reads with QString::fromUtf8, dropping a U+FEFF
+        // at the start; a lone half becomes "?" on the way).
+        const QString clipboard = Exportieren::ClipboardText(m);
+        QCOMPARE(zellen(ImportLeser::LeseClipboard(clipboard)), zeilen);
+        QCOMPARE(zellen(ImportLeser::LeseClipboard(QString::fromUtf8(clipboard.toUtf8()))),
+                 jeZelle(zeilen, GrenzTexte::AlsTextDatei));
 
         // XML file.
         const QString xml = dir.filePath(QStringLiteral("Exportfile.xml"));
