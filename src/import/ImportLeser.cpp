@@ -19,6 +19,20 @@ bool nurAscii(const QByteArray &bytes)
     return true;
 }
 
+// Whether every half of a UTF-16 surrogate pair has its other half.
+bool halbeFrei(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 bool istZeilenende(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
@@ -64,20 +78,72 @@ QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
 
 } // namespace
 
-QString Dekodiere(const QByteArray &bytes)
+TextForm ErkenneForm(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        return TextForm::Utf8Marke;
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return TextForm::Utf32;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TextForm::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TextForm::Utf16BE;
     if (nurAscii(bytes))
-        return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString alsUtf8 = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return alsUtf8;
+        return TextForm::Ascii;
+    return bytes.isValidUtf8() ? TextForm::Utf8 : TextForm::MacRoman;
+}
+
+bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
+{
+    // The decoders keep a U+FEFF at the start of what they are given: the
+    // file's own mark is taken off here, anything after it is text.
+    const auto ohneMarke = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    text.clear();
+    fehler.clear();
+    const TextForm form = ErkenneForm(bytes);
+    switch (form) {
+    case TextForm::Utf8Marke:
+    case TextForm::Utf8: {
+        QStringDecoder utf8(QStringConverter::Utf8, ohneMarke);
+        text = utf8.decode(QByteArrayView(bytes).sliced(form == TextForm::Utf8Marke ? 3 : 0));
+        return true;
+    }
+    case TextForm::Utf32:
+        fehler = QStringLiteral("The file holds UTF-32 text, which the import does not read.");
+        return false;
+    case TextForm::Utf16LE:
+    case TextForm::Utf16BE: {
+        if (bytes.size() % 2 != 0) {
+            fehler = QStringLiteral("The file's UTF-16 text is damaged: it ends in half a character.");
+            return false;
+        }
+        QStringDecoder utf16(form == TextForm::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             ohneMarke);
+        text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        if (!halbeFrei(text)) {
+            text.clear();
+            fehler = QStringLiteral("The file's UTF-16 text is damaged: it holds half of a character pair alone.");
+            return false;
+        }
+        return true;
+    }
+    case TextForm::Ascii:
+        text = QString::fromLatin1(bytes);
+        return true;
+    case TextForm::MacRoman:
+        break;
+    }
     QStringDecoder macRoman("macintosh");
-    if (macRoman.isValid())
-        return macRoman.decode(bytes);
-    return QString::fromLatin1(bytes);
+    text = macRoman.isValid() ? macRoman.decode(bytes) : QString::fromLatin1(bytes);
+    return true;
+}
+
+QString Dekodiere(const QByteArray &bytes)
+{
+    QString text;
+    QString fehler;
+    Dekodiere(bytes, text, fehler);
+    return text;
 }
 
 Zeilen ZerlegeText(const QString &text, const QString &trenn)
@@ -139,7 +205,13 @@ Ergebnis LeseDatei(const QString &pfad, const QString &trenn)
         e.ok = false;
         return e;
     }
-    e.zeilen = ZerlegeText(Dekodiere(bytes), trenn);
+    QString text;
+    if (!Dekodiere(bytes, text, e.fehler)) {
+        e.ok = false;
+        e.keinText = true;
+        return e;
+    }
+    e.zeilen = ZerlegeText(text, trenn);
     return e;
 }
 

@@ -30,10 +30,25 @@ struct Zeile
 };
 using Zeilen = QVector<Zeile>;
 
-// The text of a text file's bytes: UTF-8 after a byte-order mark, UTF-8
-// when the bytes hold non-ASCII characters and are valid UTF-8, Mac Roman
-// otherwise.
+// The text of a text file's bytes, told by how they begin:
+//  - EF BB BF (the UTF-8 mark): the rest is UTF-8;
+//  - FF FE or FE FF (the UTF-16 marks): the rest is UTF-16, little or big
+//    endian;
+//  - no mark: ASCII as it stands; else UTF-8 when the bytes are valid UTF-8
+//    (a file of another program), else Mac Roman, one byte per character.
+// Only the file's first mark is a mark: a U+FEFF after it is text, also at
+// the very start of the first cell. The text export writes Mac Roman only
+// where these rules read it back unchanged (TextExport.h).
+// False, with why in fehler, for bytes that are no text the import reads:
+// UTF-32 (its marks FF FE 00 00 and 00 00 FE FF), UTF-16 with an odd number
+// of bytes or with half of a surrogate pair alone.
+bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler);
+// The same; "" for bytes that are no such text.
 QString Dekodiere(const QByteArray &bytes);
+
+// How Dekodiere reads the bytes, by the rules above.
+enum class TextForm { Utf8Marke, Utf16LE, Utf16BE, Utf32, Ascii, Utf8, MacRoman };
+TextForm ErkenneForm(const QByteArray &bytes);
 
 // The rows of a delimited text. An empty separator splits nothing: each
 // line is one cell.
@@ -47,10 +62,14 @@ struct Ergebnis
     bool ok = true;
     // Why it failed, for the debug log (the dialogs show their own message).
     QString fehler;
+    // The file was read, but its bytes are no text the import reads
+    // (Dekodiere); fehler tells the user which.
+    bool keinText = false;
     Zeilen zeilen;
 };
 
-// Reads the whole text file and splits it.
+// Reads the whole text file and splits it; fails for a file that cannot
+// be read and for bytes Dekodiere does not take.
 Ergebnis LeseDatei(const QString &pfad, const QString &trenn);
 
 // The rows of clipboard text: TAB-separated, read up to the first empty

@@ -1,39 +1,62 @@
 #include "ExcelTabelle.h"
 
-#include "util/StringUtils.h"
+#include "ExportDatei.h"
 
+#include "util/StringUtils.h"
+#include "util/TempDateien.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
+#include <minizip/unzip.h>
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 // --- the format's escapes -----------------------------------------------------
 
-// "_x", four hexadecimal digits, "_" at position i.
-bool istEscape(const QString &text, qsizetype i)
+// Whether the cell's text holds what zellText must write as an escape: a
+// NUL (the library takes C strings, so it would cut the text there),
+// U+FFFE, U+FFFF or half of a surrogate pair alone (no XML may hold them).
+bool ohneXml(QChar c)
 {
-    return Excel::IstEscape(text, i);
+    const char16_t u = c.unicode();
+    return u == 0 || u == 0xFFFE || u == 0xFFFF || c.isSurrogate();
 }
 
 // A text as a cell stores it: the "_" that starts an escape-like sequence of
-// the text itself is written "_x005F_". The library escapes the control
-// characters on its own.
+// the text itself is written "_x005F_", and what no sheet XML can hold (see
+// ohneXml) is written as its escape "_xHHHH_" (NUL "_x0000_", U+FFFE
+// "_xFFFE_", an unpaired half "_xD800_"), which readers of the format undo.
+// The library escapes the other control characters on its own.
 QByteArray zellText(const QString &text)
 {
-    if (!text.contains(QLatin1String("_x")))
+    const qsizetype n = text.size();
+    bool roh = !text.contains(QLatin1String("_x"));
+    for (qsizetype i = 0; roh && i < n; ++i)
+        roh = !ohneXml(text.at(i));
+    if (roh)
         return text.toUtf8();
     QString out;
-    out.reserve(text.size() + 14);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (istEscape(text, i))
+    out.reserve(n + 14);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (ohneXml(c)) {
+            out += QLatin1String("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')
+                   + QLatin1Char('_');
+        } else if (Excel::IstEscape(text, i)) {
             out += QLatin1String("_x005F_");
-        else
-            out += text.at(i);
+        } else {
+            out += c;
+        }
     }
     return out.toUtf8();
 }
@@ -86,18 +109,85 @@ bool LeseZellBezug(const QString &bezug, int &zeile, int &spalte)
 
 // --- writing -------------------------------------------------------------------------
 
+namespace {
+
+// The workbook is made in the temporary folder under the names TempDateien
+// gives for this stand-in target: ".mac-vosket.xlsx.<hex digits>.tmp". What
+// an export killed half-way leaves there, the next export removes.
+QString arbeitsZiel()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("mac-vosket.xlsx"));
+}
+
+constexpr int kArbeitZiffern = 12;
+
+// Whether the workbook at pfad holds its sheet whole: the sheet's part
+// unpacks with its checksum, holds as many rows as were written and ends
+// with the sheet's end tag. The library writes its data to files of its own
+// first and does not notice when the disk refuses some of it.
+bool blattVollstaendig(const QString &pfad, qint64 zeilen)
+{
+    const QByteArray name = QFile::encodeName(pfad);
+    unzFile zip = unzOpen64(name.constData());
+    if (!zip)
+        return false;
+    bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
+    const bool offen = ok;
+    const QByteArray zeile("<row ");
+    qint64 gefunden = 0;
+    QByteArray stueck;
+    char puffer[65536];
+    while (ok) {
+        const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        // The end of the piece before goes along, for a row tag split
+        // between two pieces.
+        stueck = stueck.right(zeile.size() - 1) + QByteArray(puffer, n);
+        gefunden += stueck.count(zeile);
+    }
+    if (offen && unzCloseCurrentFile(zip) != UNZ_OK)
+        ok = false;
+    unzClose(zip);
+    return ok && gefunden == zeilen && stueck.trimmed().endsWith("</worksheet>");
+}
+
+} // namespace
+
 struct ExcelTabelle::Offen
 {
     QSaveFile ziel;
-    QTemporaryFile arbeit;
+    // The workbook's file while it is made; held open, so that another
+    // export's clean-up sees it in use.
+    QFile arbeit;
+    QByteArray tempOrdner;
     lxw_workbook *mappe = nullptr;
     lxw_worksheet *blatt = nullptr;
     int zeile = 0;
+    // Last row (from 1) holding a non-empty cell, and how many rows do.
+    int letzteZeile = 0;
+    qint64 zeilenMitInhalt = 0;
+    // The first reason the system gave while the library wrote.
+    QString grund;
+
+    // Keeps the system's reason for what the library's call just did (the
+    // library writes its data to files of its own without telling).
+    void merke(int nummer)
+    {
+        if (grund.isEmpty())
+            grund = Exportieren::SystemGrund(nummer);
+    }
 
     ~Offen()
     {
         if (mappe)
             lxw_workbook_free(mappe);
+        if (arbeit.isOpen()) {
+            arbeit.close();
+            arbeit.remove();
+        }
     }
 };
 
@@ -112,20 +202,27 @@ bool ExcelTabelle::fehler(const QString &text)
 
 bool ExcelTabelle::ErstelleExcelTabelle(const QString &pfad)
 {
+    const QDateTime laufStart = QDateTime::currentDateTime();
     m_offen.reset();
     m_fehler.clear();
     auto o = std::make_unique<Offen>();
     o->ziel.setFileName(pfad);
     if (!o->ziel.open(QIODevice::WriteOnly))
         return fehler(o->ziel.errorString());
-    o->arbeit.setFileTemplate(QDir::tempPath() + QStringLiteral("/mac-vosket-XXXXXX.xlsx"));
-    if (!o->arbeit.open())
-        return fehler(o->arbeit.errorString());
-    o->arbeit.close();
-    const QByteArray name = QFile::encodeName(o->arbeit.fileName());
+    TempDateien::RaeumeAuf(arbeitsZiel(), kArbeitZiffern, laufStart);
+    const QString arbeit = TempDateien::NeuerName(arbeitsZiel(), kArbeitZiffern);
+    if (arbeit.isEmpty())
+        return fehler(QStringLiteral("No name for the workbook could be found in the temporary folder."));
+    o->arbeit.setFileName(arbeit);
+    if (!o->arbeit.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fehler(StringUtils::ErsetzeText(QStringLiteral("^1 (temporary folder ^2)"),
+                                               o->arbeit.errorString(), QDir::tempPath()));
+    const QByteArray name = QFile::encodeName(arbeit);
+    o->tempOrdner = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options optionen = {};
     // Rows go to disk as they are finished: a long list needs little memory.
     optionen.constant_memory = LXW_TRUE;
+    optionen.tmpdir = o->tempOrdner.data();
     o->mappe = workbook_new_opt(name.constData(), &optionen);
     if (!o->mappe)
         return fehler(QStringLiteral("The workbook could not be created."));
@@ -157,14 +254,19 @@ bool ExcelTabelle::SetzeExcelWert(int zeile, int spalte, const QString &wert)
     if (wert.isEmpty())
         return true;
     const QByteArray text = zellText(wert);
+    errno = 0;
     const lxw_error e = worksheet_write_string(m_offen->blatt, lxw_row_t(zeile), lxw_col_t(spalte),
                                                text.constData(), nullptr);
+    m_offen->merke(errno);
     if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         return fehler(StringUtils::ErsetzeText(
             QStringLiteral("The cell ^1 holds more than 32,767 characters, more than a sheet's cell can hold."),
             Excel::ZellBezug(zeile, spalte)));
     if (e != LXW_NO_ERROR)
         return fehler(lxwFehler(e));
+    if (m_offen->letzteZeile != zeile + 1)
+        ++m_offen->zeilenMitInhalt;
+    m_offen->letzteZeile = zeile + 1;
     return true;
 }
 
@@ -175,23 +277,36 @@ bool ExcelTabelle::Schliesse()
     std::unique_ptr<Offen> o = std::move(m_offen);
     lxw_workbook *mappe = o->mappe;
     o->mappe = nullptr; // workbook_close frees it
+    errno = 0;
     const lxw_error e = workbook_close(mappe);
+    o->merke(errno);
+    // Where the system named a reason, the user reads that one, with the
+    // folder it concerns.
+    const auto imTempOrdner = [&o](const QString &sonst) {
+        return o->grund.isEmpty() ? sonst
+                                  : StringUtils::ErsetzeText(QStringLiteral("^1 (temporary folder ^2)"), o->grund,
+                                                             QDir::tempPath());
+    };
     if (e != LXW_NO_ERROR)
-        return fehler(lxwFehler(e));
+        return fehler(imTempOrdner(lxwFehler(e)));
+
+    if (!blattVollstaendig(o->arbeit.fileName(), o->zeilenMitInhalt))
+        return fehler(imTempOrdner(QStringLiteral("The workbook was not written completely.")));
+
     QFile fertig(o->arbeit.fileName());
     if (!fertig.open(QIODevice::ReadOnly))
         return fehler(fertig.errorString());
-    char puffer[65536];
-    for (;;) {
-        const qint64 n = fertig.read(puffer, sizeof puffer);
-        if (n < 0)
-            return fehler(fertig.errorString());
-        if (n == 0)
-            break;
-        if (o->ziel.write(puffer, n) != n)
-            return fehler(o->ziel.errorString());
-    }
-    if (!o->ziel.commit())
-        return fehler(o->ziel.errorString());
+    const QByteArray bytes = fertig.readAll();
+    if (fertig.error() != QFileDevice::NoError)
+        return fehler(fertig.errorString());
+    QString grund;
+    if (!Exportieren::SchreibeDatei(
+            o->ziel,
+            [&bytes](QIODevice &d, QString &) {
+                d.write(bytes);
+                return true;
+            },
+            &grund))
+        return fehler(grund);
     return true;
 }

@@ -29,17 +29,24 @@
 //     when the text begins with "=", "+", "-" or "@" or reads as a number.
 //     A cell set to the empty text is left out: it reads back as empty.
 //   - The text is stored whole, in UTF-8: blanks at either end are kept
-//     (xml:space="preserve"), TAB and LF stand as they are, CR and the other
-//     characters below code 32 are written as _xHHHH_ (the character's code
-//     as four hexadecimal digits), and a text that itself holds "_x", four
-//     hexadecimal digits and "_" has its "_" written as "_x005F_", so that
-//     it reads back unchanged. These are the format's own escapes.
+//     (xml:space="preserve"), TAB and LF stand as they are; CR, NUL and the
+//     other characters below code 32, U+FFFE, U+FFFF and a half of a UTF-16
+//     surrogate pair that stands alone (none of which sheet XML may hold)
+//     are written as _xHHHH_ (the character's code as four hexadecimal
+//     digits: NUL _x0000_, U+FFFF _xFFFF_), and a text that itself holds
+//     "_x", four hexadecimal digits and "_" has its "_" written as
+//     "_x005F_", so that it reads back unchanged. These are the format's own
+//     escapes; a reader that does not undo them shows them as they stand.
 //   - A cell holds at most 32,767 characters (the format's limit); a longer
 //     text is refused with an error rather than cut.
-//   - The workbook reaches its target only complete: it is written to a
-//     temporary file, and the target is replaced in one step at Schliesse.
-//     Nothing is left at the target when any step fails or the workbook is
-//     dropped without Schliesse.
+//   - The workbook reaches its target only complete: it is made in the
+//     temporary folder (as ".mac-vosket.xlsx.<hex digits>.tmp"; what an
+//     export killed half-way left there is removed by the next one),
+//     checked at Schliesse (its sheet must unpack whole and hold every row
+//     written) and then replaces the target in one step. Nothing is left at the target
+//     or in the temporary folder when any step fails or the workbook is
+//     dropped without Schliesse. A failure names the system's reason where
+//     it gave one ("No space left on device", "File too large" ...).
 //   - Cells are set row by row (rows in ascending order; within a row any
 //     column order): a cell above the row being written is refused.
 class ExcelTabelle

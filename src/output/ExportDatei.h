@@ -6,6 +6,7 @@
 
 class QAbstractItemModel;
 class QIODevice;
+class QSaveFile;
 
 // The exports of a list without windows. A list is any table model: the
 // exports read its row count, its column count, the heading of each column
@@ -28,9 +29,24 @@ QString Ueberschrift(const QAbstractItemModel &liste, int spalte);
 // Writes a whole file through schreibe: the bytes go to a temporary file
 // beside the target, which replaces the target only when every byte was
 // written. False (and the reason in fehler) when the file could not be
-// created or written; the target is then as it was.
+// created or written; the target is then as it was. The reason is the
+// system's ("No space left on device", "File too large", "Permission
+// denied" ...) wherever the system gave one.
 bool SchreibeDatei(const QString &pfad, const std::function<void(QIODevice &)> &schreibe,
                    QString *fehler = nullptr);
+// The same for a writer that can fail on its own: it returns false with its
+// reason in grund (a reason of the disk's comes first).
+bool SchreibeDatei(const QString &pfad, const std::function<bool(QIODevice &, QString &grund)> &schreibe,
+                   QString *fehler = nullptr);
+// The same into a save file already opened for writing (the caller found
+// out early that the target can be made).
+bool SchreibeDatei(QSaveFile &datei, const std::function<bool(QIODevice &, QString &grund)> &schreibe,
+                   QString *fehler = nullptr);
+
+// The system's words for the error number of a write the disk refused (no
+// space left, a size or quota limit, no permission, a read-only disk, an
+// I/O error); "" for any other number.
+QString SystemGrund(int nummer);
 
 // The four file exports, each writing the whole file or none.
 bool SchreibeTextDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile = {},

@@ -1,10 +1,12 @@
 #include "TextExport.h"
 
-#include "util/StringUtils.h"
+#include "import/ImportLeser.h"
 
 #include <QAbstractItemModel>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVector>
 
 namespace {
 
@@ -30,13 +32,56 @@ QString zeilenText(const QAbstractItemModel &liste, int zeile, int spalten)
     return out;
 }
 
+// The text file in Mac Roman, when it is written so: its bytes (one per
+// character) and where each record ends in them.
+struct MacRomanDatei
+{
+    explicit MacRomanDatei(const QAbstractItemModel &liste);
+
+    bool ja = false;
+    QByteArray bytes;
+    QVector<qsizetype> enden;
+};
+
+MacRomanDatei::MacRomanDatei(const QAbstractItemModel &liste)
+{
+    // The bytes record by record (ASCII ones as they stand): every record
+    // must come back from its bytes as it is.
+    QStringEncoder kodierer("macintosh");
+    QStringDecoder dekodierer("macintosh");
+    const int spalten = liste.columnCount();
+    for (int z = 0; z < liste.rowCount(); ++z) {
+        const QString zeile = zeilenText(liste, z, spalten);
+        if (nurAscii(zeile)) {
+            const qsizetype vorher = bytes.size();
+            bytes.resize(vorher + zeile.size());
+            char *ziel = bytes.data() + vorher;
+            for (const QChar c : zeile)
+                *ziel++ = char(c.unicode());
+        } else {
+            if (!kodierer.isValid() || !dekodierer.isValid())
+                return;
+            const QByteArray b = kodierer.encode(zeile);
+            if (kodierer.hasError() || b.size() != zeile.size() || QString(dekodierer.decode(b)) != zeile)
+                return;
+            bytes += b;
+        }
+        enden << bytes.size();
+    }
+    // Mac Roman only where the import reads these bytes as Mac Roman (or
+    // ASCII); bytes that read as UTF-8 or begin like a mark go as UTF-8 with
+    // the mark.
+    const ImportLeser::TextForm form = ImportLeser::ErkenneForm(bytes);
+    ja = form == ImportLeser::TextForm::Ascii || form == ImportLeser::TextForm::MacRoman;
+}
+
 } // namespace
 
 namespace Exportieren {
 
 bool BrauchtQuotes(const QString &zelle)
 {
-    if (zelle.startsWith(QLatin1Char('"')))
+    if (zelle.startsWith(QLatin1Char('"')) || zelle.startsWith(QChar(0xFEFF)))
         return true;
     for (const QChar c : zelle) {
         if (c == u'\t' || c == u'\r' || c == u'\n')
@@ -63,39 +108,25 @@ QString ClipboardText(const QAbstractItemModel &liste)
     return out;
 }
 
-bool PasstMacRoman(const QString &text)
-{
-    // Only what comes back unchanged counts as held.
-    return nurAscii(text) || StringUtils::TextEncodeText(text) == text;
-}
-
 Kodierung TextKodierung(const QAbstractItemModel &liste)
 {
-    const int spalten = liste.columnCount();
-    for (int z = 0; z < liste.rowCount(); ++z) {
-        for (int s = 0; s < spalten; ++s) {
-            if (!PasstMacRoman(Zelle(liste, z, s)))
-                return Kodierung::UTF8;
-        }
-    }
-    return Kodierung::MacRoman;
+    return MacRomanDatei(liste).ja ? Kodierung::MacRoman : Kodierung::UTF8;
 }
 
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile)
 {
-    const Kodierung kodierung = TextKodierung(liste);
-    QStringEncoder macRoman("macintosh");
-    if (kodierung == Kodierung::UTF8)
+    const MacRomanDatei macRoman(liste);
+    if (!macRoman.ja)
         ziel.write("\xEF\xBB\xBF");
     const int spalten = liste.columnCount();
+    qsizetype anfang = 0;
     for (int z = 0; z < liste.rowCount(); ++z) {
-        const QString zeile = zeilenText(liste, z, spalten);
-        if (kodierung == Kodierung::UTF8)
-            ziel.write(zeile.toUtf8());
-        else if (nurAscii(zeile))
-            ziel.write(zeile.toLatin1());
-        else
-            ziel.write(macRoman.encode(zeile));
+        if (macRoman.ja) {
+            ziel.write(macRoman.bytes.constData() + anfang, macRoman.enden.at(z) - anfang);
+            anfang = macRoman.enden.at(z);
+        } else {
+            ziel.write(zeilenText(liste, z, spalten).toUtf8());
+        }
         if (jeZeile)
             jeZeile();
     }

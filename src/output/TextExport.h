@@ -16,17 +16,28 @@
 //     quoted cells), then the line end.
 //   - The line end is LF (10), after every record, the last one too.
 //   - A cell is written as it stands, except a cell that holds a TAB, a CR
-//     (13) or an LF, or that begins with a double quote ("): that cell is
-//     written in double quotes, every double quote inside it doubled. An
-//     empty cell is no characters, so two TABs meet.
+//     (13) or an LF, or that begins with a double quote (") or with U+FEFF:
+//     that cell is written in double quotes, every double quote inside it
+//     doubled. An empty cell is no characters, so two TABs meet. (A text
+//     that begins with U+FEFF loses it on many ways between programs, the
+//     clipboard's among them: quoted, no text begins with it.)
 //     Examples: Error -> Error; say "hi" -> say "hi"; a<TAB>b -> "a<TAB>b";
 //     line 1<CR><LF>line 2 -> "line 1<CR><LF>line 2"; "x" -> """x""".
 //
 // The file's bytes
-//   - When every character of the text fits Mac Roman, the file is Mac
-//     Roman, one byte per character (ä is 8A, € is DB), with no mark.
-//   - Otherwise (Chinese text, emoji ...) the whole file is UTF-8 and begins
-//     with the byte-order mark EF BB BF.
+//   - Mac Roman, one byte per character (ä is 8A, € is DB), with no mark,
+//     when every character of the text fits Mac Roman and the import
+//     (ImportLeser::Dekodiere) reads those bytes back as the same text.
+//   - Otherwise the whole file is UTF-8 and begins with the byte-order mark
+//     EF BB BF: text with characters beyond Mac Roman (Chinese, emoji,
+//     U+FEFF ...), and text whose Mac Roman bytes would read otherwise:
+//     bytes that form valid UTF-8 ("Price √© ok" is C3 A9 in Mac Roman, which
+//     reads as "é") or that begin like a mark ("Ôªø" is EF BB BF, "ˇ˛" is
+//     FF FE). The import takes the mark off and reads the rest as UTF-8, a
+//     U+FEFF at the start of the first cell included.
+//   So every text the list holds comes back unchanged, except the halves of
+//   a UTF-16 surrogate pair that stand alone (no character; UTF-8 cannot
+//   hold them): each becomes "?".
 //
 // The clipboard text is the text itself, no encoding applied.
 //
@@ -49,8 +60,6 @@ QString QuoteZelle(const QString &zelle);
 // The text of the whole list (the clipboard text).
 QString ClipboardText(const QAbstractItemModel &liste);
 
-// Whether every character of the text is one Mac Roman holds.
-bool PasstMacRoman(const QString &text);
 enum class Kodierung { MacRoman, UTF8 };
 // The encoding of the text file of the list.
 Kodierung TextKodierung(const QAbstractItemModel &liste);

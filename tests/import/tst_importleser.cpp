@@ -22,6 +22,19 @@ Tabelle zellen(const ImportLeser::Zeilen &zeilen)
 const QStringList kNamen = {QStringLiteral("Categorie1"), QStringLiteral("Type"), QStringLiteral("Title"),
                             QStringLiteral("Text")};
 
+// The text as UTF-16 with its mark, little or big endian.
+QByteArray utf16(const QString &text, bool le)
+{
+    QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char hoch = char(c.unicode() >> 8);
+        const char tief = char(c.unicode() & 0xFF);
+        b += le ? tief : hoch;
+        b += le ? hoch : tief;
+    }
+    return b;
+}
+
 } // namespace
 
 class TestImportLeser : public QObject
@@ -71,6 +84,26 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF\xF0\x9F\x98\x80\ta\n") << tab
                                          << Tabelle{{QStringLiteral("\U0001F600"), "a"}};
         QTest::newRow("mark and ASCII only") << QByteArray("\xEF\xBB\xBF" "a\tb\n") << tab << Tabelle{{"a", "b"}};
+        // Only the file's first mark is one: a U+FEFF after it is text, and
+        // a quote after such a U+FEFF does not begin a quoted cell.
+        QTest::newRow("U+FEFF first in the first cell")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "x\ta\n") << tab << Tabelle{{QStringLiteral("\uFEFFx"), "a"}};
+        QTest::newRow("U+FEFF and a quote first")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\"x\ta\nb\tc\nd\te\n") << tab
+            << Tabelle{{QStringLiteral("\uFEFF\"x"), "a"}, {"b", "c"}, {"d", "e"}};
+        QTest::newRow("U+FEFF inside a cell")
+            << QByteArray("\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b\t\xEF\xBB\xBF\n") << tab
+            << Tabelle{{QStringLiteral("a\uFEFFb"), QStringLiteral("\uFEFF")}};
+        QTest::newRow("U+FEFF in UTF-8 without mark")
+            << QByteArray("\xC3\xA4\xEF\xBB\xBF\tb\n") << tab << Tabelle{{QStringLiteral("\u00E4\uFEFF"), "b"}};
+        const QString mehr = QStringLiteral("M\u00E4nner\t\U0001F600\u4E2D\r\n\uFEFF\"q\tlast\r\n");
+        const Tabelle mehrZeilen{{QStringLiteral("M\u00E4nner"), QStringLiteral("\U0001F600\u4E2D")},
+                                 {QStringLiteral("\uFEFF\"q"), "last"}};
+        QTest::newRow("UTF-16 little endian") << utf16(mehr, true) << tab << mehrZeilen;
+        QTest::newRow("UTF-16 big endian") << utf16(mehr, false) << tab << mehrZeilen;
+        QTest::newRow("UTF-16, U+FEFF first in the first cell")
+            << utf16(QStringLiteral("\uFEFF\"x\ta\n"), true) << tab << Tabelle{{QStringLiteral("\uFEFF\"x"), "a"}};
+        QTest::newRow("UTF-16 mark only") << QByteArray("\xFE\xFF") << tab << Tabelle{{""}};
     }
 
     void text()
@@ -96,6 +129,33 @@ private Q_SLOTS:
         QVERIFY(fehlt.zeilen.isEmpty());
         // A folder cannot be read as a file either.
         QVERIFY(!ImportLeser::LeseDatei(dir.path(), QStringLiteral("\t")).ok);
+    }
+
+    // Bytes that are no text the import reads are refused, and the reason
+    // says which they are.
+    void keinText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("UTF-32 little endian") << QByteArray("\xFF\xFE\0\0" "a\0\0\0", 8) << "UTF-32";
+        QTest::newRow("UTF-32 big endian") << QByteArray("\0\0\xFE\xFF\0\0\0" "a", 8) << "UTF-32";
+        QTest::newRow("UTF-16 cut in a character") << QByteArray("\xFF\xFE" "a\0b", 5) << "UTF-16";
+        QTest::newRow("UTF-16 with a lone half") << QByteArray("\xFE\xFF\xD8\0\0a", 6) << "UTF-16";
+        QTest::newRow("UTF-16 ending in a first half") << QByteArray("\xFF\xFE" "a\0\0\xD8", 6) << "UTF-16";
+    }
+
+    void keinText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("in.txt"));
+        QVERIFY(TestFiles::write(pfad, bytes));
+        const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+        QVERIFY(!e.ok);
+        QVERIFY(e.keinText);
+        QVERIFY2(e.fehler.contains(grund), qPrintable(e.fehler));
+        QVERIFY(e.zeilen.isEmpty());
     }
 
     void clipboard_data()

@@ -4,7 +4,10 @@
 #include "support/TestFiles.h"
 #include "support/TestMappen.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,8 +128,16 @@ private Q_SLOTS:
         QTest::newRow("lone CR") << "a\rb";
         QTest::newRow("line end only") << "\n";
         QTest::newRow("control character") << QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(31);
+        // What no sheet XML holds: written as the format's escapes.
+        QTest::newRow("NUL") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+        QTest::newRow("NUL first and last") << QString(QChar(0)) + QStringLiteral("x") + QChar(0);
+        QTest::newRow("U+FFFE and U+FFFF")
+            << QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b") + QChar(0xFFFF);
+        QTest::newRow("halves of pairs alone")
+            << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QChar(0xDBFF);
+        QTest::newRow("a pair beside a NUL") << QStringLiteral("\U0001F600") + QChar(0) + QStringLiteral("\U0010FFFF");
         QTest::newRow("escape-like text") << "_x0041_";
-        QTest::newRow("escaped underscore text") << "_x005F_ and _x000D_";
+        QTest::newRow("escaped underscore text") << "_x005F_ and _x000D_ and _x0000_ and _xFFFF_";
         QTest::newRow("lower-case hex") << "_x00e4_";
         QTest::newRow("almost an escape") << "_x12G4_ _x123_";
         QTest::newRow("longest cell") << QString(32767, QLatin1Char('x'));
@@ -321,6 +332,63 @@ end _x005F_x0041_</t></si>
         QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QString());
         QCOMPARE(l.LetzteZeile(), 0);
         QCOMPARE(Excel::LeseExcelWert(datei, QStringLiteral("A1")), QString());
+    }
+
+    // An export killed half-way leaves its work in the temporary folder; the
+    // next export removes it, while the work of an export still running
+    // beside it stays and is finished.
+    void abgebrochen()
+    {
+        QTemporaryDir temp;
+        const QByteArray tmpVorher = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto zurueck = qScopeGuard([&] {
+            if (tmpVorher.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpVorher);
+        });
+        const QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/mappenschreiber");
+        QVERIFY2(QFileInfo(programm).isExecutable(), qPrintable(programm));
+        const auto starte = [&](QProcess &p, const QString &ziel) {
+            p.start(programm, {ziel, QStringLiteral("50")});
+            while (p.state() != QProcess::NotRunning && !p.canReadLine())
+                p.waitForReadyRead(20000);
+            return p.readLine() == "ready\n";
+        };
+        const auto imTempOrdner = [&temp] {
+            return QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+
+        QProcess getoetet;
+        QVERIFY(starte(getoetet, pfad(QStringLiteral("killed.xlsx"))));
+        getoetet.kill();
+        QVERIFY(getoetet.waitForFinished(20000));
+        const QStringList liegenGeblieben = imTempOrdner();
+        QCOMPARE(liegenGeblieben.size(), 1);
+
+        // The next export removes it as it starts ...
+        QProcess laufend;
+        QVERIFY(starte(laufend, pfad(QStringLiteral("running.xlsx"))));
+        const QStringList arbeitLaufend = imTempOrdner();
+        QCOMPARE(arbeitLaufend.size(), 1);
+        QVERIFY(arbeitLaufend != liegenGeblieben);
+
+        // ... and one beside it leaves that export's work alone.
+        ExcelTabelle t;
+        QVERIFY2(t.ErstelleExcelTabelle(pfad(QStringLiteral("next.xlsx"))), qPrintable(t.Fehler()));
+        QVERIFY(t.SetzeExcelWert(0, 0, QStringLiteral("next")));
+        QVERIFY2(t.Schliesse(), qPrintable(t.Fehler()));
+        QCOMPARE(imTempOrdner(), arbeitLaufend);
+
+        laufend.write("go\n");
+        QVERIFY(laufend.waitForFinished(20000));
+        QCOMPARE(laufend.readAll(), QByteArray("written\n"));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(pfad(QStringLiteral("running.xlsx"))), qPrintable(l.Fehler()));
+        QCOMPARE(l.LetzteZeile(), 50);
+        QCOMPARE(imTempOrdner(), QStringList());
+        QVERIFY(!QFile::exists(pfad(QStringLiteral("killed.xlsx"))));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "output/TextExport.h"
 #include "output/TextLesen.h"
 #include "output/XMLExport.h"
+#include "support/GrenzTexte.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/ListenModell.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -25,7 +27,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using Tabelle = QList<QStringList>;
 Q_DECLARE_METATYPE(Tabelle)
@@ -176,6 +180,60 @@ QString openpyxl()
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString();
     return py;
+}
+
+// The text file of a list of one cell.
+QByteArray textDatei(QStandardItemModel &m, const QString &zelle)
+{
+    m.setData(m.index(0, 0), zelle);
+    return schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m); });
+}
+
+// The rows of each file export as its import reads them back: the text
+// file, the XML file and the workbook by the readers of the import dialogs.
+Tabelle zellen(const ImportLeser::Zeilen &zeilen)
+{
+    Tabelle t;
+    for (const ImportLeser::Zeile &z : zeilen)
+        t << z.zellen;
+    return t;
+}
+
+// The cells of the first sheet as python3-openpyxl reads them (None as
+// ""), or the error in fehler.
+Tabelle openpyxlZellen(const QString &python, const QString &datei, QString *fehler)
+{
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([["" if c.value is None else c.value for c in row] for row in ws.iter_rows()]))
+)"),
+                     datei});
+    Tabelle t;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *fehler = QString::fromUtf8(p.readAllStandardError());
+        return t;
+    }
+    for (const QJsonValue &z : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList zeile;
+        for (const QJsonValue &c : z.toArray())
+            zeile << c.toString();
+        t << zeile;
+    }
+    return t;
+}
+
+Tabelle jeZelle(const Tabelle &t, QString (*f)(const QString &))
+{
+    Tabelle out;
+    for (const QStringList &z : t) {
+        QStringList zeile;
+        for (const QString &c : z)
+            zeile << f(c);
+        out << zeile;
+    }
+    return out;
 }
 
 } // namespace
@@ -342,6 +400,8 @@ private Q_SLOTS:
         QTest::newRow("LF only") << "\n" << "\"\n\"";
         QTest::newRow("lone CR") << "a\rb" << "\"a\rb\"";
         QTest::newRow("blanks") << "  " << "  ";
+        QTest::newRow("starts with U+FEFF") << QStringLiteral("\uFEFF\"x") << QStringLiteral("\"\uFEFF\"\"x\"");
+        QTest::newRow("U+FEFF inside") << QStringLiteral("a\uFEFF") << QStringLiteral("a\uFEFF");
     }
 
     void quoten()
@@ -476,6 +536,175 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         }
     }
 
+    // The text file's bytes read back exactly, for every text of one and of
+    // two Mac Roman characters and for the three- and four-byte forms of
+    // UTF-8 spelled in Mac Roman. The file stays Mac Roman unless its Mac
+    // Roman bytes would read as something else: a two-byte UTF-8 sequence
+    // (C2-DF, then 80-BF) or a UTF-16 mark (FF FE, FE FF) at the start.
+    void textKodierungGenau_data()
+    {
+        QTest::addColumn<int>("zeichen");
+        QTest::newRow("every character alone") << 1;
+        QTest::newRow("every pair of characters") << 2;
+        QTest::newRow("three and four bytes of UTF-8") << 3;
+    }
+
+    void textKodierungGenau()
+    {
+        QFETCH(int, zeichen);
+        QStringDecoder macRoman("macintosh");
+        QByteArray alle;
+        for (int b = 0; b < 256; ++b)
+            alle += char(b);
+        const QString zeichenVon = macRoman.decode(alle);
+        QCOMPARE(zeichenVon.size(), 256);
+        QStandardItemModel m(1, 1);
+        int utf8 = 0;
+        const auto pruefe = [&](const QByteArray &bytes, bool alsUtf8) {
+            QString text;
+            for (const char b : bytes)
+                text += zeichenVon.at(uchar(b));
+            const QByteArray datei = textDatei(m, text);
+            const QString gelesen = ImportLeser::Dekodiere(datei);
+            if (gelesen != Exportieren::ClipboardText(m))
+                return QStringLiteral("%1 reads back as %2").arg(QString::fromLatin1(bytes.toHex(' ')), gelesen);
+            if (datei.startsWith("\xEF\xBB\xBF") != alsUtf8)
+                return QStringLiteral("%1 written as %2")
+                    .arg(QString::fromLatin1(bytes.toHex(' ')),
+                         alsUtf8 ? QStringLiteral("Mac Roman") : QStringLiteral("UTF-8"));
+            utf8 += alsUtf8;
+            return QString();
+        };
+        QString fehler;
+        if (zeichen == 1) {
+            for (int b = 0; b < 256 && fehler.isEmpty(); ++b)
+                fehler = pruefe(QByteArray(1, char(b)), false);
+        } else if (zeichen == 2) {
+            for (int b1 = 0; b1 < 256 && fehler.isEmpty(); ++b1) {
+                for (int b2 = 0; b2 < 256 && fehler.isEmpty(); ++b2) {
+                    const bool folge = b1 >= 0xC2 && b1 <= 0xDF && b2 >= 0x80 && b2 <= 0xBF;
+                    const bool marke = (b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF);
+                    fehler = pruefe(QByteArray(1, char(b1)) + char(b2), folge || marke);
+                }
+            }
+            QCOMPARE(utf8, 30 * 64 + 2);
+        } else {
+            // Leads of three and four bytes with every continuation byte in
+            // second place: valid forms, overlong ones, halves of pairs and
+            // forms beyond U+10FFFF; the UTF-8 mark among them.
+            for (int lead = 0xE0; lead <= 0xF7 && fehler.isEmpty(); ++lead) {
+                for (int b2 = 0x80; b2 <= 0xBF && fehler.isEmpty(); ++b2) {
+                    QByteArray bytes = QByteArray(1, char(lead)) + char(b2) + char(0xBF);
+                    if (lead >= 0xF0)
+                        bytes += char(0x80);
+                    // The second byte's range by the lead (RFC 3629); the
+                    // later bytes here are always in 80-BF.
+                    const int von = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+                    const int bis = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+                    const bool gueltig = lead <= 0xF4 && b2 >= von && b2 <= bis;
+                    fehler = pruefe(bytes, gueltig);
+                }
+            }
+        }
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    }
+
+    // The round trip of every export through the import's own reader, over
+    // texts at every edge (GrenzTexte): the text file (LeseDatei), the
+    // clipboard text (LeseClipboard), the XML file (LeseXMLDatei) and the
+    // workbook (ExcelLeser and LeseBlatt, as the spreadsheet import reads
+    // it), also read by python3-openpyxl. Each gives back every cell, or
+    // what its format documents for a character it cannot hold: a lone half
+    // of a surrogate pair is "?" in the text file; the XML file leaves out
+    // what XML 1.0 cannot hold (NUL and the other controls but TAB, LF and
+    // CR, U+FFFE, U+FFFF, lone halves).
+    void grenzRundreise_data()
+    {
+        QTest::addColumn<QStringList>("texte");
+        QTest::addColumn<int>("form"); // 0 either, 1 Mac Roman, 2 UTF-8 with the mark
+        const QStringList alle = GrenzTexte::Texte();
+        QStringList macRoman;
+        QStringList liestAlsUtf8;
+        for (const QString &t : alle) {
+            if (GrenzTexte::PasstMacRoman(t))
+                macRoman << t;
+        }
+        // Mac Roman texts whose Mac Roman bytes form valid UTF-8, with ASCII.
+        liestAlsUtf8 << QStringLiteral("Price \u221A\u00A9 ok") << QStringLiteral("\u00FF\u00E4")
+                     << QStringLiteral("\u00D4\u00AA\u00F8 x");
+        for (const QString &t : macRoman) {
+            if (t.toLatin1() == t.toUtf8())
+                liestAlsUtf8 << t;
+        }
+        QTest::newRow("every text") << alle << 2;
+        QTest::newRow("Mac Roman only") << macRoman << 1;
+        QTest::newRow("Mac Roman bytes that form UTF-8") << liestAlsUtf8 << 2;
+    }
+
+    void grenzRundreise()
+    {
+        QFETCH(QStringList, texte);
+        QFETCH(int, form);
+        const QStringList kopf = GrenzTexte::Kopf();
+        const Tabelle zeilen = GrenzTexte::Tabelle(texte);
+        ListenModell m;
+        fuelle(m, {kopf, zeilen, false});
+        QTemporaryDir dir;
+
+        // Text file.
+        const QString txt = dir.filePath(QStringLiteral("Exportfile.txt"));
+        QVERIFY(Exportieren::SchreibeTextDatei(txt, m));
+        QCOMPARE(TestFiles::read(txt).startsWith("\xEF\xBB\xBF"), form == 2);
+        const ImportLeser::Ergebnis text = ImportLeser::LeseDatei(txt, QStringLiteral("\t"));
+        QVERIFY2(text.ok, qPrintable(text.fehler));
+        QCOMPARE(zellen(text.zeilen), jeZelle(zeilen, GrenzTexte::AlsTextDatei));
+
+        // Clipboard text, in the program and as it goes between programs (as
+        // UTF-8, which Qt reads with QString::fromUtf8, dropping a U+FEFF
+        // at the start; a lone half becomes "?" on the way).
+        const QString clipboard = Exportieren::ClipboardText(m);
+        QCOMPARE(zellen(ImportLeser::LeseClipboard(clipboard)), zeilen);
+        QCOMPARE(zellen(ImportLeser::LeseClipboard(QString::fromUtf8(clipboard.toUtf8()))),
+                 jeZelle(zeilen, GrenzTexte::AlsTextDatei));
+
+        // XML file.
+        const QString xml = dir.filePath(QStringLiteral("Exportfile.xml"));
+        QVERIFY(Exportieren::SchreibeXMLDatei(xml, m));
+        QStringList namen;
+        for (int s = 0; s < kopf.size(); ++s)
+            namen << Exportieren::ElementName(kopf.at(s), s);
+        const ImportLeser::Ergebnis ausXml = ImportLeser::LeseXMLDatei(xml, namen);
+        QVERIFY2(ausXml.ok, qPrintable(ausXml.fehler));
+        QCOMPARE(zellen(ausXml.zeilen), jeZelle(zeilen, GrenzTexte::AlsXml));
+
+        // Workbook.
+        const QString xlsx = dir.filePath(QStringLiteral("Exportfile.xlsx"));
+        QString fehler;
+        QVERIFY2(Exportieren::SchreibeExcelDatei(xlsx, m, {}, &fehler), qPrintable(fehler));
+        ExcelLeser blatt;
+        QVERIFY2(blatt.Oeffne(xlsx), qPrintable(blatt.Fehler()));
+        QList<int> gelesen;
+        for (int s = 1; s <= kopf.size(); ++s)
+            gelesen << s;
+        const ImportLeser::Ergebnis ausBlatt = ImportLeser::LeseBlatt(
+            [&blatt](const QString &bezug, QString &t) {
+                t = blatt.LeseExcelWert(bezug);
+                return true;
+            },
+            blatt.LetzteZeile(), gelesen, int(kopf.size()));
+        QVERIFY(ausBlatt.ok);
+        QCOMPARE(zellen(ausBlatt.zeilen), zeilen);
+
+        // A second reader of the workbook, which leaves the format's escapes
+        // as they stand.
+        const QString python = openpyxl();
+        if (python.isEmpty())
+            QSKIP("python3-openpyxl is not installed: the workbook was read by our reader only");
+        const Tabelle zweiter = openpyxlZellen(python, xlsx, &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QCOMPARE(jeZelle(zweiter, GrenzTexte::OhneExcelEscapes), zeilen);
+    }
+
     // The page's cell pieces follow each cell's own alignment.
     void htmlAusrichtung()
     {
@@ -528,11 +757,13 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
     }
 
     // A disk that takes only part of the file (here a file size limit)
-    // fails the export, and the file that was there stays as it was.
+    // fails the export with the system's reason, and the file that was there
+    // stays as it was. The workbook's data, which the spreadsheet library
+    // writes to files of its own, is checked as well.
     void abgeschnitten_data()
     {
         QTest::addColumn<QString>("format");
-        for (const char *f : {"txt", "xml", "html"})
+        for (const char *f : {"txt", "xml", "html", "xlsx"})
             QTest::addRow("%s", f) << f;
         QTest::addRow("one large write") << "bytes";
     }
@@ -544,8 +775,10 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         const QString datei = dir.filePath(QStringLiteral("Exportfile.") + format);
         QVERIFY(TestFiles::write(datei, "the old file"));
         Liste l{{"Title", "Text"}, {}, false};
+        // Text that packs badly, so that the workbook is large too.
         for (int i = 0; i < 2000; ++i)
-            l.zeilen << QStringList{QStringLiteral("Item %1").arg(i), QString(200, QLatin1Char('x'))};
+            l.zeilen << QStringList{QStringLiteral("Item %1").arg(i),
+                                    QString::number(quint64(i + 1) * 0x9E3779B97F4A7C15ull, 36).repeated(15)};
         ListenModell m;
         fuelle(m, l);
 
@@ -564,7 +797,7 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         std::signal(SIGXFSZ, signalVorher);
 
         QVERIFY(!ok);
-        QVERIFY(!fehler.isEmpty());
+        QVERIFY2(fehler.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(fehler));
         QCOMPARE(TestFiles::read(datei), QByteArray("the old file"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(datei).fileName()});
     }

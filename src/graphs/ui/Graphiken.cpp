@@ -2,6 +2,7 @@
 
 #include "core/ui/HauptMenue.h"
 #include "output/Drucken.h"
+#include "output/ExportDatei.h"
 #include "output/PdfDokument.h"
 #include "output/PrintString.h"
 #include "output/ui/DruckCUPS.h"
@@ -16,7 +17,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -182,16 +182,20 @@ void Graphiken::ExportiereBild(bool jaehrlich)
                                                  windowTitle() + QStringLiteral(".png"), QString());
     if (pfad.isEmpty())
         return;
-    // Written under a temporary name and renamed when complete.
-    QSaveFile datei(pfad);
-    QImageWriter schreiber(&datei, BildFormat(pfad));
+    // Written under a temporary name and renamed when complete; a disk that
+    // refuses the bytes is reported with its reason.
+    const QByteArray format = BildFormat(pfad);
     QString fehler;
-    if (!datei.open(QIODevice::WriteOnly))
-        fehler = datei.errorString();
-    else if (!schreiber.write(bild))
-        fehler = schreiber.errorString();
-    else if (!datei.commit())
-        fehler = datei.errorString();
-    if (!fehler.isEmpty())
+    const bool ok = Exportieren::SchreibeDatei(
+        pfad,
+        [&](QIODevice &datei, QString &grund) {
+            QImageWriter schreiber(&datei, format);
+            if (schreiber.write(bild))
+                return true;
+            grund = schreiber.errorString();
+            return false;
+        },
+        &fehler);
+    if (!ok)
         DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
 }

@@ -95,8 +95,12 @@ void ImportDialogDatei::ErstelleVorschau()
     if (!e.ok) {
         LeereVorschau();
         Debug::SchreibeDebug(QStringLiteral("Import file ") + m_datei + QStringLiteral(": ") + e.fehler);
-        Prompts::get().message(QStringLiteral("It is not possible to read the file \"%1\".")
-                                   .arg(QFileInfo(m_datei).fileName()));
+        // Bytes that are no text the import reads are told by what they are.
+        QString meldung =
+            QStringLiteral("It is not possible to read the file \"%1\".").arg(QFileInfo(m_datei).fileName());
+        if (e.keinText)
+            meldung += QLatin1Char(' ') + e.fehler;
+        Prompts::get().message(meldung);
         return;
     }
     m_liste->hide();

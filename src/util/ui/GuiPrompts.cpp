@@ -8,11 +8,63 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+namespace {
+
+// Qt's own file dialog reads a typed name that holds double quotes as a list
+// of quoted names ('with blanks "dq".pdf' as the one name "dq") and hands
+// back a file of that other name, somewhere else. This dialog takes such a
+// name as the one name it is, in the folder shown, asks before it replaces
+// a file of that name, and hands it back as the file chosen. Names without
+// double quotes, and the platform's own dialogs, are left to Qt.
+class SpeicherDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    QString Gewaehlt() const { return m_getippt.isEmpty() ? selectedFiles().value(0) : m_getippt; }
+
+protected:
+    void accept() override
+    {
+        m_getippt.clear();
+        auto *eingabe = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QString text = eingabe ? eingabe->text() : QString();
+        if (!text.contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        QString pfad = directory().absoluteFilePath(text);
+        if (QFileInfo(pfad).suffix().isEmpty() && !defaultSuffix().isEmpty())
+            pfad += QLatin1Char('.') + defaultSuffix();
+        const QFileInfo info(pfad);
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath());
+            eingabe->clear();
+            return;
+        }
+        if (info.exists()
+            && QMessageBox::warning(this, windowTitle(),
+                                    tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+        m_getippt = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
+private:
+    QString m_getippt;
+};
+
+} // namespace
 
 QWidget *GuiPrompts::dialogParent()
 {
@@ -63,7 +115,7 @@ QString GuiPrompts::saveFile(const QString &title, const QString &defaultName, c
                              const QString &folder)
 {
     const QString start = folder.isEmpty() ? defaultName : folder + QLatin1Char('/') + defaultName;
-    QFileDialog dialog(dialogParent(), title, start, FileTypes::DialogFilter(fileTypes).join(QStringLiteral(";;")));
+    SpeicherDialog dialog(dialogParent(), title, start, FileTypes::DialogFilter(fileTypes).join(QStringLiteral(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without an extension gets the first type's.
     const FileType *typ = FileTypes::Typ(fileTypes.section(QLatin1Char(';'), 0, 0));
@@ -71,7 +123,7 @@ QString GuiPrompts::saveFile(const QString &title, const QString &defaultName, c
         dialog.setDefaultSuffix(typ->extension.mid(1));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    return dialog.Gewaehlt();
 }
 
 QString GuiPrompts::chooseFolder(const QString &title, const QString &folder)

@@ -9,11 +9,18 @@
 #include "graphs/ui/ErstelltGraph.h"
 #include "graphs/ui/GetestetGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QImage>
 #include <QProgressBar>
 #include <QScrollBar>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 Q_DECLARE_METATYPE(GraphStufe)
 
@@ -501,6 +508,26 @@ private Q_SLOTS:
         QCOMPARE(m_u.prompts->messages().size(), 1);
         QVERIFY(m_u.prompts->messages().first().contains(QStringLiteral("could not be written")));
         QVERIFY(m_u.prompts->unexpected().isEmpty());
+
+        // A disk that takes only part of the picture (here a file size
+        // limit): the message names the system's reason, and the picture
+        // that was there stays as it was.
+        const QByteArray vorher = TestFiles::read(pfad);
+        m_u.prompts->answerSaveFile(pfad);
+        struct rlimit grenzeVorher;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &grenzeVorher) == 0);
+        const auto signalVorher = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit grenze = grenzeVorher;
+        grenze.rlim_cur = 256;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
+        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
+        setrlimit(RLIMIT_FSIZE, &grenzeVorher);
+        std::signal(SIGXFSZ, signalVorher);
+        QCOMPARE(m_u.prompts->messages().size(), 2);
+        QCOMPARE(m_u.prompts->messages().last(),
+                 QStringLiteral("The file \"%1\" could not be written: %2")
+                     .arg(pfad, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(TestFiles::read(pfad), vorher);
     }
 
     // In front, the window enables Print and both exports; its Close item

@@ -250,6 +250,15 @@ private Q_SLOTS:
         QVERIFY(d->isVisible());
         QCOMPARE(d->Hauptliste()->ListCount(), 0);
         QVERIFY(!Knopf(d, "OK")->isEnabled());
+        // Bytes that are no text the import reads: the message says what they
+        // are, and no row of garbage shows.
+        m_u.prompts->answerOpenFile(datei(QStringLiteral("wide.txt"), QByteArray("\xFF\xFE\0\0T\0\0\0\n\0\0\0", 12)));
+        Knopf(d, "Datei")->click();
+        QCOMPARE(m_u.prompts->messages().last(),
+                 QStringLiteral("It is not possible to read the file \"wide.txt\". "
+                                "The file holds UTF-32 text, which the import does not read."));
+        QCOMPARE(d->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
         // Still usable: another file reads.
         m_u.prompts->answerOpenFile(datei(QStringLiteral("ok.txt"), Zeile({"11=T"})));
         Knopf(d, "Datei")->click();
