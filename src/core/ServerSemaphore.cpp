@@ -308,7 +308,15 @@ bool KopiereDatei(const QString &quelle, const QString &ziel)
         aus.cancelWriting();
         return false;
     }
-    return aus.commit();
+    if (!aus.commit())
+        return false;
+    // The time of copying by the program's clock, which the semaphore's
+    // times come from as well.
+    const QDateTime jetzt = Clock::now();
+    QFile kopie(ziel);
+    if (kopie.open(QIODevice::ReadOnly))
+        kopie.setFileTime(QDateTime(jetzt.date(), jetzt.time()), QFileDevice::FileModificationTime);
+    return true;
 }
 
 void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung)

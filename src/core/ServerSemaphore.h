@@ -72,7 +72,8 @@ void DBSichern(const QString &kopiePfad);
 
 // Copies a whole file: written to a temporary name beside the target and
 // renamed over it only when complete, so a failed copy leaves the target as
-// it was. The copy gets the time of copying as its modification time.
+// it was. The copy gets the time of copying (Clock::now) as its modification
+// time.
 bool KopiereDatei(const QString &quelle, const QString &ziel);
 
 // --- mounting the server volume -----------------------------------------------
