@@ -16,7 +16,9 @@
 // in one transaction and holds that open (its writes not yet committed)
 // while the program acts; it commits once the program's connection waits
 // for one of its locks (server), once the program is done (Fertig), or after
-// ten seconds, whichever comes first.
+// the wait time (ten seconds unless set), whichever comes first. A local
+// file does not show who waits for a lock: a short wait time there lets the
+// program, which waits for the file inside SQLite, go on after the commit.
 //
 //     ZweiterNutzer zweiter(verbinde, [](Database &db) { return db.exec(...); });
 //     QVERIFY(zweiter.Beginne());   // its work is written, not committed
@@ -57,6 +59,9 @@ public:
         return m_arbeitOk;
     }
 
+    // Call before Beginne.
+    void SetzeWartezeit(int millisekunden) { m_wartezeit = millisekunden; }
+
     // The program has done what it was to do meanwhile.
     void Fertig() { m_fertig = true; }
 
@@ -84,7 +89,7 @@ protected:
             m_geschrieben.release();
             QElapsedTimer uhr;
             uhr.start();
-            while (!m_fertig && uhr.elapsed() < 10000) {
+            while (!m_fertig && uhr.elapsed() < m_wartezeit) {
                 if (db->isServer() && andereWarten(*db)) {
                     m_sperreGesehen = true;
                     break;
@@ -113,4 +118,5 @@ private:
     std::atomic<bool> m_arbeitOk{false};
     std::atomic<bool> m_commitOk{false};
     std::atomic<bool> m_sperreGesehen{false};
+    int m_wartezeit = 10000;
 };
