@@ -226,7 +226,8 @@ bool aktualisiere(Database &db, bool *belegt)
     return true;
 }
 
-Pruefung aktualisiereDatei(const QString &path)
+// AktualisiereDB with the path; belegt as for aktualisiere.
+Pruefung aktualisiereDatei(const QString &path, bool *belegt)
 {
     if (IstSchreibgeschuetzt(path))
         return Pruefung::Ungueltig;
@@ -236,12 +237,11 @@ Pruefung aktualisiereDatei(const QString &path)
         Debug::SchreibeDebug(fehler);
         return Pruefung::Ungueltig;
     }
-    bool belegt = false;
-    const bool ok = aktualisiere(*db, &belegt);
+    const bool ok = aktualisiere(*db, belegt);
     db->close();
     if (ok)
         return Pruefung::Bereit;
-    return belegt ? Pruefung::InBenutzung : Pruefung::Ungueltig;
+    return belegt && *belegt ? Pruefung::InBenutzung : Pruefung::Ungueltig;
 }
 
 } // namespace
@@ -253,7 +253,7 @@ bool AktualisiereDB(Database &db)
 
 bool AktualisiereDB(const QString &path)
 {
-    return aktualisiereDatei(path) == Pruefung::Bereit;
+    return aktualisiereDatei(path, nullptr) == Pruefung::Bereit;
 }
 
 QString InBenutzungText()
@@ -295,7 +295,8 @@ Pruefung PruefeDatei(QString &path)
             return Pruefung::InBenutzung;
         }
     }
-    return aktualisiereDatei(path);
+    bool belegt = false;
+    return aktualisiereDatei(path, &belegt);
 }
 
 bool Versionspruefung(QString &path)

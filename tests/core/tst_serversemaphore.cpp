@@ -534,7 +534,8 @@ private Q_SLOTS:
 
         Clock::advance(5);
         QVERIFY(starte(a));
-        const QStringList alle{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1"), QStringLiteral("start")};
+        const QStringList alle{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1"),
+                               QStringLiteral("start")};
         QCOMPARE(eintraege(kopie()), alle);
         QCOMPARE(eintraege(a.lokal()), alle);
         QCOMPARE(prompts.messages().size(), 1);

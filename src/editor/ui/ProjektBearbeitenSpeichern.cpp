@@ -62,10 +62,10 @@ bool ProjektBearbeiten::DBAenderung()
 {
     for (;;) {
         ProjektSpeicher::Stand gespeichert;
-        const Aenderung ergebnis =
-            Speichere(QStringLiteral("Modify Projekte bearbeiten"), [this, &gespeichert](Database &db, const Projekt &p) {
-                return ProjektSpeicher::Aendere(db, p, m_geladen, gespeichert);
-            });
+        const auto schreibe = [this, &gespeichert](Database &db, const Projekt &p) {
+            return ProjektSpeicher::Aendere(db, p, m_geladen, gespeichert);
+        };
+        const Aenderung ergebnis = Speichere(QStringLiteral("Modify Projekte bearbeiten"), schreibe);
         if (ergebnis == Aenderung::Gespeichert) {
             MerkeGeladen();
             return true;

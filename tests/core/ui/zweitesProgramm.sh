@@ -190,5 +190,6 @@ ended "$pid" "the first copy" || fail "the first copy ended with status $?"
 n=$(count "select count(*) from Projekte where Titel = 'Item of the first copy'")
 [ "$n" = "1" ] || fail "the first copy's item was not stored (found $n)"
 [ "$(count 'pragma integrity_check')" = "ok" ] || fail "the database file is damaged"
-echo "PASS: the second copy said that the database is in use and ended through the choose-database window; the first stored its item"
+echo "PASS: the second copy said that the database is in use and ended through the choose-database window;" \
+  "the first stored its item"
 exit 0

@@ -555,7 +555,8 @@ private Q_SLOTS:
         } else {
             // The window stays open and shows the stored item.
             QVERIFY(fenster() == f);
-            QCOMPARE(gespeichert, anderes == QLatin1String("Titel") ? QStringLiteral("Seins") : QStringLiteral("Titel"));
+            QCOMPARE(gespeichert,
+                     anderes == QLatin1String("Titel") ? QStringLiteral("Seins") : QStringLiteral("Titel"));
             QCOMPARE(feld("Titel")->text(), gespeichert);
             QCOMPARE(f->Dokumente()->HauptListe()->ListCount(), anderes == QLatin1String("Dokument") ? 1 : 0);
         }
