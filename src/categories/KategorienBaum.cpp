@@ -173,6 +173,24 @@ LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene)
     Database *db = offen();
     if (!db || nummer.isEmpty())
         return LoeschErgebnis::Fehler;
+    // The check and the delete are one unit, which no item store of another
+    // user can come between. On the server the unit first takes a share
+    // lock on Projekte: it waits for every open transaction that wrote items
+    // (so the check sees what they committed) and keeps items from being
+    // written until the delete is committed. On a local file the check's
+    // read keeps other programs from committing until the unit ends, and a
+    // program that already holds the file makes the delete fail. An item
+    // store that comes after the delete finds its category gone
+    // (ProjektSpeicher::FehlendeKategorie).
+    Database::Work arbeit(*db);
+    if (!arbeit.isActive()) {
+        protokolliere(*db, QStringLiteral("LoescheKategorie: no unit of work"));
+        return LoeschErgebnis::Fehler;
+    }
+    if (db->isServer() && !db->exec(QStringLiteral("lock table Projekte in share mode"))) {
+        protokolliere(*db, QStringLiteral("LoescheKategorie: the items could not be locked"));
+        return LoeschErgebnis::Fehler;
+    }
     const std::optional<bool> benutzt = TeilbaumBenutzt(nummer, ebene);
     if (!benutzt)
         return LoeschErgebnis::Fehler;
@@ -184,11 +202,6 @@ LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene)
             return LoeschErgebnis::Fehler;
         }
         return *selbst ? LoeschErgebnis::Benutzt : LoeschErgebnis::UnterBenutzt;
-    }
-    Database::Work arbeit(*db);
-    if (!arbeit.isActive()) {
-        protokolliere(*db, QStringLiteral("LoescheKategorie: no unit of work"));
-        return LoeschErgebnis::Fehler;
     }
     if (!LoescheUnterKat(nummer, ebene) || !DBInterface::DBDelKategorienNummer(nummer))
         return LoeschErgebnis::Fehler;

@@ -65,7 +65,9 @@ QString BenutztMeldung();
 QString UnterBenutztMeldung();
 
 // Deletes the category of that level with everything below it, unless an
-// item uses any of them.
+// item uses any of them. The check and the delete are one atomic step: an
+// item another user stores at the same time is either seen by the check or
+// stored after the delete (and then refused by the item store).
 LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene);
 
 // Deletes every category below the category of that level, the deepest

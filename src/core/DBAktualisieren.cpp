@@ -26,6 +26,9 @@ const char *const kNeuer =
     "Version nicht bearbeitet werden. ^P wird deshalb sofort beendet.";
 const char *const kAktualisierungFehlgeschlagen =
     "The database could not be brought up to date. ^P cannot work with it.\n\n";
+const char *const kInBenutzung =
+    "The database is in use by another program.\n\n^P cannot open it at the same time; nothing in it was "
+    "changed. Please quit the other program first.";
 
 // The one row (Feld, 1) of a version key; nothing when there is not exactly one.
 std::optional<QString> versionsZeile(Database &db, const QString &feld)
@@ -122,7 +125,11 @@ bool TesteNeuer(const QString &programm, const QString &gespeichert)
     return false;
 }
 
-bool AktualisiereDB(Database &db)
+namespace {
+
+// AktualisiereDB; with belegt, a failure because another program holds the
+// local file locked sets *belegt and shows nothing.
+bool aktualisiere(Database &db, bool *belegt)
 {
     if (!DBSchema::KernTabellenVorhanden(db)) {
         Debug::SchreibeDebug(QStringLiteral("AktualisiereDB: no tables Projekte, Kategorien and Voreinstellung"));
@@ -130,6 +137,11 @@ bool AktualisiereDB(Database &db)
     }
     const int schema = GetDBSchema(db);
     QStringList fehler;
+    bool gesperrt = false;
+    auto fehlschlag = [&] {
+        fehler << db.errorText();
+        gesperrt = gesperrt || db.isLocked();
+    };
 
     Database::Work alles(db);
     // One step: its statements succeed together or leave nothing behind.
@@ -140,7 +152,7 @@ bool AktualisiereDB(Database &db)
             ok = work.commit();
         if (!ok) {
             Debug::DBErrorDebug(db);
-            fehler << db.errorText();
+            fehlschlag();
             work.rollback();
         }
     };
@@ -192,46 +204,70 @@ bool AktualisiereDB(Database &db)
 
     const bool aktuell = DBSchema::IstAktuell(db);
     if (aktuell && !SetDBSchema(db))
-        fehler << db.errorText();
+        fehlschlag();
     if (!SetDBVersion(db, ProgrammVersion()))
-        fehler << db.errorText();
+        fehlschlag();
     if (!alles.commit()) {
         Debug::DBErrorDebug(db);
-        fehler << db.errorText();
+        fehlschlag();
     }
 
     if (!fehler.isEmpty() || !aktuell) {
         if (fehler.isEmpty())
             fehler << QStringLiteral("The database does not have the tables of the current version.");
         Debug::SchreibeDebug(QStringLiteral("AktualisiereDB failed: ") + fehler.join(QStringLiteral("; ")));
+        if (gesperrt && belegt) {
+            *belegt = true;
+            return false;
+        }
         Meldung::Zeige(QString::fromUtf8(kAktualisierungFehlgeschlagen) + fehler.join(QLatin1Char('\n')));
         return false;
     }
     return true;
 }
 
-bool AktualisiereDB(const QString &path)
+// AktualisiereDB with the path; belegt as for aktualisiere.
+Pruefung aktualisiereDatei(const QString &path, bool *belegt)
 {
     if (IstSchreibgeschuetzt(path))
-        return false;
+        return Pruefung::Ungueltig;
     QString fehler;
     std::unique_ptr<Database> db = Database::openLocal(path, &fehler);
     if (!db) {
         Debug::SchreibeDebug(fehler);
-        return false;
+        return Pruefung::Ungueltig;
     }
-    const bool ok = AktualisiereDB(*db);
+    const bool ok = aktualisiere(*db, belegt);
     db->close();
-    return ok;
+    if (ok)
+        return Pruefung::Bereit;
+    return belegt && *belegt ? Pruefung::InBenutzung : Pruefung::Ungueltig;
 }
 
-bool Versionspruefung(QString &path)
+} // namespace
+
+bool AktualisiereDB(Database &db)
+{
+    return aktualisiere(db, nullptr);
+}
+
+bool AktualisiereDB(const QString &path)
+{
+    return aktualisiereDatei(path, nullptr) == Pruefung::Bereit;
+}
+
+QString InBenutzungText()
+{
+    return Meldung::MitProgrammName(QString::fromUtf8(kInBenutzung));
+}
+
+Pruefung PruefeDatei(QString &path)
 {
     if (!path.isEmpty() && QFileInfo::exists(path) && IstSchreibgeschuetzt(path)) {
         Meldung::Zeige(QString::fromUtf8(kSchreibschutz));
         GlobaleDaten::ForceQuit = true;
         ProgrammBeenden();
-        return false;
+        return Pruefung::Ungueltig;
     }
 
     path = WandleVDB(path);
@@ -241,19 +277,31 @@ bool Versionspruefung(QString &path)
         std::unique_ptr<Database> db = Database::openLocal(path, &fehler);
         if (!db) {
             Debug::SchreibeDebug(fehler);
-            return false;
+            return Pruefung::Ungueltig;
         }
         if (!DBSchema::KernTabellenVorhanden(*db)) {
             Debug::SchreibeDebug(QStringLiteral("Not a database of the program: ") + path);
-            return false;
+            return Pruefung::Ungueltig;
         }
         const QString programm = ProgrammVersion();
         // Read and tested before anything is written.
         if (!TesteNeuer(programm, GetDBVersion(*db)))
-            return false;
-        SetDBVersion(*db, programm);
+            return Pruefung::Ungueltig;
+        // The first write: another program that holds the file locked
+        // (its writes not yet committed) stops the opening here, before
+        // any upgrade is tried.
+        if (!SetDBVersion(*db, programm) && db->isLocked()) {
+            Debug::SchreibeDebug(QStringLiteral("The database is in use by another program: ") + path);
+            return Pruefung::InBenutzung;
+        }
     }
-    return AktualisiereDB(path);
+    bool belegt = false;
+    return aktualisiereDatei(path, &belegt);
+}
+
+bool Versionspruefung(QString &path)
+{
+    return PruefeDatei(path) == Pruefung::Bereit;
 }
 
 // --- messages --------------------------------------------------------------

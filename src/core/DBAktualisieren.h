@@ -28,6 +28,20 @@ namespace DBAktualisieren {
 // created or deleted on the way.
 bool Versionspruefung(QString &path);
 
+// What the check of a local file found.
+enum class Pruefung {
+    Bereit,      // Versionspruefung's true
+    Ungueltig,   // Versionspruefung's false, for any reason but the next
+    InBenutzung, // another program holds the file locked: nothing was written
+};
+// Versionspruefung, telling a file in use by another program apart: its
+// version stamp or upgrade could not be written because another program's
+// connection holds the file locked. No message is shown for that case; the
+// caller shows InBenutzungText.
+Pruefung PruefeDatei(QString &path);
+// The message for a database file in use by another program.
+QString InBenutzungText();
+
 // Whether the file is write protected: its write permission bits are off, or
 // this user may not write it.
 bool IstSchreibgeschuetzt(const QString &path);

@@ -216,6 +216,16 @@ void Database::setError(const QString &text, const QString &code)
     m_errorCode = code;
 }
 
+bool Database::isLocked() const
+{
+    if (m_engine != Engine::SQLite || !m_error)
+        return false;
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), also as extended codes.
+    bool ok = false;
+    const int code = m_errorCode.toInt(&ok) & 0xff;
+    return ok && (code == 5 || code == 6);
+}
+
 void Database::clearError()
 {
     m_error = false;

@@ -79,6 +79,10 @@ public:
     // The engine's code of the last failure (PostgreSQL's SQLSTATE, such as
     // "40P01" for a deadlock); empty when it gave none.
     QString errorCode() const { return m_errorCode; }
+    // Whether the last operation failed because another connection holds
+    // the local file locked (SQLite's "database is locked", after the wait
+    // of the busy time-out). Never on the server.
+    bool isLocked() const;
     // Rows the last successful exec() or insert() changed; -1 when unknown.
     int rowsAffected() const { return m_rowsAffected; }
     void clearError();

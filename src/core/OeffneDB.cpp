@@ -60,8 +60,15 @@ bool Voreinstellungen::OeffneDBLokal()
         return false;
     // A "-journal" beside the file is left alone: SQLite rolls an
     // interrupted transaction back from it when the file is opened.
-    if (!DBAktualisieren::Versionspruefung(pfad))
+    switch (DBAktualisieren::PruefeDatei(pfad)) {
+    case DBAktualisieren::Pruefung::Bereit:
+        break;
+    case DBAktualisieren::Pruefung::InBenutzung:
+        Prompts::get().message(DBAktualisieren::InBenutzungText());
         return false;
+    case DBAktualisieren::Pruefung::Ungueltig:
+        return false;
+    }
     QString fehler;
     std::unique_ptr<Database> db = Database::openLocal(pfad, &fehler);
     if (!db) {

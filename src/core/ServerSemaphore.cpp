@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -134,6 +135,41 @@ void erzwungenesEnde()
 {
     GlobaleDaten::ForceQuit = true;
     ProgrammBeenden(0);
+}
+
+// What the semaphore file says.
+struct Semaphore
+{
+    double zeit = 0; // a text that is no number counts as 0
+    QString adresse;
+    QString flag;
+
+    // Written by another machine.
+    bool fremd() const { return adresse.compare(GetMacAdress(), Qt::CaseInsensitive) != 0; }
+};
+
+// No value when the file cannot be read.
+std::optional<Semaphore> leseSemaphore(const QString &pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&f);
+    Semaphore s;
+    s.zeit = double(Database::leadingInteger(in.readLine()));
+    s.adresse = in.readLine();
+    s.flag = in.readLine();
+    return s;
+}
+
+// Another machine holds the database, or changed it since this machine's
+// copy: the start is refused.
+void abgelehnt()
+{
+    Prompts::get().message(QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
+                                          "Please update the database. Then you can start ")
+                           + programmName() + QStringLiteral(" again."));
+    erzwungenesEnde();
 }
 
 } // namespace
@@ -308,7 +344,15 @@ bool KopiereDatei(const QString &quelle, const QString &ziel)
         aus.cancelWriting();
         return false;
     }
-    return aus.commit();
+    if (!aus.commit())
+        return false;
+    // The time of copying by the program's clock, which the semaphore's
+    // times come from as well.
+    const QDateTime jetzt = Clock::now();
+    QFile kopie(ziel);
+    if (kopie.open(QIODevice::ReadOnly))
+        kopie.setFileTime(QDateTime(jetzt.date(), jetzt.time()), QFileDevice::FileModificationTime);
+    return true;
 }
 
 void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung)
@@ -327,7 +371,7 @@ void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzu
 
 // --- start ---------------------------------------------------------------------------
 
-void DBAktualisieren(const QString &kopiePfad)
+void DBAktualisieren(const QString &kopiePfad, bool fremdeFreigabe)
 {
     if (kopiePfad.isEmpty())
         return;
@@ -338,8 +382,10 @@ void DBAktualisieren(const QString &kopiePfad)
         bool uebernehmen = false;
         if (vergleichsPfad(lokal) != vergleichsPfad(kopiePfad)) {
             // No local file yet (a first start on this machine): the server
-            // copy is the database.
-            uebernehmen = !QFileInfo::exists(lokal) || dateiZeit(lokal) + kToleranz < dateiZeit(kopiePfad);
+            // copy is the database. Released by another machine: the server
+            // copy is that machine's last one, whatever the file times say.
+            uebernehmen = fremdeFreigabe || !QFileInfo::exists(lokal)
+                          || dateiZeit(lokal) + kToleranz < dateiZeit(kopiePfad);
         }
         if (uebernehmen) {
             if (!KopiereDatei(kopiePfad, lokal)) {
@@ -384,25 +430,24 @@ void TesteSemaphore()
         return;
     }
 
-    DBAktualisieren(kopiePfad);
+    // The semaphore is read before anything is copied: a refused start
+    // leaves the local file and its time as they were.
+    const std::optional<Semaphore> s = leseSemaphore(semaphorePfad);
+    const bool fremd = s && s->fremd();
+    if (fremd && s->flag == QLatin1String("1")) {
+        abgelehnt();
+        return;
+    }
+
+    DBAktualisieren(kopiePfad, fremd);
     if (ProgrammEnde::Angefordert())
         return;
 
-    QFile f(semaphorePfad);
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        const double semaphoreZeit = double(Database::leadingInteger(in.readLine()));
-        const QString adresse = in.readLine();
-        const QString flag = in.readLine();
-        f.close();
-        const bool fremd = adresse.compare(GetMacAdress(), Qt::CaseInsensitive) != 0;
-        if (fremd && (GetDBZeit() + kToleranz < semaphoreZeit || flag == QLatin1String("1"))) {
-            Prompts::get().message(QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
-                                                  "Please update the database. Then you can start ")
-                                   + programmName() + QStringLiteral(" again."));
-            erzwungenesEnde();
-            return;
-        }
+    // Without a server copy to take over, another machine's later work is
+    // told by the times alone.
+    if (fremd && GetDBZeit() + kToleranz < s->zeit) {
+        abgelehnt();
+        return;
     }
 
     SchreibeDaten(semaphorePfad, double(zeit), true);
@@ -445,6 +490,23 @@ void SchreibeSemaphore()
     if (!warteAufSemaphore(semaphorePfad, zeit)) {
         Prompts::get().message(QStringLiteral("The semaphore file ") + semaphorePfad
                                + QStringLiteral(" could not be created."));
+        return;
+    }
+    // Another machine's mark: it started after this one (two starts at the
+    // same moment, or this run started without a semaphore) and may have
+    // copied its own work to the server since. Neither the server copy nor
+    // the semaphore is replaced.
+    const std::optional<Semaphore> s = leseSemaphore(semaphorePfad);
+    if (s && s->fremd()) {
+        Prompts::get().message(
+            QStringLiteral("The database was used on another computer while ") + programmName()
+            + QStringLiteral(" was running here.\n\nThe database file was not copied to the server, so that the "
+                             "work of the other computer is kept. The changes made here are only in the local "
+                             "file ")
+            + GetDBItem()
+            + QStringLiteral(", which the next start replaces by the copy on the server. Please save them before "
+                             "you start ")
+            + programmName() + QStringLiteral(" again."));
         return;
     }
     DBSichern(kopiePfad);

@@ -25,10 +25,13 @@
 namespace ServerSemaphore {
 
 // The start check, before the debug log, the preferences and the database:
-// mounts the volume, takes the server copy over when it is more than 20 s
-// newer than the local file (or when there is no local file yet), refuses
-// the start when another machine holds or changed the database, and marks
-// the database as used by this machine.
+// mounts the volume; refuses the start when another machine holds the
+// database (before anything is copied); takes the server copy over when
+// another machine released the database last, when it is more than 20 s
+// newer than the local file, or when there is no local file yet; refuses
+// the start when another machine changed the database since the local file
+// was written and there was nothing to take over; and marks the database as
+// used by this machine.
 void TesteSemaphore();
 
 // The quit step. Commits and closes the open database (GlobaleDaten::Datenbank
@@ -36,7 +39,10 @@ void TesteSemaphore();
 // everything written during the quit; the caller therefore runs it after the
 // last rows are written (help window place, ID counter, preference file) and
 // before it clears the database. Copies the local file to the server and
-// marks the database as released ("0").
+// marks the database as released ("0") - unless the semaphore holds another
+// machine's mark: that machine started while this one ran and may have
+// copied its work to the server since, so nothing is copied or written and
+// the user is told.
 void SchreibeSemaphore();
 
 // --- the pieces -------------------------------------------------------------
@@ -64,15 +70,17 @@ double GetDBZeit();
 // Nothing is reported when it cannot be written.
 void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung);
 
-// At start: takes the server copy over when it is newer. Ends the program
-// when either file cannot be found or the copy fails.
-void DBAktualisieren(const QString &kopiePfad);
+// At start: takes the server copy over when it is newer, or in any case
+// with fremdeFreigabe (another machine released the database last). Ends
+// the program when either file cannot be found or the copy fails.
+void DBAktualisieren(const QString &kopiePfad, bool fremdeFreigabe = false);
 // At quit: copies the local file to the server.
 void DBSichern(const QString &kopiePfad);
 
 // Copies a whole file: written to a temporary name beside the target and
 // renamed over it only when complete, so a failed copy leaves the target as
-// it was. The copy gets the time of copying as its modification time.
+// it was. The copy gets the time of copying (Clock::now) as its modification
+// time.
 bool KopiereDatei(const QString &quelle, const QString &ziel);
 
 // --- mounting the server volume -----------------------------------------------

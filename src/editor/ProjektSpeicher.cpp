@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 ProjektFelder ProjektFelder::aus(const Projekt &p)
 {
     ProjektFelder f;
@@ -21,10 +23,12 @@ ProjektFelder ProjektFelder::aus(const Projekt &p)
 
 namespace ProjektSpeicher {
 
-Geladen Lade(Database &db, const QString &id)
+namespace {
+
+Geladen lade(Database &db, const QString &sql, const QString &id)
 {
     Geladen g;
-    QSqlQuery q = db.select(QStringLiteral("select * from Projekte where (ID = ?)"), {id});
+    QSqlQuery q = db.select(sql, {id});
     if (!q.isActive())
         return g;
     while (q.next()) {
@@ -34,6 +38,37 @@ Geladen Lade(Database &db, const QString &id)
     }
     g.status = g.anzahl > 0 ? Status::Gefunden : Status::Fehlt;
     return g;
+}
+
+bool schreibeZeile(Database &db, const Projekt &p)
+{
+    return db.exec(
+        QStringLiteral("update Projekte set Kategorie1 = ?, Kategorie2 = ?, Kategorie3 = ?, Kategorie4 = ?, "
+                       "Kategorie5 = ?, Art = ?, Ersteller = ?, Implementiert = ?, Dokumentiert = ?, "
+                       "Getestet = ?, Titel = ?, Textfeld = ? where (ID = ?)"),
+        {p.Kategorie[0], p.Kategorie[1], p.Kategorie[2], p.Kategorie[3], p.Kategorie[4], p.Art, p.Ersteller,
+         db.dateValue(p.Implementiert), db.dateValue(p.Dokumentiert), db.dateValue(p.Getestet), p.Titel,
+         p.Textfeld, p.ID});
+}
+
+bool gleichesDokument(const DokuZeile &a, const DokuZeile &b)
+{
+    return a.id == b.id && a.motherId == b.motherId && a.art == b.art && a.titel == b.titel && a.text == b.text
+           && a.url == b.url && a.pfadAbs == b.pfadAbs && a.pfadShell == b.pfadShell;
+}
+
+DokuZeilen nachID(DokuZeilen zeilen)
+{
+    std::stable_sort(zeilen.begin(), zeilen.end(),
+                     [](const DokuZeile &a, const DokuZeile &b) { return a.id < b.id; });
+    return zeilen;
+}
+
+} // namespace
+
+Geladen Lade(Database &db, const QString &id)
+{
+    return lade(db, QStringLiteral("select * from Projekte where (ID = ?)"), id);
 }
 
 Projekt AusFeldern(const ProjektFelder &f, const QString &id, const QDateTime &erstellt)
@@ -75,14 +110,89 @@ Aenderung Aendere(Database &db, const Projekt &p)
         return Aenderung::Fehlt;
     if (g.status == Status::Fehler || g.anzahl != 1)
         return Aenderung::Fehler;
-    const bool ok = db.exec(
-        QStringLiteral("update Projekte set Kategorie1 = ?, Kategorie2 = ?, Kategorie3 = ?, Kategorie4 = ?, "
-                       "Kategorie5 = ?, Art = ?, Ersteller = ?, Implementiert = ?, Dokumentiert = ?, "
-                       "Getestet = ?, Titel = ?, Textfeld = ? where (ID = ?)"),
-        {p.Kategorie[0], p.Kategorie[1], p.Kategorie[2], p.Kategorie[3], p.Kategorie[4], p.Art, p.Ersteller,
-         db.dateValue(p.Implementiert), db.dateValue(p.Dokumentiert), db.dateValue(p.Getestet), p.Titel,
-         p.Textfeld, p.ID});
-    return ok ? Aenderung::Gespeichert : Aenderung::Fehler;
+    return schreibeZeile(db, p) ? Aenderung::Gespeichert : Aenderung::Fehler;
+}
+
+bool GleicheZeile(const Projekt &a, const Projekt &b)
+{
+    return a.ID == b.ID && a.Art == b.Art && a.Ersteller == b.Ersteller && a.Erstellt == b.Erstellt
+           && a.Implementiert == b.Implementiert && a.Dokumentiert == b.Dokumentiert && a.Getestet == b.Getestet
+           && a.Kategorie == b.Kategorie && a.Textfeld == b.Textfeld && a.Titel == b.Titel;
+}
+
+bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const DokuZeilen x = nachID(a);
+    const DokuZeilen y = nachID(b);
+    for (int i = 0; i < x.size(); ++i) {
+        if (!gleichesDokument(x.at(i), y.at(i)))
+            return false;
+    }
+    return true;
+}
+
+Aenderung LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert)
+{
+    const Geladen g = lade(db,
+                           db.isServer() ? QStringLiteral("select * from Projekte where (ID = ?) for update")
+                                         : QStringLiteral("select * from Projekte where (ID = ?)"),
+                           id);
+    if (g.status == Status::Fehlt)
+        return Aenderung::Fehlt;
+    if (g.status == Status::Fehler || g.anzahl != 1)
+        return Aenderung::Fehler;
+    std::optional<DokuZeilen> dokumente = DokuSpeicher::Lese(db, id);
+    if (!dokumente)
+        return Aenderung::Fehler;
+    gespeichert.projekt = g.projekt;
+    gespeichert.dokumente = std::move(*dokumente);
+    return Aenderung::Gespeichert;
+}
+
+Aenderung Aendere(Database &db, const Projekt &p, const Stand &geladen, Stand &gespeichert)
+{
+    Stand jetzt;
+    const Aenderung gelesen = LeseZumSpeichern(db, p.ID, jetzt);
+    if (gelesen != Aenderung::Gespeichert)
+        return gelesen;
+    if (!GleicheZeile(jetzt.projekt, geladen.projekt) || !GleicheDokumente(jetzt.dokumente, geladen.dokumente)) {
+        gespeichert = std::move(jetzt);
+        return Aenderung::Konflikt;
+    }
+    return schreibeZeile(db, p) ? Aenderung::Gespeichert : Aenderung::Fehler;
+}
+
+std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
+{
+    QStringList nummern;
+    for (const QString &n : p.Kategorie) {
+        if (!n.isEmpty() && n != QLatin1String("Top") && !nummern.contains(n))
+            nummern << n;
+    }
+    if (nummern.isEmpty())
+        return 0;
+    QStringList marken;
+    QVariantList werte;
+    for (const QString &n : std::as_const(nummern)) {
+        marken << QStringLiteral("?");
+        werte << n;
+    }
+    QSqlQuery q = db.select(
+        QStringLiteral("select Nummer from Kategorien where Nummer in (%1)").arg(marken.join(QLatin1Char(','))),
+        werte);
+    if (!q.isActive())
+        return std::nullopt;
+    QStringList vorhanden;
+    while (q.next())
+        vorhanden << q.value(0).toString();
+    for (int ebene = 1; ebene <= 5; ++ebene) {
+        const QString &n = p.Kategorie[std::size_t(ebene - 1)];
+        if (nummern.contains(n) && !vorhanden.contains(n))
+            return ebene;
+    }
+    return 0;
 }
 
 bool IstGeaendertDatum(const QDateTime &gespeichert, const QString &feld)

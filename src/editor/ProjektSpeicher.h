@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/Projekt.h"
+#include "editor/DokuZeile.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class Database;
 
@@ -59,12 +61,50 @@ bool Einfuegen(Database &db, const Projekt &projekt);
 
 enum class Aenderung {
     Gespeichert,
-    Fehlt,  // the row is gone
-    Fehler, // the select or update failed, or the ID is not unique
+    Fehlt,          // the row is gone
+    Fehler,         // the select or update failed, or the ID is not unique
+    Konflikt,       // the stored item is no longer the one that was loaded
+    KategorieFehlt, // a category of the item no longer exists
 };
 // Updates the item's row: every column but ID and Erstellt, and only when
 // exactly one row has the ID.
 Aenderung Aendere(Database &db, const Projekt &projekt);
+
+// An item as the edit window loaded it: its row and its documents.
+struct Stand
+{
+    Projekt projekt;
+    DokuZeilen dokumente;
+};
+
+// Whether two rows hold the same values in every column, letter case and
+// the time of day of the dates included.
+bool GleicheZeile(const Projekt &a, const Projekt &b);
+// Whether two lists hold the same documents, in any order: every column
+// compared (the change marks of the list play no part).
+bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b);
+
+// Reads the item's row and documents as they are stored now, for a store
+// within the caller's unit of work: no other store can come between this
+// read and the unit's end (on the server the row stays locked until then;
+// on a local file the read keeps other programs from committing, and the
+// write fails while another program holds the file). Fehlt without a row,
+// Fehler when a select failed or the ID is not unique.
+Aenderung LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert);
+
+// Updates the item's row as Aendere does, but only while the stored row and
+// documents are still those that were loaded (read as LeseZumSpeichern
+// does, within the caller's unit of work). Otherwise nothing is written, the
+// result is Konflikt and gespeichert holds the item as stored now.
+Aenderung Aendere(Database &db, const Projekt &projekt, const Stand &geladen, Stand &gespeichert);
+
+// The level (1 to 5) of the first category of the item that table
+// Kategorien no longer has (deleted after the pop-ups were filled); 0 when
+// all are there; no value when the select failed. An empty level and "Top"
+// name no category. Within the unit of work that wrote the item, this
+// closes the race with a category delete of another user (see
+// KategorienBaum::LoescheKategorie).
+std::optional<int> FehlendeKategorie(Database &db, const Projekt &projekt);
 
 // Whether storing the fields would change the stored row: categories, type,
 // creator, the three dates (by their text in the preferred format), title

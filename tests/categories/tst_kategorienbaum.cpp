@@ -1,6 +1,7 @@
 #include "BaumFixture.h"
 #include "categories/KategorienBaum.h"
 #include "projectlist/ProjektDaten.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Debug.h"
 
 #include <QFile>
@@ -184,6 +185,39 @@ private Q_SLOTS:
             uebrig << z.Nummer;
         uebrig.sort();
         QCOMPARE(uebrig, QStringList({"a", "b2", "z"}));
+    }
+
+    // Another user stores an item filed under a category while this user
+    // deletes that category: the item is written, not yet committed, when
+    // the delete runs. The category is never deleted from under the item:
+    // on the server the delete waits for the other's commit and then finds
+    // the category used; on a local file the other program's lock makes the
+    // delete fail.
+    void loeschenWaehrendEinAndererSpeichert()
+    {
+        QVERIFY(BaumFixture::baum());
+        QVERIFY(BaumFixture::db().commit());
+        ZweiterNutzer zweiter(ZweiterNutzer::Wie(BaumFixture::db()), [](Database &db) {
+            return db.insert(QStringLiteral("Projekte"),
+                             {QStringLiteral("ID"), QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2")},
+                             {QStringLiteral("p9"), QStringLiteral("a"), QStringLiteral("b2")});
+        });
+        QVERIFY(zweiter.Beginne());
+        const LoeschErgebnis ergebnis = LoescheKategorie(QStringLiteral("b2"), 2);
+        zweiter.Fertig();
+        QVERIFY(zweiter.Ende());
+        QVERIFY(BaumFixture::db().commit());
+
+        QSqlQuery q = BaumFixture::db().select(QStringLiteral("select count(*) from Projekte"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(BaumFixture::zeilen(QStringLiteral("where Nummer = ?"), {QStringLiteral("b2")}).size(), 1);
+        if (BaumFixture::server()) {
+            QVERIFY(zweiter.SperreGesehen());
+            QCOMPARE(ergebnis, LoeschErgebnis::Benutzt);
+        } else {
+            QCOMPARE(ergebnis, LoeschErgebnis::Fehler);
+        }
     }
 
     void zyklusEndet()

@@ -479,6 +479,42 @@ private Q_SLOTS:
         QVERIFY(!GlobaleDaten::ForceQuit);
     }
 
+    // Another program has the file open and has written to it, its writes
+    // not committed yet (a program keeps window places and the like pending
+    // until its next commit): the start says that the database is in use,
+    // writes nothing, and the choose-database window follows.
+    void aFileInUseByAnotherProgramIsSaidSo()
+    {
+        if (!local())
+            QSKIP("local files only");
+        const QString path = m_dir->filePath(QStringLiteral("Projects.rsd"));
+        QVERIFY(DBAnlegen::MitDatei(path));
+        auto anderes = Database::openLocal(path);
+        QVERIFY(anderes);
+        QVERIFY(anderes->insert(QStringLiteral("Voreinstellung"),
+                                {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                                {QStringLiteral("OffenProjekte"), 1, QStringLiteral("1")}));
+        const QByteArray vorher = TestFiles::read(path);
+
+        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankPfad = path;
+        ScriptedPrompts prompts;
+        prompts.answerChooseDatabase([] { return true; });
+        Voreinstellungen v(false);
+        v.OeffneDB();
+
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().at(0).kind, QStringLiteral("message"));
+        QCOMPARE(prompts.asked().at(0).text,
+                 QStringLiteral("The database is in use by another program.\n\nMac-Vosket cannot open it at the "
+                                "same time; nothing in it was changed. Please quit the other program first."));
+        QCOMPARE(prompts.asked().at(1).kind, QStringLiteral("chooseDatabase"));
+        QCOMPARE(TestFiles::read(path), vorher);
+        // The other program goes on as before.
+        QVERIFY(anderes->commit());
+        QCOMPARE(versionRow(*anderes, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
+    }
+
     void quitInTheChooserEndsTheProgram()
     {
         GlobaleDaten::DatenbankTyp = 0;

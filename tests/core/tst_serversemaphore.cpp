@@ -61,6 +61,43 @@ QStringList zeilen(const QString &pfad)
     return QString::fromUtf8(TestFiles::read(pfad)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The program clock's "now" as the file system's time.
+QDateTime dateiUhr()
+{
+    const QDateTime jetzt = Clock::now();
+    return QDateTime(jetzt.date(), jetzt.time());
+}
+
+bool stempel(const QString &pfad, const QDateTime &zeit)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) && f.setFileTime(zeit, QFileDevice::FileModificationTime);
+}
+
+// The items (rows of table T) of a database file, sorted.
+QStringList eintraege(const QString &pfad)
+{
+    auto db = Database::openLocal(pfad, nullptr, true);
+    if (!db)
+        return {QStringLiteral("<no database>")};
+    QSqlQuery q = db->select(QStringLiteral("select Wert from T order by Wert"));
+    QStringList werte;
+    while (q.next())
+        werte << q.value(0).toString();
+    return werte;
+}
+
+// One machine of the shared-file scheme: its program folder (configuration
+// and preference file), its local database file and its hardware address.
+// The server volume is one folder that all machines reach.
+struct Rechner
+{
+    QString ordner;
+    QString adresse;
+    QString app() const { return ordner + QStringLiteral("/app"); }
+    QString lokal() const { return ordner + QStringLiteral("/local/Projects.rsd"); }
+};
+
 } // namespace
 
 class TestServerSemaphore : public QObject
@@ -88,7 +125,7 @@ private:
     }
 
     // The preference file with a local database at the given path.
-    void schreibePref(const QString &dbPfad)
+    void schreibePref(const QString &dbPfad, const QString &ordner = QString())
     {
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -105,7 +142,8 @@ private:
         out << float(0);
         text(QString());
         text(QString());
-        QVERIFY(schreibe(QDir(appOrdner()).filePath(QStringLiteral("Mac-Vosket (Pref.)")), bytes));
+        QVERIFY(schreibe(QDir(ordner.isEmpty() ? appOrdner() : ordner).filePath(QStringLiteral("Mac-Vosket (Pref.)")),
+                         bytes));
     }
 
     void schreibeSemaphore(qint64 zeit, const QString &adresse, const QString &flag)
@@ -123,6 +161,71 @@ private:
         if (mitKopie)
             QVERIFY(schreibe(kopie(), "server", 3600));
         schreibeSemaphore(Clock::nowSeconds1904() - 3000, kEigeneAdresse, QStringLiteral("0"));
+    }
+
+
+    // --- several machines on one server volume ---
+
+    Rechner rechner(const QString &name, const QString &adresse)
+    {
+        Rechner r{pfad(name), adresse};
+        QDir().mkpath(r.app());
+        QDir().mkpath(QFileInfo(r.lokal()).absolutePath());
+        schreibeKonfig(QString(), semaphore(), kopie(), r.app());
+        schreibePref(r.lokal(), r.app());
+        return r;
+    }
+
+    // From now on the program runs on that machine.
+    void wechsle(const Rechner &r)
+    {
+        GlobaleDaten::Zuruecksetzen();
+        Paths::setApplicationFolder(r.app());
+        const QString adresse = r.adresse;
+        ServerSemaphore::SetzeMacAdresse([adresse] { return adresse; });
+    }
+
+    // The start check on that machine; true when the start goes on.
+    bool starte(const Rechner &r)
+    {
+        wechsle(r);
+        ServerSemaphore::TesteSemaphore();
+        return !ProgrammEnde::Angefordert();
+    }
+
+    // A run on that machine stores an item in its local database file.
+    void arbeite(const Rechner &r, const QString &eintrag)
+    {
+        auto db = Database::openLocal(r.lokal());
+        QVERIFY(db);
+        QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {eintrag}));
+        QVERIFY(db->commit());
+        db->close();
+        QVERIFY(stempel(r.lokal(), dateiUhr()));
+    }
+
+    // The quit of a run on that machine.
+    void beende(const Rechner &r)
+    {
+        wechsle(r);
+        GlobaleDaten::Datenbank = Database::openLocal(r.lokal());
+        QVERIFY(GlobaleDaten::Datenbank);
+        ServerSemaphore::SchreibeSemaphore();
+        GlobaleDaten::Datenbank.reset();
+    }
+
+    // A database file with table T holding the item "start", dated t.
+    void schreibeDatenbank(const QString &ziel, const QDateTime &t)
+    {
+        QFile::remove(ziel);
+        QString fehler;
+        auto db = Database::createLocal(ziel, &fehler);
+        QVERIFY2(db, qPrintable(fehler));
+        QVERIFY(db->exec(QStringLiteral("create table T (Wert varchar(20))")));
+        QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("start")}));
+        QVERIFY(db->commit());
+        db->close();
+        QVERIFY(stempel(ziel, t));
     }
 
 private Q_SLOTS:
@@ -145,6 +248,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Clock::setNow(QDateTime());
         ServerSemaphore::SetzeMounter(nullptr);
         ServerSemaphore::SetzeMacAdresse({});
         ServerSemaphore::SetzeWartezeit(-1);
@@ -376,6 +480,107 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(semaphorePfad));
         QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
         QCOMPARE(m_mounter.aufrufe.last(), QStringLiteral("eject"));
+    }
+
+    // Machine B starts while A holds the database and is refused; A quits
+    // some seconds later; B starts again, works and quits; then A starts
+    // again. Every item of both machines ends up in the server copy and on
+    // both machines, whatever the delay.
+    void uebergabeNachAbgelehntemStart_data()
+    {
+        QTest::addColumn<int>("sekunden"); // from B's refused start to A's quit
+        QTest::newRow("0 s") << 0;
+        QTest::newRow("5 s") << 5;
+        QTest::newRow("19 s") << 19;
+        QTest::newRow("25 s") << 25;
+    }
+
+    void uebergabeNachAbgelehntemStart()
+    {
+        QFETCH(int, sekunden);
+        ScriptedPrompts prompts;
+        const QDateTime t0 = g_basis;
+        Clock::setNow(t0);
+        const Rechner a = rechner(QStringLiteral("A"), kEigeneAdresse);
+        const Rechner b = rechner(QStringLiteral("B"), kFremdeAdresse);
+        // A used the database last and released it ten minutes ago; B's
+        // copy is an hour old.
+        schreibeDatenbank(kopie(), t0.addSecs(-600));
+        QVERIFY(QFile::copy(kopie(), a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
+        QVERIFY(QFile::copy(kopie(), b.lokal()) && stempel(b.lokal(), t0.addSecs(-3600)));
+        schreibeSemaphore(Clock::toSeconds1904(Clock::now()) - 600, a.adresse, QStringLiteral("0"));
+
+        QVERIFY(starte(a));
+        Clock::advance(10);
+        arbeite(a, QStringLiteral("A1"));
+
+        Clock::advance(20);
+        QVERIFY(!starte(b));
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.messages().first().startsWith(QStringLiteral("Die Datenbank wurde auf einem anderen")));
+
+        Clock::advance(sekunden);
+        arbeite(a, QStringLiteral("A2"));
+        beende(a);
+
+        Clock::advance(1);
+        QVERIFY(starte(b));
+        QCOMPARE(eintraege(b.lokal()),
+                 (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("start")}));
+        Clock::advance(9);
+        arbeite(b, QStringLiteral("B1"));
+        Clock::advance(5);
+        beende(b);
+
+        Clock::advance(5);
+        QVERIFY(starte(a));
+        const QStringList alle{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1"),
+                               QStringLiteral("start")};
+        QCOMPARE(eintraege(kopie()), alle);
+        QCOMPARE(eintraege(a.lokal()), alle);
+        QCOMPARE(prompts.messages().size(), 1);
+    }
+
+    // Two machines run at once (the start without a semaphore, "Start"
+    // chosen on both): the one that quits second finds the other's mark and
+    // leaves the server copy, which holds the other's work, as it is; it
+    // says so.
+    void quitLaesstKopieEinesAnderenRechners()
+    {
+        ScriptedPrompts prompts;
+        prompts.answerCaution(true);
+        prompts.answerCaution(true);
+        const QDateTime t0 = g_basis;
+        Clock::setNow(t0);
+        const Rechner a = rechner(QStringLiteral("A"), kEigeneAdresse);
+        const Rechner b = rechner(QStringLiteral("B"), kFremdeAdresse);
+        schreibeDatenbank(kopie(), t0.addSecs(-600));
+        QVERIFY(QFile::copy(kopie(), a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
+        QVERIFY(QFile::copy(kopie(), b.lokal()) && stempel(b.lokal(), t0.addSecs(-600)));
+
+        QVERIFY(starte(a));
+        QVERIFY(starte(b));
+        Clock::advance(10);
+        arbeite(a, QStringLiteral("A1"));
+        arbeite(b, QStringLiteral("B1"));
+        beende(a);
+        const QByteArray semaphoreVonA = TestFiles::read(semaphore());
+        Clock::advance(10);
+        beende(b);
+
+        QCOMPARE(eintraege(kopie()), (QStringList{QStringLiteral("A1"), QStringLiteral("start")}));
+        QCOMPARE(TestFiles::read(semaphore()), semaphoreVonA);
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY2(prompts.messages().first().contains(b.lokal()), qPrintable(prompts.messages().first()));
+        // B's work is still in its local file, and a start refused because
+        // A holds the database again leaves it so.
+        QCOMPARE(eintraege(b.lokal()), (QStringList{QStringLiteral("B1"), QStringLiteral("start")}));
+        Clock::advance(60);
+        QVERIFY(starte(a));
+        const QDateTime zeitVonB = QFileInfo(b.lokal()).lastModified();
+        QVERIFY(!starte(b));
+        QCOMPARE(eintraege(b.lokal()), (QStringList{QStringLiteral("B1"), QStringLiteral("start")}));
+        QCOMPARE(QFileInfo(b.lokal()).lastModified(), zeitVonB);
     }
 
     void quitKopieHaeltWasBeimBeendenGeschriebenWurde()

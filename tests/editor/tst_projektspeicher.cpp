@@ -1,5 +1,6 @@
 #include "EditorTestDb.h"
 #include "editor/ProjektSpeicher.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 
 #include <QTemporaryDir>
@@ -149,6 +150,154 @@ private Q_SLOTS:
         QVERIFY(!ProjektSpeicher::Einfuegen(Db(), p));
         Db().clearError();
         QCOMPARE(ProjektSpeicher::Aendere(Db(), p), ProjektSpeicher::Aenderung::Fehler);
+    }
+
+    // The item as loaded, changed by another user (a connection of its own,
+    // committed) before this store: the store writes nothing and hands back
+    // what is stored now.
+    void aendernNurWennUnveraendert_data()
+    {
+        QTest::addColumn<QString>("sql"); // the other user's change
+        QTest::addColumn<bool>("konflikt");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("another item") << "update Projekte set Titel = 'x' where ID = '1001'" << false;
+        QTest::newRow("title") << "update Projekte set Titel = 'x' where ID = '1000'" << true;
+        QTest::newRow("title letter case")
+            << "update Projekte set Titel = 'TITEL MIT ''APOSTROPH''' where ID = '1000'" << true;
+        QTest::newRow("category") << "update Projekte set Kategorie3 = 'n3' where ID = '1000'" << true;
+        QTest::newRow("creator") << "update Projekte set Ersteller = 1 where ID = '1000'" << true;
+        QTest::newRow("document added")
+            << "insert into Dokumente (ID, MotherID, Art, Titel) values ('d9', '1000', 3, 'neu')" << true;
+        QTest::newRow("document changed") << "update Dokumente set Textfeld = 'anders' where ID = 'd1'" << true;
+        QTest::newRow("document deleted") << "delete from Dokumente where ID = 'd1'" << true;
+        QTest::newRow("another item's document")
+            << "insert into Dokumente (ID, MotherID, Art, Titel) values ('d9', '1001', 3, 'neu')" << false;
+    }
+
+    void aendernNurWennUnveraendert()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, konflikt);
+        for (const char *id : {"1000", "1001"})
+            QVERIFY(ProjektSpeicher::Einfuegen(
+                Db(), ProjektSpeicher::AusFeldern(felder(), QLatin1String(id), jetzt().addDays(-3))));
+        QVERIFY(DokuSpeicher::Schreibe(Db(),
+                                       {DokuZeile::NeueNotiz(QStringLiteral("Notiz"), QStringLiteral("Text"),
+                                                             QStringLiteral("d1"), QStringLiteral("1000"))},
+                                       {}));
+        QVERIFY(Db().commit());
+        ProjektSpeicher::Stand geladen;
+        QCOMPARE(ProjektSpeicher::LeseZumSpeichern(Db(), QStringLiteral("1000"), geladen),
+                 ProjektSpeicher::Aenderung::Gespeichert);
+        QVERIFY(Db().commit());
+
+        if (!sql.isEmpty()) {
+            auto zweite = ZweiterNutzer::Wie(Db())();
+            QVERIFY(zweite);
+            QVERIFY2(zweite->exec(sql), qPrintable(zweite->errorText()));
+            QVERIFY(zweite->commit());
+            zweite->close();
+        }
+        const QString titelVorher = roh(QStringLiteral("Titel"), QStringLiteral("1000"));
+
+        ProjektFelder f = felder();
+        f.text = QStringLiteral("meins");
+        const Projekt meins = ProjektSpeicher::AusFeldern(f, QStringLiteral("1000"), jetzt());
+        ProjektSpeicher::Stand gespeichert;
+        const ProjektSpeicher::Aenderung ergebnis = ProjektSpeicher::Aendere(Db(), meins, geladen, gespeichert);
+        QVERIFY(Db().commit());
+
+        if (!konflikt) {
+            QCOMPARE(ergebnis, ProjektSpeicher::Aenderung::Gespeichert);
+            QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), QStringLiteral("meins"));
+            return;
+        }
+        QCOMPARE(ergebnis, ProjektSpeicher::Aenderung::Konflikt);
+        QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), felder().text);
+        QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1000")), titelVorher);
+        // It hands back what is stored now; storing over that goes through.
+        QCOMPARE(gespeichert.projekt.Titel, titelVorher);
+        QVERIFY(!ProjektSpeicher::GleicheZeile(gespeichert.projekt, geladen.projekt)
+                || !ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, geladen.dokumente));
+        ProjektSpeicher::Stand nochmal;
+        QCOMPARE(ProjektSpeicher::Aendere(Db(), meins, gespeichert, nochmal), ProjektSpeicher::Aenderung::Gespeichert);
+        QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), QStringLiteral("meins"));
+    }
+
+    // Two stores of the same item at the same moment: the other user's store
+    // is written but not yet committed when this one runs. This store never
+    // overwrites it: on the server it waits for the other's commit and then
+    // finds the item changed; on a local file the other program's lock makes
+    // it fail.
+    void gleichzeitigesAendern()
+    {
+        QVERIFY(ProjektSpeicher::Einfuegen(
+            Db(), ProjektSpeicher::AusFeldern(felder(), QStringLiteral("1000"), jetzt().addDays(-3))));
+        QVERIFY(Db().commit());
+        ProjektSpeicher::Stand geladen;
+        QCOMPARE(ProjektSpeicher::LeseZumSpeichern(Db(), QStringLiteral("1000"), geladen),
+                 ProjektSpeicher::Aenderung::Gespeichert);
+        QVERIFY(Db().commit());
+
+        const ProjektSpeicher::Stand seinStand = geladen;
+        ZweiterNutzer zweiter(ZweiterNutzer::Wie(Db()), [seinStand](Database &db) {
+            Projekt seins = seinStand.projekt;
+            seins.Titel = QStringLiteral("seins");
+            ProjektSpeicher::Stand jetzt;
+            return ProjektSpeicher::Aendere(db, seins, seinStand, jetzt) == ProjektSpeicher::Aenderung::Gespeichert;
+        });
+        QVERIFY(zweiter.Beginne());
+
+        Projekt meins = geladen.projekt;
+        meins.Titel = QStringLiteral("meins");
+        ProjektSpeicher::Stand gespeichert;
+        ProjektSpeicher::Aenderung ergebnis;
+        {
+            Database::Work arbeit(Db());
+            ergebnis = ProjektSpeicher::Aendere(Db(), meins, geladen, gespeichert);
+            if (ergebnis == ProjektSpeicher::Aenderung::Gespeichert)
+                QVERIFY(arbeit.commitAll());
+        }
+        const bool gesperrt = Db().isLocked();
+        zweiter.Fertig();
+        QVERIFY(zweiter.Ende());
+
+        QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1000")), QStringLiteral("seins"));
+        if (Db().isServer()) {
+            QVERIFY(zweiter.SperreGesehen());
+            QCOMPARE(ergebnis, ProjektSpeicher::Aenderung::Konflikt);
+            QCOMPARE(gespeichert.projekt.Titel, QStringLiteral("seins"));
+        } else {
+            QCOMPARE(ergebnis, ProjektSpeicher::Aenderung::Fehler);
+            QVERIFY(gesperrt);
+        }
+    }
+
+    void fehlendeKategorie_data()
+    {
+        QTest::addColumn<QStringList>("kategorien");
+        QTest::addColumn<int>("ebene");
+        QTest::newRow("all there") << QStringList{"k1", "k2", "k3", "", ""} << 0;
+        QTest::newRow("none chosen") << QStringList{"", "", "", "", ""} << 0;
+        QTest::newRow("Top") << QStringList{"Top", "Top", "", "", ""} << 0;
+        QTest::newRow("level 2 gone") << QStringList{"k1", "weg", "k3", "", ""} << 2;
+        QTest::newRow("level 5 gone") << QStringList{"k1", "k2", "k3", "k4", "weg"} << 5;
+        QTest::newRow("two gone") << QStringList{"k1", "k2", "weg", "", "auch weg"} << 3;
+        QTest::newRow("the same twice") << QStringList{"k1", "k1", "", "", ""} << 0;
+    }
+
+    void fehlendeKategorie()
+    {
+        QFETCH(QStringList, kategorien);
+        QFETCH(int, ebene);
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(Kategorie(QStringLiteral("id%1").arg(i), QStringLiteral("k%1").arg(i),
+                              i == 1 ? QStringLiteral("Top") : QStringLiteral("k%1").arg(i - 1), i,
+                              QStringLiteral("K%1").arg(i)));
+        Projekt p;
+        for (int i = 0; i < 5; ++i)
+            p.Kategorie[std::size_t(i)] = kategorien.value(i);
+        QCOMPARE(ProjektSpeicher::FehlendeKategorie(Db(), p), std::optional<int>(ebene));
     }
 
     void istGeaendert_data()

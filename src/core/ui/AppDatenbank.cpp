@@ -130,14 +130,17 @@ bool app::LokalOeffnen_Action()
     FensterSchliessen();
     AlteDatenbankSchliessen();
     std::unique_ptr<Database> db;
-    if (DBAktualisieren::Versionspruefung(datei))
+    const DBAktualisieren::Pruefung pruefung = DBAktualisieren::PruefeDatei(datei);
+    if (pruefung == DBAktualisieren::Pruefung::Bereit)
         db = Database::openLocal(datei);
     // Write protected or newer: the check has asked for the end.
     if (ProgrammEnde::Angefordert())
         return false;
     if (!db) {
-        Prompts::get().message(
-            StringUtils::ErsetzeText(QStringLiteral("You selected no valid database.\n\n^P must be terminated now.")));
+        const QString grund = pruefung == DBAktualisieren::Pruefung::InBenutzung
+                                  ? DBAktualisieren::InBenutzungText()
+                                  : QStringLiteral("You selected no valid database.");
+        Prompts::get().message(grund + StringUtils::ErsetzeText(QStringLiteral("\n\n^P must be terminated now.")));
         ProgrammBeenden(0);
         return false;
     }

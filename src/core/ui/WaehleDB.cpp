@@ -178,12 +178,15 @@ bool WaehleDB::LokalOeffnen()
     if (datei.isEmpty())
         return false;
     std::unique_ptr<Database> db;
-    if (DBAktualisieren::Versionspruefung(datei))
+    const DBAktualisieren::Pruefung pruefung = DBAktualisieren::PruefeDatei(datei);
+    if (pruefung == DBAktualisieren::Pruefung::Bereit)
         db = Database::openLocal(datei);
     if (ProgrammEnde::Angefordert())
         return false;
     if (!db) {
-        Prompts::get().message(QStringLiteral("You selected no valid database."));
+        Prompts::get().message(pruefung == DBAktualisieren::Pruefung::InBenutzung
+                                   ? DBAktualisieren::InBenutzungText()
+                                   : QStringLiteral("You selected no valid database."));
         return false;
     }
     GlobaleDaten::DatenbankPfad = QFileInfo(datei).absoluteFilePath();

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kSpaltenKey = "DokuListe";
@@ -116,6 +118,7 @@ void DokuControl::ErstelleListe(const QString &motherId)
     std::optional<DokuZeilen> zeilen;
     if (GlobaleDaten::Datenbank)
         zeilen = DokuSpeicher::Lese(*GlobaleDaten::Datenbank, motherId);
+    m_gelesen = zeilen.value_or(DokuZeilen());
     if (zeilen) {
         m_liste->LeseVoreinstellungen();
         QVector<dclistbox::Zeile> liste;
@@ -133,6 +136,15 @@ void DokuControl::ErstelleListe(const QString &motherId)
     DialogHilfsroutinen::ZeigeCursor(m_liste, DialogHilfsroutinen::WarteCursorReset(m_warteCursorTimer));
     DialogHilfsroutinen::ZeigeCursor(this, std::nullopt);
     DimButtons();
+}
+
+bool DokuControl::HatAenderungen()
+{
+    BeendeBearbeitung();
+    if (!m_loeschListe.isEmpty())
+        return true;
+    const DokuZeilen zeilen = Zeilen();
+    return std::any_of(zeilen.cbegin(), zeilen.cend(), [](const DokuZeile &d) { return d.geaendert; });
 }
 
 DokuZeilen DokuControl::Zeilen() const

@@ -34,7 +34,13 @@ public:
     // and its queue stay as they are, so writing again adds nothing.
     bool SchreibeListe();
 
+    // Ends an edit in place that is still open; whether rows were added or
+    // changed, or deletions queued, since the list was read.
+    bool HatAenderungen();
+
     QString MotherID() const { return m_motherId; }
+    // The documents as ErstelleListe read them (empty when the read failed).
+    const DokuZeilen &Gelesen() const { return m_gelesen; }
     QStringList LoeschListe() const { return m_loeschListe; }
     DokuZeilen Zeilen() const;
     dclistbox *HauptListe() const { return m_liste; }
@@ -80,6 +86,7 @@ private:
     QTimer *m_warteCursorTimer;
 
     QString m_motherId;
+    DokuZeilen m_gelesen;
     QStringList m_loeschListe;
     bool m_spaltenGesetzt = false;
 };

@@ -346,6 +346,7 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     m_projektID = id;
     DatumTesten();
     m_dokumente->ErstelleListe(m_projektID);
+    m_geladen = {p, m_dokumente->Gelesen()};
     DimOK();
 }
 

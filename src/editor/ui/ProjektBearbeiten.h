@@ -34,7 +34,11 @@ class TagPopup;
 //
 // OK stores the item with its documents in one unit, commits and refreshes
 // the open windows (app::Aktualisieren); a failure is reported and the
-// window stays open. Cancel, the close box and File > Close store nothing.
+// window stays open. Nothing is locked while the window is open: a store
+// that finds the item's row or documents changed by someone else since they
+// were loaded asks whether to keep the window's version or take the stored
+// one, and a category that was deleted meanwhile is refused (the user
+// chooses again). Cancel, the close box and File > Close store nothing.
 // In change mode Page Up / Page Down and the arrow buttons step through the
 // main list's rows, storing a changed item after asking (or at once with the
 // preference AutoSpeichern).
@@ -119,9 +123,20 @@ private:
     // Storing and stepping (ProjektBearbeitenSpeichern.cpp).
     bool DBEinfuegen();
     bool DBAenderung();
-    // Stores the fields' item with schreibe, together with its documents.
-    bool Speichere(const QString &debugText,
-                   const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe);
+    // Stores the fields' item with schreibe, together with its documents,
+    // refusing categories deleted meanwhile. Reports every outcome but
+    // Gespeichert and Konflikt.
+    ProjektSpeicher::Aenderung
+    Speichere(const QString &debugText,
+              const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe);
+    // Writes the documents list alone (leaving an unchanged item).
+    bool SchreibeDokumente();
+    // The item was changed by someone else since it was loaded: true to
+    // store the window's version all the same; false when the user takes the
+    // stored version, which is loaded into the window.
+    bool BehalteEigene();
+    // Notes the item as it is stored now as the one loaded.
+    void MerkeGeladen();
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;
@@ -129,6 +144,9 @@ private:
     bool m_aendern = false;
     int m_listIndex = 0;
     QString m_projektID;
+    // Change mode: the item's row and documents as they were loaded; a store
+    // that finds them changed asks before it overwrites.
+    ProjektSpeicher::Stand m_geladen;
     QDateTime m_erstellt;
     // Whether the three date fields hold a date or nothing.
     bool m_implementiertOK = true;

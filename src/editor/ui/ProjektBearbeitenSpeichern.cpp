@@ -7,6 +7,7 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
 #include "editor/Blaettern.h"
+#include "editor/DokuZeile.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
 #include "util/ui/DialogHilfsroutinen.h"
@@ -16,9 +17,14 @@
 
 namespace {
 
+using ProjektSpeicher::Aenderung;
+
 const char *const kNichtGespeichert = "The item could not be stored.";
 const char *const kFehlt = "The item no longer exists in the database; it may have been deleted meanwhile. "
                            "The modifications cannot be stored.";
+const char *const kKategorieFehlt = "A category chosen for this item has been deleted meanwhile.\n\n"
+                                    "Please choose the categories again.";
+const char *const kDokumenteNichtGespeichert = "The documents could not be stored.";
 
 void Melde(const char *text)
 {
@@ -44,19 +50,36 @@ void ProjektBearbeiten::OK_Action()
 
 bool ProjektBearbeiten::DBEinfuegen()
 {
-    return Speichere(QStringLiteral("Insert Projekte bearbeiten"), [](Database &db, const Projekt &projekt) {
-        return ProjektSpeicher::Einfuegen(db, projekt) ? ProjektSpeicher::Aenderung::Gespeichert
-                                                       : ProjektSpeicher::Aenderung::Fehler;
-    });
+    return Speichere(QStringLiteral("Insert Projekte bearbeiten"),
+                     [](Database &db, const Projekt &projekt) {
+                         return ProjektSpeicher::Einfuegen(db, projekt) ? Aenderung::Gespeichert
+                                                                        : Aenderung::Fehler;
+                     })
+           == Aenderung::Gespeichert;
 }
 
 bool ProjektBearbeiten::DBAenderung()
 {
-    return Speichere(QStringLiteral("Modify Projekte bearbeiten"), ProjektSpeicher::Aendere);
+    for (;;) {
+        ProjektSpeicher::Stand gespeichert;
+        const auto schreibe = [this, &gespeichert](Database &db, const Projekt &p) {
+            return ProjektSpeicher::Aendere(db, p, m_geladen, gespeichert);
+        };
+        const Aenderung ergebnis = Speichere(QStringLiteral("Modify Projekte bearbeiten"), schreibe);
+        if (ergebnis == Aenderung::Gespeichert) {
+            MerkeGeladen();
+            return true;
+        }
+        if (ergebnis != Aenderung::Konflikt || !BehalteEigene())
+            return false;
+        // The user has been told of the other change: it is the one this
+        // store replaces, unless yet another comes first.
+        m_geladen = gespeichert;
+    }
 }
 
-bool ProjektBearbeiten::Speichere(const QString &debugText,
-                                  const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe)
+Aenderung ProjektBearbeiten::Speichere(const QString &debugText,
+                                       const std::function<Aenderung(Database &, const Projekt &)> &schreibe)
 {
     DatumRegeln::Stufen stufen = LeseStufen();
     stufen.FuelleVorSpeichern();
@@ -65,7 +88,7 @@ bool ProjektBearbeiten::Speichere(const QString &debugText,
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db) {
         Melde(kNichtGespeichert);
-        return false;
+        return Aenderung::Fehler;
     }
     const Projekt projekt = ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
     {
@@ -74,26 +97,111 @@ bool ProjektBearbeiten::Speichere(const QString &debugText,
         // store: earlier pending writes (documents written while stepping,
         // category edits) stay pending.
         Database::Work arbeit(*db);
-        ProjektSpeicher::Aenderung ergebnis =
-            arbeit.isActive() ? schreibe(*db, projekt) : ProjektSpeicher::Aenderung::Fehler;
-        if (ergebnis == ProjektSpeicher::Aenderung::Gespeichert && !m_dokumente->SchreibeListe())
-            ergebnis = ProjektSpeicher::Aenderung::Fehler;
-        if (ergebnis != ProjektSpeicher::Aenderung::Gespeichert) {
-            Debug::DBErrorDebug(*db);
+        Aenderung ergebnis = arbeit.isActive() ? schreibe(*db, projekt) : Aenderung::Fehler;
+        if (ergebnis == Aenderung::Gespeichert && !m_dokumente->SchreibeListe())
+            ergebnis = Aenderung::Fehler;
+        if (ergebnis == Aenderung::Gespeichert) {
+            // Asked after the item was written, within its unit: a category
+            // delete of another user is either seen here or waits for it.
+            const std::optional<int> fehlt = ProjektSpeicher::FehlendeKategorie(*db, projekt);
+            if (!fehlt)
+                ergebnis = Aenderung::Fehler;
+            else if (*fehlt > 0)
+                ergebnis = Aenderung::KategorieFehlt;
+        }
+        if (ergebnis != Aenderung::Gespeichert) {
+            if (ergebnis == Aenderung::Fehler)
+                Debug::DBErrorDebug(*db);
             arbeit.rollback();
-            Melde(ergebnis == ProjektSpeicher::Aenderung::Fehlt ? kFehlt : kNichtGespeichert);
-            return false;
+            switch (ergebnis) {
+            case Aenderung::Fehlt:
+                Melde(kFehlt);
+                break;
+            case Aenderung::KategorieFehlt:
+                Melde(kKategorieFehlt);
+                // The pop-ups without the deleted category; the user
+                // chooses again.
+                SetzeKategorie(projekt.Kategorie);
+                break;
+            case Aenderung::Konflikt:
+                break;
+            case Aenderung::Gespeichert:
+            case Aenderung::Fehler:
+                Melde(kNichtGespeichert);
+                break;
+            }
+            return ergebnis;
         }
         Debug::SchreibeDebug(debugText);
         if (!arbeit.commitAll()) {
             Debug::DBErrorDebug(*db);
             Melde(kNichtGespeichert);
-            return false;
+            return Aenderung::Fehler;
         }
     }
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
     Aktualisieren();
-    return true;
+    return Aenderung::Gespeichert;
+}
+
+bool ProjektBearbeiten::BehalteEigene()
+{
+    if (Prompts::get().caution(QStringLiteral("This item has been changed by someone else since you opened it.\n\n"
+                                              "Keep your version and store it over the other change, or take "
+                                              "the stored version and drop your modifications?"),
+                               QStringLiteral("Item Changed Meanwhile"), QStringLiteral("Keep Mine"),
+                               QStringLiteral("Take Stored")))
+        return true;
+    WerteEintragen(m_projektID);
+    return false;
+}
+
+void ProjektBearbeiten::MerkeGeladen()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db)
+        return;
+    const ProjektSpeicher::Geladen g = ProjektSpeicher::Lade(*db, m_projektID);
+    const std::optional<DokuZeilen> dokumente = DokuSpeicher::Lese(*db, m_projektID);
+    if (g.status == ProjektSpeicher::Status::Gefunden && dokumente)
+        m_geladen = {g.projekt, *dokumente};
+}
+
+bool ProjektBearbeiten::SchreibeDokumente()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db)
+        return false;
+    // Nothing of this window's: writing the list as read would only bring
+    // back documents that someone else deleted meanwhile.
+    if (!m_dokumente->HatAenderungen())
+        return true;
+    for (;;) {
+        // They reach the file with the next commit.
+        Database::Work arbeit(*db);
+        ProjektSpeicher::Stand gespeichert;
+        Aenderung ergebnis =
+            arbeit.isActive() ? ProjektSpeicher::LeseZumSpeichern(*db, m_projektID, gespeichert) : Aenderung::Fehler;
+        if (ergebnis == Aenderung::Gespeichert
+            && !ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_geladen.dokumente))
+            ergebnis = Aenderung::Konflikt;
+        if (ergebnis == Aenderung::Gespeichert && (!m_dokumente->SchreibeListe() || !arbeit.commit()))
+            ergebnis = Aenderung::Fehler;
+        if (ergebnis == Aenderung::Gespeichert) {
+            MerkeGeladen();
+            return true;
+        }
+        if (ergebnis == Aenderung::Fehler || ergebnis == Aenderung::Fehlt)
+            Debug::DBErrorDebug(*db);
+        arbeit.rollback();
+        if (ergebnis != Aenderung::Konflikt) {
+            Melde(kDokumenteNichtGespeichert);
+            return false;
+        }
+        if (!BehalteEigene())
+            return false;
+        m_geladen.dokumente = gespeichert.dokumente;
+    }
 }
 
 // --- stepping ----------------------------------------------------------------------
@@ -154,14 +262,7 @@ bool ProjektBearbeiten::VerlasseItem()
         if (speichern)
             return DBAenderung();
     }
-    // The documents are written in any case; they reach the file with the
-    // next commit.
-    Database::Work arbeit(*db);
-    if (!arbeit.isActive() || !m_dokumente->SchreibeListe() || !arbeit.commit()) {
-        Debug::DBErrorDebug(*db);
-        arbeit.rollback();
-        DialogHilfsroutinen::MsgDlg(QStringLiteral("The documents could not be stored."));
-        return false;
-    }
-    return true;
+    // The documents are written in any case (what the window changed of
+    // them).
+    return SchreibeDokumente();
 }

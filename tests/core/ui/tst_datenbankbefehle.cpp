@@ -71,6 +71,7 @@ private slots:
     void lokalOeffnen();
     void lokalOeffnenAbgebrochen();
     void lokalOeffnenUngueltig();
+    void lokalOeffnenInBenutzung();
     void befehlNachDemEreignis();
     void serverNeuNichtErreichbar();
     void serverOeffnenNichtErreichbar();
@@ -231,6 +232,31 @@ void TestDatenbankBefehle::lokalOeffnenUngueltig()
              QStringLiteral("You selected no valid database.\n\nMac-Vosket must be terminated now."));
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+}
+
+void TestDatenbankBefehle::lokalOeffnenInBenutzung()
+{
+    const QString andere = NeuerPfad();
+    {
+        auto db = Database::createLocal(andere);
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
+    }
+    // Another program holds the file: its writes are not committed yet.
+    auto anderes = Database::openLocal(andere);
+    QVERIFY(anderes);
+    QVERIFY(anderes->insert(QStringLiteral("Voreinstellung"),
+                            {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                            {QStringLiteral("Probe"), 1, QStringLiteral("x")}));
+    m_prompts->answerOpenFile(andere);
+    QVERIFY(!App()->LokalOeffnen_Action());
+    QVERIFY(ProgrammEnde::Angefordert());
+    QCOMPARE(m_prompts->messages(),
+             QStringList{QStringLiteral("The database is in use by another program.\n\nMac-Vosket cannot open it at "
+                                        "the same time; nothing in it was changed. Please quit the other program "
+                                        "first.\n\nMac-Vosket must be terminated now.")});
+    QVERIFY(!GlobaleDaten::Datenbank);
+    QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+    QVERIFY(anderes->commit());
 }
 
 void TestDatenbankBefehle::befehlNachDemEreignis()

@@ -59,6 +59,7 @@ private slots:
     void waehleDBNeuAbgebrochen();
     void waehleDBOeffnenLokal();
     void waehleDBOeffnenUngueltig();
+    void waehleDBOeffnenInBenutzung();
     void waehleDBServerNichtErreichbar();
 
     void serverEingabeZeigtWerte();
@@ -205,6 +206,32 @@ void TestDialoge::waehleDBOeffnenUngueltig()
     Knopf(&w, "Auswaehlen")->click();
     QVERIFY(w.isVisible());
     QVERIFY(!w.ProgBeenden());
+}
+
+void TestDialoge::waehleDBOeffnenInBenutzung()
+{
+    // Another program holds the file: its writes are not committed yet.
+    const QString pfad = NeueDatei(m_dir, QStringLiteral("InBenutzung.rsd"));
+    QVERIFY(!pfad.isEmpty());
+    auto anderes = Database::openLocal(pfad);
+    QVERIFY(anderes);
+    QVERIFY(anderes->insert(QStringLiteral("Voreinstellung"),
+                            {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                            {QStringLiteral("Probe"), 1, QStringLiteral("x")}));
+
+    ScriptedPrompts prompts;
+    prompts.answerOpenFile(pfad);
+    WaehleDB w;
+    w.show();
+    Knopf(&w, "Auswaehlen")->click();
+    QVERIFY(w.isVisible());
+    QCOMPARE(prompts.messages(),
+             QStringList{QStringLiteral("The database is in use by another program.\n\nMac-Vosket cannot open it at "
+                                        "the same time; nothing in it was changed. Please quit the other program "
+                                        "first.")});
+    QVERIFY(!GlobaleDaten::Datenbank);
+    QVERIFY(!w.ProgBeenden());
+    QVERIFY(anderes->commit());
 }
 
 void TestDialoge::waehleDBServerNichtErreichbar()

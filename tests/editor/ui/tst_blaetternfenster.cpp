@@ -3,6 +3,7 @@
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 #include "util/ui/dclistbox.h"
 
@@ -205,6 +206,69 @@ private Q_SLOTS:
         QCOMPARE(gespeicherterTitel(QStringLiteral("1003")), QStringLiteral("drei"));
         QCOMPARE(fenster()->ProjektID(), QStringLiteral("1004"));
         QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("MotherID = ?"), {QStringLiteral("1003")}), 1);
+    }
+
+    // Stepping away from an unchanged item whose documents another user
+    // changed after they were loaded (a document deleted): with document
+    // edits of its own the window asks before it writes them over the other
+    // change; without any it writes nothing, so the deleted document stays
+    // deleted.
+    void dokumenteInzwischenGeaendert_data()
+    {
+        QTest::addColumn<bool>("eigene");  // a notice added in the window
+        QTest::addColumn<int>("antwort"); // -1: no question; 1: keep mine; 0: take stored
+        QTest::newRow("no edits of its own") << false << -1;
+        QTest::newRow("own notice, keep mine") << true << 1;
+        QTest::newRow("own notice, take stored") << true << 0;
+    }
+
+    void dokumenteInzwischenGeaendert()
+    {
+        QFETCH(bool, eigene);
+        QFETCH(int, antwort);
+        QVERIFY(DokuSpeicher::Schreibe(Db(),
+                                       {DokuZeile::NeueNotiz(QStringLiteral("alt"), QString(), QStringLiteral("d1"),
+                                                             QStringLiteral("1001"))},
+                                       {}));
+        QVERIFY(Db().commit());
+        oeffne(QStringLiteral("1001"), 0);
+        if (eigene)
+            fenster()->Dokumente()->EinfuegeNotiz(QStringLiteral("meine"), QString());
+        QVERIFY(Db().commit());
+        auto zweite = ZweiterNutzer::Wie(Db())();
+        QVERIFY(zweite);
+        QVERIFY(zweite->exec(QStringLiteral("delete from Dokumente where ID = ?"), {QStringLiteral("d1")}));
+        QVERIFY(zweite->commit());
+        zweite->close();
+
+        if (antwort >= 0)
+            m_prompts->answerCaution(antwort == 1);
+        vor()->click();
+
+        const auto dokumente = [] {
+            QStringList out;
+            QSqlQuery q = Db().select(QStringLiteral("select Titel from Dokumente where MotherID = ? order by Titel"),
+                                      {QStringLiteral("1001")});
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        if (antwort < 0) {
+            QVERIFY(fragen().isEmpty());
+            QCOMPARE(fenster()->ProjektID(), QStringLiteral("1002"));
+            QCOMPARE(dokumente(), QStringList());
+        } else if (antwort == 1) {
+            QCOMPARE(fragen().size(), 1);
+            QVERIFY(fragen().first().endsWith(QLatin1String("|Item Changed Meanwhile")));
+            QCOMPARE(fenster()->ProjektID(), QStringLiteral("1002"));
+            QCOMPARE(dokumente(), (QStringList{QStringLiteral("alt"), QStringLiteral("meine")}));
+        } else {
+            // The window stays on the item and shows what is stored.
+            QCOMPARE(fragen().size(), 1);
+            QCOMPARE(fenster()->ProjektID(), QStringLiteral("1001"));
+            QCOMPARE(fenster()->Dokumente()->HauptListe()->ListCount(), 0);
+            QCOMPARE(dokumente(), QStringList());
+        }
     }
 
     void buchstabengroesseIstEineAenderung()

@@ -6,6 +6,7 @@
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/ErstellerListe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 #include "util/StringUtils.h"
 #include "util/ui/KalenderPopUp.h"
@@ -498,6 +499,136 @@ private Q_SLOTS:
         QVERIFY(m_prompts->messages().first().startsWith(QLatin1String("The item no longer exists")));
         QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
         QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 0);
+    }
+
+    // Another user stored the item after this window loaded it: the store
+    // says so, and the user keeps their version or takes the stored one.
+    void aendernNachAndererAenderung_data()
+    {
+        QTest::addColumn<QString>("anderes"); // what the other user changed
+        QTest::addColumn<bool>("behalten");
+        QTest::newRow("title, keep mine") << "Titel" << true;
+        QTest::newRow("title, take stored") << "Titel" << false;
+        QTest::newRow("document added, keep mine") << "Dokument" << true;
+        QTest::newRow("document added, take stored") << "Dokument" << false;
+    }
+
+    void aendernNachAndererAenderung()
+    {
+        QFETCH(QString, anderes);
+        QFETCH(bool, behalten);
+        QVERIFY(ProjektTestDaten::Item(QStringLiteral("600"), QStringLiteral("Titel"), jetzt().addDays(-3)));
+        QVERIFY(Db().commit());
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeAendern(QStringLiteral("600"), 0);
+        f->show();
+        feld("Titel")->setText(QStringLiteral("Meins"));
+        // Nothing of this program is pending (on a local file pending
+        // writes would keep the other program from writing at all).
+        QVERIFY(Db().commit());
+
+        auto zweite = ZweiterNutzer::Wie(Db())();
+        QVERIFY(zweite);
+        if (anderes == QLatin1String("Titel")) {
+            QVERIFY(zweite->exec(QStringLiteral("update Projekte set Titel = ? where ID = ?"),
+                                 {QStringLiteral("Seins"), QStringLiteral("600")}));
+        } else {
+            QVERIFY(DokuSpeicher::Schreibe(*zweite,
+                                           {DokuZeile::NeueNotiz(QStringLiteral("Seine Notiz"), QString(),
+                                                                 QStringLiteral("800"), QStringLiteral("600"))},
+                                           {}));
+        }
+        QVERIFY(zweite->commit());
+        zweite->close();
+
+        m_prompts->answerCaution(behalten);
+        c<QPushButton>("OK")->click();
+        warte();
+
+        QCOMPARE(m_prompts->asked().size(), 1);
+        QCOMPARE(m_prompts->asked().first().kind, QStringLiteral("caution"));
+        QCOMPARE(m_prompts->asked().first().title, QStringLiteral("Item Changed Meanwhile"));
+        const QString gespeichert = spalte(QStringLiteral("Titel"), QStringLiteral("600"));
+        if (behalten) {
+            QVERIFY(!fenster());
+            QCOMPARE(gespeichert, QStringLiteral("Meins"));
+        } else {
+            // The window stays open and shows the stored item.
+            QVERIFY(fenster() == f);
+            QCOMPARE(gespeichert,
+                     anderes == QLatin1String("Titel") ? QStringLiteral("Seins") : QStringLiteral("Titel"));
+            QCOMPARE(feld("Titel")->text(), gespeichert);
+            QCOMPARE(f->Dokumente()->HauptListe()->ListCount(), anderes == QLatin1String("Dokument") ? 1 : 0);
+        }
+        // The other user's document stays in either case.
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("MotherID = ?"), {QStringLiteral("600")}),
+                 anderes == QLatin1String("Dokument") ? 1 : 0);
+    }
+
+    // Another user deleted a category after this window filled its pop-ups:
+    // the store refuses the item and says so; the pop-ups no longer offer
+    // the category, and the item is stored once the user chose again.
+    void kategorieInzwischenGeloescht()
+    {
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(2, 1, 2, 0, 0, 0);
+        f->show();
+        QCOMPARE(f->Felder().kategorie, (std::array<QString, 5>{"n2", "n21", "n212", "", ""}));
+        QTest::keyClicks(feld("Titel"), QStringLiteral("Neu"));
+        QVERIFY(Db().commit());
+        auto zweite = ZweiterNutzer::Wie(Db())();
+        QVERIFY(zweite);
+        QVERIFY(zweite->exec(QStringLiteral("delete from Kategorien where Nummer = ?"), {QStringLiteral("n212")}));
+        QVERIFY(zweite->commit());
+        zweite->close();
+
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(fenster() == f);
+        QCOMPARE(m_prompts->messages(),
+                 QStringList{QStringLiteral("A category chosen for this item has been deleted meanwhile.\n\n"
+                                            "Please choose the categories again.")});
+        QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
+        QCOMPARE(kategorie(3)->findText(QStringLiteral("B1y")), -1);
+        QCOMPARE(f->Felder().kategorie[1], QStringLiteral("n21"));
+
+        waehle(kategorie(3), kategorie(3)->findText(QStringLiteral("B1x")));
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(!fenster());
+        QCOMPARE(Wert(QStringLiteral("select Kategorie3 from Projekte")).toString(), QStringLiteral("n211"));
+    }
+
+    // Another user deletes a category at the same moment as this window
+    // stores an item filed under it: the delete is written, not yet
+    // committed, when OK is pressed. The store waits for it and refuses the
+    // category.
+    void kategorieGleichzeitigGeloescht()
+    {
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(2, 1, 2, 0, 0, 0);
+        f->show();
+        QCOMPARE(f->Felder().kategorie[2], QStringLiteral("n212"));
+        QVERIFY(Db().commit());
+        // The other program's delete, as the category editor does it.
+        ZweiterNutzer zweiter(ZweiterNutzer::Wie(Db()), [](Database &db) {
+            return (!db.isServer() || db.exec(QStringLiteral("lock table Projekte in share mode")))
+                   && db.exec(QStringLiteral("delete from Kategorien where Nummer = ?"), {QStringLiteral("n212")});
+        });
+        if (!Db().isServer())
+            zweiter.SetzeWartezeit(300);
+        QVERIFY(zweiter.Beginne());
+        c<QPushButton>("OK")->click();
+        zweiter.Fertig();
+        QVERIFY(zweiter.Ende());
+        warte();
+        if (Db().isServer())
+            QVERIFY(zweiter.SperreGesehen());
+
+        QVERIFY(fenster() == f);
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QVERIFY(m_prompts->messages().first().startsWith(QLatin1String("A category chosen for this item")));
+        QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
     }
 
     void ladenOhneItem()

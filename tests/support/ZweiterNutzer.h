@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/Database.h"
+
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// A second user of the test's database, working at the same moment as the
+// program: a connection of its own in a thread of its own. It runs its work
+// in one transaction and holds that open (its writes not yet committed)
+// while the program acts; it commits once the program's connection waits
+// for one of its locks (server), once the program is done (Fertig), or after
+// the wait time (ten seconds unless set), whichever comes first. A local
+// file does not show who waits for a lock: a short wait time there lets the
+// program, which waits for the file inside SQLite, go on after the commit.
+//
+//     ZweiterNutzer zweiter(verbinde, [](Database &db) { return db.exec(...); });
+//     QVERIFY(zweiter.Beginne());   // its work is written, not committed
+//     ... the program acts ...
+//     zweiter.Fertig();
+//     QVERIFY(zweiter.Ende());      // committed
+class ZweiterNutzer : public QThread
+{
+public:
+    using Verbinde = std::function<std::unique_ptr<Database>()>;
+    using Arbeit = std::function<bool(Database &)>;
+
+    // How another user's program connects to the database of db: a
+    // connection of its own, made wherever the function is called.
+    static Verbinde Wie(const Database &db)
+    {
+        if (db.isServer()) {
+            const ServerParams p = db.server();
+            return [p] { return Database::connectServer(p); };
+        }
+        const QString pfad = db.path();
+        return [pfad] { return Database::openLocal(pfad); };
+    }
+
+    ZweiterNutzer(Verbinde verbinde, Arbeit arbeit) : m_verbinde(std::move(verbinde)), m_arbeit(std::move(arbeit)) {}
+    ~ZweiterNutzer() override
+    {
+        Fertig();
+        wait();
+    }
+
+    // Starts the thread and waits until its work is written; false when it
+    // could not connect or the work failed.
+    bool Beginne()
+    {
+        start();
+        m_geschrieben.acquire();
+        return m_arbeitOk;
+    }
+
+    // Call before Beginne.
+    void SetzeWartezeit(int millisekunden) { m_wartezeit = millisekunden; }
+
+    // The program has done what it was to do meanwhile.
+    void Fertig() { m_fertig = true; }
+
+    // Waits for the thread; true when its transaction was committed.
+    bool Ende()
+    {
+        wait();
+        return m_commitOk;
+    }
+
+    // Whether the program's connection was seen waiting for a lock of ours.
+    bool SperreGesehen() const { return m_sperreGesehen; }
+
+protected:
+    void run() override
+    {
+        std::unique_ptr<Database> db = m_verbinde();
+        if (!db) {
+            m_geschrieben.release();
+            return;
+        }
+        {
+            Database::Work arbeit(*db);
+            m_arbeitOk = arbeit.isActive() && m_arbeit(*db);
+            m_geschrieben.release();
+            QElapsedTimer uhr;
+            uhr.start();
+            while (!m_fertig && uhr.elapsed() < m_wartezeit) {
+                if (db->isServer() && andereWarten(*db)) {
+                    m_sperreGesehen = true;
+                    break;
+                }
+                QThread::msleep(10);
+            }
+            m_commitOk = m_arbeitOk && arbeit.commit() && db->commit();
+        }
+        db->close();
+    }
+
+private:
+    // Whether another session of this database waits for a lock.
+    static bool andereWarten(Database &db)
+    {
+        QSqlQuery q = db.select(QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                               "current_database() and pid <> pg_backend_pid() and "
+                                               "wait_event_type = 'Lock'"));
+        return q.next() && q.value(0).toInt() > 0;
+    }
+
+    Verbinde m_verbinde;
+    Arbeit m_arbeit;
+    QSemaphore m_geschrieben;
+    std::atomic<bool> m_fertig{false};
+    std::atomic<bool> m_arbeitOk{false};
+    std::atomic<bool> m_commitOk{false};
+    std::atomic<bool> m_sperreGesehen{false};
+    int m_wartezeit = 10000;
+};
