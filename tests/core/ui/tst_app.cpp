@@ -314,7 +314,7 @@ void TestApp::menueBeendenBehaeltFlags()
 {
     QVERIFY(Starte());
     ErstelltGraph::Instanz();
-    QVERIFY(Menue::Ausfuehren(QStringLiteral("AblageBeenden")) == false);
+    QVERIFY(Menue::Ausfuehren(Befehl::AblageBeenden) == false);
     // The quit follows once the handler has returned.
     QVERIFY(!App()->Beendet());
     QTRY_VERIFY(App()->Beendet());
@@ -479,13 +479,13 @@ void TestApp::dokumentOeffnen()
 void TestApp::graphZweimal()
 {
     QVERIFY(Starte());
-    QVERIFY(!Menue::Ausfuehren(QStringLiteral("BalkenDokumentiert")));
+    QVERIFY(!Menue::Ausfuehren(Befehl::BalkenDokumentiert));
     DokumentiertGraph *g = DokumentiertGraph::Vorhanden();
     QVERIFY(g && g->isVisible());
     QCOMPARE(g->windowTitle(), QStringLiteral("Documented"));
     // 825 x 415 under the menu bar.
     QCOMPARE(g->centralWidget()->size(), QSize(825, 415));
-    Menue::Ausfuehren(QStringLiteral("BalkenDokumentiert"));
+    Menue::Ausfuehren(Befehl::BalkenDokumentiert);
     QCOMPARE(DokumentiertGraph::Vorhanden(), g);
     QVERIFY(GlobaleDaten::VorEin->IstOffen(QStringLiteral("DokumentiertGraph")));
 }
@@ -496,12 +496,12 @@ void TestApp::papierformat()
     const QPageLayout quer(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(7, 8, 9, 10),
                            QPageLayout::Millimeter);
     m_prompts->answerPageSetup(quer);
-    Menue::Ausfuehren(QStringLiteral("AblagePapierformat"));
+    Menue::Ausfuehren(Befehl::AblagePapierformat);
     const QString gespeichert = GlobaleDaten::VorEin->GetPapierformat();
     QVERIFY(!gespeichert.isEmpty());
     // Cancelled: the stored setup stays.
     m_prompts->answerPageSetup(std::nullopt);
-    Menue::Ausfuehren(QStringLiteral("AblagePapierformat"));
+    Menue::Ausfuehren(Befehl::AblagePapierformat);
     QCOMPARE(GlobaleDaten::VorEin->GetPapierformat(), gespeichert);
     // The stored setup is what the dialog shows next time.
     QPageLayout gezeigt;
@@ -517,7 +517,7 @@ void TestApp::papierformat()
     m_prompts.reset();
     Merker merker;
     merker.ziel = &gezeigt;
-    Menue::Ausfuehren(QStringLiteral("AblagePapierformat"));
+    Menue::Ausfuehren(Befehl::AblagePapierformat);
     QCOMPARE(gezeigt.orientation(), QPageLayout::Landscape);
     QVERIFY(gezeigt.pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
 }
@@ -530,8 +530,8 @@ void TestApp::links()
         geoeffnet << u;
         return true;
     };
-    for (const char *name : {"QuarnholtWeb", "MacWelmoWeb", "QuarnholtMail", "QuarnholtForum"})
-        QVERIFY(!Menue::Ausfuehren(QString::fromLatin1(name)));
+    for (Befehl befehl : {Befehl::QuarnholtWeb, Befehl::MacWelmoWeb, Befehl::QuarnholtMail, Befehl::QuarnholtForum})
+        QVERIFY(!Menue::Ausfuehren(befehl));
     QCOMPARE(geoeffnet.size(), 4);
     QVERIFY(geoeffnet[0].toString().endsWith(QStringLiteral("/Seiten/Englisch/english.htm")));
     QVERIFY(geoeffnet[1].toString().endsWith(QStringLiteral("/Seiten/Englisch/Macintosh/MacVosket.htm")));
@@ -543,7 +543,7 @@ void TestApp::links()
     QSettings s(Paths::preferencesFile(QStringLiteral("Mac-Vosket (Links).ini")), QSettings::IniFormat);
     s.setValue(QStringLiteral("ForumServer"), QStringLiteral("https://forum.anders.example"));
     s.sync();
-    Menue::Ausfuehren(QStringLiteral("QuarnholtForum"));
+    Menue::Ausfuehren(Befehl::QuarnholtForum);
     QCOMPARE(geoeffnet.last().host(), QStringLiteral("forum.anders.example"));
     s.clear();
 }
@@ -559,8 +559,8 @@ void TestApp::hilfe()
     Anbindung::Dienste().ErstelleHilfeEngine = [&] { engine = true; };
     Anbindung::Dienste().HilfeStarten = [&](const QString &s) { seiten << s; };
     GlobaleDaten::HelpAvailable = true;
-    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
-    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe);
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe);
     // The engine is made once, under the progress window.
     QCOMPARE(anzeige.texte, QStringList{QStringLiteral("Initilize Help...")});
     QCOMPARE(seiten, (QStringList{QStringLiteral("001-Einleitung.html"), QStringLiteral("001-Einleitung.html")}));
@@ -575,7 +575,7 @@ void TestApp::hilfeFortschrittSchliesst()
     Anbindung::Dienste().ErstelleHilfeEngine = [] {};
     Anbindung::Dienste().HilfeStarten = [](const QString &) {};
     GlobaleDaten::HelpAvailable = true;
-    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!(w->objectName() == QLatin1String("Fortschritt") && w->isVisible()), "progress window still shown");
 }

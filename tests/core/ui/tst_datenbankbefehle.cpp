@@ -130,7 +130,7 @@ void TestDatenbankBefehle::lokalNeu()
     ProjektBearbeiten::Instanz()->Oeffne(true);
     const QString neu = NeuerPfad();
     m_prompts->answerSaveFile(neu);
-    QVERIFY(!Menue::Ausfuehren(QStringLiteral("LokalNeu")));
+    QVERIFY(!Menue::Ausfuehren(Befehl::LokalNeu));
 
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(neu).absoluteFilePath());
     QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
@@ -155,7 +155,7 @@ void TestDatenbankBefehle::lokalNeuAufOffeneDatei()
         GlobaleDaten::Datenbank->insert(QStringLiteral("Projekte"), {QStringLiteral("ID"), QStringLiteral("Titel")},
                                         {QString::number(i), QStringLiteral("alt")});
     m_prompts->answerSaveFile(m_pfad);
-    Menue::Ausfuehren(QStringLiteral("LokalNeu"));
+    Menue::Ausfuehren(Befehl::LokalNeu);
 
     QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen());
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(m_pfad).absoluteFilePath());
@@ -177,7 +177,7 @@ void TestDatenbankBefehle::lokalNeuAbgebrochen()
     Projekte *fenster = Projekte::Vorhanden();
     ProjektBearbeiten::Instanz()->Oeffne(false);
     m_prompts->answerSaveFile(QString());
-    Menue::Ausfuehren(QStringLiteral("LokalNeu"));
+    Menue::Ausfuehren(Befehl::LokalNeu);
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     // The main window was closed and is open again; the edit window stays closed.
     QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden() != fenster);
@@ -193,7 +193,7 @@ void TestDatenbankBefehle::lokalOeffnen()
         QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     m_prompts->answerOpenFile(andere);
-    Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
+    Menue::Ausfuehren(Befehl::LokalOeffnen);
     QCOMPARE(m_prompts->asked().first().text, QStringLiteral("Datenbank;Datenbank (Version 1)"));
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(andere).absoluteFilePath());
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(andere).absoluteFilePath());
@@ -209,7 +209,7 @@ void TestDatenbankBefehle::lokalOeffnenAbgebrochen()
     Database *vorher = GlobaleDaten::Datenbank.get();
     Projekte *fenster = Projekte::Vorhanden();
     m_prompts->answerOpenFile(QString());
-    Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
+    Menue::Ausfuehren(Befehl::LokalOeffnen);
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QCOMPARE(Projekte::Vorhanden(), fenster);
     QVERIFY(!GlobaleDaten::KategorienPuffer.isEmpty());
@@ -240,7 +240,7 @@ void TestDatenbankBefehle::befehlNachDemEreignis()
     // menu is). The command runs once that event has been handled, and the
     // old window is deleted only then.
     QPointer<Projekte> alt = Projekte::Vorhanden();
-    QAction *item = HauptMenue::Item(QStringLiteral("LokalOeffnen"));
+    QAction *item = HauptMenue::Item(alt, Befehl::LokalOeffnen);
     item->setEnabled(true);
     m_prompts->answerOpenFile(m_pfad);
     bool imEreignisErsetzt = true;
@@ -263,7 +263,7 @@ void TestDatenbankBefehle::serverNeuNichtErreichbar()
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(Unerreichbar());
     m_prompts->answerServerLogin(std::nullopt);
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     QCOMPARE(m_prompts->messages().size(), 1);
     QVERIFY(m_prompts->messages().first().contains(QStringLiteral("    Password: ********")));
     QVERIFY(!m_prompts->messages().first().contains(QStringLiteral("geheim")));
@@ -272,7 +272,7 @@ void TestDatenbankBefehle::serverNeuNichtErreichbar()
     // The globals still name the open database; the next login shows what
     // was typed.
     QVERIFY(GlobaleDaten::DatenbankHost.isEmpty());
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     QCOMPARE(m_prompts->asked().last().text, QStringLiteral("projekte"));
 }
 
@@ -281,7 +281,7 @@ void TestDatenbankBefehle::serverOeffnenNichtErreichbar()
     Database *vorher = GlobaleDaten::Datenbank.get();
     Projekte *fenster = Projekte::Vorhanden();
     m_prompts->answerServerLogin(Unerreichbar());
-    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    Menue::Ausfuehren(Befehl::ServerOeffnen);
     QCOMPARE(m_prompts->messages().size(), 1);
     QVERIFY(m_prompts->messages().first().startsWith(QStringLiteral("Error connecting Server")));
     // Never without a database: the open one stays open, its window too.
@@ -304,7 +304,7 @@ void TestDatenbankBefehle::serverOeffnen()
         QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     m_prompts->answerServerLogin(LoginVon(p));
-    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    Menue::Ausfuehren(Befehl::ServerOeffnen);
     QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
     QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isServer());
     QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
@@ -323,7 +323,7 @@ void TestDatenbankBefehle::serverOeffnenFalschesPasswort()
     l.password = QStringLiteral("falsch-") + l.password;
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(l);
-    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    Menue::Ausfuehren(Befehl::ServerOeffnen);
     QCOMPARE(m_prompts->messages().size(), 1);
     const QString m = m_prompts->messages().first();
     QVERIFY(m.contains(QStringLiteral("    UserName: ") + l.user));
@@ -341,7 +341,7 @@ void TestDatenbankBefehle::serverNeu()
         QVERIFY(db);
     }
     m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
     QVERIFY(GlobaleDaten::Datenbank->isServer());
     QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
@@ -359,7 +359,7 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
     }
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     // Only the creation failure is shown; the previous database stays open.
     QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.")});
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
