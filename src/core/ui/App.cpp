@@ -6,6 +6,7 @@
 #include "ServerEingabe.h"
 #include "WaehleDB.h"
 #include "core/Database.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "editor/ui/ProjektBearbeiten.h"
@@ -342,7 +343,7 @@ void app::Event_Close()
             GlobaleDaten::VorEin->Speichern();
         }
         Schritt(QStringLiteral("Commit"));
-        GlobaleDaten::Datenbank->commit();
+        DatenbankWahl::Sichere();
         Schritt(QStringLiteral("Close"));
         GlobaleDaten::Datenbank->close();
         GlobaleDaten::Datenbank.reset();
@@ -374,7 +375,7 @@ void app::Event_UnhandledException(const QString &meldung)
     if (GlobaleDaten::Datenbank) {
         if (GlobaleDaten::VorEin)
             Hilfsroutinen::SpeichereUniqueID();
-        GlobaleDaten::Datenbank->commit();
+        DatenbankWahl::Sichere();
         GlobaleDaten::Datenbank->close();
     }
     const QString zeile = QStringLiteral("\n");

@@ -106,7 +106,6 @@ private:
 
     // The database switch of the File menu.
     bool ServerAnmeldung(ServerLogin &login);
-    void AlteDatenbankSchliessen();
     void NachWechsel();
     bool OeffneUrl(const QUrl &url);
 

@@ -1,6 +1,7 @@
 // Start, refresh, quit and error handling of the application object.
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/About.h"
@@ -14,6 +15,9 @@
 #include "graphs/ui/ImplementiertGraph.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDb.h"
+#include "support/TestFiles.h"
+#include "util/Debug.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 #include "util/Ereignisse.h"
@@ -95,6 +99,8 @@ private slots:
     void beendenImWaehleDB();
     void erzwungenesEndeSchreibtNichts();
     void beendenReihenfolge();
+    void commitScheitertBeimBeenden_data();
+    void commitScheitertBeimBeenden();
     void menueBeendenBehaeltFlags();
     void hauptfensterSchliessenBeendet();
     void fehlerBeendetMitCode_data();
@@ -308,6 +314,32 @@ void TestApp::beendenReihenfolge()
     App()->Beenden(5);
     QVERIFY(m_log.isEmpty());
     QCOMPARE(App()->ExitCode(), 0);
+}
+
+void TestApp::commitScheitertBeimBeenden_data()
+{
+    QTest::addColumn<bool>("benutzer");
+    QTest::newRow("a creator name not committed yet") << true;
+    QTest::newRow("only the program's own rows") << false;
+}
+
+// A commit that fails at quit is logged like every database error; the user
+// is told when it loses a change of theirs, not for the window places and
+// the counter the quit itself writes.
+void TestApp::commitScheitertBeimBeenden()
+{
+    QFETCH(bool, benutzer);
+    QVERIFY(Starte());
+    QVERIFY(TestDb::ScheiterndeFestschreibung(*GlobaleDaten::Datenbank));
+    if (benutzer)
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+    App()->Beenden(0);
+    QVERIFY(App()->Beendet());
+    QCOMPARE(App()->ExitCode(), 0);
+    const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
+    QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
+    QCOMPARE(m_prompts->messages(), benutzer ? QStringList{DatenbankWahl::VerlorenText()} : QStringList());
+    QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("ErstellerText")), QString());
 }
 
 void TestApp::menueBeendenBehaeltFlags()

@@ -1,6 +1,7 @@
 // The File menu's commands that switch to another database.
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
@@ -10,6 +11,8 @@
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
+#include "util/Debug.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 
@@ -72,6 +75,8 @@ private slots:
     void lokalOeffnenAbgebrochen();
     void lokalOeffnenUngueltig();
     void befehlNachDemEreignis();
+    void commitScheitertBeimWechsel_data();
+    void commitScheitertBeimWechsel();
     void serverNeuNichtErreichbar();
     void serverOeffnenNichtErreichbar();
     void serverOeffnen();
@@ -101,7 +106,7 @@ void TestDatenbankBefehle::init()
     auto db = Database::createLocal(m_pfad);
     QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     GlobaleDaten::Datenbank = std::move(db);
-    GlobaleDaten::DatenbankTyp = 3;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
     GlobaleDaten::DatenbankPfad = m_pfad;
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::FensterStatusSpeichern = true;
@@ -133,7 +138,7 @@ void TestDatenbankBefehle::lokalNeu()
     QVERIFY(!Menue::Ausfuehren(Befehl::LokalNeu));
 
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(neu).absoluteFilePath());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(neu).absoluteFilePath());
     // The old database was committed and let go.
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
@@ -197,7 +202,7 @@ void TestDatenbankBefehle::lokalOeffnen()
     QCOMPARE(m_prompts->asked().first().text, QStringLiteral("Datenbank;Datenbank (Version 1)"));
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(andere).absoluteFilePath());
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(andere).absoluteFilePath());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
     QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
     QVERIFY(Projekte::Vorhanden());
@@ -231,6 +236,44 @@ void TestDatenbankBefehle::lokalOeffnenUngueltig()
              QStringLiteral("You selected no valid database.\n\nMac-Vosket must be terminated now."));
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
+}
+
+void TestDatenbankBefehle::commitScheitertBeimWechsel_data()
+{
+    QTest::addColumn<Befehl>("befehl");
+    QTest::addColumn<bool>("gewechselt");
+    QTest::newRow("Local database > Open...") << Befehl::LokalOeffnen << true;
+    QTest::newRow("Local database > New..., cancelled") << Befehl::LokalNeu << false;
+}
+
+// A commit that fails when a database command commits the open database is
+// logged like every database error, and the user is told of the change it
+// loses (a creator name not committed yet); the command goes on.
+void TestDatenbankBefehle::commitScheitertBeimWechsel()
+{
+    QFETCH(Befehl, befehl);
+    QFETCH(bool, gewechselt);
+    Debug::ErstelleDebug();
+    QVERIFY(TestDb::ScheiterndeFestschreibung(*GlobaleDaten::Datenbank));
+    GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+    const QString andere = NeuerPfad();
+    {
+        auto db = Database::createLocal(andere);
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
+    }
+    if (befehl == Befehl::LokalOeffnen)
+        m_prompts->answerOpenFile(andere);
+    else
+        m_prompts->answerSaveFile(QString());
+    Menue::Ausfuehren(befehl);
+    const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
+    QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
+    QCOMPARE(m_prompts->messages(), QStringList{DatenbankWahl::VerlorenText()});
+    QCOMPARE(m_prompts->unexpected(), QStringList());
+    QCOMPARE(GlobaleDaten::DatenbankPfad == QFileInfo(andere).absoluteFilePath(), gewechselt);
+    QVERIFY(Projekte::Vorhanden());
+    if (gewechselt)
+        QCOMPARE(DateiWert(m_pfad, QStringLiteral("ErstellerText")), QString());
 }
 
 void TestDatenbankBefehle::befehlNachDemEreignis()
@@ -268,7 +311,7 @@ void TestDatenbankBefehle::serverNeuNichtErreichbar()
     QVERIFY(m_prompts->messages().first().contains(QStringLiteral("    Password: ********")));
     QVERIFY(!m_prompts->messages().first().contains(QStringLiteral("geheim")));
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     // The globals still name the open database; the next login shows what
     // was typed.
     QVERIFY(GlobaleDaten::DatenbankHost.isEmpty());
@@ -288,7 +331,7 @@ void TestDatenbankBefehle::serverOeffnenNichtErreichbar()
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QVERIFY(GlobaleDaten::Datenbank->isOpen());
     QCOMPARE(Projekte::Vorhanden(), fenster);
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     // Pending writes were committed all the same.
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
 }
@@ -307,7 +350,7 @@ void TestDatenbankBefehle::serverOeffnen()
     Menue::Ausfuehren(Befehl::ServerOeffnen);
     QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
     QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isServer());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Server);
     QCOMPARE(GlobaleDaten::DatenbankName, p.name);
     QCOMPARE(GlobaleDaten::DatenbankPort, p.port);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
@@ -344,7 +387,7 @@ void TestDatenbankBefehle::serverNeu()
     Menue::Ausfuehren(Befehl::ServerNeu);
     QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
     QVERIFY(GlobaleDaten::Datenbank->isServer());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Server);
     QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("Schema")), QStringLiteral("5"));
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
 }
@@ -364,7 +407,7 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
     QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.")});
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QVERIFY(!GlobaleDaten::Datenbank->isServer());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QVERIFY(GlobaleDaten::DatenbankName.isEmpty());
 }
 
