@@ -339,6 +339,7 @@ void TestApp::commitScheitertBeimBeenden()
     const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
     QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
     QCOMPARE(m_prompts->messages(), benutzer ? QStringList{DatenbankWahl::VerlorenText()} : QStringList());
+    QCOMPARE(m_prompts->unexpected(), QStringList());
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("ErstellerText")), QString());
 }
 

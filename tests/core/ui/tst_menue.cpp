@@ -128,10 +128,13 @@ void TestMenue::cleanup()
         w->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList unerwartet = m_prompts->unexpected();
     m_prompts.reset();
     Anbindung::Dienste() = Anbindung::Standard();
     GlobaleDaten::Zuruecksetzen();
     App()->ZustandZuruecksetzen();
+    // Every question a test caused was scripted.
+    QCOMPARE(unerwartet, QStringList());
 }
 
 void TestMenue::menueLeiste()
@@ -541,8 +544,9 @@ void TestMenue::fensterVorAnwendung()
     QTRY_COMPARE(w.aufrufe.size(), 2);
     QVERIFY(ErstelltGraph::Vorhanden());
 
-    // A command the window does not bind never reaches it.
-    QVERIFY(!Menue::Ausfuehren(Befehl::AblageDrucken));
+    // A command the window does not bind never reaches it (the graph window
+    // is the active one now).
+    QVERIFY(!Menue::Ausfuehren(Befehl::AblageDrucken, &w));
     QCOMPARE(w.aufrufe.size(), 2);
 }
 
