@@ -356,7 +356,7 @@ int nurDatei(const QString &pfad, int anzahl)
         aus() << "failed: " << fehler << "\n";
         return 1;
     }
-    GlobaleDaten::DatenbankTyp = 3;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
     GlobaleDaten::DatenbankPfad = pfad;
     GlobaleDaten::VorEin->Speichern();
     GlobaleDaten::Datenbank->close();

@@ -280,6 +280,7 @@ bool Database::beginIfNeeded()
     if (!rawExec(QStringLiteral("BEGIN")))
         return false;
     m_inTransaction = true;
+    m_userWrites = false;
     return true;
 }
 
@@ -305,6 +306,8 @@ bool Database::exec(const QString &sql, const QVariantList &params)
     if (!run(q, sql, params))
         return false;
     m_rowsAffected = q.numRowsAffected();
+    if (m_bookkeepingDepth == 0)
+        m_userWrites = true;
     return true;
 }
 
@@ -394,6 +397,7 @@ Database::Work::Work(Database &db) : m_db(db)
         if (!db.rawExec(QStringLiteral("BEGIN")))
             return;
         db.m_inTransaction = true;
+        db.m_userWrites = false;
     }
     ++db.m_workDepth;
     m_active = true;

@@ -97,6 +97,24 @@ public:
     // True while the local file has uncommitted writes (or a server unit of
     // work is open).
     bool hasPendingWrites() const { return m_inTransaction; }
+    // True while those writes hold any that is not the program's
+    // bookkeeping (see Bookkeeping): what a failed commit would lose of the
+    // user's own changes.
+    bool hasPendingUserWrites() const { return m_inTransaction && m_userWrites; }
+
+    // While one lives, the writes made are the program's bookkeeping
+    // (window places, open flags, the ID counter), no changes of the user.
+    class Bookkeeping
+    {
+    public:
+        explicit Bookkeeping(Database &db) : m_db(db) { ++m_db.m_bookkeepingDepth; }
+        ~Bookkeeping() { --m_db.m_bookkeepingDepth; }
+        Bookkeeping(const Bookkeeping &) = delete;
+        Bookkeeping &operator=(const Bookkeeping &) = delete;
+
+    private:
+        Database &m_db;
+    };
 
     // A unit of work. Roll back on destruction unless commit() succeeded.
     class Work
@@ -182,6 +200,8 @@ private:
     QString m_path;
     ServerParams m_server;
     bool m_inTransaction = false; // a transaction of ours is open
+    bool m_userWrites = false;    // it holds writes made outside Bookkeeping
+    int m_bookkeepingDepth = 0;
     int m_workDepth = 0;
     int m_savepointCounter = 0;
     bool m_error = false;

@@ -8,7 +8,7 @@ namespace GlobaleDaten {
 
 std::unique_ptr<Voreinstellungen> VorEin;
 std::unique_ptr<Database> Datenbank;
-int DatenbankTyp = 0;
+DatenbankArt DatenbankTyp = DatenbankArt::Keine;
 QString DatenbankPfad;
 QString DatenbankName;
 QString DatenbankHost;
@@ -39,7 +39,7 @@ void Zuruecksetzen()
 {
     VorEin.reset();
     Datenbank.reset();
-    DatenbankTyp = 0;
+    DatenbankTyp = DatenbankArt::Keine;
     DatenbankPfad.clear();
     DatenbankName.clear();
     DatenbankHost.clear();

@@ -9,6 +9,11 @@
 class Database;
 class Voreinstellungen;
 
+// The kinds of database, by the numbers the preference file stores: 3 (or
+// less) a local database file, 4 (or more) a database on a server; Keine
+// before a preference file was read.
+enum class DatenbankArt : int { Keine = 0, Lokal = 3, Server = 4 };
+
 // What the whole program shares without passing it around. Everything runs
 // on the one user-interface thread; nothing here is locked.
 namespace GlobaleDaten {
@@ -18,9 +23,8 @@ extern std::unique_ptr<Voreinstellungen> VorEin;
 // The open database; unset when none is open.
 extern std::unique_ptr<Database> Datenbank;
 
-// 3 (or less) local database file, 4 (or more) database server; 0 before a
-// preference file was read.
-extern int DatenbankTyp;
+// The kind of the database the preference file names (any number it held).
+extern DatenbankArt DatenbankTyp;
 extern QString DatenbankPfad;
 extern QString DatenbankName;
 extern QString DatenbankHost;
@@ -47,7 +51,8 @@ extern QColor HellRot;
 extern QColor HellGrau;
 extern QColor Schwarz;
 
-inline bool IstServer() { return DatenbankTyp > 3; }
+inline bool IstServer(DatenbankArt art) { return int(art) > int(DatenbankArt::Lokal); }
+inline bool IstServer() { return IstServer(DatenbankTyp); }
 
 // Sets the colours as the start-up does.
 void SetzeFarben();

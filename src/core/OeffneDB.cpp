@@ -28,7 +28,7 @@ void Voreinstellungen::SetzeVorFrage(std::function<void()> vorFrage)
 
 void Voreinstellungen::OeffneDB()
 {
-    bool offen = GlobaleDaten::DatenbankTyp < 4 ? OeffneDBLokal() : OeffneDBServer();
+    bool offen = GlobaleDaten::IstServer() ? OeffneDBServer() : OeffneDBLokal();
     // The start-up never goes on without a database: the choose-database
     // window comes back until one is open or the user quits.
     while (!offen) {

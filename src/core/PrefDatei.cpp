@@ -115,7 +115,7 @@ bool liesDatei(const QString &pfad)
         return false;
     const QByteArray daten = f.readAll();
     Leser l(daten);
-    GlobaleDaten::DatenbankTyp = l.zahl();
+    GlobaleDaten::DatenbankTyp = DatenbankArt(l.zahl());
     GlobaleDaten::DatenbankPfad = l.text();
     GlobaleDaten::DatenbankName = l.text();
     GlobaleDaten::DatenbankHost = l.text();
@@ -148,7 +148,7 @@ QString Voreinstellungen::PrefDateiPfad() const
 QByteArray Voreinstellungen::PrefDateiInhalt()
 {
     QByteArray out;
-    schreibeZahl(out, GlobaleDaten::DatenbankTyp);
+    schreibeZahl(out, int(GlobaleDaten::DatenbankTyp));
     schreibeText(out, GlobaleDaten::DatenbankPfad);
     schreibeText(out, GlobaleDaten::DatenbankName);
     schreibeText(out, GlobaleDaten::DatenbankHost);

@@ -10,7 +10,22 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
+
+// The rows the program keeps for itself: window places, open flags,
+// per-window values (filter choices, column widths, the dialogs' last
+// choices), the help viewer's place and the ID counter. Every other row is a
+// setting of the user's (creator names, level names, page setup, fonts ...).
+bool IstVerwaltungsFeld(const QString &feld)
+{
+    for (const char *anfang : {"Win", "Offen", "Wert"}) {
+        if (feld.startsWith(QLatin1String(anfang)))
+            return true;
+    }
+    return feld == QLatin1String("LastUniqueID") || feld == QLatin1String("UHelpFenster");
+}
 
 QString pufferKey(const QString &feld, int nummer)
 {
@@ -118,6 +133,9 @@ void Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QStr
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db)
         return;
+    std::optional<Database::Bookkeeping> verwaltung;
+    if (IstVerwaltungsFeld(feld))
+        verwaltung.emplace(*db);
     QSqlQuery q = db->select(
         QStringLiteral("select count(*) from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
         {feld, nummer});

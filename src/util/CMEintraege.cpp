@@ -1,5 +1,7 @@
 #include "CMEintraege.h"
 
+#include "Befehle.h"
+
 namespace CMRoutinen {
 
 namespace {
@@ -19,11 +21,16 @@ CMEintrag trenner()
     return eintrag(QStringLiteral("-"), 0);
 }
 
-CMEintrag menuePunkt(const char *name, const char *text, const char *kurz = nullptr)
+CMEintrag menuePunkt(const QString &name, const char *text, const char *kurz = nullptr)
 {
     CMEintrag e = eintrag(QString::fromUtf8(text), 0, true, kurz ? QString::fromLatin1(kurz) : QString());
-    e.name = QString::fromLatin1(name);
+    e.name = name;
     return e;
+}
+
+CMEintrag menuePunkt(Befehl befehl, const char *text, const char *kurz = nullptr)
+{
+    return menuePunkt(Befehle::Name(befehl), text, kurz);
 }
 
 } // namespace
@@ -42,25 +49,25 @@ void EintraegeStandard(QList<CMEintrag> &menu)
 {
     if (!menu.isEmpty())
         menu << trenner();
-    menu << menuePunkt("AblageDrucken", "Print...", "Ctrl+P")
-         << menuePunkt("AblageImportieren", "Import")
-         << menuePunkt("AblageExportieren", "Export")
+    menu << menuePunkt(Befehl::AblageDrucken, "Print...", "Ctrl+P")
+         << menuePunkt(QLatin1String(MenueTitel::Importieren), "Import")
+         << menuePunkt(QLatin1String(MenueTitel::Exportieren), "Export")
          << trenner()
-         << menuePunkt("BearbeitenFinden", "Find...", "Ctrl+F")
-         << menuePunkt("BearbeitenErneutfinden", "Find next", "Ctrl+G")
+         << menuePunkt(Befehl::BearbeitenFinden, "Find...", "Ctrl+F")
+         << menuePunkt(Befehl::BearbeitenErneutfinden, "Find next", "Ctrl+G")
          << trenner()
-         << menuePunkt("BalkenErstellt", "Created...")
-         << menuePunkt("BalkenImplementiert", "Implemented...")
-         << menuePunkt("BalkenGetestet", "Tested...")
-         << menuePunkt("BalkenDokumentiert", "Documented...")
+         << menuePunkt(Befehl::BalkenErstellt, "Created...")
+         << menuePunkt(Befehl::BalkenImplementiert, "Implemented...")
+         << menuePunkt(Befehl::BalkenGetestet, "Tested...")
+         << menuePunkt(Befehl::BalkenDokumentiert, "Documented...")
          << trenner()
-         << menuePunkt("QuarnholtWeb", "Quarn Holt on the Web...")
-         << menuePunkt("QuarnholtMail", "Mail to Quarn Holt...")
-         << menuePunkt("MacWelmoWeb", "Mac-Vosket on the Web...")
+         << menuePunkt(Befehl::QuarnholtWeb, "Quarn Holt on the Web...")
+         << menuePunkt(Befehl::QuarnholtMail, "Mail to Quarn Holt...")
+         << menuePunkt(Befehl::MacWelmoWeb, "Mac-Vosket on the Web...")
          << trenner()
-         << menuePunkt("AppleAbout", "About Mac-Vosket...")
+         << menuePunkt(Befehl::AppleAbout, "About Mac-Vosket...")
          << trenner()
-         << menuePunkt("AblageBeenden", "Quit", "Ctrl+Q");
+         << menuePunkt(Befehl::AblageBeenden, "Quit", "Ctrl+Q");
 }
 
 QList<CMEintrag> EditEintraege(int auswahlLaenge, bool clipboardText, bool standard)

@@ -30,7 +30,7 @@ public:
             qWarning("%s", qPrintable(fehler));
             return false;
         }
-        GlobaleDaten::DatenbankTyp = server() ? 4 : 3;
+        GlobaleDaten::DatenbankTyp = server() ? DatenbankArt::Server : DatenbankArt::Lokal;
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
         return true;
     }

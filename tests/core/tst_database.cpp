@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -90,6 +92,43 @@ private Q_SLOTS:
         QVERIFY(!db->hasPendingWrites());
         auto other = Database::openLocal(path);
         QCOMPARE(count(*other), 1);
+    }
+
+    void pendingUserWrites_data()
+    {
+        // Writes in order, each made as bookkeeping or not; then whether a
+        // change of the user's is pending, before and after a commit.
+        QTest::addColumn<QList<bool>>("verwaltung");
+        QTest::addColumn<bool>("benutzer");
+        QTest::newRow("nothing written") << QList<bool>{} << false;
+        QTest::newRow("bookkeeping only") << QList<bool>{true, true} << false;
+        QTest::newRow("a write of the user's") << QList<bool>{false} << true;
+        QTest::newRow("bookkeeping, then the user's") << QList<bool>{true, false} << true;
+        QTest::newRow("the user's, then bookkeeping") << QList<bool>{false, true} << true;
+    }
+
+    void pendingUserWrites()
+    {
+        QFETCH(QList<bool>, verwaltung);
+        QFETCH(bool, benutzer);
+        auto db = freshWithTable();
+        QVERIFY(db);
+        for (bool v : verwaltung) {
+            std::optional<Database::Bookkeeping> b;
+            if (v)
+                b.emplace(*db);
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("x")}));
+        }
+        // Only a local file keeps writes pending; the server commits each.
+        QCOMPARE(db->hasPendingUserWrites(), benutzer && !db->isServer());
+        QVERIFY(db->commit());
+        QVERIFY(!db->hasPendingUserWrites());
+        // A new transaction starts with none.
+        {
+            Database::Bookkeeping b(*db);
+            QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("y")}));
+        }
+        QVERIFY(!db->hasPendingUserWrites());
     }
 
     void closeCommitsAndIsHarmlessTwice()

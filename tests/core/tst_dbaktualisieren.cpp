@@ -42,7 +42,7 @@ private:
     static ServerParams serverInGlobals()
     {
         const ServerParams p = TestDb::serverParams();
-        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
         GlobaleDaten::DatenbankName = p.name;
         GlobaleDaten::DatenbankHost = p.host;
         GlobaleDaten::DatenbankPort = p.port;
@@ -442,7 +442,7 @@ private Q_SLOTS:
             QSKIP("local files only");
         const QString path = m_dir->filePath(QStringLiteral("Projects.rsd"));
         QVERIFY(DBAnlegen::MitDatei(path));
-        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         GlobaleDaten::DatenbankPfad = path;
         ScriptedPrompts prompts;
         Voreinstellungen v(false);
@@ -468,7 +468,7 @@ private Q_SLOTS:
         prompts.answerChooseDatabase([] { return false; }); // closed without a database
         prompts.answerChooseDatabase([&] {
             GlobaleDaten::Datenbank = Database::openLocal(chosen);
-            GlobaleDaten::DatenbankTyp = 3;
+            GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
             return false;
         });
         Voreinstellungen v(false);
@@ -496,7 +496,7 @@ private Q_SLOTS:
                                 {QStringLiteral("OffenProjekte"), 1, QStringLiteral("1")}));
         const QByteArray vorher = TestFiles::read(path);
 
-        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         GlobaleDaten::DatenbankPfad = path;
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
@@ -517,7 +517,7 @@ private Q_SLOTS:
 
     void quitInTheChooserEndsTheProgram()
     {
-        GlobaleDaten::DatenbankTyp = 0;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Keine;
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
         Voreinstellungen v(false);

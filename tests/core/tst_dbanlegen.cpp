@@ -200,7 +200,7 @@ private Q_SLOTS:
 
         // The next start: nothing was saved at quit.
         GlobaleDaten::Zuruecksetzen();
-        GlobaleDaten::DatenbankTyp = local() ? 3 : 4;
+        GlobaleDaten::DatenbankTyp = local() ? DatenbankArt::Lokal : DatenbankArt::Server;
         GlobaleDaten::Datenbank = std::move(db);
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
         Hilfsroutinen::LadeUniqueID();
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(GlobaleDaten::Datenbank->insert(QStringLiteral("Voreinstellung"),
                                                 {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
                                                 {QStringLiteral("LastUniqueID"), 1, QStringLiteral("5")}));
-        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
         Clock::setNow(Clock::naive(QDate(2024, 5, 6), QTime(7, 8, 9)));
         Hilfsroutinen::LadeUniqueID();

@@ -32,7 +32,7 @@ private:
 
     static void setFixtureGlobals()
     {
-        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         GlobaleDaten::DatenbankPfad = QStringLiteral("/home/u/Projects.rsd");
         GlobaleDaten::DatenbankName = QStringLiteral("mv");
         GlobaleDaten::DatenbankHost = QStringLiteral("db.example");
@@ -82,7 +82,7 @@ private Q_SLOTS:
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QVERIFY(!v.IstLokalesVerzeichnis());
-        QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+        QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
         QCOMPARE(GlobaleDaten::DatenbankPfad, QStringLiteral("/home/u/Projects.rsd"));
         QCOMPARE(GlobaleDaten::DatenbankName, QStringLiteral("mv"));
         QCOMPARE(GlobaleDaten::DatenbankHost, QStringLiteral("db.example"));
@@ -115,8 +115,8 @@ private Q_SLOTS:
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QVERIFY(v.IstLokalesVerzeichnis());
-        QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
-        GlobaleDaten::DatenbankTyp = 3;
+        QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Server);
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         QVERIFY(v.Speichern());
         QCOMPARE(TestFiles::read(appFile()), fixture());
         QCOMPARE(TestFiles::read(prefsFile()), fixture()); // untouched
@@ -129,7 +129,7 @@ private Q_SLOTS:
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
         QVERIFY(!v.IstLokalesVerzeichnis());
-        QCOMPARE(GlobaleDaten::DatenbankTyp, 0);
+        QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Keine);
         QCOMPARE(GlobaleDaten::DatenbankPfad, QString());
         QCOMPARE(GlobaleDaten::DatenbankPort, 0);
         QVERIFY(v.Speichern());
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(prefsFile(), fixture().left(length)));
         Voreinstellungen v(false);
         v.OeffnePrefDatei();
-        QCOMPARE(GlobaleDaten::DatenbankTyp, typ);
+        QCOMPARE(int(GlobaleDaten::DatenbankTyp), typ);
         QCOMPARE(GlobaleDaten::DatenbankPfad, pfad);
         QCOMPARE(GlobaleDaten::DatenbankName, name);
         QCOMPARE(GlobaleDaten::DatenbankPort, 0);

@@ -22,7 +22,7 @@ inline QString Starte(const QString &ordner)
     GlobaleDaten::Datenbank = TestDb::freshWithSchema(ordner, &fehler);
     if (!GlobaleDaten::Datenbank)
         return fehler;
-    GlobaleDaten::DatenbankTyp = GlobaleDaten::Datenbank->isServer() ? 4 : 3;
+    GlobaleDaten::DatenbankTyp = GlobaleDaten::Datenbank->isServer() ? DatenbankArt::Server : DatenbankArt::Lokal;
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::VorEin->SetDatumFormat(0);
     GlobaleDaten::Datenbank->commit();

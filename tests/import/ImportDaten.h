@@ -15,7 +15,7 @@ namespace ImportDaten {
 // ("n-c"), D below B ("n-d").
 inline bool Fuelle()
 {
-    GlobaleDaten::DatenbankTyp = GlobaleDaten::Datenbank->isServer() ? 4 : 3;
+    GlobaleDaten::DatenbankTyp = GlobaleDaten::Datenbank->isServer() ? DatenbankArt::Server : DatenbankArt::Lokal;
     GlobaleDaten::VorEin->SetDatumFormat(0);
     for (int n = 1; n <= 9; ++n)
         GlobaleDaten::VorEin->SetErstellerText(n, n == 3 ? QStringLiteral("Alice") : QString());

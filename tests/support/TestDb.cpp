@@ -205,4 +205,18 @@ QStringList names(const std::optional<DBInterface::Kategorien> &k)
     return out;
 }
 
+bool ScheiterndeFestschreibung(Database &db)
+{
+    db.execOutsideTransaction(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (db.error())
+        return false;
+    if (!db.exec(QStringLiteral("create table Eltern (ID varchar primary key)"))
+        || !db.exec(QStringLiteral("create table Kind (Mutter varchar references Eltern (ID) "
+                                   "deferrable initially deferred)"))
+        || !db.commit())
+        return false;
+    Database::Bookkeeping verwaltung(db);
+    return db.exec(QStringLiteral("insert into Kind (Mutter) values ('niemand')"));
+}
+
 } // namespace TestDb

@@ -56,6 +56,13 @@ bool clearServer(Database &db);
 QStringList tables(Database &db);
 QStringList indexes(Database &db);
 
+// Makes the next commit of a local file fail, at once and for real: a row
+// that breaks a foreign key checked only at the commit, written as the
+// program's bookkeeping so that it alone is no change of the user's. The
+// pending writes stay pending (a close rolls them back). False when it could
+// not be set up.
+bool ScheiterndeFestschreibung(Database &db);
+
 // The names of a category list in its order; "<failed>" when it failed.
 QStringList names(const std::optional<DBInterface::Kategorien> &k);
 

@@ -120,12 +120,12 @@ private Q_SLOTS:
 
     void globalsStartEmpty()
     {
-        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
         GlobaleDaten::AutoBeenden = false;
         GlobaleDaten::KategorienPuffer.insert(QStringLiteral("1"), QStringLiteral("x"));
         GlobaleDaten::LastUniqueID = 5;
         GlobaleDaten::Zuruecksetzen();
-        QCOMPARE(GlobaleDaten::DatenbankTyp, 0);
+        QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Keine);
         QVERIFY(!GlobaleDaten::IstServer());
         QVERIFY(GlobaleDaten::AutoBeenden);
         QVERIFY(!GlobaleDaten::ForceQuit);
@@ -133,10 +133,10 @@ private Q_SLOTS:
         QCOMPARE(GlobaleDaten::LastUniqueID, qint64(0));
         QVERIFY(!GlobaleDaten::VorEin && !GlobaleDaten::Datenbank);
         for (int typ : {1, 2, 3}) {
-            GlobaleDaten::DatenbankTyp = typ;
+            GlobaleDaten::DatenbankTyp = DatenbankArt(typ);
             QVERIFY(!GlobaleDaten::IstServer());
         }
-        GlobaleDaten::DatenbankTyp = 4;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
         QVERIFY(GlobaleDaten::IstServer());
         GlobaleDaten::SetzeFarben();
         QCOMPARE(GlobaleDaten::HellRot, QColor(255, 220, 200));

@@ -52,7 +52,7 @@ private:
     void starte()
     {
         GlobaleDaten::Zuruecksetzen();
-        GlobaleDaten::DatenbankTyp = server() ? 4 : 3;
+        GlobaleDaten::DatenbankTyp = server() ? DatenbankArt::Server : DatenbankArt::Lokal;
         GlobaleDaten::Datenbank = verbinde();
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     }

@@ -6,6 +6,7 @@
 #include "ServerEingabe.h"
 #include "WaehleDB.h"
 #include "core/Database.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "editor/ui/ProjektBearbeiten.h"
@@ -56,27 +57,34 @@ app::app(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     HauptMenue::Get();
     Menue::SetzeAnwendung(this);
-    // Context menus repeat the menu bar's own items.
-    CMRoutinen::SetzeAktionsQuelle([](const QString &name) { return HauptMenue::Get().KontextItem(name); });
+    // Context menus repeat the items of the menu bar of the window they are
+    // shown in, brought up to date first.
+    CMRoutinen::SetzeAktionsQuelle([](QWidget *ort, const QString &name) -> QAction * {
+        MenueLeiste *leiste = HauptMenue::LeisteFuer(ort);
+        if (!leiste)
+            return nullptr;
+        Menue::Aktualisiere(leiste->Fenster());
+        return leiste->KontextItem(name);
+    });
     m_bindungen = {
-        {QStringLiteral("AppleAbout"), &app::AppleAbout_Action},
-        {QStringLiteral("AblagePapierformat"), &app::AblagePapierformat_Action},
-        {QStringLiteral("QuarnholtWeb"), &app::QuarnholtWeb_Action},
-        {QStringLiteral("MacWelmoWeb"), &app::MacWelmoWeb_Action},
-        {QStringLiteral("QuarnholtMail"), &app::QuarnholtMail_Action},
-        {QStringLiteral("HelpMenueMacVosketHilfe"), &app::HelpMenueMacVosketHilfe_Action},
-        {QStringLiteral("AblageBeenden"), &app::AblageBeenden_Action},
-        {QStringLiteral("BearbeitenVoreinstellungen"), &app::BearbeitenVoreinstellungen_Action},
-        {QStringLiteral("AblageReorg"), &app::AblageReorg_Action},
-        {QStringLiteral("BalkenErstellt"), &app::BalkenErstellt_Action},
-        {QStringLiteral("BalkenImplementiert"), &app::BalkenImplementiert_Action},
-        {QStringLiteral("BalkenDokumentiert"), &app::BalkenDokumentiert_Action},
-        {QStringLiteral("BalkenGetestet"), &app::BalkenGetestet_Action},
-        {QStringLiteral("LokalNeu"), &app::LokalNeu_Action},
-        {QStringLiteral("LokalOeffnen"), &app::LokalOeffnen_Action},
-        {QStringLiteral("ServerNeu"), &app::ServerNeu_Action},
-        {QStringLiteral("ServerOeffnen"), &app::ServerOeffnen_Action},
-        {QStringLiteral("QuarnholtForum"), &app::QuarnholtForum_Action},
+        {Befehl::AppleAbout, &app::AppleAbout_Action},
+        {Befehl::AblagePapierformat, &app::AblagePapierformat_Action},
+        {Befehl::QuarnholtWeb, &app::QuarnholtWeb_Action},
+        {Befehl::MacWelmoWeb, &app::MacWelmoWeb_Action},
+        {Befehl::QuarnholtMail, &app::QuarnholtMail_Action},
+        {Befehl::HelpMenueMacVosketHilfe, &app::HelpMenueMacVosketHilfe_Action},
+        {Befehl::AblageBeenden, &app::AblageBeenden_Action},
+        {Befehl::BearbeitenVoreinstellungen, &app::BearbeitenVoreinstellungen_Action},
+        {Befehl::AblageReorg, &app::AblageReorg_Action},
+        {Befehl::BalkenErstellt, &app::BalkenErstellt_Action},
+        {Befehl::BalkenImplementiert, &app::BalkenImplementiert_Action},
+        {Befehl::BalkenDokumentiert, &app::BalkenDokumentiert_Action},
+        {Befehl::BalkenGetestet, &app::BalkenGetestet_Action},
+        {Befehl::LokalNeu, &app::LokalNeu_Action},
+        {Befehl::LokalOeffnen, &app::LokalOeffnen_Action},
+        {Befehl::ServerNeu, &app::ServerNeu_Action},
+        {Befehl::ServerOeffnen, &app::ServerOeffnen_Action},
+        {Befehl::QuarnholtForum, &app::QuarnholtForum_Action},
     };
     // The enabled states follow the active window and the focus.
     connect(this, &QApplication::focusChanged, this, [] { Menue::AktualisiereSpaeter(); });
@@ -335,7 +343,7 @@ void app::Event_Close()
             GlobaleDaten::VorEin->Speichern();
         }
         Schritt(QStringLiteral("Commit"));
-        GlobaleDaten::Datenbank->commit();
+        DatenbankWahl::Sichere();
         Schritt(QStringLiteral("Close"));
         GlobaleDaten::Datenbank->close();
         GlobaleDaten::Datenbank.reset();
@@ -367,7 +375,7 @@ void app::Event_UnhandledException(const QString &meldung)
     if (GlobaleDaten::Datenbank) {
         if (GlobaleDaten::VorEin)
             Hilfsroutinen::SpeichereUniqueID();
-        GlobaleDaten::Datenbank->commit();
+        DatenbankWahl::Sichere();
         GlobaleDaten::Datenbank->close();
     }
     const QString zeile = QStringLiteral("\n");
@@ -414,7 +422,7 @@ bool app::notify(QObject *receiver, QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *taste = static_cast<QKeyEvent *>(event);
         if ((taste->modifiers() & Qt::ControlModifier) || taste->key() == Qt::Key_F1)
-            Menue::Aktualisiere();
+            Menue::Aktualisiere(activeWindow());
     }
     // The last resort for an error that escaped a handler.
     try {
@@ -429,31 +437,31 @@ bool app::notify(QObject *receiver, QEvent *event)
 
 // --- menu ------------------------------------------------------------------
 
-QStringList app::MenueNamen() const
+QList<Befehl> app::MenueNamen() const
 {
-    QStringList namen;
+    QList<Befehl> namen;
     for (const auto &b : m_bindungen)
         namen << b.first;
     return namen;
 }
 
-bool app::MenueAktion(const QString &name)
+bool app::MenueAktion(Befehl befehl)
 {
     for (const auto &b : m_bindungen) {
-        if (b.first != name)
+        if (b.first != befehl)
             continue;
         const bool behandelt = (this->*b.second)();
         // Quit is the framework's quit item: not handled, the framework quits
         // once this handler has returned.
-        if (!behandelt && name == QLatin1String("AblageBeenden"))
+        if (!behandelt && befehl == Befehl::AblageBeenden)
             ProgrammBeenden(0);
         return behandelt;
     }
     return false;
 }
 
-void app::MenueAktivieren()
+void app::MenueAktivieren(MenueLeiste &leiste)
 {
     if (GlobaleDaten::VorEin)
-        Menue::AdjustMenu();
+        Menue::AdjustMenu(leiste);
 }

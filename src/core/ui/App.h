@@ -53,11 +53,11 @@ public:
     int ExitCode() const { return m_exitCode; }
 
     // The menu commands of the application (item names and handlers).
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
     // The application's enabling: the application-wide rules once the
     // preferences exist.
-    void MenueAktivieren() override;
+    void MenueAktivieren(MenueLeiste &leiste) override;
 
     bool AppleAbout_Action();
     bool AblagePapierformat_Action();
@@ -106,11 +106,10 @@ private:
 
     // The database switch of the File menu.
     bool ServerAnmeldung(ServerLogin &login);
-    void AlteDatenbankSchliessen();
     void NachWechsel();
     bool OeffneUrl(const QUrl &url);
 
-    QList<QPair<QString, Handler>> m_bindungen;
+    QList<QPair<Befehl, Handler>> m_bindungen;
     std::function<void(const QString &)> m_protokoll;
     std::optional<ServerLogin> m_letzterLogin;
     bool m_imStart = false;

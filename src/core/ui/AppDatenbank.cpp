@@ -4,7 +4,7 @@
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
-#include "core/FileTypes.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
@@ -19,7 +19,7 @@ namespace {
 // The database globals as they stand, to put back.
 struct DatenbankGlobale
 {
-    int typ;
+    DatenbankArt typ;
     QString pfad;
     ServerParams server;
 
@@ -40,18 +40,11 @@ struct DatenbankGlobale
     // The database these values name, opened again; nullptr when it cannot be.
     std::unique_ptr<Database> Oeffne() const
     {
-        if (typ > 3)
+        if (GlobaleDaten::IstServer(typ))
             return ServerVerbindung::Verbinde(server);
         return pfad.isEmpty() ? nullptr : Database::openLocal(pfad);
     }
 };
-
-// Commits what is pending in the open database, whichever database comes next.
-void SichereOffeneDatenbank()
-{
-    if (GlobaleDaten::Datenbank)
-        GlobaleDaten::Datenbank->commit();
-}
 
 } // namespace
 
@@ -61,15 +54,6 @@ bool app::ServerAnmeldung(ServerLogin &login)
 {
     login = m_letzterLogin.value_or(ServerVerbindung::LoginAusGlobalen());
     return Prompts::get().serverLogin(login);
-}
-
-void app::AlteDatenbankSchliessen()
-{
-    if (!GlobaleDaten::Datenbank)
-        return;
-    GlobaleDaten::Datenbank->commit();
-    GlobaleDaten::Datenbank->close();
-    GlobaleDaten::Datenbank.reset();
 }
 
 // After a successful switch: the preference file names the new database,
@@ -90,11 +74,11 @@ void app::NachWechsel()
 bool app::LokalNeu_Action()
 {
     FensterSchliessen();
-    SichereOffeneDatenbank();
+    DatenbankWahl::Sichere();
     const DatenbankGlobale vorher = DatenbankGlobale::Jetzt();
     // The creation puts the new connection in place of the open one.
     if (DBAnlegen::MitDialog()) {
-        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         NachWechsel();
         return false;
     }
@@ -122,32 +106,23 @@ bool app::LokalNeu_Action()
 
 bool app::LokalOeffnen_Action()
 {
-    QString datei = Prompts::get().openFile(
-        QString(), QString::fromLatin1(FileTypes::pDatenbank) + QLatin1Char(';')
-                       + QString::fromLatin1(FileTypes::pDatenbankVersion1));
-    if (datei.isEmpty())
-        return false;
-    FensterSchliessen();
-    AlteDatenbankSchliessen();
-    std::unique_ptr<Database> db;
-    const DBAktualisieren::Pruefung pruefung = DBAktualisieren::PruefeDatei(datei);
-    if (pruefung == DBAktualisieren::Pruefung::Bereit)
-        db = Database::openLocal(datei);
-    // Write protected or newer: the check has asked for the end.
-    if (ProgrammEnde::Angefordert())
-        return false;
-    if (!db) {
-        const QString grund = pruefung == DBAktualisieren::Pruefung::InBenutzung
-                                  ? DBAktualisieren::InBenutzungText()
-                                  : QStringLiteral("You selected no valid database.");
-        Prompts::get().message(grund + StringUtils::ErsetzeText(QStringLiteral("\n\n^P must be terminated now.")));
+    const DatenbankWahl::Ausgang ausgang = DatenbankWahl::OeffneLokal(
+        [this] {
+            FensterSchliessen();
+            DatenbankWahl::Schliesse();
+        },
+        StringUtils::ErsetzeText(QStringLiteral("\n\n^P must be terminated now.")));
+    switch (ausgang) {
+    case DatenbankWahl::Ausgang::Geoeffnet:
+        NachWechsel();
+        break;
+    case DatenbankWahl::Ausgang::Ungueltig:
+        // No database is open now.
         ProgrammBeenden(0);
-        return false;
+        break;
+    default:
+        break;
     }
-    GlobaleDaten::DatenbankPfad = db->path();
-    GlobaleDaten::DatenbankTyp = 3;
-    GlobaleDaten::Datenbank = std::move(db);
-    NachWechsel();
     return false;
 }
 
@@ -163,7 +138,7 @@ bool app::ServerNeu_Action()
     }
     // The new database is the open one while its tables are made; when that
     // fails, the previous one is open again and the preference file names it.
-    SichereOffeneDatenbank();
+    DatenbankWahl::Sichere();
     const DatenbankGlobale vorherGlobale = DatenbankGlobale::Jetzt();
     ServerVerbindung::InGlobale(login);
     std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
@@ -178,7 +153,7 @@ bool app::ServerNeu_Action()
     }
     if (vorher)
         vorher->close();
-    GlobaleDaten::DatenbankTyp = 4;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
     NachWechsel();
     return false;
 }
@@ -188,7 +163,7 @@ bool app::ServerOeffnen_Action()
     ServerLogin login;
     if (!ServerAnmeldung(login))
         return false;
-    SichereOffeneDatenbank();
+    DatenbankWahl::Sichere();
     // Connected and brought up to date before anything is closed: when that
     // fails, the open database stays open.
     auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
@@ -201,10 +176,10 @@ bool app::ServerOeffnen_Action()
         return false;
     }
     FensterSchliessen();
-    AlteDatenbankSchliessen();
+    DatenbankWahl::Schliesse();
     ServerVerbindung::InGlobale(login);
     GlobaleDaten::Datenbank = std::move(neu);
-    GlobaleDaten::DatenbankTyp = 4;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
     NachWechsel();
     return false;
 }

@@ -4,15 +4,61 @@
 #include "util/Ereignisse.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 
 namespace {
 const char *const kAutoEnable = "AutoEnable";
 }
+
+// --- one window's bar ----------------------------------------------------------
+
+MenueLeiste::MenueLeiste(QWidget *parent) : QMenuBar(parent)
+{
+    setObjectName(QStringLiteral("HauptMenue"));
+    setNativeMenuBar(false);
+}
+
+QAction *MenueLeiste::Item(const QString &name) const
+{
+    return m_items.value(name);
+}
+
+QAction *MenueLeiste::Item(Befehl befehl) const
+{
+    return m_items.value(Befehle::Name(befehl));
+}
+
+void MenueLeiste::Aktiviere(Befehl befehl, bool an)
+{
+    if (QAction *a = Item(befehl))
+        a->setEnabled(an);
+}
+
+QWidget *MenueLeiste::Fenster() const
+{
+    return parentWidget() ? window() : nullptr;
+}
+
+QAction *MenueLeiste::KontextItem(const QString &name)
+{
+    if (!HauptMenue::Get().IstMenue(name))
+        return Item(name);
+    QPointer<QMenu> &menue = m_kontextMenues[name];
+    if (!menue) {
+        QAction *titel = Item(name);
+        menue = new QMenu(titel ? titel->text() : QString(), this);
+        menue->setObjectName(name);
+        menue->menuAction()->setObjectName(name);
+        HauptMenue::Get().Fuelle(this, menue, name);
+    }
+    return menue->menuAction();
+}
+
+// --- the definition --------------------------------------------------------------
 
 HauptMenue &HauptMenue::Get()
 {
@@ -21,11 +67,6 @@ HauptMenue &HauptMenue::Get()
     if (!instanz)
         instanz = new HauptMenue;
     return *instanz;
-}
-
-QAction *HauptMenue::Item(const QString &name)
-{
-    return Get().m_items.value(name);
 }
 
 HauptMenue::HauptMenue() : QObject(QCoreApplication::instance())
@@ -52,135 +93,110 @@ bool HauptMenue::AutoEnable(const QAction *item)
     return item && item->property(kAutoEnable).toBool();
 }
 
-void HauptMenue::Neu(const QString &eltern, const QString &name, const QString &text,
-                     const QString &kurzbefehl, Art art, bool autoEnable)
+void HauptMenue::Neu(const QString &eltern, ::Befehl befehl, const QString &text, const QString &kurzbefehl,
+                     Art art)
 {
-    auto *a = new QAction(this);
-    a->setObjectName(name);
-    a->setProperty(kAutoEnable, autoEnable);
-    // "-" marks a separator in the definition; a separator shows no text
-    // (the style would draw it as a heading).
-    const bool trenner = art == Art::Trenner || text == QLatin1String("-");
-    a->setText(trenner ? QString() : text);
-    switch (trenner ? Art::Trenner : art) {
-    case Art::Beenden:
-        a->setMenuRole(QAction::QuitRole);
-        break;
-    case Art::Voreinstellungen:
-        a->setMenuRole(QAction::PreferencesRole);
-        break;
-    case Art::Programm:
-        a->setMenuRole(QAction::AboutRole);
-        break;
-    default:
-        a->setMenuRole(QAction::NoRole);
-        break;
-    }
-    if (trenner) {
-        a->setSeparator(true);
-    } else if (art != Art::Menue) {
-        a->setShortcut(Kurzbefehl(kurzbefehl));
-        // The command runs once the event that chose it (a click in a menu,
-        // a key) has been handled: it may close or replace the very window
-        // whose menu is still on the stack now.
-        connect(a, &QAction::triggered, this, [name] { Ereignisse::Spaeter([name] { Menue::Ausfuehren(name); }); });
-    }
-    m_eintraege.append({name, eltern, art, a});
-    m_items.insert(name, a);
+    QList<QKeySequence> kurz;
+    if (!kurzbefehl.isEmpty())
+        kurz << Kurzbefehl(kurzbefehl);
+    m_eintraege.append({Befehle::Name(befehl), eltern, art, text, kurz, true, true, befehl});
 }
 
-void HauptMenue::Untermenue(const QString &eltern, const QString &name, const QString &text)
+void HauptMenue::Menue(const QString &eltern, const QString &name, const QString &text, bool autoEnable)
 {
-    Neu(eltern, name, text, QString(), Art::Menue);
+    m_eintraege.append({name, eltern, Art::Menue, text, {}, autoEnable, false, ::Befehl::AppleAbout});
 }
 
-void HauptMenue::Trenner(const QString &eltern, const QString &name, Art art, bool autoEnable)
+void HauptMenue::Trenner(const QString &eltern, const QString &name, bool autoEnable)
 {
-    Neu(eltern, name, QStringLiteral("-"), QString(), art, autoEnable);
-    m_eintraege.last().art = Art::Trenner;
+    m_eintraege.append({name, eltern, Art::Trenner, QString(), {}, autoEnable, false, ::Befehl::AppleAbout});
 }
 
 void HauptMenue::Ablage()
 {
-    const QString m = QStringLiteral("AblageMenu");
-    Neu(QString(), m, QStringLiteral("&File"), QString(), Art::Menue, false);
-    Untermenue(m, QStringLiteral("AblageDatei"), QStringLiteral("Local database"));
-    Neu(QStringLiteral("AblageDatei"), QStringLiteral("LokalNeu"), QStringLiteral("New..."));
-    Neu(QStringLiteral("AblageDatei"), QStringLiteral("LokalOeffnen"), QStringLiteral("Open..."));
-    Untermenue(m, QStringLiteral("AblageServer"), QStringLiteral("Server"));
-    Neu(QStringLiteral("AblageServer"), QStringLiteral("ServerNeu"), QStringLiteral("New..."));
-    Neu(QStringLiteral("AblageServer"), QStringLiteral("ServerOeffnen"), QStringLiteral("Open..."));
+    using B = ::Befehl;
+    const QString m = QLatin1String(MenueTitel::Ablage);
+    Menue(QString(), m, QStringLiteral("&File"), false);
+    const QString lokal = QLatin1String(MenueTitel::LokaleDatenbank);
+    Menue(m, lokal, QStringLiteral("Local database"));
+    Neu(lokal, B::LokalNeu, QStringLiteral("New..."));
+    Neu(lokal, B::LokalOeffnen, QStringLiteral("Open..."));
+    const QString server = QLatin1String(MenueTitel::Server);
+    Menue(m, server, QStringLiteral("Server"));
+    Neu(server, B::ServerNeu, QStringLiteral("New..."));
+    Neu(server, B::ServerOeffnen, QStringLiteral("Open..."));
     Trenner(m, QStringLiteral("UntitledMenu11"));
-    Neu(m, QStringLiteral("AblageSchliessen"), QStringLiteral("Close"), QStringLiteral("Cmd+W"));
+    Neu(m, B::AblageSchliessen, QStringLiteral("Close"), QStringLiteral("Cmd+W"));
     Trenner(m, QStringLiteral("UntitledMenu10"));
-    Neu(m, QStringLiteral("AblagePapierformat"), QStringLiteral("Page setup..."));
-    Neu(m, QStringLiteral("AblageDrucken"), QStringLiteral("Print..."), QStringLiteral("Cmd+P"));
+    Neu(m, B::AblagePapierformat, QStringLiteral("Page setup..."));
+    Neu(m, B::AblageDrucken, QStringLiteral("Print..."), QStringLiteral("Cmd+P"));
     Trenner(m, QStringLiteral("UntitledMenu9"));
-    Neu(m, QStringLiteral("AblageReorg"), QStringLiteral("Reorganize..."));
+    Neu(m, B::AblageReorg, QStringLiteral("Reorganize..."));
     Trenner(m, QStringLiteral("UntitledItem"));
-    const QString ex = QStringLiteral("AblageExportieren");
-    Untermenue(m, ex, QStringLiteral("Export"));
-    Neu(ex, QStringLiteral("ExportierenDatei"), QStringLiteral("File..."));
-    Neu(ex, QStringLiteral("ExportierenXML"), QStringLiteral("XML..."));
-    Neu(ex, QStringLiteral("ExportierenExcel"), QStringLiteral("Excel..."));
-    Neu(ex, QStringLiteral("ExportierenClipboard"), QStringLiteral("Clipboard..."));
-    Neu(ex, QStringLiteral("ExportierenHTML"), QStringLiteral("HTML..."));
-    Neu(ex, QStringLiteral("ExportierenPDF"), QStringLiteral("PDF..."));
-    const QString im = QStringLiteral("AblageImportieren");
-    Untermenue(m, im, QStringLiteral("Import"));
-    Neu(im, QStringLiteral("ImportierenDatei"), QStringLiteral("File..."));
-    Neu(im, QStringLiteral("ImportierenXML"), QStringLiteral("XML..."));
-    Neu(im, QStringLiteral("ImportierenExcel"), QStringLiteral("Excel..."));
-    Neu(im, QStringLiteral("ImportierenClipboard"), QStringLiteral("Clipboard..."));
+    const QString ex = QLatin1String(MenueTitel::Exportieren);
+    Menue(m, ex, QStringLiteral("Export"));
+    Neu(ex, B::ExportierenDatei, QStringLiteral("File..."));
+    Neu(ex, B::ExportierenXML, QStringLiteral("XML..."));
+    Neu(ex, B::ExportierenExcel, QStringLiteral("Excel..."));
+    Neu(ex, B::ExportierenClipboard, QStringLiteral("Clipboard..."));
+    Neu(ex, B::ExportierenHTML, QStringLiteral("HTML..."));
+    Neu(ex, B::ExportierenPDF, QStringLiteral("PDF..."));
+    const QString im = QLatin1String(MenueTitel::Importieren);
+    Menue(m, im, QStringLiteral("Import"));
+    Neu(im, B::ImportierenDatei, QStringLiteral("File..."));
+    Neu(im, B::ImportierenXML, QStringLiteral("XML..."));
+    Neu(im, B::ImportierenExcel, QStringLiteral("Excel..."));
+    Neu(im, B::ImportierenClipboard, QStringLiteral("Clipboard..."));
     Trenner(m, QStringLiteral("UntitledMenu8"));
-    Neu(m, QStringLiteral("AblageBeenden"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), Art::Beenden);
+    Neu(m, B::AblageBeenden, QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), Art::Beenden);
 }
 
 void HauptMenue::Bearbeiten()
 {
-    const QString m = QStringLiteral("BearbeitenMenu");
-    Neu(QString(), m, QStringLiteral("&Edit"), QString(), Art::Menue, false);
-    Neu(m, QStringLiteral("EditCut"), QStringLiteral("Cut"), QStringLiteral("Cmd+X"));
-    Neu(m, QStringLiteral("EditCopy"), QStringLiteral("Copy"), QStringLiteral("Cmd+C"));
-    Neu(m, QStringLiteral("EditPaste"), QStringLiteral("Insert"), QStringLiteral("Cmd+V"));
-    Neu(m, QStringLiteral("EditLoeschen"), QStringLiteral("Delete"), QStringLiteral("Cmd+;"));
+    using B = ::Befehl;
+    const QString m = QLatin1String(MenueTitel::Bearbeiten);
+    Menue(QString(), m, QStringLiteral("&Edit"), false);
+    Neu(m, B::EditCut, QStringLiteral("Cut"), QStringLiteral("Cmd+X"));
+    Neu(m, B::EditCopy, QStringLiteral("Copy"), QStringLiteral("Cmd+C"));
+    Neu(m, B::EditPaste, QStringLiteral("Insert"), QStringLiteral("Cmd+V"));
+    Neu(m, B::EditLoeschen, QStringLiteral("Delete"), QStringLiteral("Cmd+;"));
     Trenner(m, QStringLiteral("UntitledSeparator"));
-    Neu(m, QStringLiteral("BearbeitenAlles"), QStringLiteral("Select All"), QStringLiteral("Cmd+A"));
+    Neu(m, B::BearbeitenAlles, QStringLiteral("Select All"), QStringLiteral("Cmd+A"));
     Trenner(m, QStringLiteral("UntitledMenu5"));
-    Neu(m, QStringLiteral("BearbeitenFinden"), QStringLiteral("Find..."), QStringLiteral("Cmd+F"));
-    Neu(m, QStringLiteral("BearbeitenErneutfinden"), QStringLiteral("Find next"), QStringLiteral("Cmd+G"));
+    Neu(m, B::BearbeitenFinden, QStringLiteral("Find..."), QStringLiteral("Cmd+F"));
+    Neu(m, B::BearbeitenErneutfinden, QStringLiteral("Find next"), QStringLiteral("Cmd+G"));
     Trenner(m, QStringLiteral("UntitledMenu4"));
-    Neu(m, QStringLiteral("BearbeitenVoreinstellungen"), QStringLiteral("Preferences..."), QString(),
-        Art::Voreinstellungen);
+    Neu(m, B::BearbeitenVoreinstellungen, QStringLiteral("Preferences..."), QString(), Art::Voreinstellungen);
 }
 
 void HauptMenue::Graphik()
 {
-    const QString m = QStringLiteral("Graphik");
-    Neu(QString(), m, QStringLiteral("&Graphic"), QString(), Art::Menue, true);
-    Neu(m, QStringLiteral("BalkenErstellt"), QStringLiteral("Created..."));
-    Neu(m, QStringLiteral("BalkenImplementiert"), QStringLiteral("Implemented..."));
-    Neu(m, QStringLiteral("BalkenDokumentiert"), QStringLiteral("Documented..."));
-    Neu(m, QStringLiteral("BalkenGetestet"), QStringLiteral("Tested..."));
+    using B = ::Befehl;
+    const QString m = QLatin1String(MenueTitel::Graphik);
+    Menue(QString(), m, QStringLiteral("&Graphic"), true);
+    Neu(m, B::BalkenErstellt, QStringLiteral("Created..."));
+    Neu(m, B::BalkenImplementiert, QStringLiteral("Implemented..."));
+    Neu(m, B::BalkenDokumentiert, QStringLiteral("Documented..."));
+    Neu(m, B::BalkenGetestet, QStringLiteral("Tested..."));
 }
 
 void HauptMenue::Hilfe()
 {
-    const QString m = QStringLiteral("Help");
-    Neu(QString(), m, QStringLiteral("Help"), QString(), Art::Menue, false);
-    Neu(m, QStringLiteral("HelpMenueMacVosketHilfe"), QStringLiteral("Mac-Vosket Help"), QStringLiteral("Cmd+?"));
+    using B = ::Befehl;
+    const QString m = QLatin1String(MenueTitel::Hilfe);
+    Menue(QString(), m, QStringLiteral("Help"), false);
+    Neu(m, B::HelpMenueMacVosketHilfe, QStringLiteral("Mac-Vosket Help"), QStringLiteral("Cmd+?"));
     // Help is also on F1.
-    QAction *hilfe = m_items.value(QStringLiteral("HelpMenueMacVosketHilfe"));
-    hilfe->setShortcuts({hilfe->shortcut(), QKeySequence(Qt::Key_F1)});
+    m_eintraege.last().kurzbefehle << QKeySequence(Qt::Key_F1);
     Trenner(m, QStringLiteral("UntitledMenu2"));
-    Neu(m, QStringLiteral("QuarnholtWeb"), QStringLiteral("Quarn Holt on the Web..."));
-    Neu(m, QStringLiteral("QuarnholtMail"), QStringLiteral("Mail to Quarn Holt..."));
+    Neu(m, B::QuarnholtWeb, QStringLiteral("Quarn Holt on the Web..."));
+    Neu(m, B::QuarnholtMail, QStringLiteral("Mail to Quarn Holt..."));
     Trenner(m, QStringLiteral("UntitledMenu1"));
-    Neu(m, QStringLiteral("MacWelmoWeb"), QStringLiteral("Mac-Vosket on the Web..."));
-    Neu(m, QStringLiteral("QuarnholtForum"), QStringLiteral("Forum (German only)"));
+    Neu(m, B::MacWelmoWeb, QStringLiteral("Mac-Vosket on the Web..."));
+    Neu(m, B::QuarnholtForum, QStringLiteral("Forum (German only)"));
     Trenner(m, QStringLiteral("UntitledMenu0"));
-    Neu(m, QStringLiteral("AppleAbout"), QStringLiteral("About Mac-Vosket..."), QString(), Art::Programm);
-    Trenner(m, QStringLiteral("SeparatorX1"), Art::Programm, false);
+    Neu(m, B::AppleAbout, QStringLiteral("About Mac-Vosket..."), QString(), Art::Programm);
+    Trenner(m, QStringLiteral("SeparatorX1"), false);
 }
 
 QStringList HauptMenue::Namen() const
@@ -191,12 +207,12 @@ QStringList HauptMenue::Namen() const
     return out;
 }
 
-QStringList HauptMenue::Befehle() const
+QList<Befehl> HauptMenue::Befehle() const
 {
-    QStringList out;
+    QList<::Befehl> out;
     for (const Eintrag &e : m_eintraege) {
-        if (e.art != Art::Menue && e.art != Art::Trenner)
-            out << e.name;
+        if (e.istBefehl)
+            out << e.befehl;
     }
     return out;
 }
@@ -210,38 +226,92 @@ bool HauptMenue::IstMenue(const QString &name) const
     return false;
 }
 
-void HauptMenue::Fuelle(QMenu *menue, const QString &name)
+MenueLeiste *HauptMenue::ErstelleMenuBar(QWidget *parent)
+{
+    auto *leiste = new MenueLeiste(parent);
+    for (const Eintrag &e : m_eintraege) {
+        // Menus and submenus are made with their QMenu below.
+        if (e.art == Art::Menue)
+            continue;
+        auto *a = new QAction(leiste);
+        a->setObjectName(e.name);
+        a->setProperty(kAutoEnable, e.autoEnable);
+        // A separator shows no text (the style would draw it as a heading).
+        a->setText(e.text);
+        switch (e.art) {
+        case Art::Trenner:
+            a->setSeparator(true);
+            break;
+        case Art::Beenden:
+            a->setMenuRole(QAction::QuitRole);
+            break;
+        case Art::Voreinstellungen:
+            a->setMenuRole(QAction::PreferencesRole);
+            break;
+        case Art::Programm:
+            a->setMenuRole(QAction::AboutRole);
+            break;
+        default:
+            a->setMenuRole(QAction::NoRole);
+            break;
+        }
+        if (e.istBefehl) {
+            a->setShortcuts(e.kurzbefehle);
+            // The command runs once the event that chose it (a click in a
+            // menu, a key) has been handled: it may close or replace the very
+            // window whose menu is still on the stack now. It runs for the
+            // bar's window; when that window is gone by then, for the
+            // application alone.
+            const ::Befehl befehl = e.befehl;
+            QObject::connect(a, &QAction::triggered, leiste, [leiste, befehl] {
+                QPointer<QWidget> fenster = leiste->Fenster();
+                Ereignisse::Spaeter([fenster, befehl] { Menue::Ausfuehren(befehl, fenster.data()); });
+            });
+        }
+        leiste->m_items.insert(e.name, a);
+    }
+    for (const Eintrag &e : m_eintraege) {
+        if (e.eltern.isEmpty())
+            Fuelle(leiste, leiste->addMenu(e.text), e.name);
+    }
+    return leiste;
+}
+
+void HauptMenue::Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) const
 {
     for (const Eintrag &e : m_eintraege) {
         if (e.eltern != name)
             continue;
         if (e.art == Art::Menue) {
-            QMenu *unter = menue->addMenu(e.aktion->text());
-            unter->setObjectName(e.name);
-            unter->menuAction()->setObjectName(e.name);
-            Fuelle(unter, e.name);
+            QMenu *unter = menue->addMenu(e.text);
+            // The bar's item of a submenu is its menu's own; a context menu
+            // that repeats the submenu builds another menu of the same items.
+            if (!leiste->m_items.contains(e.name))
+                Benenne(leiste, unter, e);
+            else
+                unter->setObjectName(e.name);
+            Fuelle(leiste, unter, e.name);
         } else {
-            menue->addAction(e.aktion);
+            menue->addAction(leiste->Item(e.name));
         }
     }
-    // The enabled states are worked out right before a menu shows.
-    connect(menue, &QMenu::aboutToShow, menue, [] { Menue::Aktualisiere(); });
+    if (!leiste->m_items.contains(name)) {
+        for (const Eintrag &e : m_eintraege) {
+            if (e.name == name)
+                Benenne(leiste, menue, e);
+        }
+    }
+    // The enabled states are worked out right before a menu shows, for the
+    // window the menu belongs to.
+    QObject::connect(menue, &QMenu::aboutToShow, menue, [leiste] { Menue::Aktualisiere(leiste->Fenster()); });
 }
 
-QMenuBar *HauptMenue::ErstelleMenuBar(QWidget *parent)
+void HauptMenue::Benenne(MenueLeiste *leiste, QMenu *menue, const Eintrag &e)
 {
-    auto *bar = new QMenuBar(parent);
-    bar->setObjectName(QStringLiteral("HauptMenue"));
-    bar->setNativeMenuBar(false);
-    for (const Eintrag &e : m_eintraege) {
-        if (!e.eltern.isEmpty())
-            continue;
-        QMenu *menue = bar->addMenu(e.aktion->text());
-        menue->setObjectName(e.name);
-        menue->menuAction()->setObjectName(e.name);
-        Fuelle(menue, e.name);
-    }
-    return bar;
+    menue->setObjectName(e.name);
+    menue->menuAction()->setObjectName(e.name);
+    menue->menuAction()->setProperty(kAutoEnable, e.autoEnable);
+    leiste->m_items.insert(e.name, menue->menuAction());
 }
 
 void HauptMenue::Installiere(QMainWindow *fenster)
@@ -249,22 +319,26 @@ void HauptMenue::Installiere(QMainWindow *fenster)
     fenster->setMenuBar(ErstelleMenuBar(fenster));
 }
 
-QMenu *HauptMenue::ErstelleMenue(const QString &name, QWidget *parent)
+MenueLeiste *HauptMenue::LeisteVon(QWidget *w)
 {
-    QAction *titel = m_items.value(name);
-    auto *menue = new QMenu(titel ? titel->text() : QString(), parent);
-    menue->setObjectName(name);
-    menue->menuAction()->setObjectName(name);
-    Fuelle(menue, name);
-    return menue;
+    if (!w)
+        return nullptr;
+    return w->window()->findChild<MenueLeiste *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-QAction *HauptMenue::KontextItem(const QString &name)
+MenueLeiste *HauptMenue::LeisteFuer(QWidget *w)
 {
-    if (!IstMenue(name))
-        return Item(name);
-    QPointer<QMenu> &menue = m_kontextMenues[name];
-    if (!menue)
-        menue = ErstelleMenue(name);
-    return menue->menuAction();
+    if (!w)
+        w = QApplication::activeWindow();
+    for (QWidget *f = w ? w->window() : nullptr; f; f = f->parentWidget() ? f->parentWidget()->window() : nullptr) {
+        if (MenueLeiste *leiste = LeisteVon(f))
+            return leiste;
+    }
+    return nullptr;
+}
+
+QAction *HauptMenue::Item(QWidget *fenster, ::Befehl befehl)
+{
+    MenueLeiste *leiste = LeisteVon(fenster);
+    return leiste ? leiste->Item(befehl) : nullptr;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "util/Befehle.h"
+
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
+#include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -10,17 +13,43 @@
 class QAction;
 class QMainWindow;
 class QMenu;
-class QMenuBar;
 class QWidget;
 
-// The program's one menu bar: every menu, item and separator as a named
-// action (objectName = the item's name), created once. Each top-level window
-// builds its own QMenuBar from these shared actions (ErstelleMenuBar or
-// Installiere), so an item's text, shortcut and enabled state are the same in
-// every window and a shortcut works in whichever window is active.
-//
-// Choosing an item runs Menue::Ausfuehren with its name, once the event that
-// chose it has been handled (Ereignisse::Spaeter).
+// The menu bar of one window: an item of its own for every entry of the
+// menu definition (objectName = the item's name). What the window's
+// enabling sets shows in this bar only, and a command chosen here runs for
+// the window the bar belongs to (Menue::Ausfuehren with that window), once
+// the event that chose it has been handled (Ereignisse::Spaeter). A
+// shortcut reaches the bar of the active window only.
+class MenueLeiste : public QMenuBar
+{
+    Q_OBJECT
+public:
+    // The item of that name anywhere in the bar (menu titles, submenus and
+    // separators included); nullptr when the bar holds none.
+    QAction *Item(const QString &name) const;
+    QAction *Item(Befehl befehl) const;
+    void Aktiviere(Befehl befehl, bool an = true);
+
+    // The window the bar belongs to; nullptr for a bar without one.
+    QWidget *Fenster() const;
+
+    // The item a context menu in this window repeats: the bar's own item,
+    // or for a submenu ("Import", "Export") the item of one menu holding the
+    // bar's items of that submenu.
+    QAction *KontextItem(const QString &name);
+
+private:
+    friend class HauptMenue;
+    explicit MenueLeiste(QWidget *parent);
+
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QPointer<QMenu>> m_kontextMenues;
+};
+
+// The menu definition: every menu, item and separator by name, text,
+// shortcut and kind, in bar order. Each top-level window gets a menu bar of
+// its own built from it (ErstelleMenuBar or Installiere).
 class HauptMenue : public QObject
 {
     Q_OBJECT
@@ -28,59 +57,37 @@ public:
     // The one instance; created on the first call.
     static HauptMenue &Get();
 
-    // The item of that name anywhere in the bar (menu titles, submenus and
-    // separators included); nullptr when the bar holds none.
-    static QAction *Item(const QString &name);
-
     // Item names in bar order (menu titles before their items).
     QStringList Namen() const;
-    // The names of the plain items, submenus, separators and titles excluded.
-    QStringList Befehle() const;
+    // The commands, in bar order.
+    QList<Befehl> Befehle() const;
     bool IstMenue(const QString &name) const;
     // The framework flag that lets the item be enabled by the levels that
     // bind it (off for the titles File, Edit, Help and the last separator).
     static bool AutoEnable(const QAction *item);
 
-    // A new menu bar built from the shared items.
-    QMenuBar *ErstelleMenuBar(QWidget *parent = nullptr);
+    // A new menu bar built from the definition; its commands run for
+    // parent's window.
+    MenueLeiste *ErstelleMenuBar(QWidget *parent = nullptr);
     // Gives the window a menu bar of its own.
     void Installiere(QMainWindow *fenster);
-    // A new menu holding the items of the named menu or submenu (for
-    // context menus that repeat "Import" or "Export").
-    QMenu *ErstelleMenue(const QString &name, QWidget *parent = nullptr);
-    // The item a context menu repeats: the shared item, or for a submenu
-    // ("Import", "Export") the item of one shared menu holding its items.
-    QAction *KontextItem(const QString &name);
+
+    // The bar of the window (the window of w); nullptr when it has none.
+    static MenueLeiste *LeisteVon(QWidget *w);
+    // The bar whose items a context menu shown at w repeats: the bar of w's
+    // window, else of the window that one stands over (a dialog's parent);
+    // without w, the active window's.
+    static MenueLeiste *LeisteFuer(QWidget *w);
+    // The item of that command in the window's bar; nullptr when the
+    // window has no bar.
+    static QAction *Item(QWidget *fenster, Befehl befehl);
 
     // "Cmd+X" as written in the menu definition, as a key sequence:
     // Command is Ctrl here.
     static QKeySequence Kurzbefehl(const QString &text);
 
-    // Typed accessors of the items other parts look up.
-    static QAction *AblageSchliessen() { return Item(QStringLiteral("AblageSchliessen")); }
-    static QAction *AblagePapierformat() { return Item(QStringLiteral("AblagePapierformat")); }
-    static QAction *AblageDrucken() { return Item(QStringLiteral("AblageDrucken")); }
-    static QAction *ExportierenDatei() { return Item(QStringLiteral("ExportierenDatei")); }
-    static QAction *ExportierenPDF() { return Item(QStringLiteral("ExportierenPDF")); }
-    static QAction *AblageExportieren() { return Item(QStringLiteral("AblageExportieren")); }
-    static QAction *AblageImportieren() { return Item(QStringLiteral("AblageImportieren")); }
-    static QAction *AblageBeenden() { return Item(QStringLiteral("AblageBeenden")); }
-    static QAction *EditCut() { return Item(QStringLiteral("EditCut")); }
-    static QAction *EditCopy() { return Item(QStringLiteral("EditCopy")); }
-    static QAction *EditPaste() { return Item(QStringLiteral("EditPaste")); }
-    static QAction *BearbeitenFinden() { return Item(QStringLiteral("BearbeitenFinden")); }
-    static QAction *BearbeitenErneutfinden() { return Item(QStringLiteral("BearbeitenErneutfinden")); }
-    static QAction *BalkenErstellt() { return Item(QStringLiteral("BalkenErstellt")); }
-    static QAction *BalkenImplementiert() { return Item(QStringLiteral("BalkenImplementiert")); }
-    static QAction *BalkenDokumentiert() { return Item(QStringLiteral("BalkenDokumentiert")); }
-    static QAction *BalkenGetestet() { return Item(QStringLiteral("BalkenGetestet")); }
-    static QAction *HelpMenueMacVosketHilfe() { return Item(QStringLiteral("HelpMenueMacVosketHilfe")); }
-    static QAction *QuarnholtWeb() { return Item(QStringLiteral("QuarnholtWeb")); }
-    static QAction *QuarnholtMail() { return Item(QStringLiteral("QuarnholtMail")); }
-    static QAction *MacWelmoWeb() { return Item(QStringLiteral("MacWelmoWeb")); }
-    static QAction *AppleAbout() { return Item(QStringLiteral("AppleAbout")); }
-
 private:
+    friend class MenueLeiste;
     HauptMenue();
 
     enum class Art { Menue, Befehl, Trenner, Beenden, Voreinstellungen, Programm };
@@ -89,20 +96,23 @@ private:
         QString name;
         QString eltern; // empty for a menu title
         Art art;
-        QAction *aktion;
+        QString text;
+        QList<QKeySequence> kurzbefehle;
+        bool autoEnable;
+        bool istBefehl;
+        ::Befehl befehl;
     };
 
     void Ablage();
     void Bearbeiten();
     void Graphik();
     void Hilfe();
-    void Neu(const QString &eltern, const QString &name, const QString &text,
-             const QString &kurzbefehl = QString(), Art art = Art::Befehl, bool autoEnable = true);
-    void Untermenue(const QString &eltern, const QString &name, const QString &text);
-    void Trenner(const QString &eltern, const QString &name, Art art = Art::Trenner, bool autoEnable = true);
-    void Fuelle(QMenu *menue, const QString &name);
+    void Neu(const QString &eltern, ::Befehl befehl, const QString &text, const QString &kurzbefehl = QString(),
+             Art art = Art::Befehl);
+    void Menue(const QString &eltern, const QString &name, const QString &text, bool autoEnable = true);
+    void Trenner(const QString &eltern, const QString &name, bool autoEnable = true);
+    void Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) const;
+    static void Benenne(MenueLeiste *leiste, QMenu *menue, const Eintrag &e);
 
     QList<Eintrag> m_eintraege;
-    QHash<QString, QAction *> m_items;
-    QHash<QString, QPointer<QMenu>> m_kontextMenues;
 };

@@ -265,14 +265,14 @@ HilfeFenster *HilfeFenster::Offen()
     return g_offen;
 }
 
-QStringList HilfeFenster::MenueNamen() const
+QList<Befehl> HilfeFenster::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen")};
+    return {Befehl::AblageSchliessen};
 }
 
-bool HilfeFenster::MenueAktion(const QString &name)
+bool HilfeFenster::MenueAktion(Befehl befehl)
 {
-    if (name != QLatin1String("AblageSchliessen"))
+    if (befehl != Befehl::AblageSchliessen)
         return false;
     close();
     return true;

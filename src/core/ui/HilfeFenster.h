@@ -38,8 +38,8 @@ public:
 
     QTextBrowser *Seite() const { return m_seite; }
 
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

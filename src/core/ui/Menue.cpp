@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -23,17 +22,13 @@ namespace {
 MenueZiel *g_anwendung = nullptr;
 bool g_aktualisierungAngefordert = false;
 
-const QStringList &TextBefehle()
+// The window's focused text field (the one that has the focus while the
+// window is active), nullptr when its focus is elsewhere.
+QWidget *TextFeld(QWidget *fenster)
 {
-    static const QStringList namen = {QStringLiteral("EditCut"), QStringLiteral("EditCopy"),
-                                      QStringLiteral("EditPaste"), QStringLiteral("BearbeitenAlles")};
-    return namen;
-}
-
-// The focused text field, nullptr when the focus is elsewhere.
-QWidget *TextFeld()
-{
-    QWidget *w = QApplication::focusWidget();
+    if (!fenster)
+        return nullptr;
+    QWidget *w = fenster->window()->focusWidget();
     if (qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
         return w;
     return nullptr;
@@ -45,14 +40,8 @@ bool ZwischenablageHatText()
     return daten && daten->hasText();
 }
 
-void Aktiviere(const QString &name, bool an = true)
-{
-    if (QAction *a = HauptMenue::Item(name))
-        a->setEnabled(an);
-}
-
-// The enabling of a focused text field: what the field can do right now.
-void TextFeldAktivieren(QWidget *feld)
+// Whether the text field can carry out the text command right now.
+bool TextFeldKann(QWidget *feld, Befehl befehl)
 {
     bool auswahl = false;
     bool schreibbar = false;
@@ -70,32 +59,42 @@ void TextFeldAktivieren(QWidget *feld)
         schreibbar = !text->isReadOnly();
         leer = text->document()->isEmpty();
     }
-    Aktiviere(QStringLiteral("EditCut"), auswahl && schreibbar);
-    Aktiviere(QStringLiteral("EditCopy"), auswahl);
-    Aktiviere(QStringLiteral("EditPaste"), schreibbar && ZwischenablageHatText());
-    Aktiviere(QStringLiteral("BearbeitenAlles"), !leer);
+    switch (befehl) {
+    case Befehl::EditCut:
+        return auswahl && schreibbar;
+    case Befehl::EditCopy:
+        return auswahl;
+    case Befehl::EditPaste:
+        return schreibbar && ZwischenablageHatText();
+    case Befehl::BearbeitenAlles:
+        return !leer;
+    default:
+        return false;
+    }
 }
 
-bool TextFeldAusfuehren(QWidget *feld, const QString &name)
+bool TextFeldAusfuehren(QWidget *feld, Befehl befehl)
 {
-    QAction *a = HauptMenue::Item(name);
-    if (!a || !a->isEnabled())
+    if (!TextFeldKann(feld, befehl))
         return false;
     const char *methode = nullptr;
-    if (name == QLatin1String("EditCut"))
+    switch (befehl) {
+    case Befehl::EditCut:
         methode = "cut";
-    else if (name == QLatin1String("EditCopy"))
+        break;
+    case Befehl::EditCopy:
         methode = "copy";
-    else if (name == QLatin1String("EditPaste"))
+        break;
+    case Befehl::EditPaste:
         methode = "paste";
-    else if (name == QLatin1String("BearbeitenAlles"))
+        break;
+    case Befehl::BearbeitenAlles:
         methode = "selectAll";
-    return methode && QMetaObject::invokeMethod(feld, methode);
-}
-
-MenueZiel *AktivesZiel()
-{
-    return ZielVon(QApplication::activeWindow());
+        break;
+    default:
+        return false;
+    }
+    return QMetaObject::invokeMethod(feld, methode);
 }
 
 } // namespace
@@ -134,26 +133,39 @@ int OffeneFenster()
     return n;
 }
 
-void Aktualisiere()
+void Aktualisiere(QWidget *fenster)
 {
-    HauptMenue &bar = HauptMenue::Get();
-    for (const QString &name : bar.Befehle()) {
-        QAction *a = HauptMenue::Item(name);
+    MenueLeiste *leiste = HauptMenue::LeisteVon(fenster);
+    if (!leiste)
+        return;
+    for (Befehl befehl : Befehle::Alle()) {
+        QAction *a = leiste->Item(befehl);
         if (HauptMenue::AutoEnable(a))
             a->setEnabled(false);
     }
-    if (QWidget *feld = TextFeld())
-        TextFeldAktivieren(feld);
-    if (MenueZiel *ziel = AktivesZiel()) {
-        for (const QString &name : ziel->MenueNamen())
-            Aktiviere(name);
-        ziel->MenueAktivieren();
+    if (QWidget *feld = TextFeld(fenster)) {
+        for (Befehl befehl : Befehle::Alle()) {
+            if (Befehle::IstTextBefehl(befehl))
+                leiste->Aktiviere(befehl, TextFeldKann(feld, befehl));
+        }
+    }
+    if (MenueZiel *ziel = ZielVon(fenster)) {
+        for (Befehl befehl : ziel->MenueNamen())
+            leiste->Aktiviere(befehl);
+        ziel->MenueAktivieren(*leiste);
     }
     if (g_anwendung) {
-        for (const QString &name : g_anwendung->MenueNamen())
-            Aktiviere(name);
-        g_anwendung->MenueAktivieren();
+        for (Befehl befehl : g_anwendung->MenueNamen())
+            leiste->Aktiviere(befehl);
+        g_anwendung->MenueAktivieren(*leiste);
     }
+}
+
+void Aktualisiere()
+{
+    const auto fenster = QApplication::topLevelWidgets();
+    for (QWidget *w : fenster)
+        Aktualisiere(w);
 }
 
 void AktualisiereSpaeter()
@@ -167,29 +179,36 @@ void AktualisiereSpaeter()
     });
 }
 
-bool Ausfuehren(const QString &name)
+bool Ausfuehren(Befehl befehl, QWidget *fenster)
 {
-    if (TextBefehle().contains(name)) {
-        if (QWidget *feld = TextFeld()) {
-            if (TextFeldAusfuehren(feld, name))
+    if (fenster) {
+        if (Befehle::IstTextBefehl(befehl)) {
+            if (QWidget *feld = TextFeld(fenster)) {
+                if (TextFeldAusfuehren(feld, befehl))
+                    return true;
+            }
+        }
+        if (MenueZiel *ziel = ZielVon(fenster)) {
+            if (ziel->MenueNamen().contains(befehl) && ziel->MenueAktion(befehl))
                 return true;
         }
     }
-    if (MenueZiel *ziel = AktivesZiel()) {
-        if (ziel->MenueNamen().contains(name) && ziel->MenueAktion(name))
-            return true;
-    }
-    if (g_anwendung && g_anwendung->MenueNamen().contains(name))
-        return g_anwendung->MenueAktion(name);
+    if (g_anwendung && g_anwendung->MenueNamen().contains(befehl))
+        return g_anwendung->MenueAktion(befehl);
     return false;
 }
 
-void AdjustMenu()
+bool Ausfuehren(Befehl befehl)
+{
+    return Ausfuehren(befehl, QApplication::activeWindow());
+}
+
+void AdjustMenu(MenueLeiste &leiste)
 {
     SetGlobalItems();
     if (OffeneFenster() < 2) {
-        DisableTextEdit();
-        Aktiviere(QStringLiteral("AblageSchliessen"), false);
+        DisableTextEdit(leiste);
+        leiste.Aktiviere(Befehl::AblageSchliessen, false);
     }
     // A wait cursor left standing ends here; the progress window's own
     // animation is no such cursor.
@@ -197,14 +216,14 @@ void AdjustMenu()
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
     }
-    Aktiviere(QStringLiteral("HelpMenueMacVosketHilfe"), GlobaleDaten::HelpAvailable);
+    leiste.Aktiviere(Befehl::HelpMenueMacVosketHilfe, GlobaleDaten::HelpAvailable);
 }
 
-void DisableTextEdit()
+void DisableTextEdit(MenueLeiste &leiste)
 {
-    Aktiviere(QStringLiteral("EditCut"), false);
-    Aktiviere(QStringLiteral("EditCopy"), false);
-    Aktiviere(QStringLiteral("EditPaste"), false);
+    leiste.Aktiviere(Befehl::EditCut, false);
+    leiste.Aktiviere(Befehl::EditCopy, false);
+    leiste.Aktiviere(Befehl::EditPaste, false);
 }
 
 void SetGlobalItems()

@@ -3,7 +3,7 @@
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
-#include "core/FileTypes.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerVerbindung.h"
 #include "util/ProgrammEnde.h"
@@ -118,7 +118,7 @@ void WaehleDB::Neu_Action()
     m_beendenGewaehlt = false;
     if (m_typ->currentIndex() == 0) {
         if (DBAnlegen::MitDialog()) {
-            GlobaleDaten::DatenbankTyp = 3;
+            GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
             accept();
         }
         return;
@@ -146,18 +146,15 @@ bool WaehleDB::ServerNeu()
     }
     if (vorher)
         vorher->close();
-    GlobaleDaten::DatenbankTyp = 4;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
     return true;
 }
 
 void WaehleDB::Auswaehlen_Action()
 {
     m_beendenGewaehlt = false;
-    if (GlobaleDaten::Datenbank) {
-        GlobaleDaten::Datenbank->commit();
-        GlobaleDaten::Datenbank->close();
-        GlobaleDaten::Datenbank.reset();
-    }
+    // The database set before goes first, whatever is chosen then.
+    DatenbankWahl::Schliesse();
     const bool ok = m_typ->currentIndex() == 0 ? LokalOeffnen() : ServerOeffnen();
     // The chosen file ended the program (write protected, newer version):
     // the window closes as after Quit.
@@ -172,27 +169,7 @@ void WaehleDB::Auswaehlen_Action()
 
 bool WaehleDB::LokalOeffnen()
 {
-    QString datei = Prompts::get().openFile(
-        QString(), QString::fromLatin1(FileTypes::pDatenbank) + QLatin1Char(';')
-                       + QString::fromLatin1(FileTypes::pDatenbankVersion1));
-    if (datei.isEmpty())
-        return false;
-    std::unique_ptr<Database> db;
-    const DBAktualisieren::Pruefung pruefung = DBAktualisieren::PruefeDatei(datei);
-    if (pruefung == DBAktualisieren::Pruefung::Bereit)
-        db = Database::openLocal(datei);
-    if (ProgrammEnde::Angefordert())
-        return false;
-    if (!db) {
-        Prompts::get().message(pruefung == DBAktualisieren::Pruefung::InBenutzung
-                                   ? DBAktualisieren::InBenutzungText()
-                                   : QStringLiteral("You selected no valid database."));
-        return false;
-    }
-    GlobaleDaten::DatenbankPfad = QFileInfo(datei).absoluteFilePath();
-    GlobaleDaten::Datenbank = std::move(db);
-    GlobaleDaten::DatenbankTyp = 3;
-    return true;
+    return DatenbankWahl::OeffneLokal({}) == DatenbankWahl::Ausgang::Geoeffnet;
 }
 
 bool WaehleDB::ServerOeffnen()
@@ -207,6 +184,6 @@ bool WaehleDB::ServerOeffnen()
     if (!ServerVerbindung::Aktualisiere(*db))
         return false;
     GlobaleDaten::Datenbank = std::move(db);
-    GlobaleDaten::DatenbankTyp = 4;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
     return true;
 }

@@ -368,28 +368,28 @@ void ProjektBearbeiten::ZeigeErstellt()
 
 // --- window events -----------------------------------------------------------------
 
-QStringList ProjektBearbeiten::MenueNamen() const
+QList<Befehl> ProjektBearbeiten::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen"), QStringLiteral("EditCopy")};
+    return {Befehl::AblageSchliessen, Befehl::EditCopy};
 }
 
-bool ProjektBearbeiten::MenueAktion(const QString &name)
+bool ProjektBearbeiten::MenueAktion(Befehl befehl)
 {
-    if (name == QLatin1String("AblageSchliessen")) {
+    if (befehl == Befehl::AblageSchliessen) {
         close();
         return true;
     }
     // Copy in the documents list copies its selected rows.
-    if (name == QLatin1String("EditCopy") && QApplication::focusWidget() == m_dokumente->HauptListe())
+    if (befehl == Befehl::EditCopy && focusWidget() == m_dokumente->HauptListe())
         return m_dokumente->HauptListe()->EditCopy();
     return false;
 }
 
-void ProjektBearbeiten::MenueAktivieren()
+void ProjektBearbeiten::MenueAktivieren(MenueLeiste &leiste)
 {
     // Copy is for a selection: the documents list's rows, or a text
     // field's selected text; nothing elsewhere.
-    QWidget *fokus = QApplication::focusWidget();
+    QWidget *fokus = focusWidget();
     bool kopieren = false;
     if (fokus == m_dokumente->HauptListe())
         kopieren = m_dokumente->HauptListe()->SelCount() > 0;
@@ -397,8 +397,7 @@ void ProjektBearbeiten::MenueAktivieren()
         kopieren = zeile->hasSelectedText();
     else if (auto *text = qobject_cast<QPlainTextEdit *>(fokus))
         kopieren = text->textCursor().hasSelection();
-    if (QAction *a = HauptMenue::EditCopy())
-        a->setEnabled(kopieren);
+    leiste.Aktiviere(Befehl::EditCopy, kopieren);
 }
 
 void ProjektBearbeiten::closeEvent(QCloseEvent *event)

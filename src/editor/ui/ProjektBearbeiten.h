@@ -85,9 +85,9 @@ public:
     DokuControl *Dokumente() const { return m_dokumente; }
     KategorieKaskade *Kaskade() const { return m_kaskade; }
 
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
-    void MenueAktivieren() override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
+    void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

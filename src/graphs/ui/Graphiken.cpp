@@ -20,10 +20,6 @@
 
 namespace {
 
-const char *const kDrucken = "AblageDrucken";
-const char *const kBild = "ExportierenDatei";
-const char *const kPDF = "ExportierenPDF";
-
 using GraphRechnung::Ganz;
 
 // The printer draws at most one unit per point.
@@ -43,28 +39,33 @@ Graphiken::Graphiken(QWidget *parent) : QMainWindow(parent)
 {
 }
 
-QStringList Graphiken::MenueNamen() const
+QList<Befehl> Graphiken::MenueNamen() const
 {
-    return {QLatin1String(kDrucken), QLatin1String(kBild), QLatin1String(kPDF)};
+    return {Befehl::AblageDrucken, Befehl::ExportierenDatei, Befehl::ExportierenPDF};
 }
 
-bool Graphiken::MenueAktion(const QString &name)
+bool Graphiken::MenueAktion(Befehl befehl)
 {
-    if (name == QLatin1String(kDrucken))
+    switch (befehl) {
+    case Befehl::AblageDrucken:
         Drucken(JaehrlichAnzeigen());
-    else if (name == QLatin1String(kBild))
+        break;
+    case Befehl::ExportierenDatei:
         ExportiereBild(JaehrlichAnzeigen());
-    else if (name == QLatin1String(kPDF))
+        break;
+    case Befehl::ExportierenPDF:
         DruckePDF(JaehrlichAnzeigen());
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
-void Graphiken::MenueAktivieren()
+void Graphiken::MenueAktivieren(MenueLeiste &leiste)
 {
-    for (const QString &name : Graphiken::MenueNamen()) {
-        if (QAction *item = HauptMenue::Item(name))
-            item->setEnabled(true);
-    }
+    for (Befehl befehl : Graphiken::MenueNamen())
+        leiste.Aktiviere(befehl);
 }
 
 void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOffset, int yOffset, double skalier)

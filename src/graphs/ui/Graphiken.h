@@ -20,9 +20,9 @@ public:
     // The chart's width at scale 1 as the window's last drawing kept it.
     int GraphikBreite() const { return m_graphikBreite; }
 
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
-    void MenueAktivieren() override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
+    void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:
     explicit Graphiken(QWidget *parent = nullptr);

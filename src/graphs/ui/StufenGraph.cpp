@@ -437,16 +437,16 @@ void StufenGraph::keyPressEvent(QKeyEvent *event)
         Graphiken::keyPressEvent(event);
 }
 
-QStringList StufenGraph::MenueNamen() const
+QList<Befehl> StufenGraph::MenueNamen() const
 {
-    return Graphiken::MenueNamen() << QStringLiteral("AblageSchliessen");
+    return Graphiken::MenueNamen() << Befehl::AblageSchliessen;
 }
 
-bool StufenGraph::MenueAktion(const QString &name)
+bool StufenGraph::MenueAktion(Befehl befehl)
 {
-    if (name == QLatin1String("AblageSchliessen")) {
+    if (befehl == Befehl::AblageSchliessen) {
         close();
         return false;
     }
-    return Graphiken::MenueAktion(name);
+    return Graphiken::MenueAktion(befehl);
 }

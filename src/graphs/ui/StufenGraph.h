@@ -61,8 +61,8 @@ public:
     // The five category pop-ups.
     KategorieKaskade *Kaskade() const { return m_kaskade; }
 
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
 
 protected:
     explicit StufenGraph(GraphStufe stufe);

@@ -373,24 +373,23 @@ void Import::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-QStringList Import::MenueNamen() const
+QList<Befehl> Import::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen"), QStringLiteral("EditCopy")};
+    return {Befehl::AblageSchliessen, Befehl::EditCopy};
 }
 
-bool Import::MenueAktion(const QString &name)
+bool Import::MenueAktion(Befehl befehl)
 {
-    if (name == QLatin1String("AblageSchliessen")) {
+    if (befehl == Befehl::AblageSchliessen) {
         close();
         return true;
     }
-    if (name == QLatin1String("EditCopy") && QApplication::focusWidget() == m_liste)
+    if (befehl == Befehl::EditCopy && focusWidget() == m_liste)
         return m_liste->EditCopy();
     return false;
 }
 
-void Import::MenueAktivieren()
+void Import::MenueAktivieren(MenueLeiste &leiste)
 {
-    if (QAction *a = HauptMenue::EditCopy())
-        a->setEnabled(QApplication::focusWidget() == m_liste && m_liste->SelCount() > 0);
+    leiste.Aktiviere(Befehl::EditCopy, focusWidget() == m_liste && m_liste->SelCount() > 0);
 }

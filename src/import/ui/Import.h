@@ -39,9 +39,9 @@ public:
     QString Tabelle() const { return m_tabelle; }
     int FeldAnzahl() const { return m_feldAnzahl; }
 
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
-    void MenueAktivieren() override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
+    void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:
     Import(const QString &fensterKey, const QString &titel, const QSize &groesse);

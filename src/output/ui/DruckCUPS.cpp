@@ -131,6 +131,7 @@ DruckCUPS::DruckCUPS(QWidget *parent) : QDialog(parent)
 void DruckCUPS::Event_Open()
 {
     DialogHilfsroutinen::DialogPrepare(this, m_ok, m_abbrechen);
+    DialogHilfsroutinen::FokusInsErsteFeld(this);
     FensterRoutinen::GetFensterWert(wertKey, 1, m_papierformat, 0);
     FensterRoutinen::GetFensterWert(wertKey, 2, m_druckAufloesung, 0);
     SetDetail();

@@ -82,6 +82,7 @@ DruckPDF::DruckPDF(QWidget *parent) : QDialog(parent)
 void DruckPDF::Event_Open()
 {
     DialogHilfsroutinen::DialogPrepare(this, m_ok, m_abbrechen);
+    DialogHilfsroutinen::FokusInsErsteFeld(this);
     FensterRoutinen::GetFensterWert(wertKey, 1, m_papierformat, 1);
     FensterRoutinen::GetFensterWert(wertKey, 2, m_ausrichtung, 0);
     FensterRoutinen::GetFensterWert(wertKey, 3, m_schriftArt, 1);

@@ -3,6 +3,7 @@
 #include "ErneutFinden.h"
 #include "projectlist/FindeSuche.h"
 #include "util/ui/CMRoutinen.h"
+#include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/dclistbox.h"
 
@@ -58,6 +59,9 @@ Finden::Finden(QWidget *parent) : QDialog(parent)
     connect(m_spalte, qOverload<int>(&QComboBox::currentIndexChanged), this, &Finden::DimOK);
     connect(m_vergleich, qOverload<int>(&QComboBox::currentIndexChanged), this, &Finden::DimOK);
     connect(m_text, &QLineEdit::textChanged, this, &Finden::DimOK);
+    // Typing goes into the search text at once.
+    DialogHilfsroutinen::FokusInsErsteFeld(this);
+
     connect(m_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         Suche();

@@ -49,9 +49,9 @@ public:
     // The find-again parameters of the last find ("" when none is pending).
     QString FindeInfo() const { return m_findeInfo; }
 
-    QStringList MenueNamen() const override;
-    bool MenueAktion(const QString &name) override;
-    void MenueAktivieren() override;
+    QList<Befehl> MenueNamen() const override;
+    bool MenueAktion(Befehl befehl) override;
+    void MenueAktivieren(MenueLeiste &leiste) override;
 
     // The list's context menu: given the enabled states of Insert, Change,
     // Delete and Copy, returns the chosen entry's tag (0: none). The

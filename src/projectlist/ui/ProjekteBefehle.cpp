@@ -270,82 +270,93 @@ void Projekte::keyPressEvent(QKeyEvent *event)
 
 // --- menu commands -------------------------------------------------------------
 
-QStringList Projekte::MenueNamen() const
+QList<Befehl> Projekte::MenueNamen() const
 {
-    return {QStringLiteral("AblageSchliessen"),     QStringLiteral("AblageDrucken"),
-            QStringLiteral("ExportierenDatei"),     QStringLiteral("EditLoeschen"),
-            QStringLiteral("ImportierenDatei"),     QStringLiteral("BearbeitenFinden"),
-            QStringLiteral("BearbeitenErneutfinden"), QStringLiteral("ExportierenExcel"),
-            QStringLiteral("ExportierenClipboard"), QStringLiteral("ImportierenExcel"),
-            QStringLiteral("ImportierenClipboard"), QStringLiteral("ExportierenXML"),
-            QStringLiteral("ImportierenXML"),       QStringLiteral("ExportierenHTML"),
-            QStringLiteral("ExportierenPDF"),       QStringLiteral("BearbeitenAlles"),
-            QStringLiteral("EditCopy")};
+    using B = Befehl;
+    return {B::AblageSchliessen,     B::AblageDrucken,        B::ExportierenDatei,  B::EditLoeschen,
+            B::ImportierenDatei,     B::BearbeitenFinden,     B::BearbeitenErneutfinden, B::ExportierenExcel,
+            B::ExportierenClipboard, B::ImportierenExcel,     B::ImportierenClipboard, B::ExportierenXML,
+            B::ImportierenXML,       B::ExportierenHTML,      B::ExportierenPDF,    B::BearbeitenAlles,
+            B::EditCopy};
 }
 
-bool Projekte::MenueAktion(const QString &name)
+bool Projekte::MenueAktion(Befehl befehl)
 {
     const QString titel = QStringLiteral("Projects");
-    if (name == QLatin1String("AblageSchliessen"))
+    switch (befehl) {
+    case Befehl::AblageSchliessen:
         close();
-    else if (name == QLatin1String("AblageDrucken"))
+        break;
+    case Befehl::AblageDrucken:
         Drucken::DruckeListe(m_liste, false, titel);
-    else if (name == QLatin1String("ExportierenPDF"))
+        break;
+    case Befehl::ExportierenPDF:
         Drucken::ExportiereListePDF(m_liste, false, titel);
-    else if (name == QLatin1String("ExportierenDatei"))
+        break;
+    case Befehl::ExportierenDatei:
         Exportieren::ExportiereDatei(m_liste);
-    else if (name == QLatin1String("ExportierenExcel"))
+        break;
+    case Befehl::ExportierenExcel:
         Exportieren::ExportiereExcel(m_liste);
-    else if (name == QLatin1String("ExportierenClipboard"))
+        break;
+    case Befehl::ExportierenClipboard:
         Exportieren::ExportiereClipboard(m_liste);
-    else if (name == QLatin1String("ExportierenXML"))
+        break;
+    case Befehl::ExportierenXML:
         Exportieren::ExportiereXML(m_liste);
-    else if (name == QLatin1String("ExportierenHTML"))
+        break;
+    case Befehl::ExportierenHTML:
         Exportieren::ExportiereHTML(m_liste);
-    else if (name == QLatin1String("ImportierenDatei"))
+        break;
+    case Befehl::ImportierenDatei:
         ImportDatei = Import::Oeffne(new ImportDialogDatei, m_liste);
-    else if (name == QLatin1String("ImportierenExcel"))
+        break;
+    case Befehl::ImportierenExcel:
         ImportExcel = Import::Oeffne(new ImportDialogExcel, m_liste);
-    else if (name == QLatin1String("ImportierenClipboard"))
+        break;
+    case Befehl::ImportierenClipboard:
         ImportClipboard = Import::Oeffne(new ImportDialogClipboard, m_liste);
-    else if (name == QLatin1String("ImportierenXML"))
+        break;
+    case Befehl::ImportierenXML:
         ImportXML = Import::Oeffne(new ImportDialogXML, m_liste);
-    else if (name == QLatin1String("EditLoeschen"))
+        break;
+    case Befehl::EditLoeschen:
         Loesche();
-    else if (name == QLatin1String("BearbeitenFinden"))
+        break;
+    case Befehl::BearbeitenFinden:
         Finde();
-    else if (name == QLatin1String("BearbeitenErneutfinden"))
+        break;
+    case Befehl::BearbeitenErneutfinden:
         FindeErneut();
-    else if (name == QLatin1String("BearbeitenAlles"))
+        break;
+    case Befehl::BearbeitenAlles:
         m_liste->selectAll();
-    else if (name == QLatin1String("EditCopy"))
+        break;
+    case Befehl::EditCopy:
         return ListeHatFokus() && m_liste->EditCopy();
-    else
+    default:
         return false;
+    }
     return true;
 }
 
-// Copy belongs to the list while it has the focus.
+// Copy belongs to the list while it has the window's focus.
 bool Projekte::ListeHatFokus() const
 {
-    return QApplication::focusWidget() == m_liste;
+    return focusWidget() == m_liste;
 }
 
-void Projekte::MenueAktivieren()
+void Projekte::MenueAktivieren(MenueLeiste &leiste)
 {
-    for (const char *name : {"AblageDrucken", "ExportierenClipboard", "ExportierenDatei", "ExportierenExcel",
-                             "ImportierenClipboard", "ImportierenDatei", "ImportierenExcel", "BearbeitenFinden"}) {
-        if (QAction *a = HauptMenue::Item(QLatin1String(name)))
-            a->setEnabled(true);
-    }
-    if (QAction *a = HauptMenue::Item(QStringLiteral("BearbeitenErneutfinden")))
-        a->setEnabled(!m_findeInfo.isEmpty());
-    if (QAction *a = HauptMenue::Item(QStringLiteral("EditLoeschen")))
-        a->setEnabled(m_loeschen->isEnabled());
+    for (Befehl befehl : {Befehl::AblageDrucken, Befehl::ExportierenClipboard, Befehl::ExportierenDatei,
+                          Befehl::ExportierenExcel, Befehl::ImportierenClipboard, Befehl::ImportierenDatei,
+                          Befehl::ImportierenExcel, Befehl::BearbeitenFinden})
+        leiste.Aktiviere(befehl);
+    leiste.Aktiviere(Befehl::BearbeitenErneutfinden, !m_findeInfo.isEmpty());
+    leiste.Aktiviere(Befehl::EditLoeschen, m_loeschen->isEnabled());
     // Copy copies the list's selected rows; elsewhere in the window there is
     // nothing for it to copy.
-    if (QAction *a = HauptMenue::EditCopy())
-        a->setEnabled(ListeHatFokus() && m_liste->SelCount() > 0);
+    leiste.Aktiviere(Befehl::EditCopy, ListeHatFokus() && m_liste->SelCount() > 0);
 }
 
 void Projekte::Finde()

@@ -64,11 +64,11 @@ void fuegeEin(QWidget *feld)
 
 // Shows the menu and returns the tag of the chosen entry of our own (0 for
 // none or for a menu bar item, which runs its own command).
-int zeige(const QList<CMEintrag> &eintraege, const QPoint &global)
+int zeige(const QList<CMEintrag> &eintraege, QWidget *ort, const QPoint &global)
 {
     QMenu menu;
     menu.setObjectName(QStringLiteral("Kontextmenue"));
-    FuelleMenue(&menu, eintraege);
+    FuelleMenue(&menu, eintraege, ort);
     QAction *gewaehlt = menu.exec(global);
     if (!gewaehlt || gewaehlt->parent() != &menu)
         return 0;
@@ -82,21 +82,14 @@ void SetzeAktionsQuelle(AktionsQuelle quelle)
     g_quelle = std::move(quelle);
 }
 
-QAction *MenueAktion(const QString &name)
+QAction *MenueAktion(const QString &name, QWidget *ort)
 {
     if (g_quelle)
-        return g_quelle(name);
-    if (QAction *a = sucheIn(QApplication::activeWindow(), name))
-        return a;
-    const QList<QWidget *> fenster = QApplication::topLevelWidgets();
-    for (QWidget *w : fenster) {
-        if (QAction *a = sucheIn(w, name))
-            return a;
-    }
-    return nullptr;
+        return g_quelle(ort, name);
+    return sucheIn(ort ? ort->window() : QApplication::activeWindow(), name);
 }
 
-void FuelleMenue(QMenu *menu, const QList<CMEintrag> &eintraege)
+void FuelleMenue(QMenu *menu, const QList<CMEintrag> &eintraege, QWidget *ort)
 {
     for (const CMEintrag &e : eintraege) {
         if (e.IstTrenner()) {
@@ -104,7 +97,7 @@ void FuelleMenue(QMenu *menu, const QList<CMEintrag> &eintraege)
             continue;
         }
         if (!e.name.isEmpty()) {
-            if (QAction *a = MenueAktion(e.name)) {
+            if (QAction *a = MenueAktion(e.name, ort)) {
                 menu->addAction(a);
                 continue;
             }
@@ -124,7 +117,7 @@ void CMEditField(QWidget *feld, bool standard, const QPoint &global)
 {
     if (!feld)
         return;
-    switch (zeige(EditEintraege(auswahlLaenge(feld), ClipboardTextAvailable(), standard), global)) {
+    switch (zeige(EditEintraege(auswahlLaenge(feld), ClipboardTextAvailable(), standard), feld, global)) {
     case TagAusschneiden:
         ClipboardAusschneiden(feld);
         break;
@@ -152,9 +145,9 @@ void InstalliereEditMenue(QWidget *feld, bool standard)
                      [feld, bezug, standard](const QPoint &p) { CMEditField(feld, standard, bezug->mapToGlobal(p)); });
 }
 
-int CMListe(bool einfuegen, bool aendern, bool loeschen, bool kopieren, const QPoint &global)
+int CMListe(bool einfuegen, bool aendern, bool loeschen, bool kopieren, QWidget *ort, const QPoint &global)
 {
-    return zeige(ListenEintraege(einfuegen, aendern, loeschen, kopieren), global);
+    return zeige(ListenEintraege(einfuegen, aendern, loeschen, kopieren), ort, global);
 }
 
 void ClipboardAusschneiden(QWidget *feld)

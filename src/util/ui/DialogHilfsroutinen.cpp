@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace DialogHilfsroutinen {
@@ -144,6 +146,46 @@ void AllesSelektieren(QLineEdit *feld)
         return;
     feld->setFocus();
     feld->selectAll();
+}
+
+namespace {
+
+// Gives the first edit field the focus when the window it watches shows.
+class FokusBeimZeigen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *ereignis) override
+    {
+        if (ereignis->type() == QEvent::Show && objekt == parent()) {
+            if (QWidget *feld = ErstesFeld(static_cast<QWidget *>(objekt)))
+                feld->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QWidget *ErstesFeld(QWidget *fenster)
+{
+    if (!fenster)
+        return nullptr;
+    for (QWidget *w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain()) {
+        const bool feld = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
+        if (feld && w->window() == fenster && w->isEnabled() && w->isVisibleTo(fenster)
+            && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+void FokusInsErsteFeld(QWidget *fenster)
+{
+    if (fenster)
+        fenster->installEventFilter(new FokusBeimZeigen(fenster));
 }
 
 QLabel *Beschriftung(QWidget *eltern, const QString &name, const QString &text, const QRect &platz)

@@ -57,6 +57,14 @@ void AddPunktzeile(dclistbox *liste);
 bool AendereDatum(const QKeyEvent *event, QLineEdit *feld);
 // Focus to the field, then select all its text.
 void AllesSelektieren(QLineEdit *feld);
+// The window's first edit field in focus order that can take the focus now
+// (enabled and shown); nullptr when it has none.
+QWidget *ErstesFeld(QWidget *fenster);
+// Each time the window is shown, its first edit field gets the focus:
+// pop-ups and buttons before it are passed over, as on the platform the
+// program comes from, where they take no keyboard focus. For the dialogs
+// whose description names no field of its own for the focus.
+void FokusInsErsteFeld(QWidget *fenster);
 
 // --- controls placed by name and geometry ---
 // A label with the object name, at the place given.

@@ -8,98 +8,14 @@
 #
 #   datenbankwechsel.sh <path of mac-vosket>
 #
-# Meant for an AddressSanitizer build as well: freed memory is filled, so
-# that a stale read inside the framework's uninstrumented libraries crashes
-# at once instead of reading old values. Exits 77 (skipped) when xvfb-run
-# or xdotool is missing.
+# Exits 77 (skipped) when xvfb-run or xdotool is missing (treiber.sh).
 set -uo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  prog=${1:?"usage: $0 <mac-vosket>"}
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed"
-      exit 77
-    fi
-  done
-  tmp=$(mktemp -d /tmp/mv-wechsel.XXXXXX)
-  trap 'rm -rf "$tmp"' EXIT
-  mkdir -p "$tmp/home/.config" "$tmp/run" "$tmp/db"
-  chmod 700 "$tmp/run"
-  export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
-  export QT_QPA_PLATFORM=xcb
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:max_free_fill_size=1048576:free_fill_byte=190"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$prog" "$tmp"
-  exit $?
-fi
+source "$(dirname "$0")/treiber.sh"
+treiber_start "$0" "$@"
 
-prog=$2
-tmp=$3
-log="$tmp/stderr.txt"
 erste="$tmp/db/Erste.rsd"
 zweite="$tmp/db/Zweite.rsd"
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  echo "--- stderr of the program ---"
-  cat "$log"
-  exit 1
-}
-
-# The id of the visible window whose title matches, waiting up to 30 s.
-window() {
-  local id
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits until no visible window's title matches.
-gone() {
-  for _ in $(seq 1 300); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# X Y WIDTH HEIGHT of a window.
-geometry() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
-click() {
-  xdotool mousemove --sync "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
-}
-
-# The geometry of the window under the mouse pointer.
-under_mouse() {
-  local X Y SCREEN WINDOW
-  eval "$(xdotool getmouselocation --shell)"
-  geometry "$WINDOW"
-}
-
-# Types a path into the file dialog whose title matches and accepts it.
-file_dialog() {
-  local id
-  id=$(window "$1") || fail "no file dialog \"$1\""
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  sleep 0.3
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 10 "$2"
-  sleep 0.2
-  xdotool key Return
-}
 
 # Opens File > Local database and clicks its item 1 (New...) or 2 (Open...).
 local_database() {
@@ -120,8 +36,7 @@ local_database() {
   click $((sx + 30)) $((sy + (2 * $1 - 1) * sh / 4))
 }
 
-"$prog" 2>"$log" &
-pid=$!
+starte
 
 # First start: the choose-database window, without the splash behind it.
 chooser=$(window '^Choose database$') || fail "no choose-database window"
@@ -178,17 +93,7 @@ sleep 0.5
 read -r fx fy fw fh <<<"$(under_mouse)"
 click $((fx + 30)) $((fy + fh - 14))
 
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not quit"
-fi
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
-grep -q "AddressSanitizer\|runtime error:\|shared QObject was deleted" "$log" && fail "memory error reported"
+beendet
 
 # The item is in the first database, when Python can tell.
 if command -v python3 >/dev/null 2>&1; then

@@ -1,6 +1,7 @@
 // Start, refresh, quit and error handling of the application object.
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/About.h"
@@ -14,6 +15,9 @@
 #include "graphs/ui/ImplementiertGraph.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDb.h"
+#include "support/TestFiles.h"
+#include "util/Debug.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 #include "util/Ereignisse.h"
@@ -95,6 +99,8 @@ private slots:
     void beendenImWaehleDB();
     void erzwungenesEndeSchreibtNichts();
     void beendenReihenfolge();
+    void commitScheitertBeimBeenden_data();
+    void commitScheitertBeimBeenden();
     void menueBeendenBehaeltFlags();
     void hauptfensterSchliessenBeendet();
     void fehlerBeendetMitCode_data();
@@ -310,11 +316,38 @@ void TestApp::beendenReihenfolge()
     QCOMPARE(App()->ExitCode(), 0);
 }
 
+void TestApp::commitScheitertBeimBeenden_data()
+{
+    QTest::addColumn<bool>("benutzer");
+    QTest::newRow("a creator name not committed yet") << true;
+    QTest::newRow("only the program's own rows") << false;
+}
+
+// A commit that fails at quit is logged like every database error; the user
+// is told when it loses a change of theirs, not for the window places and
+// the counter the quit itself writes.
+void TestApp::commitScheitertBeimBeenden()
+{
+    QFETCH(bool, benutzer);
+    QVERIFY(Starte());
+    QVERIFY(TestDb::ScheiterndeFestschreibung(*GlobaleDaten::Datenbank));
+    if (benutzer)
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+    App()->Beenden(0);
+    QVERIFY(App()->Beendet());
+    QCOMPARE(App()->ExitCode(), 0);
+    const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
+    QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
+    QCOMPARE(m_prompts->messages(), benutzer ? QStringList{DatenbankWahl::VerlorenText()} : QStringList());
+    QCOMPARE(m_prompts->unexpected(), QStringList());
+    QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("ErstellerText")), QString());
+}
+
 void TestApp::menueBeendenBehaeltFlags()
 {
     QVERIFY(Starte());
     ErstelltGraph::Instanz();
-    QVERIFY(Menue::Ausfuehren(QStringLiteral("AblageBeenden")) == false);
+    QVERIFY(Menue::Ausfuehren(Befehl::AblageBeenden) == false);
     // The quit follows once the handler has returned.
     QVERIFY(!App()->Beendet());
     QTRY_VERIFY(App()->Beendet());
@@ -479,13 +512,13 @@ void TestApp::dokumentOeffnen()
 void TestApp::graphZweimal()
 {
     QVERIFY(Starte());
-    QVERIFY(!Menue::Ausfuehren(QStringLiteral("BalkenDokumentiert")));
+    QVERIFY(!Menue::Ausfuehren(Befehl::BalkenDokumentiert));
     DokumentiertGraph *g = DokumentiertGraph::Vorhanden();
     QVERIFY(g && g->isVisible());
     QCOMPARE(g->windowTitle(), QStringLiteral("Documented"));
     // 825 x 415 under the menu bar.
     QCOMPARE(g->centralWidget()->size(), QSize(825, 415));
-    Menue::Ausfuehren(QStringLiteral("BalkenDokumentiert"));
+    Menue::Ausfuehren(Befehl::BalkenDokumentiert);
     QCOMPARE(DokumentiertGraph::Vorhanden(), g);
     QVERIFY(GlobaleDaten::VorEin->IstOffen(QStringLiteral("DokumentiertGraph")));
 }
@@ -496,12 +529,12 @@ void TestApp::papierformat()
     const QPageLayout quer(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(7, 8, 9, 10),
                            QPageLayout::Millimeter);
     m_prompts->answerPageSetup(quer);
-    Menue::Ausfuehren(QStringLiteral("AblagePapierformat"));
+    Menue::Ausfuehren(Befehl::AblagePapierformat);
     const QString gespeichert = GlobaleDaten::VorEin->GetPapierformat();
     QVERIFY(!gespeichert.isEmpty());
     // Cancelled: the stored setup stays.
     m_prompts->answerPageSetup(std::nullopt);
-    Menue::Ausfuehren(QStringLiteral("AblagePapierformat"));
+    Menue::Ausfuehren(Befehl::AblagePapierformat);
     QCOMPARE(GlobaleDaten::VorEin->GetPapierformat(), gespeichert);
     // The stored setup is what the dialog shows next time.
     QPageLayout gezeigt;
@@ -517,7 +550,7 @@ void TestApp::papierformat()
     m_prompts.reset();
     Merker merker;
     merker.ziel = &gezeigt;
-    Menue::Ausfuehren(QStringLiteral("AblagePapierformat"));
+    Menue::Ausfuehren(Befehl::AblagePapierformat);
     QCOMPARE(gezeigt.orientation(), QPageLayout::Landscape);
     QVERIFY(gezeigt.pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
 }
@@ -530,8 +563,8 @@ void TestApp::links()
         geoeffnet << u;
         return true;
     };
-    for (const char *name : {"QuarnholtWeb", "MacWelmoWeb", "QuarnholtMail", "QuarnholtForum"})
-        QVERIFY(!Menue::Ausfuehren(QString::fromLatin1(name)));
+    for (Befehl befehl : {Befehl::QuarnholtWeb, Befehl::MacWelmoWeb, Befehl::QuarnholtMail, Befehl::QuarnholtForum})
+        QVERIFY(!Menue::Ausfuehren(befehl));
     QCOMPARE(geoeffnet.size(), 4);
     QVERIFY(geoeffnet[0].toString().endsWith(QStringLiteral("/Seiten/Englisch/english.htm")));
     QVERIFY(geoeffnet[1].toString().endsWith(QStringLiteral("/Seiten/Englisch/Macintosh/MacVosket.htm")));
@@ -543,7 +576,7 @@ void TestApp::links()
     QSettings s(Paths::preferencesFile(QStringLiteral("Mac-Vosket (Links).ini")), QSettings::IniFormat);
     s.setValue(QStringLiteral("ForumServer"), QStringLiteral("https://forum.anders.example"));
     s.sync();
-    Menue::Ausfuehren(QStringLiteral("QuarnholtForum"));
+    Menue::Ausfuehren(Befehl::QuarnholtForum);
     QCOMPARE(geoeffnet.last().host(), QStringLiteral("forum.anders.example"));
     s.clear();
 }
@@ -559,8 +592,8 @@ void TestApp::hilfe()
     Anbindung::Dienste().ErstelleHilfeEngine = [&] { engine = true; };
     Anbindung::Dienste().HilfeStarten = [&](const QString &s) { seiten << s; };
     GlobaleDaten::HelpAvailable = true;
-    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
-    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe);
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe);
     // The engine is made once, under the progress window.
     QCOMPARE(anzeige.texte, QStringList{QStringLiteral("Initilize Help...")});
     QCOMPARE(seiten, (QStringList{QStringLiteral("001-Einleitung.html"), QStringLiteral("001-Einleitung.html")}));
@@ -575,7 +608,7 @@ void TestApp::hilfeFortschrittSchliesst()
     Anbindung::Dienste().ErstelleHilfeEngine = [] {};
     Anbindung::Dienste().HilfeStarten = [](const QString &) {};
     GlobaleDaten::HelpAvailable = true;
-    Menue::Ausfuehren(QStringLiteral("HelpMenueMacVosketHilfe"));
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!(w->objectName() == QLatin1String("Fortschritt") && w->isVisible()), "progress window still shown");
 }

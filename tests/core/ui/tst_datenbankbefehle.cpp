@@ -1,6 +1,7 @@
 // The File menu's commands that switch to another database.
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
@@ -10,6 +11,8 @@
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
+#include "support/TestFiles.h"
+#include "util/Debug.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 
@@ -73,6 +76,8 @@ private slots:
     void lokalOeffnenUngueltig();
     void lokalOeffnenInBenutzung();
     void befehlNachDemEreignis();
+    void commitScheitertBeimWechsel_data();
+    void commitScheitertBeimWechsel();
     void serverNeuNichtErreichbar();
     void serverOeffnenNichtErreichbar();
     void serverOeffnen();
@@ -102,7 +107,7 @@ void TestDatenbankBefehle::init()
     auto db = Database::createLocal(m_pfad);
     QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     GlobaleDaten::Datenbank = std::move(db);
-    GlobaleDaten::DatenbankTyp = 3;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
     GlobaleDaten::DatenbankPfad = m_pfad;
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::FensterStatusSpeichern = true;
@@ -131,10 +136,10 @@ void TestDatenbankBefehle::lokalNeu()
     ProjektBearbeiten::Instanz()->Oeffne(true);
     const QString neu = NeuerPfad();
     m_prompts->answerSaveFile(neu);
-    QVERIFY(!Menue::Ausfuehren(QStringLiteral("LokalNeu")));
+    QVERIFY(!Menue::Ausfuehren(Befehl::LokalNeu));
 
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(neu).absoluteFilePath());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(neu).absoluteFilePath());
     // The old database was committed and let go.
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
@@ -156,7 +161,7 @@ void TestDatenbankBefehle::lokalNeuAufOffeneDatei()
         GlobaleDaten::Datenbank->insert(QStringLiteral("Projekte"), {QStringLiteral("ID"), QStringLiteral("Titel")},
                                         {QString::number(i), QStringLiteral("alt")});
     m_prompts->answerSaveFile(m_pfad);
-    Menue::Ausfuehren(QStringLiteral("LokalNeu"));
+    Menue::Ausfuehren(Befehl::LokalNeu);
 
     QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen());
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(m_pfad).absoluteFilePath());
@@ -178,7 +183,7 @@ void TestDatenbankBefehle::lokalNeuAbgebrochen()
     Projekte *fenster = Projekte::Vorhanden();
     ProjektBearbeiten::Instanz()->Oeffne(false);
     m_prompts->answerSaveFile(QString());
-    Menue::Ausfuehren(QStringLiteral("LokalNeu"));
+    Menue::Ausfuehren(Befehl::LokalNeu);
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     // The main window was closed and is open again; the edit window stays closed.
     QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden() != fenster);
@@ -194,11 +199,11 @@ void TestDatenbankBefehle::lokalOeffnen()
         QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     m_prompts->answerOpenFile(andere);
-    Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
+    Menue::Ausfuehren(Befehl::LokalOeffnen);
     QCOMPARE(m_prompts->asked().first().text, QStringLiteral("Datenbank;Datenbank (Version 1)"));
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(andere).absoluteFilePath());
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(andere).absoluteFilePath());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
     QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
     QVERIFY(Projekte::Vorhanden());
@@ -210,7 +215,7 @@ void TestDatenbankBefehle::lokalOeffnenAbgebrochen()
     Database *vorher = GlobaleDaten::Datenbank.get();
     Projekte *fenster = Projekte::Vorhanden();
     m_prompts->answerOpenFile(QString());
-    Menue::Ausfuehren(QStringLiteral("LokalOeffnen"));
+    Menue::Ausfuehren(Befehl::LokalOeffnen);
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QCOMPARE(Projekte::Vorhanden(), fenster);
     QVERIFY(!GlobaleDaten::KategorienPuffer.isEmpty());
@@ -259,6 +264,44 @@ void TestDatenbankBefehle::lokalOeffnenInBenutzung()
     QVERIFY(anderes->commit());
 }
 
+void TestDatenbankBefehle::commitScheitertBeimWechsel_data()
+{
+    QTest::addColumn<Befehl>("befehl");
+    QTest::addColumn<bool>("gewechselt");
+    QTest::newRow("Local database > Open...") << Befehl::LokalOeffnen << true;
+    QTest::newRow("Local database > New..., cancelled") << Befehl::LokalNeu << false;
+}
+
+// A commit that fails when a database command commits the open database is
+// logged like every database error, and the user is told of the change it
+// loses (a creator name not committed yet); the command goes on.
+void TestDatenbankBefehle::commitScheitertBeimWechsel()
+{
+    QFETCH(Befehl, befehl);
+    QFETCH(bool, gewechselt);
+    Debug::ErstelleDebug();
+    QVERIFY(TestDb::ScheiterndeFestschreibung(*GlobaleDaten::Datenbank));
+    GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+    const QString andere = NeuerPfad();
+    {
+        auto db = Database::createLocal(andere);
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
+    }
+    if (befehl == Befehl::LokalOeffnen)
+        m_prompts->answerOpenFile(andere);
+    else
+        m_prompts->answerSaveFile(QString());
+    Menue::Ausfuehren(befehl);
+    const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
+    QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
+    QCOMPARE(m_prompts->messages(), QStringList{DatenbankWahl::VerlorenText()});
+    QCOMPARE(m_prompts->unexpected(), QStringList());
+    QCOMPARE(GlobaleDaten::DatenbankPfad == QFileInfo(andere).absoluteFilePath(), gewechselt);
+    QVERIFY(Projekte::Vorhanden());
+    if (gewechselt)
+        QCOMPARE(DateiWert(m_pfad, QStringLiteral("ErstellerText")), QString());
+}
+
 void TestDatenbankBefehle::befehlNachDemEreignis()
 {
     // "Local database" > "Open..." on the open file, chosen inside an event
@@ -266,7 +309,7 @@ void TestDatenbankBefehle::befehlNachDemEreignis()
     // menu is). The command runs once that event has been handled, and the
     // old window is deleted only then.
     QPointer<Projekte> alt = Projekte::Vorhanden();
-    QAction *item = HauptMenue::Item(QStringLiteral("LokalOeffnen"));
+    QAction *item = HauptMenue::Item(alt, Befehl::LokalOeffnen);
     item->setEnabled(true);
     m_prompts->answerOpenFile(m_pfad);
     bool imEreignisErsetzt = true;
@@ -289,16 +332,16 @@ void TestDatenbankBefehle::serverNeuNichtErreichbar()
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(Unerreichbar());
     m_prompts->answerServerLogin(std::nullopt);
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     QCOMPARE(m_prompts->messages().size(), 1);
     QVERIFY(m_prompts->messages().first().contains(QStringLiteral("    Password: ********")));
     QVERIFY(!m_prompts->messages().first().contains(QStringLiteral("geheim")));
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     // The globals still name the open database; the next login shows what
     // was typed.
     QVERIFY(GlobaleDaten::DatenbankHost.isEmpty());
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     QCOMPARE(m_prompts->asked().last().text, QStringLiteral("projekte"));
 }
 
@@ -307,14 +350,14 @@ void TestDatenbankBefehle::serverOeffnenNichtErreichbar()
     Database *vorher = GlobaleDaten::Datenbank.get();
     Projekte *fenster = Projekte::Vorhanden();
     m_prompts->answerServerLogin(Unerreichbar());
-    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    Menue::Ausfuehren(Befehl::ServerOeffnen);
     QCOMPARE(m_prompts->messages().size(), 1);
     QVERIFY(m_prompts->messages().first().startsWith(QStringLiteral("Error connecting Server")));
     // Never without a database: the open one stays open, its window too.
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QVERIFY(GlobaleDaten::Datenbank->isOpen());
     QCOMPARE(Projekte::Vorhanden(), fenster);
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     // Pending writes were committed all the same.
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
 }
@@ -330,10 +373,10 @@ void TestDatenbankBefehle::serverOeffnen()
         QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
     m_prompts->answerServerLogin(LoginVon(p));
-    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    Menue::Ausfuehren(Befehl::ServerOeffnen);
     QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
     QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isServer());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Server);
     QCOMPARE(GlobaleDaten::DatenbankName, p.name);
     QCOMPARE(GlobaleDaten::DatenbankPort, p.port);
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
@@ -349,7 +392,7 @@ void TestDatenbankBefehle::serverOeffnenFalschesPasswort()
     l.password = QStringLiteral("falsch-") + l.password;
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(l);
-    Menue::Ausfuehren(QStringLiteral("ServerOeffnen"));
+    Menue::Ausfuehren(Befehl::ServerOeffnen);
     QCOMPARE(m_prompts->messages().size(), 1);
     const QString m = m_prompts->messages().first();
     QVERIFY(m.contains(QStringLiteral("    UserName: ") + l.user));
@@ -367,10 +410,10 @@ void TestDatenbankBefehle::serverNeu()
         QVERIFY(db);
     }
     m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     QVERIFY2(m_prompts->messages().isEmpty(), qPrintable(m_prompts->messages().join(QLatin1Char('|'))));
     QVERIFY(GlobaleDaten::Datenbank->isServer());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 4);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Server);
     QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("Schema")), QStringLiteral("5"));
     QCOMPARE(DateiWert(m_pfad, QStringLiteral("Probe")), QStringLiteral("offen"));
 }
@@ -385,12 +428,12 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
     }
     Database *vorher = GlobaleDaten::Datenbank.get();
     m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
-    Menue::Ausfuehren(QStringLiteral("ServerNeu"));
+    Menue::Ausfuehren(Befehl::ServerNeu);
     // Only the creation failure is shown; the previous database stays open.
     QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.")});
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QVERIFY(!GlobaleDaten::Datenbank->isServer());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QVERIFY(GlobaleDaten::DatenbankName.isEmpty());
 }
 

@@ -140,7 +140,7 @@ void TestDialoge::waehleDBNeuLokal()
     QVERIFY(!GlobaleDaten::ForceQuit);
     QVERIFY(GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen());
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(pfad).absoluteFilePath());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QCOMPARE(prompts.asked().first().text, QStringLiteral("Projects.rsd"));
 }
 
@@ -175,7 +175,7 @@ void TestDialoge::waehleDBOeffnenLokal()
     QVERIFY(!w.isVisible());
     QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(neu).absoluteFilePath());
     QCOMPARE(GlobaleDaten::DatenbankPfad, QFileInfo(neu).absoluteFilePath());
-    QCOMPARE(GlobaleDaten::DatenbankTyp, 3);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
     QCOMPARE(prompts.asked().first().text, QStringLiteral("Datenbank;Datenbank (Version 1)"));
 
     auto pruefe = Database::openLocal(alt);

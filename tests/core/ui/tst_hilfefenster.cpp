@@ -123,13 +123,14 @@ private Q_SLOTS:
         Hilfe::Befehl();
         HilfeFenster *f = HilfeFenster::Offen();
         QVERIFY(f);
-        auto *leiste = f->findChild<QMenuBar *>(QStringLiteral("HauptMenue"));
+        MenueLeiste *leiste = HauptMenue::LeisteVon(f);
         QVERIFY(leiste);
-        QVERIFY(leiste->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().contains(HauptMenue::AblageBeenden()));
+        QAction *quit = leiste->Item(Befehl::AblageBeenden);
+        QVERIFY(leiste->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().contains(quit));
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
 
-        QSignalSpy beenden(HauptMenue::AblageBeenden(), &QAction::triggered);
+        QSignalSpy beenden(quit, &QAction::triggered);
         QTest::keyClick(f->Seite(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(beenden.count(), 1);
 

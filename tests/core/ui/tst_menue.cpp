@@ -1,4 +1,4 @@
-// The menu bar, its enabling rules and where a command goes.
+// The menu bars, their enabling rules and where a command goes.
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
@@ -6,41 +6,70 @@
 #include "core/ui/Anbindung.h"
 #include "core/ui/App.h"
 #include "core/ui/HauptMenue.h"
+#include "editor/ui/ProjektBearbeiten.h"
+#include "graphs/ui/DokumentiertGraph.h"
 #include "graphs/ui/ErstelltGraph.h"
 #include "graphs/ui/GetestetGraph.h"
+#include "graphs/ui/ImplementiertGraph.h"
+#include "import/ui/ImportDialogDatei.h"
 #include "projectlist/ui/FensterTest.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/Ruhe.h"
 #include "support/ScriptedPrompts.h"
+#include "util/CMEintraege.h"
 #include "util/ui/CMRoutinen.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
 
-// A window that binds one command and reports whether it handled it.
+// A window with a menu bar that binds one command and reports whether it
+// handled it.
 class ZielFenster : public QWidget, public MenueZiel
 {
 public:
-    QString name;
+    Befehl befehl = Befehl::BalkenErstellt;
     bool behandelt = true;
-    QStringList aufrufe;
-    QStringList MenueNamen() const override { return {name}; }
-    bool MenueAktion(const QString &n) override
+    QList<Befehl> aufrufe;
+
+    ZielFenster()
     {
-        aufrufe << n;
+        auto *layout = new QVBoxLayout(this);
+        layout->setMenuBar(HauptMenue::Get().ErstelleMenuBar(this));
+    }
+    QList<Befehl> MenueNamen() const override { return {befehl}; }
+    bool MenueAktion(Befehl b) override
+    {
+        aufrufe << b;
         return behandelt;
     }
 };
 
-bool Aktiv(const char *name)
+// The item of that name in the menus of the window's own menu bar.
+QAction *ItemIn(QWidget *fenster, const QString &name)
 {
-    return HauptMenue::Item(QString::fromLatin1(name))->isEnabled();
+    for (QMenu *menue : fenster->findChildren<QMenu *>()) {
+        for (QAction *a : menue->actions()) {
+            if (a->objectName() == name)
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+// The items a window's bar shows, their enabled state as the bar has it.
+bool Aktiv(QWidget *fenster, Befehl befehl)
+{
+    QAction *a = HauptMenue::Item(fenster, befehl);
+    return a && a->isEnabled();
 }
 
 using FensterTest::Aktiviere;
@@ -57,6 +86,7 @@ private slots:
     void menueLeiste();
     void items_data();
     void items();
+    void befehlsTabelle();
     void jedesFensterEigeneLeiste();
     void kontextItems();
     void trennerOhneText();
@@ -64,6 +94,10 @@ private slots:
     void einFenster_data();
     void einFenster();
     void zweiFenster();
+    void leisteZeigtIhrFenster_data();
+    void leisteZeigtIhrFenster();
+    void leisteHandeltFuerIhrFenster_data();
+    void leisteHandeltFuerIhrFenster();
     void textFeld();
     void kurzbefehlFolgtAktivierung();
     void hilfeAufF1();
@@ -72,6 +106,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     int m_nr = 0;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
 };
 
 void TestMenue::init()
@@ -82,6 +117,7 @@ void TestMenue::init()
     GlobaleDaten::Datenbank = std::move(db);
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     GlobaleDaten::FensterStatusSpeichern = true;
+    m_prompts = std::make_unique<ScriptedPrompts>();
 }
 
 void TestMenue::cleanup()
@@ -92,14 +128,18 @@ void TestMenue::cleanup()
         w->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList unerwartet = m_prompts->unexpected();
+    m_prompts.reset();
     Anbindung::Dienste() = Anbindung::Standard();
     GlobaleDaten::Zuruecksetzen();
     App()->ZustandZuruecksetzen();
+    // Every question a test caused was scripted.
+    QCOMPARE(unerwartet, QStringList());
 }
 
 void TestMenue::menueLeiste()
 {
-    std::unique_ptr<QMenuBar> bar(HauptMenue::Get().ErstelleMenuBar());
+    std::unique_ptr<MenueLeiste> bar(HauptMenue::Get().ErstelleMenuBar());
     QStringList titel;
     for (QAction *a : bar->actions())
         titel << a->text();
@@ -119,45 +159,99 @@ void TestMenue::menueLeiste()
     auto *export_ = bar->findChild<QMenu *>(QStringLiteral("AblageExportieren"));
     QCOMPARE(export_->actions().size(), 6);
     QCOMPARE(export_->actions().last()->objectName(), QStringLiteral("ExportierenPDF"));
+    QCOMPARE(bar->Item(QStringLiteral("AblageExportieren")), export_->menuAction());
     // The Graphic title is the only one that enables itself; the last
     // separator of Help does not.
-    QVERIFY(HauptMenue::AutoEnable(HauptMenue::Item(QStringLiteral("Graphik"))));
-    QVERIFY(!HauptMenue::AutoEnable(HauptMenue::Item(QStringLiteral("AblageMenu"))));
-    QVERIFY(!HauptMenue::AutoEnable(HauptMenue::Item(QStringLiteral("SeparatorX1"))));
-    QVERIFY(HauptMenue::Item(QStringLiteral("SeparatorX1"))->isSeparator());
-    QVERIFY(!HauptMenue::Item(QStringLiteral("Gibtsnicht")));
+    QVERIFY(HauptMenue::AutoEnable(bar->Item(QStringLiteral("Graphik"))));
+    QVERIFY(!HauptMenue::AutoEnable(bar->Item(QStringLiteral("AblageMenu"))));
+    QVERIFY(!HauptMenue::AutoEnable(bar->Item(QStringLiteral("SeparatorX1"))));
+    QVERIFY(bar->Item(QStringLiteral("SeparatorX1"))->isSeparator());
+    QVERIFY(!bar->Item(QStringLiteral("Gibtsnicht")));
 }
 
 void TestMenue::items_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Befehl>("befehl");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QKeySequence>("kurz");
-    QTest::newRow("close") << "AblageSchliessen" << "Close" << QKeySequence(Qt::CTRL | Qt::Key_W);
-    QTest::newRow("print") << "AblageDrucken" << "Print..." << QKeySequence(Qt::CTRL | Qt::Key_P);
-    QTest::newRow("quit") << "AblageBeenden" << "Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
-    QTest::newRow("insert") << "EditPaste" << "Insert" << QKeySequence(Qt::CTRL | Qt::Key_V);
-    QTest::newRow("delete") << "EditLoeschen" << "Delete" << QKeySequence(Qt::CTRL | Qt::Key_Semicolon);
-    QTest::newRow("find next") << "BearbeitenErneutfinden" << "Find next" << QKeySequence(Qt::CTRL | Qt::Key_G);
-    QTest::newRow("help") << "HelpMenueMacVosketHilfe" << "Mac-Vosket Help"
+    QTest::newRow("close") << Befehl::AblageSchliessen << "Close" << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("print") << Befehl::AblageDrucken << "Print..." << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("quit") << Befehl::AblageBeenden << "Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("insert") << Befehl::EditPaste << "Insert" << QKeySequence(Qt::CTRL | Qt::Key_V);
+    QTest::newRow("delete") << Befehl::EditLoeschen << "Delete" << QKeySequence(Qt::CTRL | Qt::Key_Semicolon);
+    QTest::newRow("find next") << Befehl::BearbeitenErneutfinden << "Find next" << QKeySequence(Qt::CTRL | Qt::Key_G);
+    QTest::newRow("help") << Befehl::HelpMenueMacVosketHilfe << "Mac-Vosket Help"
                           << QKeySequence(Qt::CTRL | Qt::Key_Question);
-    QTest::newRow("created") << "BalkenErstellt" << "Created..." << QKeySequence();
-    QTest::newRow("web") << "QuarnholtWeb" << "Quarn Holt on the Web..." << QKeySequence();
-    QTest::newRow("about") << "AppleAbout" << "About Mac-Vosket..." << QKeySequence();
-    QTest::newRow("local new") << "LokalNeu" << "New..." << QKeySequence();
+    QTest::newRow("created") << Befehl::BalkenErstellt << "Created..." << QKeySequence();
+    QTest::newRow("web") << Befehl::QuarnholtWeb << "Quarn Holt on the Web..." << QKeySequence();
+    QTest::newRow("about") << Befehl::AppleAbout << "About Mac-Vosket..." << QKeySequence();
+    QTest::newRow("local new") << Befehl::LokalNeu << "New..." << QKeySequence();
 }
 
 void TestMenue::items()
 {
-    QFETCH(QString, name);
+    QFETCH(Befehl, befehl);
     QFETCH(QString, text);
     QFETCH(QKeySequence, kurz);
-    QAction *a = HauptMenue::Item(name);
+    std::unique_ptr<MenueLeiste> bar(HauptMenue::Get().ErstelleMenuBar());
+    QAction *a = bar->Item(befehl);
     QVERIFY(a);
-    QCOMPARE(a->objectName(), name);
+    QCOMPARE(a->objectName(), Befehle::Name(befehl));
     QCOMPARE(a->text(), text);
     QCOMPARE(a->shortcut(), kurz);
     QVERIFY(HauptMenue::AutoEnable(a));
+}
+
+// Every command stands once in the menu definition; every binding of the
+// application and of each window, and every entry of the context menus,
+// names an item of the bar; and no command is bound both by the application
+// and by a window (it would run twice, or the window's never).
+void TestMenue::befehlsTabelle()
+{
+    const QList<Befehl> definiert = HauptMenue::Get().Befehle();
+    QCOMPARE(definiert.size(), Befehle::Alle().size());
+    for (Befehl b : Befehle::Alle())
+        QVERIFY2(definiert.count(b) == 1, qPrintable(Befehle::Name(b)));
+    for (Befehl b : Befehle::Alle()) {
+        Befehl zurueck = Befehl::AppleAbout;
+        QVERIFY(Befehle::AusName(Befehle::Name(b), zurueck));
+        QCOMPARE(zurueck, b);
+    }
+    Befehl unbekannt;
+    QVERIFY(!Befehle::AusName(QStringLiteral("Gibtsnicht"), unbekannt));
+
+    QList<QWidget *> fenster = {Projekte::Instanz(),           ProjektBearbeiten::Instanz(),
+                                ErstelltGraph::Instanz(),      ImplementiertGraph::Instanz(),
+                                DokumentiertGraph::Instanz(),  GetestetGraph::Instanz(),
+                                new ImportDialogDatei};
+    const QList<Befehl> anwendung = App()->MenueNamen();
+    for (QWidget *w : fenster) {
+        MenueZiel *ziel = Menue::ZielVon(w);
+        QVERIFY2(ziel, qPrintable(w->objectName()));
+        MenueLeiste *leiste = HauptMenue::LeisteVon(w);
+        QVERIFY2(leiste, qPrintable(w->objectName()));
+        const QList<Befehl> gebunden = ziel->MenueNamen();
+        for (Befehl b : gebunden) {
+            const QString wo = w->objectName() + QLatin1Char(' ') + Befehle::Name(b);
+            QVERIFY2(gebunden.count(b) == 1, qPrintable(wo));
+            QAction *item = leiste->Item(b);
+            QVERIFY2(item && !item->isSeparator() && !item->menu(), qPrintable(wo));
+            QVERIFY2(!anwendung.contains(b), qPrintable(wo + QLatin1String(" is bound by the application too")));
+        }
+    }
+    for (Befehl b : anwendung)
+        QVERIFY2(anwendung.count(b) == 1, qPrintable(Befehle::Name(b)));
+    // The graph windows serve their four commands themselves.
+    for (Befehl b : {Befehl::AblageDrucken, Befehl::AblageSchliessen, Befehl::ExportierenDatei,
+                     Befehl::ExportierenPDF})
+        QVERIFY(Menue::ZielVon(ErstelltGraph::Vorhanden())->MenueNamen().contains(b));
+
+    std::unique_ptr<MenueLeiste> bar(HauptMenue::Get().ErstelleMenuBar());
+    for (const CMEintrag &e : CMRoutinen::ListenEintraege(true, true, true, true)) {
+        if (!e.name.isEmpty())
+            QVERIFY2(bar->Item(e.name), qPrintable(e.name));
+    }
+    delete fenster.last();
 }
 
 void TestMenue::jedesFensterEigeneLeiste()
@@ -165,24 +259,35 @@ void TestMenue::jedesFensterEigeneLeiste()
     Projekte *p = Projekte::Instanz();
     ErstelltGraph *g = ErstelltGraph::Instanz();
     QVERIFY(p->menuBar() != g->menuBar());
-    // Both bars hold the one shared item, so its state is the same in both.
+    QCOMPARE(p->menuBar(), HauptMenue::LeisteVon(p));
+    // Each bar holds items of its own, so each shows its own window's state.
     auto *schliessenP = p->menuBar()->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().at(3);
     auto *schliessenG = g->menuBar()->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().at(3);
-    QCOMPARE(schliessenP, HauptMenue::AblageSchliessen());
-    QCOMPARE(schliessenG, HauptMenue::AblageSchliessen());
-    QVERIFY(QKeySequence(Qt::Key_F1) == HauptMenue::HelpMenueMacVosketHilfe()->shortcuts().value(1));
+    QCOMPARE(schliessenP, HauptMenue::Item(p, Befehl::AblageSchliessen));
+    QCOMPARE(schliessenG, HauptMenue::Item(g, Befehl::AblageSchliessen));
+    QVERIFY(schliessenP != schliessenG);
+    QVERIFY(QKeySequence(Qt::Key_F1) == HauptMenue::Item(g, Befehl::HelpMenueMacVosketHilfe)->shortcuts().value(1));
 }
 
 void TestMenue::kontextItems()
 {
-    // Context menus repeat the bar's own items; a submenu comes with its items.
-    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageDrucken")), HauptMenue::AblageDrucken());
-    QAction *import = CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren"));
+    // Context menus repeat the items of the bar of the window they are shown
+    // in; a submenu comes with that bar's items.
+    Projekte *p = Projekte::Instanz();
+    ErstelltGraph *g = ErstelltGraph::Instanz();
+    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageDrucken"), p->Hauptliste()),
+             HauptMenue::Item(p, Befehl::AblageDrucken));
+    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageDrucken"), g), HauptMenue::Item(g, Befehl::AblageDrucken));
+    QAction *import = CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren"), p->Hauptliste());
     QVERIFY(import && import->menu());
     QCOMPARE(import->text(), QStringLiteral("Import"));
     QCOMPARE(import->menu()->actions().size(), 4);
-    QCOMPARE(import->menu()->actions().first(), HauptMenue::Item(QStringLiteral("ImportierenDatei")));
-    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren")), import);
+    QCOMPARE(import->menu()->actions().first(), HauptMenue::Item(p, Befehl::ImportierenDatei));
+    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageImportieren"), p), import);
+    // A dialog without a bar repeats the items of the window it stands over.
+    QDialog dialog(p);
+    auto *feld = new QLineEdit(&dialog);
+    QCOMPARE(CMRoutinen::MenueAktion(QStringLiteral("AblageDrucken"), feld), HauptMenue::Item(p, Befehl::AblageDrucken));
 }
 
 namespace {
@@ -198,7 +303,7 @@ public:
 // draw a text as a heading).
 void TestMenue::trennerOhneText()
 {
-    std::unique_ptr<QMenuBar> bar(HauptMenue::Get().ErstelleMenuBar());
+    std::unique_ptr<MenueLeiste> bar(HauptMenue::Get().ErstelleMenuBar());
     int trenner = 0;
     for (QMenu *menue : bar->findChildren<QMenu *>()) {
         for (QAction *a : menue->actions()) {
@@ -227,22 +332,24 @@ void TestMenue::einFenster()
 {
     QFETCH(bool, hilfe);
     GlobaleDaten::HelpAvailable = hilfe;
-    Aktiviere(Projekte::Instanz());
+    Projekte *p = Projekte::Instanz();
+    Aktiviere(p);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Menue::Aktualisiere();
     QCOMPARE(Menue::OffeneFenster(), 1);
-    for (const char *name : {"EditCut", "EditCopy", "EditPaste", "AblageSchliessen"})
-        QVERIFY2(!Aktiv(name), name);
-    QCOMPARE(Aktiv("HelpMenueMacVosketHilfe"), hilfe);
+    for (Befehl b : {Befehl::EditCut, Befehl::EditCopy, Befehl::EditPaste, Befehl::AblageSchliessen})
+        QVERIFY2(!Aktiv(p, b), qPrintable(Befehle::Name(b)));
+    QCOMPARE(Aktiv(p, Befehl::HelpMenueMacVosketHilfe), hilfe);
     // The application's commands are on; items nobody binds are off.
-    for (const char *name : {"BalkenErstellt", "LokalNeu", "ServerOeffnen", "AppleAbout", "AblageBeenden"})
-        QVERIFY2(Aktiv(name), name);
+    for (Befehl b : {Befehl::BalkenErstellt, Befehl::LokalNeu, Befehl::ServerOeffnen, Befehl::AppleAbout,
+                     Befehl::AblageBeenden})
+        QVERIFY2(Aktiv(p, b), qPrintable(Befehle::Name(b)));
     // The main window's own rules: print and find on; delete and find next
     // off without a selected row or a find.
-    for (const char *name : {"AblageDrucken", "BearbeitenFinden"})
-        QVERIFY2(Aktiv(name), name);
-    for (const char *name : {"EditLoeschen", "BearbeitenErneutfinden"})
-        QVERIFY2(!Aktiv(name), name);
+    for (Befehl b : {Befehl::AblageDrucken, Befehl::BearbeitenFinden})
+        QVERIFY2(Aktiv(p, b), qPrintable(Befehle::Name(b)));
+    for (Befehl b : {Befehl::EditLoeschen, Befehl::BearbeitenErneutfinden})
+        QVERIFY2(!Aktiv(p, b), qPrintable(Befehle::Name(b)));
     // Every update ends a wait cursor.
     QVERIFY(!QGuiApplication::overrideCursor());
 }
@@ -251,38 +358,132 @@ void TestMenue::zweiFenster()
 {
     GlobaleDaten::HelpAvailable = false;
     Projekte::Instanz();
-    Aktiviere(GetestetGraph::Instanz());
+    GetestetGraph *g = GetestetGraph::Instanz();
+    Aktiviere(g);
     Menue::Aktualisiere();
     QCOMPARE(Menue::OffeneFenster(), 2);
-    QVERIFY(Aktiv("AblageSchliessen"));
-    QVERIFY(!Aktiv("HelpMenueMacVosketHilfe"));
+    QVERIFY(Aktiv(g, Befehl::AblageSchliessen));
+    QVERIFY(!Aktiv(g, Befehl::HelpMenueMacVosketHilfe));
     // Nothing enables Cut, Copy and Insert without a text field.
-    QVERIFY(!Aktiv("EditCopy"));
+    QVERIFY(!Aktiv(g, Befehl::EditCopy));
 
     // Before the preferences exist the application's rules do not apply.
     auto vorEin = std::move(GlobaleDaten::VorEin);
     Menue::Aktualisiere();
-    QVERIFY(Aktiv("AblageSchliessen"));
+    QVERIFY(Aktiv(g, Befehl::AblageSchliessen));
     GlobaleDaten::VorEin = std::move(vorEin);
+}
+
+void TestMenue::leisteZeigtIhrFenster_data()
+{
+    QTest::addColumn<bool>("graphAktiv");
+    QTest::newRow("main window active") << false;
+    QTest::newRow("graph window active") << true;
+}
+
+// Each bar shows the states of its own window, whichever window is active:
+// the graph window serves neither Find nor Delete, the main window both.
+void TestMenue::leisteZeigtIhrFenster()
+{
+    QFETCH(bool, graphAktiv);
+    Projekte *p = Projekte::Instanz();
+    ErstelltGraph *g = ErstelltGraph::Instanz();
+    Aktiviere(graphAktiv ? static_cast<QWidget *>(g) : p);
+    Menue::Aktualisiere();
+    const auto an = [](QWidget *w, const char *name) {
+        QAction *a = ItemIn(w, QLatin1String(name));
+        return a && a->isEnabled();
+    };
+    QVERIFY(an(p, "BearbeitenFinden"));
+    QVERIFY(an(p, "ExportierenXML"));
+    QVERIFY(!an(g, "BearbeitenFinden"));
+    QVERIFY(!an(g, "ExportierenXML"));
+    QVERIFY(an(g, "AblageDrucken"));
+    QVERIFY(an(g, "ExportierenPDF"));
+    QVERIFY(an(p, "AblageDrucken"));
+    // Opening the graph window's menu brings its bar up to date for it.
+    ItemIn(g, QStringLiteral("BearbeitenFinden"))->setEnabled(true);
+    emit g->menuBar()->findChild<QMenu *>(QStringLiteral("BearbeitenMenu"))->aboutToShow();
+    QVERIFY(!an(g, "BearbeitenFinden"));
+    QVERIFY(an(p, "BearbeitenFinden"));
+}
+
+void TestMenue::leisteHandeltFuerIhrFenster_data()
+{
+    // The window whose menu bar the item is chosen in (the other one is
+    // active), the item, and what must follow: the window a dialog of the
+    // command is shown for, or the window that closes.
+    QTest::addColumn<QString>("leiste");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialogFuer");
+    QTest::addColumn<QString>("geschlossen");
+    QTest::newRow("graph bar: Print") << "ErstelltGraph" << "AblageDrucken" << "ErstelltGraph" << "";
+    QTest::newRow("main bar: Print") << "Projekte" << "AblageDrucken" << "Projekte" << "";
+    QTest::newRow("graph bar: Export PDF") << "ErstelltGraph" << "ExportierenPDF" << "ErstelltGraph" << "";
+    QTest::newRow("main bar: Export PDF") << "Projekte" << "ExportierenPDF" << "Projekte" << "";
+    QTest::newRow("graph bar: Close") << "ErstelltGraph" << "AblageSchliessen" << "" << "ErstelltGraph";
+    QTest::newRow("main bar: Close") << "Projekte" << "AblageSchliessen" << "" << "Projekte";
+    QTest::newRow("graph bar: Find (the main window's)") << "ErstelltGraph" << "BearbeitenFinden" << "" << "";
+}
+
+// With two windows open, an item chosen in the menu bar of the window that
+// is not active acts for the window it belongs to.
+void TestMenue::leisteHandeltFuerIhrFenster()
+{
+    QFETCH(QString, leiste);
+    QFETCH(QString, item);
+    QFETCH(QString, dialogFuer);
+    QFETCH(QString, geschlossen);
+    GlobaleDaten::AutoBeenden = false;
+    // Print writes a PDF file: the dialog asked first is shown over the
+    // window the command runs for.
+    GlobaleDaten::VorEin->SetDruckenPDF(true);
+    QPointer<QWidget> p = Projekte::Instanz();
+    QPointer<QWidget> g = ErstelltGraph::Instanz();
+    QWidget *quelle = leiste == QLatin1String("Projekte") ? p.data() : g.data();
+    QWidget *anderes = quelle == p ? g.data() : p.data();
+    Aktiviere(anderes);
+    QString eltern = QStringLiteral("none");
+    if (!dialogFuer.isEmpty()) {
+        m_prompts->answerDialog(QStringLiteral("DruckPDF"), [&](QDialog &d) {
+            eltern = d.parentWidget() ? d.parentWidget()->window()->objectName() : QString();
+            return false;
+        });
+    }
+    // As when the menu opens: its enabling is brought up to date.
+    Menue::Aktualisiere();
+    QAction *a = ItemIn(quelle, item);
+    QVERIFY(a);
+    a->trigger();
+    QVERIFY(Ruhe::Warte());
+    QCOMPARE(eltern, dialogFuer.isEmpty() ? QStringLiteral("none") : dialogFuer);
+    QCOMPARE(m_prompts->unexpected(), QStringList());
+    QCOMPARE(m_prompts->asked().size(), dialogFuer.isEmpty() ? 0 : 1);
+    QCOMPARE(!p || !p->isVisible(), geschlossen == QLatin1String("Projekte"));
+    QCOMPARE(!g || !g->isVisible(), geschlossen == QLatin1String("ErstelltGraph"));
+    QVERIFY(!FensterTest::Fenster<QDialog>(QStringLiteral("Finden")));
 }
 
 void TestMenue::textFeld()
 {
     Projekte::Instanz();
     QWidget fenster;
-    auto *feld = new QLineEdit(QStringLiteral("Hallo Welt"), &fenster);
+    auto *layout = new QVBoxLayout(&fenster);
+    layout->setMenuBar(HauptMenue::Get().ErstelleMenuBar(&fenster));
+    auto *feld = new QLineEdit(QStringLiteral("Hallo Welt"));
+    layout->addWidget(feld);
     Aktiviere(&fenster);
     feld->setFocus();
     feld->setSelection(0, 5);
     Menue::Aktualisiere();
-    QVERIFY(Aktiv("EditCopy"));
-    QVERIFY(Aktiv("EditCut"));
-    QVERIFY(Menue::Ausfuehren(QStringLiteral("EditCut")));
+    QVERIFY(Aktiv(&fenster, Befehl::EditCopy));
+    QVERIFY(Aktiv(&fenster, Befehl::EditCut));
+    QVERIFY(Menue::Ausfuehren(Befehl::EditCut));
     QCOMPARE(feld->text(), QStringLiteral(" Welt"));
     Menue::Aktualisiere();
-    QVERIFY(!Aktiv("EditCopy"));
-    QVERIFY(Aktiv("EditPaste"));
-    QVERIFY(Menue::Ausfuehren(QStringLiteral("EditPaste")));
+    QVERIFY(!Aktiv(&fenster, Befehl::EditCopy));
+    QVERIFY(Aktiv(&fenster, Befehl::EditPaste));
+    QVERIFY(Menue::Ausfuehren(Befehl::EditPaste));
     QCOMPARE(feld->text(), QStringLiteral("Hallo Welt"));
 }
 
@@ -291,9 +492,9 @@ void TestMenue::kurzbefehlFolgtAktivierung()
     GlobaleDaten::AutoBeenden = false;
     Projekte *p = Projekte::Instanz();
     Aktiviere(p);
-    // One window: Close is off, Cmd+W does nothing.
+    // One window: Close is off, Cmd+W does nothing, however late.
     QTest::keyClick(p, Qt::Key_W, Qt::ControlModifier);
-    QTest::qWait(50);
+    QVERIFY(Ruhe::Warte());
     QVERIFY(p->isVisible());
     QCOMPARE(Projekte::Vorhanden(), p);
 
@@ -317,7 +518,7 @@ void TestMenue::hilfeAufF1()
 
     GlobaleDaten::HelpAvailable = false;
     QTest::keyClick(p, Qt::Key_F1);
-    QTest::qWait(50);
+    QVERIFY(Ruhe::Warte());
     QVERIFY(geoeffnet.isEmpty());
 
     GlobaleDaten::HelpAvailable = true;
@@ -328,23 +529,24 @@ void TestMenue::hilfeAufF1()
 void TestMenue::fensterVorAnwendung()
 {
     ZielFenster w;
-    w.name = QStringLiteral("BalkenErstellt");
     Aktiviere(&w);
 
     // The window handles it: the application's handler does not run.
-    QVERIFY(Menue::Ausfuehren(QStringLiteral("BalkenErstellt")));
-    QCOMPARE(w.aufrufe, QStringList{QStringLiteral("BalkenErstellt")});
+    QVERIFY(Menue::Ausfuehren(Befehl::BalkenErstellt));
+    QCOMPARE(w.aufrufe, QList<Befehl>{Befehl::BalkenErstellt});
     QVERIFY(!ErstelltGraph::Vorhanden());
 
     // Not handled by the window: the application's handler runs next.
     w.behandelt = false;
-    HauptMenue::BalkenErstellt()->setEnabled(true);
-    HauptMenue::BalkenErstellt()->trigger();
+    QAction *item = HauptMenue::Item(&w, Befehl::BalkenErstellt);
+    item->setEnabled(true);
+    item->trigger();
     QTRY_COMPARE(w.aufrufe.size(), 2);
     QVERIFY(ErstelltGraph::Vorhanden());
 
-    // A name the window does not bind never reaches it.
-    QVERIFY(!Menue::Ausfuehren(QStringLiteral("AblageDrucken")));
+    // A command the window does not bind never reaches it (the graph window
+    // is the active one now).
+    QVERIFY(!Menue::Ausfuehren(Befehl::AblageDrucken, &w));
     QCOMPARE(w.aufrufe.size(), 2);
 }
 

@@ -106,7 +106,7 @@ private Q_SLOTS:
         GlobaleDaten::Zuruecksetzen();
         GlobaleDaten::SetzeFarben();
         GlobaleDaten::FensterStatusSpeichern = true;
-        GlobaleDaten::DatenbankTyp = 3;
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         GlobaleDaten::Datenbank = Database::createLocal(m_dir.filePath(QStringLiteral("Projects.rsd")));
         QVERIFY(GlobaleDaten::Datenbank);
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);

@@ -689,7 +689,7 @@ private Q_SLOTS:
         f->Aktualisiere();
         QCOMPARE(feld("Titel")->text(), QStringLiteral("getippt"));
         // File > Close acts as Cancel.
-        QVERIFY(f->MenueAktion(QStringLiteral("AblageSchliessen")));
+        QVERIFY(f->MenueAktion(Befehl::AblageSchliessen));
         warte();
         QVERIFY(!fenster());
         QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
@@ -710,18 +710,19 @@ private Q_SLOTS:
         f->Dokumente()->EinfuegeNotiz(QStringLiteral("a"), QStringLiteral("b"));
         dclistbox *liste = f->Dokumente()->HauptListe();
         liste->setFocus();
-        f->MenueAktivieren();
-        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        Menue::Aktualisiere(f);
+        QAction *kopieren = HauptMenue::Item(f, Befehl::EditCopy);
+        QVERIFY(!kopieren->isEnabled());
         liste->SetListIndex(0);
-        f->MenueAktivieren();
-        QVERIFY(HauptMenue::EditCopy()->isEnabled());
-        QVERIFY(f->MenueAktion(QStringLiteral("EditCopy")));
+        Menue::Aktualisiere(f);
+        QVERIFY(kopieren->isEnabled());
+        QVERIFY(f->MenueAktion(Befehl::EditCopy));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Notice: a: b"));
         // Elsewhere Copy follows the text field's selection.
         feld("Titel")->setFocus();
-        f->MenueAktivieren();
-        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
-        QVERIFY(!f->MenueAktion(QStringLiteral("EditCopy")));
+        Menue::Aktualisiere(f);
+        QVERIFY(!kopieren->isEnabled());
+        QVERIFY(!f->MenueAktion(Befehl::EditCopy));
     }
 
     void hoeheAenderbar()

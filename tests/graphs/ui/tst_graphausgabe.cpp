@@ -115,7 +115,7 @@ private Q_SLOTS:
         bool randGesperrt = false;
         m_u.prompts->answerDialog(QStringLiteral("DruckPDF"), PdfEinstellungen(papier, ausrichtung, true, &randGesperrt));
         m_u.prompts->answerSaveFile(pfad);
-        QVERIFY(!Menue::Ausfuehren(QStringLiteral("ExportierenPDF")));
+        QVERIFY(!Menue::Ausfuehren(Befehl::ExportierenPDF));
         QCOMPARE(m_u.prompts->unexpected(), QStringList());
         QCOMPARE(m_u.prompts->messages(), QStringList());
         QVERIFY(randGesperrt);
@@ -141,16 +141,16 @@ private Q_SLOTS:
         QVERIFY(Graph());
         const QStringList vorher = QDir(m_u.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         m_u.prompts->answerDialog(QStringLiteral("DruckPDF"), PdfEinstellungen(1, 0, false));
-        Menue::Ausfuehren(QStringLiteral("ExportierenPDF"));
+        Menue::Ausfuehren(Befehl::ExportierenPDF);
         QCOMPARE(m_u.prompts->asked().size(), 1);
         m_u.prompts->answerDialog(QStringLiteral("DruckPDF"), PdfEinstellungen(1, 0));
         m_u.prompts->answerSaveFile(QString());
-        Menue::Ausfuehren(QStringLiteral("ExportierenPDF"));
+        Menue::Ausfuehren(Befehl::ExportierenPDF);
         QCOMPARE(m_u.prompts->messages(), QStringList());
         const QString nirgends = m_u.dir.filePath(QStringLiteral("no such folder/chart.pdf"));
         m_u.prompts->answerDialog(QStringLiteral("DruckPDF"), PdfEinstellungen(1, 0));
         m_u.prompts->answerSaveFile(nirgends);
-        Menue::Ausfuehren(QStringLiteral("ExportierenPDF"));
+        Menue::Ausfuehren(Befehl::ExportierenPDF);
         QCOMPARE(m_u.prompts->messages().size(), 1);
         QVERIFY(m_u.prompts->messages().first().startsWith(
             QStringLiteral("The file \"%1\" could not be written: ").arg(nirgends)));
@@ -173,7 +173,7 @@ private Q_SLOTS:
             p.setCopyCount(2);
             return true;
         });
-        QVERIFY(!Menue::Ausfuehren(QStringLiteral("AblageDrucken")));
+        QVERIFY(!Menue::Ausfuehren(Befehl::AblageDrucken));
         QCOMPARE(m_u.prompts->unexpected(), QStringList());
         QCOMPARE(m_u.prompts->messages(), QStringList());
         QCOMPARE(PdfLesen::Feld(PdfLesen::Info(pfad), QStringLiteral("Pages")), QStringLiteral("2"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         // Cancel in the print dialog prints nothing.
         QVERIFY(QFile::remove(pfad));
         m_u.prompts->answerPrintDialog([](QPrinter &) { return false; });
-        Menue::Ausfuehren(QStringLiteral("AblageDrucken"));
+        Menue::Ausfuehren(Befehl::AblageDrucken);
         QVERIFY(!QFile::exists(pfad));
     }
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         const QString pfad = m_u.dir.filePath(QStringLiteral("instead.pdf"));
         m_u.prompts->answerDialog(QStringLiteral("DruckPDF"), PdfEinstellungen(1, 0));
         m_u.prompts->answerSaveFile(pfad);
-        Menue::Ausfuehren(QStringLiteral("AblageDrucken"));
+        Menue::Ausfuehren(Befehl::AblageDrucken);
         QCOMPARE(m_u.prompts->unexpected(), QStringList());
         PrueftSeite(PdfLesen::Text(pfad));
     }
@@ -225,7 +225,7 @@ private Q_SLOTS:
             d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
             return true;
         });
-        Menue::Ausfuehren(QStringLiteral("AblageDrucken"));
+        Menue::Ausfuehren(Befehl::AblageDrucken);
         QCOMPARE(m_u.prompts->unexpected(), QStringList());
         QCOMPARE(m_u.prompts->messages(), QStringList());
         const QImage seite(kopie);

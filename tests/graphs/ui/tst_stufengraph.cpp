@@ -468,10 +468,10 @@ private Q_SLOTS:
         const QString vorher = m_u.dir.filePath(QStringLiteral("Vorher.png"));
         const QString nachher = m_u.dir.filePath(QStringLiteral("Nachher.png"));
         m_u.prompts->answerSaveFile(vorher);
-        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
+        Menue::Ausfuehren(Befehl::ExportierenDatei);
         Clock::setNow(Clock::naive(QDate(2009, 4, 1), QTime(0, 0, 1)));
         m_u.prompts->answerSaveFile(nachher);
-        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
+        Menue::Ausfuehren(Befehl::ExportierenDatei);
         QCOMPARE(g->Graph().GraphikStand, QDate(2009, 3, 31));
         const QImage a(vorher);
         QVERIFY(!a.isNull());
@@ -492,7 +492,7 @@ private Q_SLOTS:
         m_u.prompts->answerSaveFile(pfad);
         g->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g));
-        QVERIFY(!Menue::Ausfuehren(QStringLiteral("ExportierenDatei")));
+        QVERIFY(!Menue::Ausfuehren(Befehl::ExportierenDatei));
         QCOMPARE(m_u.prompts->asked().last().kind, QStringLiteral("saveFile"));
         const QImage bild(pfad);
         QCOMPARE(bild.size(), QSize(225, 300));
@@ -504,7 +504,7 @@ private Q_SLOTS:
         QVERIFY(balken > 30);
 
         m_u.prompts->answerSaveFile(m_u.dir.filePath(QStringLiteral("no/such/folder/Chart.png")));
-        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
+        Menue::Ausfuehren(Befehl::ExportierenDatei);
         QCOMPARE(m_u.prompts->messages().size(), 1);
         QVERIFY(m_u.prompts->messages().first().contains(QStringLiteral("could not be written")));
         QVERIFY(m_u.prompts->unexpected().isEmpty());
@@ -520,7 +520,7 @@ private Q_SLOTS:
         struct rlimit grenze = grenzeVorher;
         grenze.rlim_cur = 256;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
-        Menue::Ausfuehren(QStringLiteral("ExportierenDatei"));
+        Menue::Ausfuehren(Befehl::ExportierenDatei);
         setrlimit(RLIMIT_FSIZE, &grenzeVorher);
         std::signal(SIGXFSZ, signalVorher);
         QCOMPARE(m_u.prompts->messages().size(), 2);
@@ -538,14 +538,14 @@ private Q_SLOTS:
         g->Aktualisiere();
         g->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g));
-        for (const char *n : {"AblageDrucken", "ExportierenDatei", "ExportierenPDF"})
-            HauptMenue::Item(QLatin1String(n))->setEnabled(false);
-        Menue::Aktualisiere();
-        for (const char *n : {"AblageDrucken", "ExportierenDatei", "ExportierenPDF"})
-            QVERIFY2(HauptMenue::Item(QLatin1String(n))->isEnabled(), n);
+        for (Befehl b : {Befehl::AblageDrucken, Befehl::ExportierenDatei, Befehl::ExportierenPDF})
+            HauptMenue::Item(g, b)->setEnabled(false);
+        Menue::Aktualisiere(g);
+        for (Befehl b : {Befehl::AblageDrucken, Befehl::ExportierenDatei, Befehl::ExportierenPDF})
+            QVERIFY2(HauptMenue::Item(g, b)->isEnabled(), qPrintable(Befehle::Name(b)));
         Popup(g, QStringLiteral("Art"))->setCurrentIndex(1);
         QVERIFY(Veraltet(g));
-        QVERIFY(!Menue::Ausfuehren(QStringLiteral("AblageSchliessen")));
+        QVERIFY(!Menue::Ausfuehren(Befehl::AblageSchliessen));
         QVERIFY(!ErstelltGraph::Vorhanden());
         QCOMPARE(Wert(QStringLiteral("ErstelltGraph"), 2), QStringLiteral("1"));
     }

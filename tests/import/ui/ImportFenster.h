@@ -55,23 +55,22 @@ inline QString Datei(FensterTest::Umgebung &u, const QString &name, const QByteA
 
 // The dialog the main window's import command opened.
 template<class T>
-T *Oeffne(const char *befehl)
+T *Oeffne(Befehl befehl)
 {
     Projekte *p = Projekte::Instanz();
-    if (!p->MenueAktion(QLatin1String(befehl)))
+    if (!p->MenueAktion(befehl))
         return nullptr;
-    const QString name = QLatin1String(befehl);
-    Import *d = name == QLatin1String("ImportierenDatei")  ? p->ImportDatei.data()
-                : name == QLatin1String("ImportierenXML")  ? p->ImportXML.data()
-                : name == QLatin1String("ImportierenExcel") ? p->ImportExcel.data()
-                                                            : p->ImportClipboard.data();
+    Import *d = befehl == Befehl::ImportierenDatei  ? p->ImportDatei.data()
+                : befehl == Befehl::ImportierenXML  ? p->ImportXML.data()
+                : befehl == Befehl::ImportierenExcel ? p->ImportExcel.data()
+                                                     : p->ImportClipboard.data();
     return qobject_cast<T *>(d);
 }
 
 // The file dialog with the file read, separator "Tabulator".
 inline ImportDialogDatei *DateiDialog(FensterTest::Umgebung &u, const QString &pfad)
 {
-    auto *d = Oeffne<ImportDialogDatei>("ImportierenDatei");
+    auto *d = Oeffne<ImportDialogDatei>(Befehl::ImportierenDatei);
     if (!d)
         return nullptr;
     Kind<QComboBox>(d, QStringLiteral("ImportTrenn"))->setCurrentIndex(2);

@@ -23,7 +23,7 @@ private:
     }
 
     template<class T>
-    T *oeffne(const char *befehl)
+    T *oeffne(Befehl befehl)
     {
         return ImportFenster::Oeffne<T>(befehl);
     }
@@ -52,20 +52,20 @@ private Q_SLOTS:
 
     void oeffnen_data()
     {
-        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<Befehl>("befehl");
         QTest::addColumn<QString>("klasse");
         QTest::addColumn<QString>("titel");
         QTest::addColumn<QString>("update");
-        QTest::newRow("file") << "ImportierenDatei" << "ImportDialogDatei" << "Import from file" << "Aktualisieren";
-        QTest::newRow("XML") << "ImportierenXML" << "ImportDialogXML" << "Import from XML-File" << "Aktualisieren";
-        QTest::newRow("clipboard") << "ImportierenClipboard" << "ImportDialogClipboard" << "Import from Clipboard"
+        QTest::newRow("file") << Befehl::ImportierenDatei << "ImportDialogDatei" << "Import from file" << "Aktualisieren";
+        QTest::newRow("XML") << Befehl::ImportierenXML << "ImportDialogXML" << "Import from XML-File" << "Aktualisieren";
+        QTest::newRow("clipboard") << Befehl::ImportierenClipboard << "ImportDialogClipboard" << "Import from Clipboard"
                                    << "GetClipboard";
-        QTest::newRow("Excel") << "ImportierenExcel" << "ImportDialogExcel" << "Import from Excel" << "GetExcel";
+        QTest::newRow("Excel") << Befehl::ImportierenExcel << "ImportDialogExcel" << "Import from Excel" << "GetExcel";
     }
 
     void oeffnen()
     {
-        QFETCH(QString, befehl);
+        QFETCH(Befehl, befehl);
         QFETCH(QString, klasse);
         QFETCH(QString, titel);
         QFETCH(QString, update);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 0);
 
         // Opened and closed without a file: the stored mapping stays.
-        auto *leer = oeffne<ImportDialogDatei>("ImportierenDatei");
+        auto *leer = oeffne<ImportDialogDatei>(Befehl::ImportierenDatei);
         QVERIFY(leer);
         QCOMPARE(Kind<QComboBox>(leer, QStringLiteral("ImportTrenn"))->currentIndex(), 2);
         QCOMPARE(leer->Hauptliste()->columnWidth(0), 77);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         leer->close();
 
         m_u.prompts->answerOpenFile(voll);
-        auto *wieder = oeffne<ImportDialogDatei>("ImportierenDatei");
+        auto *wieder = oeffne<ImportDialogDatei>(Befehl::ImportierenDatei);
         QVERIFY(wieder);
         Knopf(wieder, "Datei")->click();
         QCOMPARE(zuordnung(wieder)->Auswahl(1), 2);
@@ -284,7 +284,7 @@ private Q_SLOTS:
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste><Zeile><Categorie1>A</Categorie1>"
             "<Type>function</Type><Title>A &#38; B</Title><Text>x&#10;y</Text></Zeile><Zeile><Type>Bug</Type>"
             "</Zeile></Liste></Mac-Vosket>"));
-        auto *d = oeffne<ImportDialogXML>("ImportierenXML");
+        auto *d = oeffne<ImportDialogXML>(Befehl::ImportierenXML);
         QVERIFY(d);
         Knopf(d, "Datei")->click();
         QCOMPARE(Knopf(d, "Datei")->text(), m_u.dir.filePath(QStringLiteral("a.xml")));
@@ -322,7 +322,7 @@ private Q_SLOTS:
             QVERIFY2(blatt.Schliesse(), qPrintable(blatt.Fehler()));
         }
         m_u.prompts->answerOpenFile(pfad);
-        auto *d = oeffne<ImportDialogExcel>("ImportierenExcel");
+        auto *d = oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
         QVERIFY(d);
         Knopf(d, "Datei")->click();
         QCOMPARE(Knopf(d, "Datei")->text(), QStringLiteral("Sheet.xlsx"));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         d->close();
 
         // The workbook and the mapping come back, and the sheet is read at once.
-        auto *wieder = oeffne<ImportDialogExcel>("ImportierenExcel");
+        auto *wieder = oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
         QVERIFY(wieder);
         QCOMPARE(wieder->ImportDatei(), pfad);
         QCOMPARE(wieder->Hauptliste()->ListCount(), 3);
@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(Zeile({"11=one", "12=\"two\nlines\""}) + "\n"
                                                                 + Zeile({"11=never"})));
-        auto *d = oeffne<ImportDialogClipboard>("ImportierenClipboard");
+        auto *d = oeffne<ImportDialogClipboard>(Befehl::ImportierenClipboard);
         QVERIFY(d);
         dclistbox *l = d->Hauptliste();
         QCOMPARE(Spalte(l, 11), QStringList{"one"});

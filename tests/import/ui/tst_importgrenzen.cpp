@@ -25,7 +25,7 @@ private:
 
     ImportDialogExcel *excelDialog(const QString &pfad)
     {
-        auto *d = Oeffne<ImportDialogExcel>("ImportierenExcel");
+        auto *d = Oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
         if (!d)
             return nullptr;
         m_u.prompts->answerOpenFile(pfad);
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(m_u.prompts->messages(), erwartet);
         d->close();
 
-        auto *wieder = Oeffne<ImportDialogExcel>("ImportierenExcel");
+        auto *wieder = Oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
         QVERIFY(wieder);
         QVERIFY(wieder->isVisible());
         QCOMPARE(m_u.prompts->messages(), erwartet);

@@ -109,16 +109,16 @@ private Q_SLOTS:
             d = DateiDialog(m_u, pfad);
         } else if (format == QLatin1String("xml")) {
             m_u.prompts->answerOpenFile(pfad);
-            d = Oeffne<ImportDialogXML>("ImportierenXML");
+            d = Oeffne<ImportDialogXML>(Befehl::ImportierenXML);
             QVERIFY(d);
             Knopf(d, "Datei")->click();
         } else if (format == QLatin1String("xlsx")) {
             m_u.prompts->answerOpenFile(pfad);
-            d = Oeffne<ImportDialogExcel>("ImportierenExcel");
+            d = Oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
             QVERIFY(d);
             Knopf(d, "Datei")->click();
         } else {
-            d = Oeffne<ImportDialogClipboard>("ImportierenClipboard");
+            d = Oeffne<ImportDialogClipboard>(Befehl::ImportierenClipboard);
         }
         QVERIFY(d);
         QVERIFY(m_u.prompts->messages().isEmpty());

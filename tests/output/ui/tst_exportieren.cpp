@@ -75,11 +75,14 @@ private:
         return p;
     }
 
-    void Befehl(const char *name)
+    // Chooses the item of that name in the main window's menu bar.
+    void Waehle(const char *name)
     {
         // As when the menu opens: its enabling is brought up to date.
-        Menue::Aktualisiere();
-        QAction *a = HauptMenue::Item(QLatin1String(name));
+        Projekte *p = Projekte::Vorhanden();
+        QVERIFY(p);
+        Menue::Aktualisiere(p);
+        QAction *a = HauptMenue::LeisteVon(p)->Item(QLatin1String(name));
         QVERIFY(a);
         QVERIFY(a->isEnabled());
         a->trigger();
@@ -131,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(l->ListCount(), 3);
         const QString datei = m_u.dir.filePath(QStringLiteral("out-") + vorschlag);
         m_u.prompts->answerSaveFile(datei);
-        Befehl(qPrintable(name));
+        Waehle(qPrintable(name));
 
         QCOMPARE(m_u.prompts->asked().size(), 1);
         QCOMPARE(m_u.prompts->asked().at(0).kind, QStringLiteral("saveFile"));
@@ -186,7 +189,7 @@ private Q_SLOTS:
         Fenster();
         const QStringList vorher = QDir(m_u.dir.path()).entryList(QDir::Files | QDir::Hidden);
         m_u.prompts->answerSaveFile(QString());
-        Befehl(qPrintable(name));
+        Waehle(qPrintable(name));
         QCOMPARE(m_u.prompts->asked().size(), 1);
         QCOMPARE(m_u.prompts->messages(), QStringList());
         QVERIFY(m_fortschritt.starts.isEmpty());
@@ -208,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(ordner, "x"));
         const QString datei = ordner + QLatin1Char('/') + vorschlag;
         m_u.prompts->answerSaveFile(datei);
-        Befehl(qPrintable(name));
+        Waehle(qPrintable(name));
         QCOMPARE(m_u.prompts->messages().size(), 1);
         QVERIFY2(m_u.prompts->messages().at(0).startsWith(QStringLiteral("The file \"%1\" could not be written: ").arg(datei)),
                  qPrintable(m_u.prompts->messages().at(0)));
@@ -225,7 +228,7 @@ private Q_SLOTS:
         m_oeffnenGelingt = false;
         const QString datei = m_u.dir.filePath(QStringLiteral("Exportfile.xlsx"));
         m_u.prompts->answerSaveFile(datei);
-        Befehl("ExportierenExcel");
+        Waehle("ExportierenExcel");
         QVERIFY(QFile::exists(datei));
         QCOMPARE(m_u.prompts->messages(),
                  QStringList{QStringLiteral("The file \"%1\" was written, but no program could be started to show it.")
@@ -238,7 +241,7 @@ private Q_SLOTS:
         Projekte *p = Fenster();
         dclistbox *l = p->Hauptliste();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        Befehl("ExportierenClipboard");
+        Waehle("ExportierenClipboard");
         QVERIFY(m_u.prompts->asked().isEmpty());
         QVERIFY(m_fortschritt.starts.isEmpty());
         const QString text = QGuiApplication::clipboard()->text();

@@ -170,12 +170,11 @@ private Q_SLOTS:
         QVERIFY(ProjektDaten::FuegeViele(40));
         Projekte *p = Projekte::Instanz();
         auto erneutAn = [p] {
-            Menue::Aktualisiere();
-            p->MenueAktivieren();
-            return HauptMenue::Item(QStringLiteral("BearbeitenErneutfinden"))->isEnabled();
+            Menue::Aktualisiere(p);
+            return HauptMenue::Item(p, Befehl::BearbeitenErneutfinden)->isEnabled();
         };
         QVERIFY(!erneutAn());
-        QVERIFY(p->MenueAktion(QStringLiteral("BearbeitenFinden")));
+        QVERIFY(p->MenueAktion(Befehl::BearbeitenFinden));
         Finden *d = Fenster<Finden>(QStringLiteral("Finden"));
         QVERIFY(d);
         d->findChild<QComboBox *>(QStringLiteral("Spalte"))->setCurrentIndex(2 + 11);
@@ -186,22 +185,22 @@ private Q_SLOTS:
         QVERIFY(erneutAn());
         QCOMPARE(p->Hauptliste()->SelectedRows(), QList<int>{3});
 
-        QVERIFY(p->MenueAktion(QStringLiteral("BearbeitenErneutfinden")));
+        QVERIFY(p->MenueAktion(Befehl::BearbeitenErneutfinden));
         QCOMPARE(p->FindeInfo(), QStringLiteral("13,2,30,1,item 3"));
         // The row found is scrolled into view.
         dclistbox *l = p->Hauptliste();
         QCoreApplication::processEvents();
         QVERIFY(l->viewport()->rect().contains(l->visualRect(l->Modell()->index(30, 11)).center()));
         for (int i = 0; i < 9; ++i)
-            p->MenueAktion(QStringLiteral("BearbeitenErneutfinden"));
+            p->MenueAktion(Befehl::BearbeitenErneutfinden);
         QCOMPARE(p->FindeInfo(), QStringLiteral("13,2,39,1,item 3"));
-        p->MenueAktion(QStringLiteral("BearbeitenErneutfinden"));
+        p->MenueAktion(Befehl::BearbeitenErneutfinden);
         QCOMPARE(p->FindeInfo(), QStringLiteral("13,2,-1,1,item 3"));
         QCOMPARE(p->Hauptliste()->SelectedRows(), QList<int>{39});
         QVERIFY(erneutAn());
 
         // A cancelled find leaves nothing to find again.
-        QVERIFY(p->MenueAktion(QStringLiteral("BearbeitenFinden")));
+        QVERIFY(p->MenueAktion(Befehl::BearbeitenFinden));
         d = Fenster<Finden>(QStringLiteral("Finden"));
         QVERIFY(d);
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Abbrechen")), Qt::LeftButton);

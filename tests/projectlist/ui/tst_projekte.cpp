@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(l->Cell(1001, 11), QStringLiteral("..."));
         QCOMPARE(p->GetID(1001), QString());
         QCOMPARE(p->GetID(1000), QStringLiteral("1000001001"));
-        p->MenueAktion(QStringLiteral("BearbeitenAlles"));
+        p->MenueAktion(Befehl::BearbeitenAlles);
         QCOMPARE(l->SelCount(), 1001);
         QVERIFY(!l->Selected(1001));
         for (int spalte : {11, 7, 0}) {
@@ -254,12 +254,11 @@ private Q_SLOTS:
         QCOMPARE(Knoepfe(p), (QMap<QString, bool>{{"Einfuegen", false}, {"Aendern", false}, {"Loeschen", false},
                                                   {"Kopieren", false}, {"DatumSetzen", false}}));
         // The Delete menu item follows the Delete button.
-        Menue::Aktualisiere();
-        p->MenueAktivieren();
-        QCOMPARE(HauptMenue::Item(QStringLiteral("EditLoeschen"))->isEnabled(), false);
+        Menue::Aktualisiere(p);
+        QCOMPARE(HauptMenue::Item(p, Befehl::EditLoeschen)->isEnabled(), false);
         Waehle(p, {"Beta"});
-        p->MenueAktivieren();
-        QCOMPARE(HauptMenue::Item(QStringLiteral("EditLoeschen"))->isEnabled(), true);
+        Menue::Aktualisiere(p);
+        QCOMPARE(HauptMenue::Item(p, Befehl::EditLoeschen)->isEnabled(), true);
     }
 
     // Three items deleted with their documents in one unit, one commit and
@@ -290,7 +289,7 @@ private Q_SLOTS:
         Projekte *p = Projekte::Instanz();
         Waehle(p, {"Beta", "Gamma"});
         m_u.prompts->answerDelete(true);
-        p->MenueAktion(QStringLiteral("EditLoeschen"));
+        p->MenueAktion(Befehl::EditLoeschen);
         QCOMPARE(m_u.prompts->messages(), QStringList{"The entries could not be deleted."});
         QCOMPARE(p->GetListAnzahl(), 6);
     }
@@ -486,10 +485,11 @@ private Q_SLOTS:
         Aktiviere(p);
         l->setFocus();
         Waehle(p, {"Beta", "Delta"});
+        QAction *kopieren = HauptMenue::Item(p, Befehl::EditCopy);
         Menue::Aktualisiere();
-        QVERIFY(HauptMenue::EditCopy()->isEnabled());
+        QVERIFY(kopieren->isEnabled());
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
-        HauptMenue::EditCopy()->trigger();
+        kopieren->trigger();
         // The command runs once the event that chose it has been handled.
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), l->KopierText());
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Beta")));
@@ -498,31 +498,31 @@ private Q_SLOTS:
         // Nothing selected, or the focus elsewhere: nothing to copy.
         l->SetListIndex(-1);
         Menue::Aktualisiere();
-        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        QVERIFY(!kopieren->isEnabled());
         Waehle(p, {"Beta"});
         Kind<QPushButton>(p, QStringLiteral("Einfuegen"))->setFocus();
         Menue::Aktualisiere();
-        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
-        QVERIFY(!p->MenueAktion(QStringLiteral("EditCopy")));
+        QVERIFY(!kopieren->isEnabled());
+        QVERIFY(!p->MenueAktion(Befehl::EditCopy));
 
         zweites.close();
         l->setFocus();
         Menue::Aktualisiere();
-        QVERIFY(!HauptMenue::EditCopy()->isEnabled());
+        QVERIFY(!kopieren->isEnabled());
     }
 
     void menueBefehle_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<Befehl>("name");
         // The first question the command asks: its kind and text.
         QTest::addColumn<QString>("frage");
-        QTest::newRow("AblageDrucken") << "AblageDrucken" << "print: ";
-        QTest::newRow("ExportierenPDF") << "ExportierenPDF" << "dialog: DruckPDF";
+        QTest::newRow("AblageDrucken") << Befehl::AblageDrucken << "print: ";
+        QTest::newRow("ExportierenPDF") << Befehl::ExportierenPDF << "dialog: DruckPDF";
     }
 
     void menueBefehle()
     {
-        QFETCH(QString, name);
+        QFETCH(Befehl, name);
         QFETCH(QString, frage);
         Projekte *p = Projekte::Instanz();
         QVERIFY(p->MenueNamen().contains(name));

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(fehler));
         return 1;
     }
-    GlobaleDaten::DatenbankTyp = 4;
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
     Hilfsroutinen::LadeUniqueID();
 

@@ -175,7 +175,7 @@ private Q_SLOTS:
         fenster.show();
 
         waehle(wahl);
-        QCOMPARE(CMRoutinen::CMListe(true, false, true, false, QPoint(10, 10)), tag);
+        QCOMPARE(CMRoutinen::CMListe(true, false, true, false, &fenster, QPoint(10, 10)), tag);
         QCOMPARE(ausgeloest, beendet);
     }
 
