@@ -36,7 +36,9 @@ treiber_start() {
     export QT_QPA_PLATFORM=xcb
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:max_free_fill_size=1048576:free_fill_byte=190"
     # MV_XVFB_DISPLAY picks the display number, else a free one is taken.
-    local anzeige=(-a)
+    # xvfb-run -a takes the first free number from its start: checks started at
+    # the same moment (ctest -j) would race for one, so each starts elsewhere.
+    local anzeige=(-a -n $((100 + $$ % 800)))
     [ -n "${MV_XVFB_DISPLAY:-}" ] && anzeige=(-n "$MV_XVFB_DISPLAY")
     xvfb-run "${anzeige[@]}" -s "-screen 0 1280x1024x24" bash ${MV_TRACE:+-x} "$check" --inside "$prog" "$tmp"
     exit $?

@@ -37,7 +37,9 @@ if [ "${1:-}" != "--inside" ]; then
   "$dateien" "$tmp/files" || { echo "FAIL: the files could not be made"; exit 1; }
   export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
   export QT_QPA_PLATFORM=xcb
-  server=(-a)
+  # xvfb-run -a takes the first free number from its start: checks started at
+  # the same moment (ctest -j) would race for one, so each starts elsewhere.
+  server=(-a -n $((100 + $$ % 800)))
   [ -n "${MV_XVFB_DISPLAY:-}" ] && server=(-n "$MV_XVFB_DISPLAY")
   xvfb-run "${server[@]}" -s "-screen 0 1280x1024x24" bash "$0" --inside "$prog" "$tmp" "$bilder"
   exit $?
