@@ -55,21 +55,23 @@ bool digits(const C *s, int from, int count, int &value)
     return true;
 }
 
+// The fields of a date and time.
+struct Felder
+{
+    int y, m, d, h, mi, se;
+};
+
 // The stored text form "yyyy-MM-dd HH:mm:ss" read field by field from its n
 // code units. QDateTime's parser looks up the local time zone for every
 // value, which costs more than the rest of reading a row. False for any
 // other form and for fields that make no valid date or time.
 template<typename C>
-bool storedDateForm(const C *s, qsizetype n, QDate &date, QTime &time)
+bool storedDateForm(const C *s, qsizetype n, Felder &f)
 {
-    int y, m, d, h, mi, se;
-    if (n != 19 || s[4] != C('-') || s[7] != C('-') || s[10] != C(' ') || s[13] != C(':') || s[16] != C(':')
-        || !digits(s, 0, 4, y) || !digits(s, 5, 2, m) || !digits(s, 8, 2, d) || !digits(s, 11, 2, h)
-        || !digits(s, 14, 2, mi) || !digits(s, 17, 2, se) || !QDate::isValid(y, m, d) || !QTime::isValid(h, mi, se))
-        return false;
-    date = QDate(y, m, d);
-    time = QTime(h, mi, se);
-    return true;
+    return n == 19 && s[4] == C('-') && s[7] == C('-') && s[10] == C(' ') && s[13] == C(':') && s[16] == C(':')
+        && digits(s, 0, 4, f.y) && digits(s, 5, 2, f.m) && digits(s, 8, 2, f.d) && digits(s, 11, 2, f.h)
+        && digits(s, 14, 2, f.mi) && digits(s, 17, 2, f.se) && QDate::isValid(f.y, f.m, f.d)
+        && QTime::isValid(f.h, f.mi, f.se);
 }
 
 bool storedDateText(const QVariant &value, QDate &date, QTime &time)
@@ -77,7 +79,12 @@ bool storedDateText(const QVariant &value, QDate &date, QTime &time)
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString s = value.toString();
-    return storedDateForm(s.utf16(), s.size(), date, time);
+    Felder f;
+    if (!storedDateForm(s.utf16(), s.size(), f))
+        return false;
+    date = QDate(f.y, f.m, f.d);
+    time = QTime(f.h, f.mi, f.se);
+    return true;
 }
 
 // The SQL function mv_day(value) of every local connection: readDay of the
@@ -106,10 +113,10 @@ void sqlDay(sqlite3_context *context, int, sqlite3_value **arguments)
     }
     default: {
         const unsigned char *bytes = sqlite3_value_text(v);
-        QDate stored;
-        QTime storedTime;
-        if (bytes && storedDateForm(bytes, sqlite3_value_bytes(v), stored, storedTime)) {
-            day = stored.year() <= 1715 ? QDate() : stored;
+        Felder f;
+        if (bytes && storedDateForm(bytes, sqlite3_value_bytes(v), f)) {
+            if (f.y > 1715)
+                day = QDate(f.y, f.m, f.d);
         } else {
             const QChar *text = static_cast<const QChar *>(sqlite3_value_text16(v));
             day = Database::readDay(QVariant(QString(text, sqlite3_value_bytes16(v) / int(sizeof(QChar)))));

@@ -9,14 +9,17 @@
 #include <array>
 
 class Database;
+class QSqlQuery;
+struct Projekt;
 
 // The select that reads the candidates of a list filter from table
-// Projekte, in the order of the items' IDs.
+// Projekte: for the main list in the order of the items' IDs, for a chart's
+// count in any order.
 //
 // The database answers what it can: the type, the creator and the chosen
 // category numbers are compared in the WHERE with bound values (so that an
-// index finds the categories), and the stage filters narrow by the date
-// conditions of the database layer. Every condition keeps each row that
+// index finds the categories), and the stage filters by the date conditions
+// of the database layer. Every condition keeps each row that
 // ListenFilter::passt keeps, as the program reads the row; the program
 // applies that rule to every candidate, and it alone decides.
 namespace ListenAbfrage {
@@ -34,9 +37,31 @@ struct Abfrage
     std::array<int, 5> kategorie{-1, -1, -1, -1, -1};
 };
 
-// hoechstens: the most rows the caller will take; a filter that chooses
-// nothing reads no more.
+// What a select reads besides the filtered columns, and how.
+struct Form
+{
+    // The first column of the result, with the values it binds.
+    QString spalte = QStringLiteral("ID");
+    QVariantList spaltenWerte;
+    // One more condition with its values ("" none), tested after the cheap
+    // comparisons of the filter and before its stage conditions.
+    QString bedingung;
+    QVariantList bedingungsWerte;
+    // In the order of the IDs; else in the engine's own order.
+    bool nachId = true;
+    // In the order of the IDs, without a filter or further condition: the
+    // most rows the caller will take (0: all).
+    int hoechstens = 0;
+};
+
+Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form);
+// The main list's candidates: ID first, in ID order; hoechstens as in Form.
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
+
+// Sets the columns of p that the filter looks at from the current row of a
+// select of a (the stages to an empty or a reached date), for
+// ListenFilter::passt.
+void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p);
 
 // On a local file, the category index is used while the chosen categories
 // hold at most this many items (20,000); beyond it the items are walked in
