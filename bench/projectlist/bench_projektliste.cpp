@@ -402,8 +402,6 @@ int main(int argc, char **argv)
             aus() << "server: " << fehler << "\n";
     }
 
-    if (!Basislesen::MitSqlite())
-        aus() << "built without SQLite's library (libsqlite3-dev): no bare read, no ratios\n";
     if (mitServer && !Basislesen::MitLibpq())
         aus() << "built without libpq (libpq-dev): the server is not measured\n";
 
