@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -625,6 +626,26 @@ QString Database::dayNumber(const QString &column, QVariantList &values) const
             .arg(column);
     }
     return QStringLiteral("mv_day(%1)").arg(column);
+}
+
+QString Database::dayBetween(const QString &column, qint64 firstDay, qint64 lastDay, QVariantList &values) const
+{
+    if (m_engine == Engine::PostgreSQL) {
+        // The server compares its time stamps: from the first day's
+        // midnight to the midnight after the last day, within the years the
+        // program reads as dates.
+        const qint64 erster = std::max(firstDay, QDate(1716, 1, 1).toJulianDay());
+        const qint64 nachDemLetzten = std::min(lastDay + 1, QDate(10000, 1, 1).toJulianDay());
+        auto mitternacht = [](qint64 tag) {
+            return tag >= QDate(10000, 1, 1).toJulianDay()
+                       ? QString::fromLatin1(kNachDemLetzten)
+                       : QDate::fromJulianDay(tag).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        };
+        values << mitternacht(erster) << mitternacht(std::max(erster, nachDemLetzten));
+        return QStringLiteral("(%1 >= ? and %1 < ?)").arg(column);
+    }
+    values << firstDay << lastDay;
+    return QStringLiteral("(mv_day(%1) between ? and ?)").arg(column);
 }
 
 QDateTime Database::readDate(const QVariant &value)

@@ -147,11 +147,14 @@ public:
     //    is whether the date reads as empty.
     //  - dayNumber: a select expression of readDay as its Julian day number
     //    (QDate::toJulianDay), NULL where the date reads as empty.
+    //  - dayBetween: a condition that keeps exactly the rows whose date
+    //    reads as a day from firstDay to lastDay (Julian day numbers).
     QString dateMayBeEmpty(const QString &column, QVariantList &values) const;
     QString dateMayBeSet(const QString &column, QVariantList &values) const;
     QString emptyDateTest(const QString &column, QVariantList &values) const;
     bool isEmptyDateAnswer(const QVariant &answer) const;
     QString dayNumber(const QString &column, QVariantList &values) const;
+    QString dayBetween(const QString &column, qint64 firstDay, qint64 lastDay, QVariantList &values) const;
 
     // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
     // digits; 0 when there are none; saturates instead of overflowing.

@@ -43,9 +43,11 @@ ListenAbfrage::Abfrage Abfrage(Database &db, GraphStufe stufe, const ListenFilte
 {
     ListenAbfrage::Form form;
     form.spalte = db.dayNumber(StufenSpalte(stufe), form.spaltenWerte);
-    form.bedingung = db.dayNumber(StufenSpalte(stufe), form.bedingungsWerte) + QStringLiteral(" between ? and ?");
-    form.bedingungsWerte << z.ErsterTag() << z.LetzterTag();
+    form.bedingung = db.dayBetween(StufenSpalte(stufe), z.ErsterTag(), z.LetzterTag(), form.bedingungsWerte);
     form.nachId = false;
+    // The server counts equal rows at little cost; SQLite would sort every
+    // row to do so, which costs more than handing the rows over.
+    form.gezaehlt = db.isServer();
     return ListenAbfrage::Kandidaten(db, OhneEigeneStufe(stufe, filter), form);
 }
 
@@ -92,10 +94,10 @@ qint64 GraphZaehler::LetzterTag() const
     return m_anfaenge.isEmpty() ? 0 : m_ende - 1;
 }
 
-void GraphZaehler::ZaehleIn(int periode, const Projekt &p)
+void GraphZaehler::ZaehleIn(int periode, const Projekt &p, int anzahl)
 {
     if (periode >= 0 && periode < m_zaehler.size() && (m_ohneFilter || m_filter.passt(p)))
-        ++m_zaehler[periode];
+        m_zaehler[periode] += anzahl;
 }
 
 void GraphZaehler::Zaehle(const Projekt &p)
@@ -147,7 +149,8 @@ GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &fi
     Projekt p;
     while (q.next()) {
         ListenAbfrage::LeseGefilterte(db, q, a, p);
-        zaehler.ZaehleIn(zaehler.PeriodeVonTag(q.value(0).toLongLong()), p);
+        zaehler.ZaehleIn(zaehler.PeriodeVonTag(q.value(0).toLongLong()), p,
+                         a.anzahl < 0 ? 1 : q.value(a.anzahl).toInt());
     }
     return zaehler.Ergebnis();
 }

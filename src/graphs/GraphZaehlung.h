@@ -52,8 +52,9 @@ public:
     // Julian day numbers (1 and 0 without periods).
     qint64 ErsterTag() const;
     qint64 LetzterTag() const;
-    // Counts the item in that period when it passes the filter.
-    void ZaehleIn(int periode, const Projekt &p);
+    // Counts the item (anzahl equal items) in that period when it passes
+    // the filter.
+    void ZaehleIn(int periode, const Projekt &p, int anzahl = 1);
     GraphWerte Ergebnis() const;
 
 private:
@@ -76,8 +77,9 @@ GraphWerte ZaehleGraph(const QVector<Projekt> &projekte, GraphStufe stufe, const
 // Counts from table Projekte in one statement: the database hands over the
 // day of the own stage (as a day number, Database::dayNumber) of the items
 // whose day lies in the periods and that may pass the filter
-// (ListenAbfrage), with the columns the filter looks at; the filter decides
-// each. When the statement fails, ok is false and the counts are empty.
+// (ListenAbfrage), with the columns the filter looks at (the server groups
+// equal rows and hands over their number); the filter decides each. When
+// the statement fails, ok is false and the counts are empty.
 GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich,
                           const QDate &heute, bool *ok = nullptr);
 

@@ -221,9 +221,17 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
                                                             : db.dateMayBeEmpty(name, werte));
     }
 
+    QStringList gruppen;
+    if (form.gezaehlt && !form.nachId) {
+        for (int i = 1; i <= spalten.size(); ++i)
+            gruppen << QString::number(i);
+        a.anzahl = spalte(QStringLiteral("count(*)"));
+    }
     a.sql = QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
     if (!bedingungen.isEmpty())
         a.sql += QStringLiteral(" where ") + bedingungen.join(QStringLiteral(" and "));
+    if (!gruppen.isEmpty())
+        a.sql += QStringLiteral(" group by ") + gruppen.join(QStringLiteral(", "));
     if (form.nachId) {
         a.sql += QStringLiteral(" order by ID");
         // Without a filter every row is one the list shows; the server then

@@ -35,6 +35,8 @@ struct Abfrage
     int ersteller = -1;
     std::array<int, 3> stufe{-1, -1, -1};
     std::array<int, 5> kategorie{-1, -1, -1, -1, -1};
+    // The number of equal rows (Form::gezaehlt); -1 when each row is one.
+    int anzahl = -1;
 };
 
 // What a select reads besides the filtered columns, and how.
@@ -49,6 +51,9 @@ struct Form
     QVariantList bedingungsWerte;
     // In the order of the IDs; else in the engine's own order.
     bool nachId = true;
+    // Not in the order of the IDs: equal rows as one, with their number in
+    // a last column (Abfrage::anzahl).
+    bool gezaehlt = false;
     // In the order of the IDs, without a filter or further condition: the
     // most rows the caller will take (0: all).
     int hoechstens = 0;

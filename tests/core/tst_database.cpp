@@ -377,6 +377,25 @@ private Q_SLOTS:
         QCOMPARE(db->isEmptyDateAnswer(q.value(2)), !day.isValid());
         QCOMPARE(q.value(3).toBool(), !day.isValid());
         QCOMPARE(q.value(4).toBool(), day.isValid());
+
+        // Days from ... to: the day itself, the days after it, the days
+        // before it; an empty date lies in no range.
+        const qint64 t = day.isValid() ? day.toJulianDay() : QDate(2021, 3, 4).toJulianDay();
+        const struct
+        {
+            qint64 von, bis;
+            bool drin;
+        } bereiche[] = {{t, t, day.isValid()},
+                        {t + 1, t + 1000, false},
+                        {t - 1000, t - 1, false},
+                        {QDate(1, 1, 1).toJulianDay(), QDate(20000, 1, 1).toJulianDay(), day.isValid()}};
+        for (const auto &b : bereiche) {
+            QVariantList w;
+            const QString zwischen = db->dayBetween(QStringLiteral("D"), b.von, b.bis, w);
+            QSqlQuery z = db->select(QStringLiteral("select count(*) from T where %1").arg(zwischen), w);
+            QVERIFY2(z.next(), qPrintable(db->errorText()));
+            QCOMPARE(z.value(0).toInt(), b.drin ? 1 : 0);
+        }
     }
 
     // Dates are wall-clock values: a time that a daylight-saving change skips

@@ -100,6 +100,9 @@ private Q_SLOTS:
             {"4011", 2, 4, t(2008, 6, 15), {t(2008, 6, 16), t(2009, 2, 1), leer}, {"K1", "k11", "", "", ""}},
             {"4012", 1, 3, t(2008, 11, 30), {t(2008, 12, 31), t(2009, 1, 31), t(2009, 2, 28)},
              {"k2", "k22", "", "", ""}},
+            // Alike but for the hour and the ID: one day, one filter answer.
+            {"4014", 1, 2, t(2009, 3, 1, 8), {t(2009, 3, 10, 9), leer, leer}, {"k1", "", "", "", ""}},
+            {"4015", 1, 2, t(2009, 3, 1, 20), {t(2009, 3, 10, 20), leer, leer}, {"k1", "", "", "", ""}},
         };
         for (const auto &z : zeilen) {
             Eintrag e;
@@ -193,15 +196,17 @@ private Q_SLOTS:
     }
 
     // The fixture's creation dates, counted by hand: March 2007 (the first
-    // period), June, November, December 2008, January and March 2009; the
-    // empty, the missing, the too early and the too late ones nowhere.
+    // period), June, November, December 2008, January and three in March
+    // 2009; the empty, the missing, the too early and the too late ones
+    // nowhere.
     void erstelltMonatlich()
     {
         const GraphWerte w =
             LeseGraphWerte(*GlobaleDaten::Datenbank, GraphStufe::Erstellt, ListenFilter(), false, kHeute);
         QVector<int> erwartet(25, 0);
-        for (int i : {0, 15, 20, 21, 22, 24})
+        for (int i : {0, 15, 20, 21, 22})
             erwartet[i] = 1;
+        erwartet[24] = 3;
         QCOMPARE(w.werte, erwartet);
         const GraphWerte j =
             LeseGraphWerte(*GlobaleDaten::Datenbank, GraphStufe::Erstellt, ListenFilter(), true, kHeute);
@@ -209,7 +214,7 @@ private Q_SLOTS:
         jahre[0] = 1;  // 1991
         jahre[16] = 2; // 2007
         jahre[17] = 3; // 2008
-        jahre[18] = 3; // 2009, April included
+        jahre[18] = 5; // 2009, April included
         QCOMPARE(j.werte, jahre);
     }
 
