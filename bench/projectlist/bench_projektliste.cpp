@@ -75,8 +75,10 @@ using S = ListenFilter::Stufe;
 
 struct Fall
 {
-    const char *name;
+    QString name;
     ListenFilter filter;
+    // The generated items hold none that passes.
+    bool keines = false;
 };
 
 ListenFilter kategorien(ListenFilter f, std::initializer_list<const char *> nummern)
@@ -95,24 +97,43 @@ ListenFilter kategorien(ListenFilter f, std::initializer_list<const char *> numm
 QList<Fall> faelle()
 {
     QList<Fall> f;
-    f.append({"no filter", ListenFilter()});
+    f.append({QStringLiteral("no filter"), ListenFilter()});
     ListenFilter ersteller;
     ersteller.ersteller = 9;
-    f.append({"creator, keeps none", ersteller});
+    f.append({QStringLiteral("creator, keeps none"), ersteller, true});
     ListenFilter stufen;
     stufen.stufe = {S::Erledigt, S::Offen, S::Offen};
-    f.append({"three stages (Done, Open, Open)", stufen});
+    f.append({QStringLiteral("three stages (Done, Open, Open)"), stufen});
+    // Every choice of the stage pop-ups that keeps nothing: Implemented
+    // Open with Documented or Tested Done.
+    const char *const stufenNamen[3] = {"Implemented", "Documented", "Tested"};
+    for (const std::array<S, 3> &wahl : {std::array<S, 3>{S::Offen, S::Erledigt, S::Alle},
+                                         std::array<S, 3>{S::Offen, S::Alle, S::Erledigt},
+                                         std::array<S, 3>{S::Offen, S::Erledigt, S::Offen},
+                                         std::array<S, 3>{S::Offen, S::Offen, S::Erledigt},
+                                         std::array<S, 3>{S::Offen, S::Erledigt, S::Erledigt}}) {
+        ListenFilter nichts;
+        nichts.stufe = wahl;
+        QStringList name;
+        for (int i = 0; i < 3; ++i) {
+            if (wahl[std::size_t(i)] != S::Alle)
+                name << QStringLiteral("%1 %2").arg(QLatin1String(stufenNamen[i]),
+                                                    wahl[std::size_t(i)] == S::Offen ? QStringLiteral("Open")
+                                                                                     : QStringLiteral("Done"));
+        }
+        f.append({name.join(QStringLiteral(" + ")), nichts, true});
+    }
     ListenFilter keins;
     keins.art = 1;
     keins.stufe = {S::Offen, S::Erledigt, S::Erledigt};
-    f.append({"type, 3 stages, 3 levels: none", kategorien(keins, {"G2", "G2.3", "G2.3.4"})});
+    f.append({QStringLiteral("type, 3 stages, 3 levels: none"), kategorien(keins, {"G2", "G2.3", "G2.3.4"}), true});
     ListenFilter prozent;
     prozent.art = 2;
     prozent.stufe[2] = S::Offen;
-    f.append({"type, Tested, 2 levels: ~1%", kategorien(prozent, {"G2", "G2.3"})});
+    f.append({QStringLiteral("type, Tested, 2 levels: ~1%"), kategorien(prozent, {"G2", "G2.3"})});
     ListenFilter promille;
     promille.ersteller = 2;
-    f.append({"creator, 3 levels: ~0.1%", kategorien(promille, {"G2", "G2.3", "G2.3.4"})});
+    f.append({QStringLiteral("creator, 3 levels: ~0.1%"), kategorien(promille, {"G2", "G2.3", "G2.3.4"})});
     return f;
 }
 
@@ -128,6 +149,8 @@ struct Tabelle
     QStringList zeilen;
     std::map<QString, std::map<int, double>> ms;
     std::map<QString, std::map<int, qint64>> behalten;
+    // The rows of builds under a filter.
+    QStringList gefiltert;
 
     void setze(const QString &zeile, int groesse, double wert)
     {
@@ -189,6 +212,27 @@ void drucke(const Tabelle &t)
         }
         aus() << "\n";
     }
+    // The slowest filtered build of the largest size.
+    const int groesste = t.groessen.isEmpty() ? 0 : *std::max_element(t.groessen.cbegin(), t.groessen.cend());
+    const auto basis = t.ms.find(QLatin1String(kBasis));
+    if (basis != t.ms.end() && basis->second.count(groesste) && basis->second.at(groesste) > 0) {
+        QString langsamste;
+        double groessteRatio = -1;
+        for (const QString &z : t.gefiltert) {
+            const auto it = t.ms.at(z).find(groesste);
+            if (it == t.ms.at(z).end())
+                continue;
+            const double ratio = it->second / basis->second.at(groesste);
+            if (ratio > groessteRatio) {
+                groessteRatio = ratio;
+                langsamste = z;
+            }
+        }
+        if (groessteRatio >= 0)
+            aus() << "\nslowest filtered build at " << zahl(groesste) << " items: " << langsamste << ", "
+                  << QString::number(groessteRatio, 'f', 3) << " of the bare read"
+                  << (groessteRatio <= 0.5 ? " (at most 0.5)" : " (ABOVE 0.5)") << "\n";
+    }
     aus().flush();
 }
 
@@ -222,13 +266,16 @@ void missListe(Tabelle &t, int groesse, double basis)
     for (const Fall &f : faelle()) {
         int zeilen = 0;
         const double ms = miss([&] { zeilen = int(ProjektListe::Lese(db, f.filter).zeilen.size()); });
-        t.setze(QLatin1String(f.name), groesse, ms);
+        t.setze(f.name, groesse, ms);
+        if (!f.filter.istLeer() && !t.gefiltert.contains(f.name))
+            t.gefiltert << f.name;
         if (!f.filter.istLeer()) {
             const ProjektListe::Aufbau alle = ProjektListe::Lese(db, f.filter, std::numeric_limits<int>::max());
-            pruefe(alle.ok, QStringLiteral("%1 read").arg(QLatin1String(f.name)));
+            pruefe(alle.ok, QStringLiteral("%1 read").arg(f.name));
             pruefe(zeilen == std::min<int>(int(alle.zeilen.size()), ProjektListe::MaxZeilen),
-                   QStringLiteral("%1: %2 rows").arg(QLatin1String(f.name)).arg(zeilen));
-            t.behalten[QLatin1String(f.name)][groesse] = alle.zeilen.size();
+                   QStringLiteral("%1: %2 rows").arg(f.name).arg(zeilen));
+            pruefe(alle.zeilen.isEmpty() == f.keines, QStringLiteral("%1: keeps %2").arg(f.name).arg(alle.zeilen.size()));
+            t.behalten[f.name][groesse] = alle.zeilen.size();
         } else {
             pruefe(zeilen == std::min(groesse, ProjektListe::MaxZeilen), QStringLiteral("no filter: %1 rows").arg(zeilen));
         }
@@ -239,6 +286,8 @@ void missListe(Tabelle &t, int groesse, double basis)
     p->Filter()->Kaskade()->SetzeNummern({"G2", "G2.3", "G2.3.4", "", ""});
     pruefe(p->Filter()->Filter().kategorie[2] == QLatin1String("G2.3.4"), QStringLiteral("the window's category filter"));
     t.setze(QLatin1String(kFenster), groesse, miss([&] { p->Aktualisiere(); }));
+    if (!t.gefiltert.contains(QLatin1String(kFenster)))
+        t.gefiltert << QLatin1String(kFenster);
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
