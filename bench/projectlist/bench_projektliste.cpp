@@ -454,8 +454,8 @@ int main(int argc, char **argv)
     if (mitServer && !Basislesen::MitLibpq())
         aus() << "built without libpq (libpq-dev): the server is not measured\n";
 
-    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}};
-    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}};
+    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}, {}};
+    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}, {}};
     bool alleDa = true;
     for (int g : groessen) {
         // The file is the server's source too.
