@@ -18,8 +18,8 @@ struct Projekt;
 //
 // The database answers what it can: the type, the creator and the chosen
 // category numbers are compared in the WHERE with bound values (so that an
-// index finds the categories), and the stage filters by the date conditions
-// of the database layer. Every condition keeps each row that
+// index finds the categories), and the stage filters are answered by the
+// date conditions of the database layer. Every condition keeps each row that
 // ListenFilter::passt keeps, as the program reads the row; the program
 // applies that rule to every candidate, and it alone decides.
 namespace ListenAbfrage {
@@ -28,9 +28,10 @@ struct Abfrage
 {
     QString sql;
     QVariantList werte;
-    // The positions of the filtered columns in the result (ID is 0); -1
-    // where the filter does not look. A stage's column holds the database's
-    // answer to whether its date is empty (Database::isEmptyDateAnswer).
+    // The positions of the filtered columns in the result (the first
+    // column, Form::spalte, is 0); -1 where the filter does not look. A
+    // stage's column holds the database's answer to whether its date is
+    // empty (Database::isEmptyDateAnswer).
     int art = -1;
     int ersteller = -1;
     std::array<int, 3> stufe{-1, -1, -1};
