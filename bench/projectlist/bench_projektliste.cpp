@@ -1,9 +1,12 @@
 // Prints how long the main list takes to build from generated databases of
-// 10,000, 100,000 and 1,000,000 items, under the filters a user meets, beside
-// a bare read of every column of every row of the same database in the same
-// run ("select * from Projekte order by ID" through the engine's C library).
-// One table for the local file and, when the MV_PG_* variables name a
-// server, one for PostgreSQL (in a database of the run's own on it).
+// 10,000, 100,000 and 1,000,000 items, under the filters a user meets and
+// every choice of the stage pop-ups that keeps nothing, beside a bare read of
+// every column of every row of the same database in the same run ("select *
+// from Projekte order by ID" through the engine's C library), and the
+// slowest filtered build of the largest size against it. One table for the
+// local file (processor time) and, when the MV_PG_* variables name a
+// server, one for PostgreSQL (in a database of the run's own on it; time on
+// the clock).
 //
 //   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
 //                      [--engines sqlite,server]
@@ -39,6 +42,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
@@ -52,6 +56,18 @@ QTextStream &aus()
 }
 
 int g_laeufe = 5;
+// Measure the processor time of this thread instead of the time on the
+// clock: on a local file the program does all the work itself, and unlike
+// the clock's time its processor time does not grow while other programs
+// hold the processors. A server's work shows on the clock only.
+bool g_prozessorzeit = false;
+
+double prozessorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // Best of up to g_laeufe runs, in milliseconds; long builds stop after two.
 double miss(const std::function<void()> &f)
@@ -61,8 +77,9 @@ double miss(const std::function<void()> &f)
     for (int i = 0; i < g_laeufe; ++i) {
         QElapsedTimer t;
         t.start();
+        const double vorher = prozessorMs();
         f();
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = g_prozessorzeit ? prozessorMs() - vorher : t.nsecsElapsed() / 1e6;
         beste = std::min(beste, ms);
         gesamt += ms;
         if (i >= 1 && gesamt > 8000)
@@ -151,6 +168,8 @@ struct Tabelle
     std::map<QString, std::map<int, qint64>> behalten;
     // The rows of builds under a filter.
     QStringList gefiltert;
+    // Measured in processor time (else on the clock).
+    bool prozessorzeit = false;
 
     void setze(const QString &zeile, int groesse, double wert)
     {
@@ -178,7 +197,8 @@ QString zelle(double wert, double basis, bool mitVerhaeltnis)
 void drucke(const Tabelle &t)
 {
     aus() << "\n### " << t.titel << "\n\n";
-    aus() << "ms, best of up to " << g_laeufe << " runs; in parentheses the ratio to the bare read of the same size\n\n";
+    aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", best of up to " << g_laeufe
+          << " runs; in parentheses the ratio to the bare read of the same size\n\n";
     aus() << "| build |";
     for (int g : t.groessen)
         aus() << " " << zahl(g) << " |";
@@ -317,6 +337,7 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     if (messen) {
         Basislesen::SqliteLeser leser(pfad);
         double basis = -1;
+        g_prozessorzeit = t.prozessorzeit;
         if (leser.Lies() > 0)
             basis = miss([&] { leser.Lies(); });
         missListe(t, anzahl, basis);
@@ -389,6 +410,7 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     aus() << "server table of " << zahl(anzahl) << " items loaded in " << uhr.elapsed() << " ms\n";
     aus().flush();
     double basis = -1;
+    g_prozessorzeit = t.prozessorzeit;
     if (pg.Lies() > 0)
         basis = miss([&] { pg.Lies(); });
     missListe(t, anzahl, basis);
@@ -454,8 +476,8 @@ int main(int argc, char **argv)
     if (mitServer && !Basislesen::MitLibpq())
         aus() << "built without libpq (libpq-dev): the server is not measured\n";
 
-    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}, {}};
-    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}, {}};
+    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}, {}, true};
+    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}, {}, false};
     bool alleDa = true;
     for (int g : groessen) {
         // The file is the server's source too.
