@@ -4,9 +4,10 @@
 
 #include <QFile>
 
-#ifdef MV_BENCH_SQLITE3
+#include <QSqlDriver>
+
 #include <sqlite3.h>
-#endif
+#include <vector>
 #ifdef MV_BENCH_LIBPQ
 #include <libpq-fe.h>
 #endif
@@ -16,15 +17,6 @@ namespace Basislesen {
 namespace {
 const char *const kSelect = "select * from Projekte order by ID";
 } // namespace
-
-bool MitSqlite()
-{
-#ifdef MV_BENCH_SQLITE3
-    return true;
-#else
-    return false;
-#endif
-}
 
 bool MitLibpq()
 {
@@ -39,51 +31,94 @@ bool MitLibpq()
 
 struct SqliteLeser::Daten
 {
-#ifdef MV_BENCH_SQLITE3
     sqlite3 *db = nullptr;
-#endif
+    bool eigene = true;
 };
 
 SqliteLeser::SqliteLeser(const QString &pfad) : d(new Daten)
 {
-#ifdef MV_BENCH_SQLITE3
     if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &d->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(d->db);
         d->db = nullptr;
     }
-#else
-    Q_UNUSED(pfad);
-#endif
+}
+
+SqliteLeser::SqliteLeser(const Database &db) : d(new Daten)
+{
+    d->eigene = false;
+    const QSqlDatabase c = db.connection();
+    const QVariant h = c.isValid() && c.driver() ? c.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        d->db = *static_cast<sqlite3 *const *>(h.constData());
 }
 
 SqliteLeser::~SqliteLeser()
 {
-#ifdef MV_BENCH_SQLITE3
-    sqlite3_close(d->db);
-#endif
+    if (d->eigene)
+        sqlite3_close(d->db);
 }
 
 qint64 SqliteLeser::Lies()
 {
-#ifdef MV_BENCH_SQLITE3
+    const Gelesen g = Lies(QLatin1String(kSelect), {});
+    return g.zeilen < 0 ? -1 : g.bytes;
+}
+
+Gelesen SqliteLeser::Lies(const QString &sql, const QVariantList &werte)
+{
+    Gelesen g;
     if (!d->db)
-        return -1;
+        return g;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(d->db, kSelect, -1, &st, nullptr) != SQLITE_OK)
-        return -1;
-    const int n = sqlite3_column_count(st);
-    qint64 bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            sqlite3_column_text(st, c);
-            bytes += sqlite3_column_bytes(st, c);
+    if (sqlite3_prepare_v2(d->db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return g;
+    QList<QByteArray> texte;
+    for (int i = 0; i < werte.size(); ++i) {
+        const QVariant &w = werte.at(i);
+        switch (w.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(st, i + 1, w.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(st, i + 1, w.toDouble());
+            break;
+        default:
+            texte << w.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, texte.last().constData(), int(texte.last().size()), SQLITE_STATIC);
+            break;
         }
     }
+    const int n = sqlite3_column_count(st);
+    g.zeilen = 0;
+    int schritt;
+    while ((schritt = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                sqlite3_column_int64(st, c);
+                break;
+            case SQLITE_FLOAT:
+                sqlite3_column_double(st, c);
+                break;
+            case SQLITE_BLOB:
+                sqlite3_column_blob(st, c);
+                g.bytes += sqlite3_column_bytes(st, c);
+                break;
+            case SQLITE_TEXT:
+                sqlite3_column_text(st, c);
+                g.bytes += sqlite3_column_bytes(st, c);
+                break;
+            default:
+                break;
+            }
+        }
+        ++g.zeilen;
+    }
+    if (schritt != SQLITE_DONE)
+        g.zeilen = -1;
     sqlite3_finalize(st);
-    return bytes;
-#else
-    return -1;
-#endif
+    return g;
 }
 
 // --- PostgreSQL --------------------------------------------------------------
@@ -131,6 +166,50 @@ PgLeser::~PgLeser()
 #endif
 }
 
+Gelesen PgLeser::Lies(const QString &sql, const QVariantList &werte)
+{
+    Gelesen g;
+#ifdef MV_BENCH_LIBPQ
+    if (!Verbunden())
+        return g;
+    // libpq numbers its placeholders.
+    QString text;
+    int nummer = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?'))
+            text += QStringLiteral("$%1").arg(++nummer);
+        else
+            text += c;
+    }
+    QList<QByteArray> texte;
+    std::vector<const char *> zeiger;
+    for (const QVariant &w : werte)
+        texte << w.toString().toUtf8();
+    for (const QByteArray &t : texte)
+        zeiger.push_back(t.constData());
+    PGresult *r = PQexecParams(d->conn, text.toUtf8().constData(), int(zeiger.size()), nullptr, zeiger.data(),
+                               nullptr, nullptr, 0);
+    if (!d->ok(r, PGRES_TUPLES_OK)) {
+        PQclear(r);
+        return g;
+    }
+    const int zeilen = PQntuples(r);
+    const int spalten = PQnfields(r);
+    for (int z = 0; z < zeilen; ++z) {
+        for (int sp = 0; sp < spalten; ++sp) {
+            PQgetvalue(r, z, sp);
+            g.bytes += PQgetlength(r, z, sp);
+        }
+    }
+    g.zeilen = zeilen;
+    PQclear(r);
+#else
+    Q_UNUSED(sql);
+    Q_UNUSED(werte);
+#endif
+    return g;
+}
+
 bool PgLeser::Verbunden() const
 {
 #ifdef MV_BENCH_LIBPQ
@@ -171,7 +250,7 @@ qint64 PgLeser::Lies()
 #endif
 }
 
-#if defined(MV_BENCH_LIBPQ) && defined(MV_BENCH_SQLITE3)
+#ifdef MV_BENCH_LIBPQ
 namespace {
 // A value in COPY's text form: NULL as \N; backslash, tab and line breaks
 // escaped.
@@ -207,7 +286,7 @@ void kopierFeld(QByteArray &zeile, sqlite3_stmt *st, int spalte)
 
 bool PgLeser::KopiereProjekte(const QString &sqlitePfad)
 {
-#if defined(MV_BENCH_LIBPQ) && defined(MV_BENCH_SQLITE3)
+#ifdef MV_BENCH_LIBPQ
     if (!Verbunden())
         return false;
     sqlite3 *quelle = nullptr;
@@ -258,7 +337,7 @@ bool PgLeser::KopiereProjekte(const QString &sqlitePfad)
     return gut;
 #else
     Q_UNUSED(sqlitePfad);
-    d->fehler = QStringLiteral("built without libpq or SQLite's library");
+    d->fehler = QStringLiteral("built without libpq");
     return false;
 #endif
 }

@@ -1,9 +1,12 @@
 // Prints how long the main list takes to build from generated databases of
-// 10,000, 100,000 and 1,000,000 items, under the filters a user meets, beside
-// a bare read of every column of every row of the same database in the same
-// run ("select * from Projekte order by ID" through the engine's C library).
-// One table for the local file and, when the MV_PG_* variables name a
-// server, one for PostgreSQL (in a database of the run's own on it).
+// 10,000, 100,000 and 1,000,000 items, under the filters a user meets and
+// every choice of the stage pop-ups that keeps nothing, beside a bare read of
+// every column of every row of the same database in the same run ("select *
+// from Projekte order by ID" through the engine's C library), and the
+// slowest filtered build of the largest size against it. One table for the
+// local file (processor time) and, when the MV_PG_* variables name a
+// server, one for PostgreSQL (in a database of the run's own on it; time on
+// the clock).
 //
 //   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
 //                      [--engines sqlite,server]
@@ -39,6 +42,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
@@ -52,6 +56,18 @@ QTextStream &aus()
 }
 
 int g_laeufe = 5;
+// Measure the processor time of this thread instead of the time on the
+// clock: on a local file the program does all the work itself, and unlike
+// the clock's time its processor time does not grow while other programs
+// hold the processors. A server's work shows on the clock only.
+bool g_prozessorzeit = false;
+
+double prozessorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // Best of up to g_laeufe runs, in milliseconds; long builds stop after two.
 double miss(const std::function<void()> &f)
@@ -61,8 +77,9 @@ double miss(const std::function<void()> &f)
     for (int i = 0; i < g_laeufe; ++i) {
         QElapsedTimer t;
         t.start();
+        const double vorher = prozessorMs();
         f();
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = g_prozessorzeit ? prozessorMs() - vorher : t.nsecsElapsed() / 1e6;
         beste = std::min(beste, ms);
         gesamt += ms;
         if (i >= 1 && gesamt > 8000)
@@ -75,8 +92,10 @@ using S = ListenFilter::Stufe;
 
 struct Fall
 {
-    const char *name;
+    QString name;
     ListenFilter filter;
+    // The generated items hold none that passes.
+    bool keines = false;
 };
 
 ListenFilter kategorien(ListenFilter f, std::initializer_list<const char *> nummern)
@@ -95,24 +114,43 @@ ListenFilter kategorien(ListenFilter f, std::initializer_list<const char *> numm
 QList<Fall> faelle()
 {
     QList<Fall> f;
-    f.append({"no filter", ListenFilter()});
+    f.append({QStringLiteral("no filter"), ListenFilter()});
     ListenFilter ersteller;
     ersteller.ersteller = 9;
-    f.append({"creator, keeps none", ersteller});
+    f.append({QStringLiteral("creator, keeps none"), ersteller, true});
     ListenFilter stufen;
     stufen.stufe = {S::Erledigt, S::Offen, S::Offen};
-    f.append({"three stages (Done, Open, Open)", stufen});
+    f.append({QStringLiteral("three stages (Done, Open, Open)"), stufen});
+    // Every choice of the stage pop-ups that keeps nothing: Implemented
+    // Open with Documented or Tested Done.
+    const char *const stufenNamen[3] = {"Implemented", "Documented", "Tested"};
+    for (const std::array<S, 3> &wahl : {std::array<S, 3>{S::Offen, S::Erledigt, S::Alle},
+                                         std::array<S, 3>{S::Offen, S::Alle, S::Erledigt},
+                                         std::array<S, 3>{S::Offen, S::Erledigt, S::Offen},
+                                         std::array<S, 3>{S::Offen, S::Offen, S::Erledigt},
+                                         std::array<S, 3>{S::Offen, S::Erledigt, S::Erledigt}}) {
+        ListenFilter nichts;
+        nichts.stufe = wahl;
+        QStringList name;
+        for (int i = 0; i < 3; ++i) {
+            if (wahl[std::size_t(i)] != S::Alle)
+                name << QStringLiteral("%1 %2").arg(QLatin1String(stufenNamen[i]),
+                                                    wahl[std::size_t(i)] == S::Offen ? QStringLiteral("Open")
+                                                                                     : QStringLiteral("Done"));
+        }
+        f.append({name.join(QStringLiteral(" + ")), nichts, true});
+    }
     ListenFilter keins;
     keins.art = 1;
     keins.stufe = {S::Offen, S::Erledigt, S::Erledigt};
-    f.append({"type, 3 stages, 3 levels: none", kategorien(keins, {"G2", "G2.3", "G2.3.4"})});
+    f.append({QStringLiteral("type, 3 stages, 3 levels: none"), kategorien(keins, {"G2", "G2.3", "G2.3.4"}), true});
     ListenFilter prozent;
     prozent.art = 2;
     prozent.stufe[2] = S::Offen;
-    f.append({"type, Tested, 2 levels: ~1%", kategorien(prozent, {"G2", "G2.3"})});
+    f.append({QStringLiteral("type, Tested, 2 levels: ~1%"), kategorien(prozent, {"G2", "G2.3"})});
     ListenFilter promille;
     promille.ersteller = 2;
-    f.append({"creator, 3 levels: ~0.1%", kategorien(promille, {"G2", "G2.3", "G2.3.4"})});
+    f.append({QStringLiteral("creator, 3 levels: ~0.1%"), kategorien(promille, {"G2", "G2.3", "G2.3.4"})});
     return f;
 }
 
@@ -128,6 +166,10 @@ struct Tabelle
     QStringList zeilen;
     std::map<QString, std::map<int, double>> ms;
     std::map<QString, std::map<int, qint64>> behalten;
+    // The rows of builds under a filter.
+    QStringList gefiltert;
+    // Measured in processor time (else on the clock).
+    bool prozessorzeit = false;
 
     void setze(const QString &zeile, int groesse, double wert)
     {
@@ -155,7 +197,8 @@ QString zelle(double wert, double basis, bool mitVerhaeltnis)
 void drucke(const Tabelle &t)
 {
     aus() << "\n### " << t.titel << "\n\n";
-    aus() << "ms, best of up to " << g_laeufe << " runs; in parentheses the ratio to the bare read of the same size\n\n";
+    aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", best of up to " << g_laeufe
+          << " runs; in parentheses the ratio to the bare read of the same size\n\n";
     aus() << "| build |";
     for (int g : t.groessen)
         aus() << " " << zahl(g) << " |";
@@ -188,6 +231,27 @@ void drucke(const Tabelle &t)
                 aus() << " " << zahl(it->second) << " of " << zahl(g) << ";";
         }
         aus() << "\n";
+    }
+    // The slowest filtered build of the largest size.
+    const int groesste = t.groessen.isEmpty() ? 0 : *std::max_element(t.groessen.cbegin(), t.groessen.cend());
+    const auto basis = t.ms.find(QLatin1String(kBasis));
+    if (basis != t.ms.end() && basis->second.count(groesste) && basis->second.at(groesste) > 0) {
+        QString langsamste;
+        double groessteRatio = -1;
+        for (const QString &z : t.gefiltert) {
+            const auto it = t.ms.at(z).find(groesste);
+            if (it == t.ms.at(z).end())
+                continue;
+            const double ratio = it->second / basis->second.at(groesste);
+            if (ratio > groessteRatio) {
+                groessteRatio = ratio;
+                langsamste = z;
+            }
+        }
+        if (groessteRatio >= 0)
+            aus() << "\nslowest filtered build at " << zahl(groesste) << " items: " << langsamste << ", "
+                  << QString::number(groessteRatio, 'f', 3) << " of the bare read"
+                  << (groessteRatio <= 0.5 ? " (at most 0.5)" : " (ABOVE 0.5)") << "\n";
     }
     aus().flush();
 }
@@ -222,13 +286,16 @@ void missListe(Tabelle &t, int groesse, double basis)
     for (const Fall &f : faelle()) {
         int zeilen = 0;
         const double ms = miss([&] { zeilen = int(ProjektListe::Lese(db, f.filter).zeilen.size()); });
-        t.setze(QLatin1String(f.name), groesse, ms);
+        t.setze(f.name, groesse, ms);
+        if (!f.filter.istLeer() && !t.gefiltert.contains(f.name))
+            t.gefiltert << f.name;
         if (!f.filter.istLeer()) {
             const ProjektListe::Aufbau alle = ProjektListe::Lese(db, f.filter, std::numeric_limits<int>::max());
-            pruefe(alle.ok, QStringLiteral("%1 read").arg(QLatin1String(f.name)));
+            pruefe(alle.ok, QStringLiteral("%1 read").arg(f.name));
             pruefe(zeilen == std::min<int>(int(alle.zeilen.size()), ProjektListe::MaxZeilen),
-                   QStringLiteral("%1: %2 rows").arg(QLatin1String(f.name)).arg(zeilen));
-            t.behalten[QLatin1String(f.name)][groesse] = alle.zeilen.size();
+                   QStringLiteral("%1: %2 rows").arg(f.name).arg(zeilen));
+            pruefe(alle.zeilen.isEmpty() == f.keines, QStringLiteral("%1: keeps %2").arg(f.name).arg(alle.zeilen.size()));
+            t.behalten[f.name][groesse] = alle.zeilen.size();
         } else {
             pruefe(zeilen == std::min(groesse, ProjektListe::MaxZeilen), QStringLiteral("no filter: %1 rows").arg(zeilen));
         }
@@ -239,6 +306,8 @@ void missListe(Tabelle &t, int groesse, double basis)
     p->Filter()->Kaskade()->SetzeNummern({"G2", "G2.3", "G2.3.4", "", ""});
     pruefe(p->Filter()->Filter().kategorie[2] == QLatin1String("G2.3.4"), QStringLiteral("the window's category filter"));
     t.setze(QLatin1String(kFenster), groesse, miss([&] { p->Aktualisiere(); }));
+    if (!t.gefiltert.contains(QLatin1String(kFenster)))
+        t.gefiltert << QLatin1String(kFenster);
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -268,6 +337,7 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     if (messen) {
         Basislesen::SqliteLeser leser(pfad);
         double basis = -1;
+        g_prozessorzeit = t.prozessorzeit;
         if (leser.Lies() > 0)
             basis = miss([&] { leser.Lies(); });
         missListe(t, anzahl, basis);
@@ -340,6 +410,7 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     aus() << "server table of " << zahl(anzahl) << " items loaded in " << uhr.elapsed() << " ms\n";
     aus().flush();
     double basis = -1;
+    g_prozessorzeit = t.prozessorzeit;
     if (pg.Lies() > 0)
         basis = miss([&] { pg.Lies(); });
     missListe(t, anzahl, basis);
@@ -402,13 +473,11 @@ int main(int argc, char **argv)
             aus() << "server: " << fehler << "\n";
     }
 
-    if (!Basislesen::MitSqlite())
-        aus() << "built without SQLite's library (libsqlite3-dev): no bare read, no ratios\n";
     if (mitServer && !Basislesen::MitLibpq())
         aus() << "built without libpq (libpq-dev): the server is not measured\n";
 
-    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}};
-    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}};
+    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}, {}, true};
+    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}, {}, false};
     bool alleDa = true;
     for (int g : groessen) {
         // The file is the server's source too.

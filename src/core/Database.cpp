@@ -5,9 +5,13 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -38,36 +42,112 @@ QString lastErrorText(const QSqlError &e)
 }
 
 // Reads the count digits of s at from as a number; false on any other
-// character.
-bool digits(const QString &s, int from, int count, int &value)
+// character. s holds UTF-16 or UTF-8 code units.
+template<typename C>
+bool digits(const C *s, int from, int count, int &value)
 {
     value = 0;
     for (int i = from; i < from + count; ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9')
+        const auto c = s[i];
+        if (c < C('0') || c > C('9'))
             return false;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + int(c - C('0'));
     }
     return true;
 }
 
-// The stored text form "yyyy-MM-dd HH:mm:ss" read field by field. QDateTime's
-// parser looks up the local time zone for every value, which costs more than
-// the rest of reading a row. False for any other form and for fields that
-// make no valid date or time.
+// The fields of a date and time.
+struct Felder
+{
+    int y, m, d, h, mi, se;
+};
+
+// The stored text form "yyyy-MM-dd HH:mm:ss" read field by field from its n
+// code units. QDateTime's parser looks up the local time zone for every
+// value, which costs more than the rest of reading a row. False for any
+// other form and for fields that make no valid date or time.
+template<typename C>
+bool storedDateForm(const C *s, qsizetype n, Felder &f)
+{
+    return n == 19 && s[4] == C('-') && s[7] == C('-') && s[10] == C(' ') && s[13] == C(':') && s[16] == C(':')
+        && digits(s, 0, 4, f.y) && digits(s, 5, 2, f.m) && digits(s, 8, 2, f.d) && digits(s, 11, 2, f.h)
+        && digits(s, 14, 2, f.mi) && digits(s, 17, 2, f.se) && QDate::isValid(f.y, f.m, f.d)
+        && QTime::isValid(f.h, f.mi, f.se);
+}
+
 bool storedDateText(const QVariant &value, QDate &date, QTime &time)
 {
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString s = value.toString();
-    int y, m, d, h, mi, se;
-    if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':'
-        || s.at(16) != u':' || !digits(s, 0, 4, y) || !digits(s, 5, 2, m) || !digits(s, 8, 2, d)
-        || !digits(s, 11, 2, h) || !digits(s, 14, 2, mi) || !digits(s, 17, 2, se) || !QDate::isValid(y, m, d)
-        || !QTime::isValid(h, mi, se))
+    Felder f;
+    if (!storedDateForm(s.utf16(), s.size(), f))
         return false;
-    date = QDate(y, m, d);
-    time = QTime(h, mi, se);
+    date = QDate(f.y, f.m, f.d);
+    time = QTime(f.h, f.mi, f.se);
+    return true;
+}
+
+// The SQL function mv_day(value) of every local connection: readDay of the
+// value as its Julian day number, NULL where readDay gives no day. The value
+// is taken as Qt's driver hands a column over (a text as UTF-16, an integer
+// as qint64, a real as double, a blob as bytes), so the engine answers what
+// the program would read from the row; the stored text form is read from
+// its bytes at once.
+void sqlDay(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    sqlite3_value *v = arguments[0];
+    QDate day;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        day = Database::readDay(QVariant(qint64(sqlite3_value_int64(v))));
+        break;
+    case SQLITE_FLOAT:
+        day = Database::readDay(QVariant(sqlite3_value_double(v)));
+        break;
+    case SQLITE_BLOB: {
+        const char *data = static_cast<const char *>(sqlite3_value_blob(v));
+        day = Database::readDay(QVariant(QByteArray(data, sqlite3_value_bytes(v))));
+        break;
+    }
+    default: {
+        const unsigned char *bytes = sqlite3_value_text(v);
+        Felder f;
+        if (bytes && storedDateForm(bytes, sqlite3_value_bytes(v), f)) {
+            if (f.y > 1715)
+                day = QDate(f.y, f.m, f.d);
+        } else {
+            const QChar *text = static_cast<const QChar *>(sqlite3_value_text16(v));
+            day = Database::readDay(QVariant(QString(text, sqlite3_value_bytes16(v) / int(sizeof(QChar)))));
+        }
+        break;
+    }
+    }
+    if (day.isValid())
+        sqlite3_result_int64(context, day.toJulianDay());
+    else
+        sqlite3_result_null(context);
+}
+
+// Defines the program's SQL functions on an open SQLite connection.
+bool defineSqlFunctions(const QSqlDatabase &c, QString *text)
+{
+    const QVariant handle = c.driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db) {
+        *text = QStringLiteral("The SQLite driver gave no connection handle.");
+        return false;
+    }
+    if (sqlite3_create_function_v2(db, "mv_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   sqlDay, nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        *text = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
     return true;
 }
 
@@ -86,10 +166,11 @@ bool openSqlite(const QString &name, const QString &path, const QString &options
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     c.setDatabaseName(path);
     c.setConnectOptions(options);
-    if (c.open())
-        return true;
-    *text = lastErrorText(c.lastError());
-    return false;
+    if (!c.open()) {
+        *text = lastErrorText(c.lastError());
+        return false;
+    }
+    return defineSqlFunctions(c, text);
 }
 
 void dropConnection(const QString &name)
@@ -516,23 +597,19 @@ QVariant Database::dateValue(const QDateTime &date) const
     return dateText(date);
 }
 
-// The first date readDate does not read as empty, and on the server the
-// first time stamp the driver no longer reads as a date (five-digit years).
+// On the server, the first time stamp readDate does not read as empty and
+// the first one the driver no longer reads as a date (five-digit years). A
+// local file asks mv_day, which reads each value as the program does.
 static const char *const kErsterTag = "1716-01-01 00:00:00";
-static const char *const kLetzterTag = "9999-12-31 23:59:59";
 static const char *const kNachDemLetzten = "10000-01-01 00:00:00";
 
 QString Database::dateMayBeEmpty(const QString &column, QVariantList &values) const
 {
-    values << QString::fromLatin1(kErsterTag);
     if (m_engine == Engine::PostgreSQL) {
-        values << QString::fromLatin1(kNachDemLetzten);
+        values << QString::fromLatin1(kErsterTag) << QString::fromLatin1(kNachDemLetzten);
         return QStringLiteral("(%1 is null or %1 < ? or %1 >= ?)").arg(column);
     }
-    // Only a canonical text (the form SQLite's own date functions print,
-    // so a valid date and time) between the bounds is surely set.
-    values << QString::fromLatin1(kLetzterTag);
-    return QStringLiteral("(%1 is null or not (%1 >= ? and %1 <= ? and datetime(julianday(%1)) is %1))").arg(column);
+    return QStringLiteral("(mv_day(%1) is null)").arg(column);
 }
 
 QString Database::dateMayBeSet(const QString &column, QVariantList &values) const
@@ -541,23 +618,48 @@ QString Database::dateMayBeSet(const QString &column, QVariantList &values) cons
         values << QString::fromLatin1(kErsterTag) << QString::fromLatin1(kNachDemLetzten);
         return QStringLiteral("(%1 >= ? and %1 < ?)").arg(column);
     }
-    values << dateText(emptyDate());
-    return QStringLiteral("(%1 is not null and %1 <> ?)").arg(column);
+    return QStringLiteral("(mv_day(%1) is not null)").arg(column);
 }
 
 QString Database::emptyDateTest(const QString &column, QVariantList &values) const
 {
-    // On the server the condition that lets an empty date through is exact.
-    if (m_engine == Engine::PostgreSQL)
-        return dateMayBeEmpty(column, values);
-    return column;
+    return dateMayBeEmpty(column, values);
 }
 
 bool Database::isEmptyDateAnswer(const QVariant &answer) const
 {
-    if (m_engine == Engine::PostgreSQL)
-        return answer.toBool();
-    return isEmptyDateValue(answer);
+    return answer.toBool();
+}
+
+QString Database::dayNumber(const QString &column, QVariantList &values) const
+{
+    if (m_engine == Engine::PostgreSQL) {
+        // Julian day 2451545 is 2000-01-01.
+        values << QString::fromLatin1(kErsterTag) << QString::fromLatin1(kNachDemLetzten);
+        return QStringLiteral("(case when %1 >= ? and %1 < ? then cast(%1 as date) - date '2000-01-01' + 2451545 end)")
+            .arg(column);
+    }
+    return QStringLiteral("mv_day(%1)").arg(column);
+}
+
+QString Database::dayBetween(const QString &column, qint64 firstDay, qint64 lastDay, QVariantList &values) const
+{
+    if (m_engine == Engine::PostgreSQL) {
+        // The server compares its time stamps: from the first day's
+        // midnight to the midnight after the last day, within the years the
+        // program reads as dates.
+        const qint64 erster = std::max(firstDay, QDate(1716, 1, 1).toJulianDay());
+        const qint64 nachDemLetzten = std::min(lastDay + 1, QDate(10000, 1, 1).toJulianDay());
+        auto mitternacht = [](qint64 tag) {
+            return tag >= QDate(10000, 1, 1).toJulianDay()
+                       ? QString::fromLatin1(kNachDemLetzten)
+                       : QDate::fromJulianDay(tag).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        };
+        values << mitternacht(erster) << mitternacht(std::max(erster, nachDemLetzten));
+        return QStringLiteral("(%1 >= ? and %1 < ?)").arg(column);
+    }
+    values << firstDay << lastDay;
+    return QStringLiteral("(mv_day(%1) between ? and ?)").arg(column);
 }
 
 QDateTime Database::readDate(const QVariant &value)

@@ -157,22 +157,26 @@ public:
     // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
     static QString dateText(const QDateTime &date);
 
-    // Asking the engine whether many dates are empty (as readDate reads
-    // them), so that rows need not be read nor dates built to tell. Each
-    // returns SQL over the date column (a name of the program's tables) and
-    // appends the values it binds.
-    //  - dateMayBeEmpty / dateMayBeSet: a condition that keeps every row
-    //    whose date reads as empty / as set. The server drops all other
-    //    rows; a local file drops those whose stored value is a plain date
-    //    text (NULL, the empty date, valid dates after 1715) and keeps any
-    //    other value for the program to read.
+    // Asking the engine about many dates (as readDate reads them), so that
+    // rows need not be read nor dates built to tell. Each returns SQL over
+    // the date column (a name of the program's tables) and appends the
+    // values it binds. The server answers from its time stamps; a local
+    // file through the SQL function mv_day, which the connection defines:
+    // readDay of the value as the driver would hand it over.
+    //  - dateMayBeEmpty / dateMayBeSet: a condition that keeps exactly the
+    //    rows whose date reads as empty / as set.
     //  - emptyDateTest: a select expression; isEmptyDateAnswer of its value
-    //    is whether the date reads as empty. The server answers itself; a
-    //    local file gives the stored value.
+    //    is whether the date reads as empty.
+    //  - dayNumber: a select expression of readDay as its Julian day number
+    //    (QDate::toJulianDay), NULL where the date reads as empty.
+    //  - dayBetween: a condition that keeps exactly the rows whose date
+    //    reads as a day from firstDay to lastDay (Julian day numbers).
     QString dateMayBeEmpty(const QString &column, QVariantList &values) const;
     QString dateMayBeSet(const QString &column, QVariantList &values) const;
     QString emptyDateTest(const QString &column, QVariantList &values) const;
     bool isEmptyDateAnswer(const QVariant &answer) const;
+    QString dayNumber(const QString &column, QVariantList &values) const;
+    QString dayBetween(const QString &column, qint64 firstDay, qint64 lastDay, QVariantList &values) const;
 
     // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
     // digits; 0 when there are none; saturates instead of overflowing.

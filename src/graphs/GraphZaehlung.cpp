@@ -2,9 +2,11 @@
 
 #include "core/Database.h"
 #include "core/Projekt.h"
-#include "util/Clock.h"
+#include "projectlist/ListenAbfrage.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,16 +28,6 @@ decltype(auto) StufenDatum(P &p, int stufe)
     }
 }
 
-// A date column as the stored text: the server hands a TIMESTAMP over as
-// text in that form (its own conversion to a date object costs more than
-// the rest of the row).
-QString DatumSpalte(const Database &db, const QString &spalte)
-{
-    if (db.isServer())
-        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(spalte);
-    return spalte;
-}
-
 // The filter a chart applies: its own stage must hold a date, which is
 // tested on its own.
 ListenFilter OhneEigeneStufe(GraphStufe stufe, ListenFilter f)
@@ -45,45 +37,18 @@ ListenFilter OhneEigeneStufe(GraphStufe stufe, ListenFilter f)
     return f;
 }
 
-// Which columns the count reads besides the own stage date.
-struct Spalten
+// The items a chart may count: their own stage's day (as a day number) in
+// one of the periods, then the columns the filter looks at.
+ListenAbfrage::Abfrage Abfrage(Database &db, GraphStufe stufe, const ListenFilter &filter, const GraphZaehler &z)
 {
-    bool art = false;
-    bool ersteller = false;
-    std::array<bool, 3> stufe{};
-    std::array<bool, 5> kategorie{};
-
-    Spalten(GraphStufe eigene, const ListenFilter &filter)
-    {
-        const ListenFilter f = OhneEigeneStufe(eigene, filter);
-        art = f.art > 0;
-        ersteller = f.ersteller > 0;
-        for (int i = 0; i < 3; ++i)
-            stufe[std::size_t(i)] = f.stufe[std::size_t(i)] != ListenFilter::Stufe::Alle;
-        for (int i = 0; i < 5; ++i)
-            kategorie[std::size_t(i)] = !f.kategorie[std::size_t(i)].isEmpty();
-    }
-};
-
-// The own stage date, then the columns s names; a stage filter's column
-// holds the database's answer to whether its date is empty
-// (Database::isEmptyDateAnswer). Appends the values it binds.
-QString Select(const Database &db, GraphStufe stufe, const Spalten &s, QVariantList &werte)
-{
-    QStringList spalten{DatumSpalte(db, StufenSpalte(stufe))};
-    if (s.art)
-        spalten << QStringLiteral("Art");
-    if (s.ersteller)
-        spalten << QStringLiteral("Ersteller");
-    for (int i = 0; i < 3; ++i) {
-        if (s.stufe[std::size_t(i)])
-            spalten << db.emptyDateTest(QLatin1String(kStufenSpalten[i + 1]), werte);
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (s.kategorie[std::size_t(i)])
-            spalten << QStringLiteral("Kategorie%1").arg(i + 1);
-    }
-    return QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
+    ListenAbfrage::Form form;
+    form.spalte = db.dayNumber(StufenSpalte(stufe), form.spaltenWerte);
+    form.bedingung = db.dayBetween(StufenSpalte(stufe), z.ErsterTag(), z.LetzterTag(), form.bedingungsWerte);
+    form.nachId = false;
+    // The server counts equal rows at little cost; SQLite would sort every
+    // row to do so, which costs more than handing the rows over.
+    form.gezaehlt = db.isServer();
+    return ListenAbfrage::Kandidaten(db, OhneEigeneStufe(stufe, filter), form);
 }
 
 } // namespace
@@ -97,25 +62,42 @@ GraphZaehler::GraphZaehler(GraphStufe stufe, const ListenFilter &filter, bool ja
     : m_stufe(stufe), m_filter(OhneEigeneStufe(stufe, filter)), m_jaehrlich(jaehrlich), m_heute(heute)
 {
     const QVector<GraphRechnung::Zeitraum> zeitraeume = GraphRechnung::Zeitraeume(jaehrlich, heute);
-    if (!zeitraeume.isEmpty())
-        m_erster = zeitraeume.first();
+    for (const GraphRechnung::Zeitraum &z : zeitraeume)
+        m_anfaenge << QDate(z.jahr, jaehrlich ? 1 : z.monat, 1).toJulianDay();
+    if (!zeitraeume.isEmpty()) {
+        const QDate letzter = QDate::fromJulianDay(m_anfaenge.last());
+        m_ende = (jaehrlich ? letzter.addYears(1) : letzter.addMonths(1)).toJulianDay();
+    }
     m_zaehler.fill(0, zeitraeume.size());
     m_ohneFilter = m_filter.istLeer();
 }
 
 int GraphZaehler::Periode(const QDate &tag) const
 {
-    if (!tag.isValid())
-        return -1;
-    const int i = m_jaehrlich ? tag.year() - m_erster.jahr
-                              : (tag.year() - m_erster.jahr) * 12 + tag.month() - m_erster.monat;
-    return i >= 0 && i < m_zaehler.size() ? i : -1;
+    return tag.isValid() ? PeriodeVonTag(tag.toJulianDay()) : -1;
 }
 
-void GraphZaehler::ZaehleIn(int periode, const Projekt &p)
+int GraphZaehler::PeriodeVonTag(qint64 tag) const
+{
+    if (m_anfaenge.isEmpty() || tag < m_anfaenge.first() || tag >= m_ende)
+        return -1;
+    return int(std::upper_bound(m_anfaenge.cbegin(), m_anfaenge.cend(), tag) - m_anfaenge.cbegin()) - 1;
+}
+
+qint64 GraphZaehler::ErsterTag() const
+{
+    return m_anfaenge.isEmpty() ? 1 : m_anfaenge.first();
+}
+
+qint64 GraphZaehler::LetzterTag() const
+{
+    return m_anfaenge.isEmpty() ? 0 : m_ende - 1;
+}
+
+void GraphZaehler::ZaehleIn(int periode, const Projekt &p, int anzahl)
 {
     if (periode >= 0 && periode < m_zaehler.size() && (m_ohneFilter || m_filter.passt(p)))
-        ++m_zaehler[periode];
+        m_zaehler[periode] += anzahl;
 }
 
 void GraphZaehler::Zaehle(const Projekt &p)
@@ -146,45 +128,29 @@ GraphWerte ZaehleGraph(const QVector<Projekt> &projekte, GraphStufe stufe, const
     return z.Ergebnis();
 }
 
-QString GraphSelect(const Database &db, GraphStufe stufe, const ListenFilter &filter, QVariantList &werte)
+QString GraphSelect(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich, const QDate &heute,
+                    QVariantList &werte)
 {
-    return Select(db, stufe, Spalten(stufe, filter), werte);
+    const ListenAbfrage::Abfrage a = Abfrage(db, stufe, filter, GraphZaehler(stufe, filter, jaehrlich, heute));
+    werte << a.werte;
+    return a.sql;
 }
 
 GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich,
                           const QDate &heute, bool *ok)
 {
     GraphZaehler zaehler(stufe, filter, jaehrlich, heute);
-    const Spalten s(stufe, filter);
-    QVariantList werte;
-    QSqlQuery q = db.select(Select(db, stufe, s, werte), werte);
+    const ListenAbfrage::Abfrage a = Abfrage(db, stufe, filter, zaehler);
+    QSqlQuery q = db.select(a.sql, a.werte);
     if (ok)
         *ok = q.isActive();
     if (!q.isActive())
         return zaehler.Ergebnis();
-    // A set stage date stands for a reached stage; which date does not
-    // matter to the filter.
-    static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
     Projekt p;
     while (q.next()) {
-        // Only the items in one of the periods need their other columns.
-        const int periode = zaehler.Periode(Database::readDay(q.value(0)));
-        if (periode < 0)
-            continue;
-        int i = 1;
-        if (s.art)
-            p.Art = Database::readInteger(q.value(i++));
-        if (s.ersteller)
-            p.Ersteller = Database::readInteger(q.value(i++));
-        for (int k = 0; k < 3; ++k) {
-            if (s.stufe[std::size_t(k)])
-                StufenDatum(p, k + 1) = db.isEmptyDateAnswer(q.value(i++)) ? QDateTime() : erreicht;
-        }
-        for (int k = 0; k < 5; ++k) {
-            if (s.kategorie[std::size_t(k)])
-                p.Kategorie[std::size_t(k)] = q.value(i++).toString();
-        }
-        zaehler.ZaehleIn(periode, p);
+        ListenAbfrage::LeseGefilterte(db, q, a, p);
+        zaehler.ZaehleIn(zaehler.PeriodeVonTag(q.value(0).toLongLong()), p,
+                         a.anzahl < 0 ? 1 : q.value(a.anzahl).toInt());
     }
     return zaehler.Ergebnis();
 }

@@ -46,8 +46,15 @@ public:
     // The period that holds the day: its position, -1 for none (an invalid
     // day included).
     int Periode(const QDate &tag) const;
-    // Counts the item in that period when it passes the filter.
-    void ZaehleIn(int periode, const Projekt &p);
+    // The same for a day given by its Julian day number.
+    int PeriodeVonTag(qint64 tag) const;
+    // The first day of the first period and the last day of the last, as
+    // Julian day numbers (1 and 0 without periods).
+    qint64 ErsterTag() const;
+    qint64 LetzterTag() const;
+    // Counts the item (anzahl equal items) in that period when it passes
+    // the filter.
+    void ZaehleIn(int periode, const Projekt &p, int anzahl = 1);
     GraphWerte Ergebnis() const;
 
 private:
@@ -56,7 +63,10 @@ private:
     bool m_ohneFilter;
     bool m_jaehrlich;
     QDate m_heute;
-    GraphRechnung::Zeitraum m_erster;
+    // The first day of each period and the day after the last, as Julian
+    // day numbers.
+    QVector<qint64> m_anfaenge;
+    qint64 m_ende = 0;
     QVector<int> m_zaehler;
 };
 
@@ -64,11 +74,16 @@ private:
 GraphWerte ZaehleGraph(const QVector<Projekt> &projekte, GraphStufe stufe, const ListenFilter &filter,
                        bool jaehrlich, const QDate &heute);
 
-// Reads the columns the chart needs from table Projekte in one statement and
-// counts. When the statement fails, ok is false and the counts are empty.
+// Counts from table Projekte in one statement: the database hands over the
+// day of the own stage (as a day number, Database::dayNumber) of the items
+// whose day lies in the periods and that may pass the filter
+// (ListenAbfrage), with the columns the filter looks at (the server groups
+// equal rows and hands over their number); the filter decides each. When
+// the statement fails, ok is false and the counts are empty.
 GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich,
                           const QDate &heute, bool *ok = nullptr);
 
 // The statement LeseGraphWerte runs (for a benchmark of the bare read);
 // appends the values it binds.
-QString GraphSelect(const Database &db, GraphStufe stufe, const ListenFilter &filter, QVariantList &werte);
+QString GraphSelect(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich, const QDate &heute,
+                    QVariantList &werte);

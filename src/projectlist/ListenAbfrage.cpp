@@ -2,6 +2,8 @@
 
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/Projekt.h"
+#include "util/Clock.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -153,11 +155,11 @@ QStringList Schreibweisen(const QString &text, int hoechstens)
     return ergebnis;
 }
 
-Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
+Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
 {
     Abfrage a;
-    QStringList spalten{QStringLiteral("ID")};
-    QVariantList spaltenWerte;
+    QStringList spalten{form.spalte};
+    QVariantList spaltenWerte = form.spaltenWerte;
     auto spalte = [&spalten](const QString &ausdruck) {
         spalten << ausdruck;
         return int(spalten.size() - 1);
@@ -205,34 +207,71 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
             bedingungen << ganzzahlBedingung(db, QStringLiteral("Ersteller"), n, werte);
         }
     }
-    QStringList offen;
-    QVariantList offenWerte;
+    if (!form.bedingung.isEmpty()) {
+        bedingungen << form.bedingung;
+        werte << form.bedingungsWerte;
+    }
     for (int i = 0; i < 3; ++i) {
         const ListenFilter::Stufe s = filter.stufe[std::size_t(i)];
         if (s == ListenFilter::Stufe::Alle)
             continue;
         const QString name = QLatin1String(kStufenSpalten[i]);
         a.stufe[std::size_t(i)] = spalte(db.emptyDateTest(name, spaltenWerte));
-        if (s == ListenFilter::Stufe::Erledigt)
-            bedingungen << db.dateMayBeSet(name, werte);
-        else
-            offen << db.dateMayBeEmpty(name, offenWerte);
+        bedingungen << (s == ListenFilter::Stufe::Erledigt ? db.dateMayBeSet(name, werte)
+                                                            : db.dateMayBeEmpty(name, werte));
     }
-    bedingungen << offen;
-    werte << offenWerte;
 
+    QStringList gruppen;
+    if (form.gezaehlt && !form.nachId) {
+        for (int i = 1; i <= spalten.size(); ++i)
+            gruppen << QString::number(i);
+        a.anzahl = spalte(QStringLiteral("count(*)"));
+    }
     a.sql = QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
     if (!bedingungen.isEmpty())
         a.sql += QStringLiteral(" where ") + bedingungen.join(QStringLiteral(" and "));
-    a.sql += QStringLiteral(" order by ID");
-    // Without a filter every row is one the list shows; the server then
-    // walks its ID index instead of sorting the whole table.
-    if (filter.istLeer() && hoechstens > 0) {
-        a.sql += QStringLiteral(" limit ?");
-        werte << hoechstens;
+    if (!gruppen.isEmpty())
+        a.sql += QStringLiteral(" group by ") + gruppen.join(QStringLiteral(", "));
+    if (form.nachId) {
+        a.sql += QStringLiteral(" order by ID");
+        // Without a filter every row is one the list shows; the server then
+        // walks its ID index instead of sorting the whole table.
+        if (filter.istLeer() && form.bedingung.isEmpty() && form.hoechstens > 0) {
+            a.sql += QStringLiteral(" limit ?");
+            werte << form.hoechstens;
+        }
     }
     a.werte = spaltenWerte + werte;
     return a;
+}
+
+Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
+{
+    Form form;
+    form.hoechstens = hoechstens;
+    return Kandidaten(db, filter, form);
+}
+
+void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p)
+{
+    // A date stands for a reached stage; which one does not matter to a
+    // filter.
+    static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
+    if (a.art >= 0)
+        p.Art = Database::readInteger(q.value(a.art));
+    if (a.ersteller >= 0)
+        p.Ersteller = Database::readInteger(q.value(a.ersteller));
+    QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
+    for (int k = 0; k < 3; ++k) {
+        const int i = a.stufe[std::size_t(k)];
+        if (i >= 0)
+            *stufen[k] = db.isEmptyDateAnswer(q.value(i)) ? QDateTime() : erreicht;
+    }
+    for (int k = 0; k < 5; ++k) {
+        const int i = a.kategorie[std::size_t(k)];
+        if (i >= 0)
+            p.Kategorie[std::size_t(k)] = q.value(i).toString();
+    }
 }
 
 } // namespace ListenAbfrage

@@ -9,14 +9,17 @@
 #include <array>
 
 class Database;
+class QSqlQuery;
+struct Projekt;
 
 // The select that reads the candidates of a list filter from table
-// Projekte, in the order of the items' IDs.
+// Projekte: for the main list in the order of the items' IDs, for a chart's
+// count in any order.
 //
 // The database answers what it can: the type, the creator and the chosen
 // category numbers are compared in the WHERE with bound values (so that an
-// index finds the categories), and the stage filters narrow by the date
-// conditions of the database layer. Every condition keeps each row that
+// index finds the categories), and the stage filters are answered by the
+// date conditions of the database layer. Every condition keeps each row that
 // ListenFilter::passt keeps, as the program reads the row; the program
 // applies that rule to every candidate, and it alone decides.
 namespace ListenAbfrage {
@@ -25,18 +28,46 @@ struct Abfrage
 {
     QString sql;
     QVariantList werte;
-    // The positions of the filtered columns in the result (ID is 0); -1
-    // where the filter does not look. A stage's column holds the database's
-    // answer to whether its date is empty (Database::isEmptyDateAnswer).
+    // The positions of the filtered columns in the result (the first
+    // column, Form::spalte, is 0); -1 where the filter does not look. A
+    // stage's column holds the database's answer to whether its date is
+    // empty (Database::isEmptyDateAnswer).
     int art = -1;
     int ersteller = -1;
     std::array<int, 3> stufe{-1, -1, -1};
     std::array<int, 5> kategorie{-1, -1, -1, -1, -1};
+    // The number of equal rows (Form::gezaehlt); -1 when each row is one.
+    int anzahl = -1;
 };
 
-// hoechstens: the most rows the caller will take; a filter that chooses
-// nothing reads no more.
+// What a select reads besides the filtered columns, and how.
+struct Form
+{
+    // The first column of the result, with the values it binds.
+    QString spalte = QStringLiteral("ID");
+    QVariantList spaltenWerte;
+    // One more condition with its values ("" none), tested after the cheap
+    // comparisons of the filter and before its stage conditions.
+    QString bedingung;
+    QVariantList bedingungsWerte;
+    // In the order of the IDs; else in the engine's own order.
+    bool nachId = true;
+    // Not in the order of the IDs: equal rows as one, with their number in
+    // a last column (Abfrage::anzahl).
+    bool gezaehlt = false;
+    // In the order of the IDs, without a filter or further condition: the
+    // most rows the caller will take (0: all).
+    int hoechstens = 0;
+};
+
+Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form);
+// The main list's candidates: ID first, in ID order; hoechstens as in Form.
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
+
+// Sets the columns of p that the filter looks at from the current row of a
+// select of a (the stages to an empty or a reached date), for
+// ListenFilter::passt.
+void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p);
 
 // On a local file, the category index is used while the chosen categories
 // hold at most this many items (20,000); beyond it the items are walked in

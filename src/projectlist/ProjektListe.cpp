@@ -6,7 +6,6 @@
 #include "core/GlobaleDaten.h"
 #include "core/Projekt.h"
 #include "core/Voreinstellungen.h"
-#include "util/Clock.h"
 #include "util/Hilfsroutinen.h"
 #include "util/StringUtils.h"
 
@@ -62,13 +61,6 @@ struct Spaltenlage
     }
 };
 
-// A date stands for a reached stage; which one does not matter to a filter.
-QDateTime stufenDatum(bool leer)
-{
-    static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
-    return leer ? QDateTime() : erreicht;
-}
-
 ListenModell::Zeile zeile(const Projekt &p, const ErstellerNamen &namen)
 {
     ListenModell::Zeile z;
@@ -89,21 +81,7 @@ bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &i
     Projekt p;
     while (q.next()) {
         ++a.gelesen;
-        if (abfrage.art >= 0)
-            p.Art = Database::readInteger(q.value(abfrage.art));
-        if (abfrage.ersteller >= 0)
-            p.Ersteller = Database::readInteger(q.value(abfrage.ersteller));
-        QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
-        for (int k = 0; k < 3; ++k) {
-            const int i = abfrage.stufe[std::size_t(k)];
-            if (i >= 0)
-                *stufen[k] = stufenDatum(db.isEmptyDateAnswer(q.value(i)));
-        }
-        for (int k = 0; k < 5; ++k) {
-            const int i = abfrage.kategorie[std::size_t(k)];
-            if (i >= 0)
-                p.Kategorie[std::size_t(k)] = q.value(i).toString();
-        }
+        ListenAbfrage::LeseGefilterte(db, q, abfrage, p);
         if (!filter.passt(p))
             continue;
         ids << q.value(0).toString();

@@ -350,6 +350,93 @@ private Q_SLOTS:
         QCOMPARE(Database::readDay(value), empty ? QDate() : read.date());
     }
 
+    // What the engine tells of a stored date (its day, whether it is empty)
+    // is what the program reads from the value the driver hands over.
+    void engineReadsDatesAsTheProgram_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("localOnly");
+        const QDate d(2021, 3, 4);
+        QTest::newRow("null") << QVariant() << QDate() << false;
+        QTest::newRow("stored form") << QVariant(QStringLiteral("2021-03-04 12:00:00")) << d << false;
+        QTest::newRow("empty date") << QVariant(QStringLiteral("1715-01-01 00:00:00")) << QDate() << false;
+        QTest::newRow("last of 1715") << QVariant(QStringLiteral("1715-12-31 23:59:59")) << QDate() << false;
+        QTest::newRow("first of 1716") << QVariant(QStringLiteral("1716-01-01 00:00:00")) << QDate(1716, 1, 1)
+                                       << false;
+        QTest::newRow("last of 9999") << QVariant(QStringLiteral("9999-12-31 23:59:59")) << QDate(9999, 12, 31)
+                                      << false;
+        // The server's time stamps beyond what the driver reads as a date.
+        QTest::newRow("year 10000") << QVariant(QStringLiteral("10000-01-01 00:00:00")) << QDate() << false;
+        QTest::newRow("infinity") << QVariant(QStringLiteral("infinity")) << QDate() << false;
+        QTest::newRow("before Christ") << QVariant(QStringLiteral("0044-03-15 12:00:00 BC")) << QDate() << false;
+        // A local file keeps whatever was written.
+        QTest::newRow("year 0") << QVariant(QStringLiteral("0000-01-01 00:00:00")) << QDate() << true;
+        QTest::newRow("no such day") << QVariant(QStringLiteral("2021-02-30 12:00:00")) << QDate() << true;
+        QTest::newRow("hour 24") << QVariant(QStringLiteral("2021-01-01 24:00:00")) << QDate(2021, 1, 2) << true;
+        QTest::newRow("day only") << QVariant(QStringLiteral("2021-03-04")) << d << true;
+        QTest::newRow("iso, hour 24") << QVariant(QStringLiteral("2021-03-31T24:00:00")) << QDate(2021, 4, 1)
+                                      << true;
+        QTest::newRow("blanks around") << QVariant(QStringLiteral(" 2021-03-04 12:00:00 ")) << d << true;
+        QTest::newRow("no-break space") << QVariant(QStringLiteral("\u00A02021-03-04 12:00:00")) << d << true;
+        QTest::newRow("full-width digits") << QVariant(QStringLiteral("\uFF12\uFF10\uFF12\uFF11-03-04 12:00:00"))
+                                           << QDate() << true;
+        QTest::newRow("null character") << QVariant(QStringLiteral("2021-03-04 12:00:00") + QChar(0)) << QDate()
+                                        << true;
+        QTest::newRow("text") << QVariant(QStringLiteral("soon")) << QDate() << true;
+        QTest::newRow("empty text") << QVariant(QStringLiteral("")) << QDate() << true;
+        QTest::newRow("integer") << QVariant(20210304) << QDate() << true;
+        QTest::newRow("real") << QVariant(2.5) << QDate() << true;
+        QTest::newRow("blob") << QVariant(QByteArray("2021-03-04 12:00:00")) << d << true;
+    }
+
+    void engineReadsDatesAsTheProgram()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, day);
+        QFETCH(bool, localOnly);
+        if (localOnly && TestDb::isServer())
+            QSKIP("the server's time stamps hold dates only");
+        auto db = freshWithTable();
+        QVERIFY(db);
+        QVERIFY2(db->exec(QStringLiteral("insert into T (ID, D) values (?, ?)"), {QStringLiteral("d"), stored}),
+                 qPrintable(db->errorText()));
+        QVariantList werte;
+        const QString tag = db->dayNumber(QStringLiteral("D"), werte);
+        const QString leer = db->emptyDateTest(QStringLiteral("D"), werte);
+        const QString vielleichtLeer = db->dateMayBeEmpty(QStringLiteral("D"), werte);
+        const QString vielleichtGesetzt = db->dateMayBeSet(QStringLiteral("D"), werte);
+        QSqlQuery q = db->select(
+            QStringLiteral("select D, %1, %2, %3, %4 from T").arg(tag, leer, vielleichtLeer, vielleichtGesetzt), werte);
+        QVERIFY2(q.next(), qPrintable(db->errorText()));
+        QCOMPARE(Database::readDay(q.value(0)), day);
+        QCOMPARE(q.value(1).isNull(), !day.isValid());
+        if (day.isValid())
+            QCOMPARE(q.value(1).toLongLong(), day.toJulianDay());
+        QCOMPARE(db->isEmptyDateAnswer(q.value(2)), !day.isValid());
+        QCOMPARE(q.value(3).toBool(), !day.isValid());
+        QCOMPARE(q.value(4).toBool(), day.isValid());
+
+        // Days from ... to: the day itself, the days after it, the days
+        // before it; an empty date lies in no range.
+        const qint64 t = day.isValid() ? day.toJulianDay() : QDate(2021, 3, 4).toJulianDay();
+        const struct
+        {
+            qint64 von, bis;
+            bool drin;
+        } bereiche[] = {{t, t, day.isValid()},
+                        {t + 1, t + 1000, false},
+                        {t - 1000, t - 1, false},
+                        {QDate(1, 1, 1).toJulianDay(), QDate(20000, 1, 1).toJulianDay(), day.isValid()}};
+        for (const auto &b : bereiche) {
+            QVariantList w;
+            const QString zwischen = db->dayBetween(QStringLiteral("D"), b.von, b.bis, w);
+            QSqlQuery z = db->select(QStringLiteral("select count(*) from T where %1").arg(zwischen), w);
+            QVERIFY2(z.next(), qPrintable(db->errorText()));
+            QCOMPARE(z.value(0).toInt(), b.drin ? 1 : 0);
+        }
+    }
+
     // Dates are wall-clock values: a time that a daylight-saving change skips
     // on this machine is still the time that was stored.
     void storedTimeInASkippedHour()

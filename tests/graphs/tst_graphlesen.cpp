@@ -68,6 +68,8 @@ class TestGraphLesen : public QObject
 
 private:
     QTemporaryDir m_dir;
+    // The rows of seltsameDaten are in the table.
+    bool m_seltsam = false;
 
 private Q_SLOTS:
     void initTestCase()
@@ -98,6 +100,9 @@ private Q_SLOTS:
             {"4011", 2, 4, t(2008, 6, 15), {t(2008, 6, 16), t(2009, 2, 1), leer}, {"K1", "k11", "", "", ""}},
             {"4012", 1, 3, t(2008, 11, 30), {t(2008, 12, 31), t(2009, 1, 31), t(2009, 2, 28)},
              {"k2", "k22", "", "", ""}},
+            // Alike but for the hour and the ID: one day, one filter answer.
+            {"4014", 1, 2, t(2009, 3, 1, 8), {t(2009, 3, 10, 9), leer, leer}, {"k1", "", "", "", ""}},
+            {"4015", 1, 2, t(2009, 3, 1, 20), {t(2009, 3, 10, 20), leer, leer}, {"k1", "", "", "", ""}},
         };
         for (const auto &z : zeilen) {
             Eintrag e;
@@ -191,15 +196,17 @@ private Q_SLOTS:
     }
 
     // The fixture's creation dates, counted by hand: March 2007 (the first
-    // period), June, November, December 2008, January and March 2009; the
-    // empty, the missing, the too early and the too late ones nowhere.
+    // period), June, November, December 2008, January and three in March
+    // 2009; the empty, the missing, the too early and the too late ones
+    // nowhere.
     void erstelltMonatlich()
     {
         const GraphWerte w =
             LeseGraphWerte(*GlobaleDaten::Datenbank, GraphStufe::Erstellt, ListenFilter(), false, kHeute);
         QVector<int> erwartet(25, 0);
-        for (int i : {0, 15, 20, 21, 22, 24})
+        for (int i : {0, 15, 20, 21, 22})
             erwartet[i] = 1;
+        erwartet[24] = 3;
         QCOMPARE(w.werte, erwartet);
         const GraphWerte j =
             LeseGraphWerte(*GlobaleDaten::Datenbank, GraphStufe::Erstellt, ListenFilter(), true, kHeute);
@@ -207,8 +214,69 @@ private Q_SLOTS:
         jahre[0] = 1;  // 1991
         jahre[16] = 2; // 2007
         jahre[17] = 3; // 2008
-        jahre[18] = 3; // 2009, April included
+        jahre[18] = 5; // 2009, April included
         QCOMPARE(j.werte, jahre);
+    }
+
+    // Values a local file keeps as written, in the counted and the filtered
+    // date columns: each counts, and filters, as the program reads it (a
+    // day that a text's first ten characters do not show included).
+    void seltsameDaten_data()
+    {
+        using S = ListenFilter::Stufe;
+        QTest::addColumn<GraphStufe>("stufe");
+        QTest::addColumn<ListenFilter>("filter");
+        QTest::addColumn<bool>("jaehrlich");
+        const ListenFilter keiner;
+        for (bool jaehrlich : {false, true}) {
+            const char *ansicht = jaehrlich ? "yearly" : "monthly";
+            QTest::addRow("Created, %s", ansicht) << GraphStufe::Erstellt << keiner << jaehrlich;
+            QTest::addRow("Implemented, %s", ansicht) << GraphStufe::Implementiert << keiner << jaehrlich;
+            QTest::addRow("Documented, %s", ansicht) << GraphStufe::Dokumentiert << keiner << jaehrlich;
+            QTest::addRow("Tested, %s", ansicht) << GraphStufe::Getestet << keiner << jaehrlich;
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (S s : {S::Offen, S::Erledigt}) {
+                ListenFilter f;
+                f.stufe[std::size_t(i)] = s;
+                QTest::addRow("Created, stage %d %s", i + 1, s == S::Offen ? "Open" : "Done")
+                    << GraphStufe::Erstellt << f << false;
+            }
+        }
+    }
+
+    void seltsameDaten()
+    {
+        QFETCH(GraphStufe, stufe);
+        QFETCH(ListenFilter, filter);
+        QFETCH(bool, jaehrlich);
+        Database &db = *GlobaleDaten::Datenbank;
+        if (db.isServer())
+            QSKIP("the server's time stamps hold dates only");
+        if (!m_seltsam) {
+            auto zeile = [&db](const char *id, const QVariant &erstellt, const QVariant &implementiert,
+                               const QVariant &dokumentiert, const QVariant &getestet) {
+                return db.insert(QStringLiteral("Projekte"), DBSchema::ProjekteSpalten(),
+                                 {QLatin1String(id), 1, 2, erstellt, implementiert, dokumentiert, getestet,
+                                  QStringLiteral("k1"), QString(), QString(), QString(), QString(), QString(),
+                                  QString()});
+            };
+            auto t = [](const char *text) { return QVariant(QString::fromUtf8(text)); };
+            // Hour 24 is the next day: 2009-02-01, 2009-02-02.
+            QVERIFY(zeile("5001", t("2009-01-31T24:00:00"), t(" 2008-12-05 10:00:00 "), t("2009-02-30 12:00:00"),
+                          t("2009-03-04")));
+            QVERIFY(zeile("5002", t("\u00A02008-06-01 00:00:00"), QVariant(QByteArray("2009-01-10 10:00:00")),
+                          20090110, t("garbage")));
+            QVERIFY(zeile("5003", t("2009-02-30 08:00:00"), t("2009-02-01 24:00:00"), t("2008-11-30T10:00:00"),
+                          t("1715-06-01 00:00:00")));
+            QVERIFY(zeile("5004", 2.5, t(""), t("2009-02-28 23:59:59x"), QVariant(QByteArray("\x85"))));
+            QVERIFY(db.commit());
+            m_seltsam = true;
+        }
+        bool ok = false;
+        const GraphWerte w = LeseGraphWerte(db, stufe, filter, jaehrlich, kHeute, &ok);
+        QVERIFY(ok);
+        QCOMPARE(w.werte, Referenz(stufe, filter, jaehrlich));
     }
 
     // A statement that fails gives no count and says so.
