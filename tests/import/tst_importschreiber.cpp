@@ -72,10 +72,10 @@ private Q_SLOTS:
         QCOMPARE(p[0].Art, 2);
         QCOMPARE(p[0].Ersteller, 4);
         QVERIFY(Database::isEmptyDate(p[0].Erstellt));
-        QCOMPARE(GlobaleDaten::Datenbank->select(QStringLiteral("select count(*) from Projekte where Erstellt = ?"),
-                                                 {GlobaleDaten::Datenbank->dateValue(Database::emptyDate())})
-                     .next(),
-                 true);
+        // Stored as the 1715 marker itself, not as a NULL or another empty form.
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Erstellt = ?"),
+                                      {GlobaleDaten::Datenbank->dateValue(Database::emptyDate())}),
+                 1);
         QCOMPARE(p[0].Implementiert.date(), QDate(2022, 4, 3));
         QVERIFY(Database::isEmptyDate(p[0].Dokumentiert));
         QCOMPARE(p[0].Titel, QStringLiteral("O'Brien"));
