@@ -22,10 +22,10 @@
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 
 using Tabelle = QList<QStringList>;
 Q_DECLARE_METATYPE(Tabelle)
@@ -511,8 +511,11 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         QTemporaryDir dir;
         const QString ordner = dir.filePath(QStringLiteral("ziel"));
         const bool nurLesen = wie == QLatin1String("readonly");
-        if (nurLesen && geteuid() == 0)
-            QSKIP("Permissions do not hold for root");
+        std::optional<TestFiles::AsNobody> nobody;
+        if (nurLesen) {
+            nobody.emplace(dir.path());
+            QVERIFY2(nobody->ok(), qPrintable(nobody->error()));
+        }
         QVERIFY(TestFiles::makeUnwritableFolder(ordner, nurLesen));
         ListenModell m;
         fuelle(m, schlicht());
