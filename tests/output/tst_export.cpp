@@ -75,7 +75,9 @@ Liste schlicht()
             true};
 }
 
-// Every character the issue names, and the cells the formats quote.
+// Characters beyond Mac Roman and beyond the basic plane, markup
+// characters, TABs and line breaks inside cells, and the cells the formats
+// quote or escape (a leading quote, a leading formula sign, "_x0041_").
 Liste ganz()
 {
     return {{"Category (1)", "Type", "Title", "Text"},
