@@ -13,7 +13,7 @@ namespace {
 
 // The whole number of a field of digits; false when it is none or does not
 // fit an int.
-bool feldZahl(const QString &feld, int &wert)
+bool feldZahl(QStringView feld, int &wert)
 {
     if (feld.isEmpty())
         return false;
@@ -99,14 +99,18 @@ bool ParseDatum(const QString &text, QDateTime &datum)
 
 bool ZerlegeDatum(const QString &text, const QString &trenn, int &a, int &b, int &c)
 {
-    const QStringList felder = trenn.isEmpty() ? QStringList{text} : text.split(trenn);
     int *ziele[3] = {&a, &b, &c};
     bool ok = true;
-    for (int k = 0; k < 3 && k < felder.size(); ++k) {
-        if (felder.at(k).isEmpty())
-            continue;
-        if (!feldZahl(felder.at(k), *ziele[k]))
+    // The fields one after the other, without making a list of them.
+    QStringView rest(text);
+    for (int k = 0; k < 3; ++k) {
+        const qsizetype bis = trenn.isEmpty() ? -1 : rest.indexOf(trenn);
+        const QStringView feld = bis < 0 ? rest : rest.left(bis);
+        if (!feld.isEmpty() && !feldZahl(feld, *ziele[k]))
             ok = false;
+        if (bis < 0)
+            break;
+        rest = rest.mid(bis + trenn.size());
     }
     return ok;
 }
