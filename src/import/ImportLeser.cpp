@@ -3,6 +3,7 @@
 #include "output/ExcelTabelle.h"
 
 #include <QFile>
+#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -68,7 +69,7 @@ private:
     std::size_t Platz(QStringView text) const
     {
         const std::size_t maske = m_plaetze.size() - 1;
-        std::size_t i = qHash(text) & maske;
+        std::size_t i = qHash(text, m_saat) & maske;
         while (!m_plaetze[i].isNull() && m_plaetze[i] != text)
             i = (i + 1) & maske;
         return i;
@@ -86,6 +87,9 @@ private:
 
     std::vector<QString> m_plaetze = std::vector<QString>(256);
     qsizetype m_anzahl = 0;
+    // Qt's seed, so that no file can be made whose cells all meet in one
+    // place.
+    const size_t m_saat = QHashSeed::globalSeed();
 };
 
 class Zerleger
