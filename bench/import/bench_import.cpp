@@ -7,8 +7,9 @@
 // items (bench/projectlist/ProjektGenerator): all five category levels,
 // creators, stage dates, titles and texts of some hundred characters. It is
 // imported into a database that holds the same category tree and creator
-// names, so every row passes the check. Each import runs in a process of
-// its own, so that its peak memory is the import's alone.
+// names, so every row passes the check. The import and the C insert take
+// turns in this process (best of the runs); one more import runs in a
+// process of its own, for its peak memory and its time from a cold start.
 //
 //   bench_import [--sizes N,N,...] [--runs N] [--data DIR]
 //       default sizes 10000,100000, best of 3 runs each; --data keeps the

@@ -53,9 +53,11 @@ std::optional<QDate> DatumSuche::Lese(const QString &text)
     const auto it = m_tage.constFind(text);
     if (it != m_tage.constEnd())
         return it.value();
+    if (!m_leser)
+        m_leser.emplace();
     QDateTime datum;
     std::optional<QDate> tag;
-    if (ZeitUtils::ParseDatum(text, datum))
+    if (m_leser->Lese(text, datum) == ZeitUtils::DatumLesen::Gueltig)
         tag = datum.date();
     m_tage.insert(text, tag);
     return tag;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projectlist/ProjektListe.h"
+#include "util/ZeitUtils.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,8 +75,8 @@ private:
 KategorieKette Kategorien(const QStringList &zeile, KategorieSuche &suche);
 
 // Reads date texts in the preferred format, each text once per object (a
-// check or an import makes one): reading a date looks at the clock, which
-// costs more than the rest of a row.
+// check or an import makes one), with the format and today's date as they
+// are at its first text.
 class DatumSuche
 {
 public:
@@ -84,6 +85,7 @@ public:
     std::optional<QDate> Lese(const QString &text);
 
 private:
+    std::optional<ZeitUtils::DatumLeser> m_leser;
     QHash<QString, std::optional<QDate>> m_tage;
 };
 
