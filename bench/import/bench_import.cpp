@@ -15,6 +15,12 @@
 //       default sizes 10000,100000, best of 3 runs each; --data keeps the
 //       exported files (Export-N.txt) and the empty target (Leer.rsd) in DIR
 //       for trying or profiling single runs.
+//   bench_import --file DIR N
+//       only writes, for trying the program on them: DIR/Export-N.txt, the
+//       text export of N generated items, and DIR/Import.rsd, the database
+//       to import it into (the tree and the names, no items), with a
+//       preference file naming it (in the preferences folder of
+//       XDG_CONFIG_HOME).
 //   bench_import --lauf FILE DB
 //       one import of FILE into the database file DB; prints
 //       "ms <time> kib <peak memory> zeilen <rows> fehler <failed rows>".
@@ -377,6 +383,28 @@ bool miss(int anzahl, int laeufe, const QDir &dir)
     return true;
 }
 
+int nurDateien(const QString &ordner, int anzahl)
+{
+    const QDir dir(ordner);
+    if (!QDir().mkpath(ordner))
+        return 1;
+    const QString quelle = dir.filePath(QStringLiteral("Quelle.rsd"));
+    const QString datei = dir.filePath(QStringLiteral("Export-%1.txt").arg(anzahl));
+    const QString ziel = dir.filePath(QStringLiteral("Import.rsd"));
+    QString fehler;
+    if (!schreibeQuelle(quelle, datei, anzahl) || !QFile::remove(quelle)
+        || !ProjektGenerator::ErzeugeUndOeffneFuenfEbenen(ziel, 0, &fehler)) {
+        aus() << "failed: " << fehler << "\n";
+        return 1;
+    }
+    GlobaleDaten::DatenbankTyp = 3;
+    GlobaleDaten::DatenbankPfad = ziel;
+    GlobaleDaten::VorEin->Speichern();
+    GlobaleDaten::Datenbank->close();
+    aus() << datei << " and " << ziel << " written\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -385,6 +413,8 @@ int main(int argc, char **argv)
     const QStringList args = a.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--lauf"))
         return lauf(args.at(2), args.at(3));
+    if (args.size() == 4 && args.at(1) == QLatin1String("--file"))
+        return nurDateien(args.at(2), std::max(1, args.at(3).toInt()));
 
     QList<int> groessen{10000, 100000};
     int laeufe = 3;
