@@ -1,8 +1,31 @@
-// Prints how long importing a 10,000-row text file takes (read, check and
-// write into a local database file) beside a bare prepared insert of the
-// same rows in one transaction, and their ratio.
+// Prints how long the import of a text file takes (read, map the 13
+// columns, check, write into a local database file) beside a prepared
+// insert of the same values through SQLite's own C library, and the
+// import's peak memory.
 //
-//   bench_import [rows]
+// The file is the program's own text export of the main list of generated
+// items (bench/projectlist/ProjektGenerator): all five category levels,
+// creators, stage dates, titles and texts of some hundred characters. It is
+// imported into a database that holds the same category tree and creator
+// names, so every row passes the check. The import and the C insert take
+// turns in this process (best of the runs); one more import runs in a
+// process of its own, for its peak memory and its time from a cold start.
+//
+//   bench_import [--sizes N,N,...] [--runs N] [--data DIR]
+//       default sizes 10000,100000, best of 3 runs each; --data keeps the
+//       exported files (Export-N.txt) and the empty target (Leer.rsd) in DIR
+//       for trying or profiling single runs.
+//   bench_import --file DIR N
+//       only writes, for trying the program on them: DIR/Export-N.txt, the
+//       text export of N generated items, and DIR/Import.rsd, the database
+//       to import it into (the tree and the names, no items), with a
+//       preference file naming it (in the preferences folder of
+//       XDG_CONFIG_HOME).
+//   bench_import --lauf FILE DB
+//       one import of FILE into the database file DB; prints
+//       "ms <time> kib <peak memory> zeilen <rows> fehler <failed rows>".
+#include "ProjektGenerator.h"
+
 #include "core/DBSchema.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
@@ -10,17 +33,27 @@
 #include "import/ImportLeser.h"
 #include "import/ImportPruefung.h"
 #include "import/ImportSchreiber.h"
+#include "output/ExportDatei.h"
+#include "projectlist/ProjektListe.h"
+#include "util/Clock.h"
+#include "util/ListenModell.h"
 
 #include <QCoreApplication>
-#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#ifdef MV_BENCH_SQLITE3
+#include <sqlite3.h>
+#endif
+
 #include <algorithm>
-#include <functional>
+#include <optional>
 
 namespace {
 
@@ -30,45 +63,346 @@ QTextStream &aus()
     return s;
 }
 
-bool leere(Database &db)
+// The peak resident memory of this process image (VmHWM): unlike
+// getrusage's maximum it does not carry over the parent's memory through
+// fork and exec.
+qint64 spitzeKiB()
 {
-    return db.exec(QStringLiteral("delete from Projekte")) && db.commit();
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &zeile : f.readAll().split('\n')) {
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
-// Best of three runs, in milliseconds; the table is emptied before each.
-double miss(Database &db, const std::function<bool()> &f)
+struct Lauf
 {
-    double beste = 1e12;
-    for (int i = 0; i < 3; ++i) {
-        if (!leere(db))
-            return -1;
-        QElapsedTimer t;
-        t.start();
-        if (!f())
-            return -1;
-        beste = std::min(beste, t.nsecsElapsed() / 1e6);
+    double ms = -1;
+    qint64 kib = 0;
+    int zeilen = 0;
+    int fehler = 0;
+};
+
+// The import as the file dialog and OK run it, without windows: the file
+// read and split, the 13 columns mapped (source column i to field i), the
+// rows checked, then written into the database file at dbPfad.
+std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
+{
+    GlobaleDaten::Datenbank = Database::openLocal(dbPfad);
+    if (!GlobaleDaten::Datenbank) {
+        aus() << "cannot open " << dbPfad << "\n";
+        return std::nullopt;
     }
-    return beste;
+    GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    Database &db = *GlobaleDaten::Datenbank;
+    Lauf lauf;
+
+    QElapsedTimer t;
+    t.start();
+    ImportLeser::Ergebnis e = ImportLeser::LeseDatei(datei, QStringLiteral("\t"));
+    if (e.ok) {
+        QVector<QStringList> zeilen;
+        zeilen.reserve(e.zeilen.size());
+        for (ImportLeser::Zeile &z : e.zeilen) {
+            z.zellen.resize(ProjektListe::SpaltenAnzahl);
+            zeilen << std::move(z.zellen);
+        }
+        e = ImportLeser::Ergebnis();
+        const ProjektListe::ErstellerNamen ersteller = ProjektListe::LeseErstellerNamen();
+        const ImportPruefung::Ergebnis pruefung = ImportPruefung::Teste(zeilen, ersteller);
+        if (pruefung.ok) {
+            const ImportSchreiber::Ergebnis ergebnis = ImportSchreiber::Importiere(db, zeilen, ersteller);
+            lauf.ms = t.nsecsElapsed() / 1e6;
+            lauf.zeilen = ergebnis.zeilen;
+            lauf.fehler = ergebnis.fehlgeschlagen;
+        } else {
+            aus() << "row " << pruefung.ersteFehlerzeile + 1 << " does not pass the check\n";
+        }
+    } else {
+        aus() << "cannot read " << datei << ": " << e.fehler << "\n";
+    }
+    lauf.kib = spitzeKiB();
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::Datenbank.reset();
+    if (lauf.ms < 0)
+        return std::nullopt;
+    return lauf;
 }
 
-// A file as the text export writes it: 13 cells joined by TAB, one row a
-// line, a multi-line text quoted.
-QByteArray datei(int zeilen)
+// --lauf: one import, its figures on standard output.
+int lauf(const QString &datei, const QString &dbPfad)
 {
-    QByteArray b;
-    for (int i = 0; i < zeilen; ++i) {
-        const QStringList z = {QStringLiteral("A"), QStringLiteral("B"), QString(), QString(), QString(),
-                               i % 2 ? QStringLiteral("Function") : QStringLiteral("Error"),
-                               i % 3 ? QStringLiteral("Alice") : QString(),
-                               QDate(2000, 1, 1).addDays(i / 5).toString(QStringLiteral("dd.MM.yyyy")),
-                               i % 4 ? QString() : QDate(2000, 3, 1).addDays(i / 4).toString(QStringLiteral("dd.MM.yyyy")),
-                               QString(), QString(),
-                               QStringLiteral("Item number %1").arg(i),
-                               i % 5 ? QStringLiteral("Some text of item %1").arg(i)
-                                     : QStringLiteral("\"Line one of %1\nline two\"").arg(i)};
-        b += z.join(QLatin1Char('\t')).toUtf8() + '\n';
+    const std::optional<Lauf> l = importiere(datei, dbPfad);
+    if (!l)
+        return 1;
+    aus() << "ms " << QString::number(l->ms, 'f', 1) << " kib " << l->kib << " zeilen " << l->zeilen << " fehler "
+          << l->fehler << "\n";
+    return 0;
+}
+
+// One import in a process of its own.
+std::optional<Lauf> importiereAllein(const QString &datei, const QString &dbPfad)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lauf"), datei, dbPfad});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        aus() << "the import failed: " << p.readAllStandardOutput() << p.readAllStandardError() << "\n";
+        return std::nullopt;
     }
-    return b;
+    const QStringList w = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (w.size() != 8) {
+        aus() << "unexpected output of the import: " << w.join(QLatin1Char(' ')) << "\n";
+        return std::nullopt;
+    }
+    return Lauf{w.at(1).toDouble(), w.at(3).toLongLong(), w.at(5).toInt(), w.at(7).toInt()};
+}
+
+// What the rows hold, to compare a written file with the source: the number
+// of items and of items with a category on level 5, the characters of all
+// titles and texts and of all category numbers, the sums of types, creators
+// and the days of the four dates.
+QString pruefsumme(Database &db)
+{
+    QSqlQuery q = db.select(QStringLiteral(
+        "select count(*), sum(Kategorie5 <> 'Top' and Kategorie5 <> ''), sum(length(Titel) + length(Textfeld)), "
+        "sum(length(Kategorie1 || Kategorie2 || Kategorie3 || Kategorie4 || Kategorie5)), sum(Art), "
+        "sum(Ersteller), sum(julianday(substr(Erstellt, 1, 10)) + julianday(substr(Implementiert, 1, 10)) "
+        "+ julianday(substr(Dokumentiert, 1, 10)) + julianday(substr(Getestet, 1, 10))) from Projekte"));
+    QStringList w;
+    if (q.next()) {
+        for (int i = 0; i < 7; ++i)
+            w << q.value(i).toString();
+    }
+    return w.join(QLatin1Char(' '));
+}
+
+QString pruefsumme(const QString &pfad)
+{
+    std::unique_ptr<Database> db = Database::openLocal(pfad);
+    return db ? pruefsumme(*db) : QStringLiteral("<cannot open %1>").arg(pfad);
+}
+
+bool kopiere(const QString &von, const QString &nach)
+{
+    QFile::remove(nach);
+    return QFile::copy(von, nach);
+}
+
+#ifdef MV_BENCH_SQLITE3
+// The values the import stores, as SQLite's C library takes them: numbers
+// as integers, everything else as UTF-8 text.
+struct Wert
+{
+    bool zahl = false;
+    sqlite3_int64 n = 0;
+    QByteArray text;
+};
+using Werte = QVector<QVector<Wert>>;
+
+// A prepared insert of the values in one transaction; milliseconds, -1 on
+// failure. The file then holds the rows.
+double cEinfuegen(const QString &pfad, const Werte &werte, const QStringList &spalten)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    const QByteArray sql = QStringLiteral("insert into Projekte (%1) values (%2)")
+                               .arg(spalten.join(QLatin1Char(',')),
+                                    QStringList(spalten.size(), QStringLiteral("?")).join(QLatin1Char(',')))
+                               .toUtf8();
+    QElapsedTimer t;
+    t.start();
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK;
+    for (int r = 0; ok && r < werte.size(); ++r) {
+        const QVector<Wert> &zeile = werte.at(r);
+        for (int i = 0; i < zeile.size(); ++i) {
+            const Wert &w = zeile.at(i);
+            if (w.zahl)
+                sqlite3_bind_int64(st, i + 1, w.n);
+            else
+                sqlite3_bind_text(st, i + 1, w.text.constData(), int(w.text.size()), SQLITE_STATIC);
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ok ? ms : -1;
+}
+#endif
+
+// The source: a database of anzahl generated items and its text export.
+bool schreibeQuelle(const QString &quelle, const QString &datei, int anzahl)
+{
+    QString fehler;
+    if (!ProjektGenerator::ErzeugeUndOeffneFuenfEbenen(quelle, anzahl, &fehler)) {
+        aus() << "cannot generate the items: " << fehler << "\n";
+        return false;
+    }
+    ProjektListe::Aufbau liste = ProjektListe::Lese(*GlobaleDaten::Datenbank, ListenFilter(), anzahl + 1);
+    if (!liste.ok || liste.zeilen.size() != anzahl) {
+        aus() << "the main list holds " << liste.zeilen.size() << " rows, not " << anzahl << "\n";
+        return false;
+    }
+    ListenModell modell;
+    modell.SetzeSpalten(ProjektListe::Ueberschriften());
+    modell.SetzeZeilen(std::move(liste.zeilen));
+    if (!Exportieren::SchreibeTextDatei(datei, modell, {}, &fehler)) {
+        aus() << "cannot export: " << fehler << "\n";
+        return false;
+    }
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::Datenbank.reset();
+    return true;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+}
+
+#ifdef MV_BENCH_SQLITE3
+// The values the import stores for the rows of the file, computed as the
+// import computes them (categories looked up in the database at dbPfad).
+Werte werteDerDatei(const QString &datei, const QString &dbPfad)
+{
+    Werte werte;
+    GlobaleDaten::Datenbank = Database::openLocal(dbPfad);
+    GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(datei, QStringLiteral("\t"));
+    ImportSchreiber::Kontext kontext;
+    kontext.ersteller = ProjektListe::LeseErstellerNamen();
+    kontext.jetzt = Clock::now();
+    werte.reserve(e.zeilen.size());
+    for (int r = 0; r < e.zeilen.size(); ++r) {
+        const QVariantList v =
+            ImportSchreiber::Werte(*GlobaleDaten::Datenbank, QString::number(3000000000LL + r),
+                                   e.zeilen.at(r).zellen.mid(0, ProjektListe::SpaltenAnzahl), kontext);
+        QVector<Wert> zeile;
+        for (const QVariant &x : v) {
+            Wert w;
+            w.zahl = x.typeId() == QMetaType::Int || x.typeId() == QMetaType::LongLong;
+            if (w.zahl)
+                w.n = x.toLongLong();
+            else
+                w.text = x.toString().toUtf8();
+            zeile << w;
+        }
+        werte << zeile;
+    }
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::Datenbank.reset();
+    return werte;
+}
+#endif
+
+bool miss(int anzahl, int laeufe, const QDir &dir)
+{
+    const QString quelle = dir.filePath(QStringLiteral("Quelle-%1.rsd").arg(anzahl));
+    const QString datei = dir.filePath(QStringLiteral("Export-%1.txt").arg(anzahl));
+    const QString leer = dir.filePath(QStringLiteral("Leer.rsd"));
+    const QString ziel = dir.filePath(QStringLiteral("Ziel.rsd"));
+    if (!schreibeQuelle(quelle, datei, anzahl))
+        return false;
+    // The same tree and names without items.
+    QString fehler;
+    if (!ProjektGenerator::ErzeugeUndOeffneFuenfEbenen(leer, 0, &fehler)) {
+        aus() << "cannot make the target: " << fehler << "\n";
+        return false;
+    }
+    GlobaleDaten::VorEin.reset();
+    GlobaleDaten::Datenbank.reset();
+    const QString soll = pruefsumme(quelle);
+    QFile::remove(quelle);
+
+    // Every run writes into a copy of the empty target, which must then
+    // hold what the source held.
+    const auto geschrieben = [&](const QString &was, int zeilen, int fehlgeschlagen) {
+        const QString ist = pruefsumme(ziel);
+        if (zeilen == anzahl && fehlgeschlagen == 0 && ist == soll)
+            return true;
+        aus() << was << " wrote " << zeilen - fehlgeschlagen << " of " << anzahl
+              << " rows, or other items than the source's: " << ist << " against " << soll << "\n";
+        return false;
+    };
+#ifdef MV_BENCH_SQLITE3
+    const Werte werte = werteDerDatei(datei, leer);
+#endif
+    // The import and the C insert take turns, so that both meet the same
+    // load of the machine.
+    QVector<double> import;
+    QVector<double> c;
+    for (int i = 0; i < laeufe; ++i) {
+        const std::optional<Lauf> l = kopiere(leer, ziel) ? importiere(datei, ziel) : std::nullopt;
+        if (!l || !geschrieben(QStringLiteral("the import"), l->zeilen, l->fehler))
+            return false;
+        import << l->ms;
+#ifdef MV_BENCH_SQLITE3
+        const double ms = kopiere(leer, ziel) ? cEinfuegen(ziel, werte, DBSchema::ProjekteSpalten()) : -1;
+        if (ms < 0 || !geschrieben(QStringLiteral("the C insert"), int(werte.size()), 0))
+            return false;
+        c << ms;
+#endif
+    }
+    // Once more in a process of its own, for the import's peak memory.
+    const std::optional<Lauf> allein = kopiere(leer, ziel) ? importiereAllein(datei, ziel) : std::nullopt;
+    if (!allein || !geschrieben(QStringLiteral("the import"), allein->zeilen, allein->fehler))
+        return false;
+    QFile::remove(ziel);
+
+    const double iBest = *std::min_element(import.begin(), import.end());
+    aus() << QStringLiteral("%1 rows, file %2 MB\n").arg(anzahl).arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
+    aus() << QStringLiteral("  import (read, check, write), best of %1 ..... %2 ms (median %3)\n")
+                 .arg(laeufe)
+                 .arg(iBest, 0, 'f', 1)
+                 .arg(median(import), 0, 'f', 1);
+    aus() << QStringLiteral("  the same in a process of its own ............ %1 ms\n").arg(allein->ms, 0, 'f', 1);
+    aus() << QStringLiteral("  peak memory of that process (at most 150) ... %1 MiB\n")
+                 .arg(allein->kib / 1024.0, 0, 'f', 1);
+#ifdef MV_BENCH_SQLITE3
+    const double cBest = *std::min_element(c.begin(), c.end());
+    aus() << QStringLiteral("  prepared insert, SQLite's C library ......... %1 ms (median %2)\n")
+                 .arg(cBest, 0, 'f', 1)
+                 .arg(median(c), 0, 'f', 1);
+    aus() << QStringLiteral("  ratio import / C insert (at most 3) ......... %1 (in a process of its own %2)\n")
+                 .arg(iBest / cBest, 0, 'f', 2)
+                 .arg(allein->ms / cBest, 0, 'f', 2);
+#else
+    aus() << "  (built without SQLite's headers: no C insert, no ratio)\n";
+#endif
+    aus().flush();
+    return true;
+}
+
+int nurDateien(const QString &ordner, int anzahl)
+{
+    const QDir dir(ordner);
+    if (!QDir().mkpath(ordner))
+        return 1;
+    const QString quelle = dir.filePath(QStringLiteral("Quelle.rsd"));
+    const QString datei = dir.filePath(QStringLiteral("Export-%1.txt").arg(anzahl));
+    const QString ziel = dir.filePath(QStringLiteral("Import.rsd"));
+    QString fehler;
+    if (!schreibeQuelle(quelle, datei, anzahl) || !QFile::remove(quelle)
+        || !ProjektGenerator::ErzeugeUndOeffneFuenfEbenen(ziel, 0, &fehler)) {
+        aus() << "failed: " << fehler << "\n";
+        return 1;
+    }
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
+    GlobaleDaten::DatenbankPfad = ziel;
+    GlobaleDaten::VorEin->Speichern();
+    GlobaleDaten::Datenbank->close();
+    aus() << datei << " and " << ziel << " written\n";
+    return 0;
 }
 
 } // namespace
@@ -76,89 +410,32 @@ QByteArray datei(int zeilen)
 int main(int argc, char **argv)
 {
     QCoreApplication a(argc, argv);
-    const int anzahl = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    QTemporaryDir dir;
-    QString fehler;
-    GlobaleDaten::Datenbank = Database::createLocal(dir.filePath(QStringLiteral("Bench.rsd")), &fehler);
-    if (!GlobaleDaten::Datenbank) {
-        aus() << "cannot create the database: " << fehler << "\n";
-        return 1;
-    }
-    Database &db = *GlobaleDaten::Datenbank;
-    for (const QString &s : DBSchema::Anweisungen(db.engine()))
-        db.exec(s);
-    GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
-    GlobaleDaten::VorEin->SetDatumFormat(0);
-    GlobaleDaten::VorEin->SetErstellerText(3, QStringLiteral("Alice"));
-    db.insert(QStringLiteral("Kategorien"),
-              {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"), QStringLiteral("Ebene"),
-               QStringLiteral("Wert")},
-              {QStringLiteral("1"), QStringLiteral("n-a"), QStringLiteral("Top"), 1, QStringLiteral("A")});
-    db.insert(QStringLiteral("Kategorien"),
-              {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("MotherNummer"), QStringLiteral("Ebene"),
-               QStringLiteral("Wert")},
-              {QStringLiteral("2"), QStringLiteral("n-b"), QStringLiteral("n-a"), 2, QStringLiteral("B")});
-    if (!db.commit())
-        return 1;
+    const QStringList args = a.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--lauf"))
+        return lauf(args.at(2), args.at(3));
+    if (args.size() == 4 && args.at(1) == QLatin1String("--file"))
+        return nurDateien(args.at(2), std::max(1, args.at(3).toInt()));
 
-    const QString pfad = dir.filePath(QStringLiteral("Import.txt"));
-    {
-        QFile f(pfad);
-        if (!f.open(QIODevice::WriteOnly) || f.write(datei(anzahl)) < 0)
+    QList<int> groessen{10000, 100000};
+    int laeufe = 3;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--sizes")) {
+            groessen.clear();
+            for (const QString &s : args.at(i + 1).split(QLatin1Char(',')))
+                groessen << std::max(1, s.toInt());
+        } else if (args.at(i) == QLatin1String("--runs")) {
+            laeufe = std::max(1, args.at(i + 1).toInt());
+        }
+    }
+    QTemporaryDir tmp;
+    QDir dir(tmp.path());
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--data") && QDir().mkpath(args.at(i + 1)))
+            dir.setPath(args.at(i + 1));
+    }
+    for (int n : groessen) {
+        if (!miss(n, laeufe, dir))
             return 1;
     }
-
-    // The whole import: read the file, map the 13 columns, check, write.
-    QVector<QStringList> zeilen;
-    const double import = miss(db, [&] {
-        const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
-        zeilen.clear();
-        zeilen.reserve(e.zeilen.size());
-        for (const ImportLeser::Zeile &z : e.zeilen)
-            zeilen << z.zellen.mid(0, 13);
-        const ProjektListe::ErstellerNamen ersteller = ProjektListe::LeseErstellerNamen();
-        if (!e.ok || !ImportPruefung::Teste(zeilen, ersteller).ok)
-            return false;
-        return ImportSchreiber::Importiere(db, zeilen, ersteller).fehlgeschlagen == 0;
-    });
-
-    // The same rows' values, computed beforehand, through one prepared insert.
-    QVector<QVariantList> werte;
-    {
-        ImportSchreiber::Kontext kontext;
-        kontext.ersteller = ProjektListe::LeseErstellerNamen();
-        kontext.jetzt = QDateTime::currentDateTime();
-        for (int i = 0; i < zeilen.size(); ++i)
-            werte << ImportSchreiber::Werte(db, QString::number(1000000000 + i), zeilen.at(i), kontext);
-    }
-    // Werte() gives the values in the order of DBSchema::ProjekteSpalten().
-    const QStringList spalten = DBSchema::ProjekteSpalten();
-    QStringList marken;
-    for (int i = 0; i < spalten.size(); ++i)
-        marken << QStringLiteral("?");
-    const QString einfuegen = QStringLiteral("insert into Projekte (%1) values (%2)")
-                                  .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(',')));
-    const double bar = miss(db, [&] {
-        QSqlQuery q(db.connection());
-        if (!q.exec(QStringLiteral("BEGIN")) || !q.prepare(einfuegen))
-            return false;
-        for (const QVariantList &w : werte) {
-            for (int i = 0; i < w.size(); ++i)
-                q.bindValue(i, w.at(i));
-            if (!q.exec())
-                return false;
-        }
-        return q.exec(QStringLiteral("COMMIT"));
-    });
-    if (import < 0 || bar < 0) {
-        aus() << "a run failed\n";
-        return 1;
-    }
-    aus() << "rows: " << anzahl << "\n";
-    aus() << "import (read, check, write): " << QString::number(import, 'f', 1) << " ms\n";
-    aus() << "bare prepared insert, one transaction: " << QString::number(bar, 'f', 1) << " ms\n";
-    aus() << "ratio: " << QString::number(import / bar, 'f', 2) << "\n";
-    GlobaleDaten::VorEin.reset();
-    GlobaleDaten::Datenbank.reset();
     return 0;
 }

@@ -1,17 +1,29 @@
 // Prints how long the PDF of a list of 1,001 rows takes when its titles and
-// texts are 2,000 characters long: laid out (every cell cut to its column
-// with "...") and written, against drawing the same cells uncut at the same
-// places in the same run. The ratio is the price of cutting.
+// texts are 2,000 characters long: laid out on A4 landscape pages (every
+// cell cut to its column with "...") and written, against drawing the same
+// cells uncut at the same places in the same run. The ratio is the price of
+// cutting.
+//
+// The columns leave Title and Text room on every page, and the run checks
+// that the work it timed happened: the PDF's text (poppler's pdftotext)
+// holds the title and the text of every row, each cut to its column and
+// ending in "...".
+//
+//   bench_druckpdf [runs]      best of runs (default 3)
 #include "output/Drucken.h"
 #include "output/PdfDokument.h"
 #include "output/PrintString.h"
+#include "support/PdfLesen.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +31,9 @@ const QStringList woerter = {QStringLiteral("print"), QStringLiteral("list"), QS
                              QStringLiteral("Überschrift"), QStringLiteral("page"), QStringLiteral("error"),
                              QStringLiteral("function"), QStringLiteral("stage"), QStringLiteral("€"),
                              QStringLiteral("documented"), QStringLiteral("tested"), QStringLiteral("x")};
+
+const int TitelSpalte = 11;
+const int TextSpalte = 12;
 
 QString langerText(QRandomGenerator &z)
 {
@@ -28,13 +43,16 @@ QString langerText(QRandomGenerator &z)
     return t.left(2000);
 }
 
+// The main list's columns at widths a user might give them on screen, so
+// that on an A4 landscape page all of them fit and Title and Text get the
+// most room.
 Drucken::DruckListe liste()
 {
     QRandomGenerator z(4711);
     Drucken::DruckListe l;
     l.SetzeSpalten({"Area", "Categorie 2", "Categorie 3", "Categorie 4", "Categorie 5", "Type", "Creator", "Created",
                     "Implemented", "Documented", "Tested", "Title", "Text"},
-                   {70, 50, 50, 50, 50, 50, 60, 70, 70, 70, 70, 200, 200});
+                   {60, 50, 20, 20, 20, 50, 50, 55, 55, 55, 55, 200, 250});
     for (int i = 0; i < 1001; ++i) {
         l.AddRow({QStringLiteral("Kernel"), QStringLiteral("Drivers"), QString(), QString(), QString(),
                   i % 2 ? QStringLiteral("Error") : QStringLiteral("Function"), QStringLiteral("Anna"),
@@ -51,60 +69,118 @@ void ersteSeite(PdfDokument &pdf)
     pdf.AddPage();
 }
 
+// The list as printed: frame, headings, every cell cut to its column.
+int gekuerzt(const Drucken::DruckListe &l, const QString &datei)
+{
+    PdfDokument pdf(QStringLiteral("l"), QStringLiteral("a4"));
+    ersteSeite(pdf);
+    Drucken::PdfZiel ziel(pdf);
+    Drucken::DruckeDokument(l, QStringLiteral("Projects"), 1, ziel, 9);
+    const int seiten = pdf.Seiten();
+    return pdf.Output(datei) ? seiten : -1;
+}
+
+// The same cells drawn uncut, at the same places and page breaks.
+int ungekuerzt(const Drucken::DruckListe &l, const QString &datei)
+{
+    PdfDokument pdf(QStringLiteral("l"), QStringLiteral("a4"));
+    ersteSeite(pdf);
+    QPainter &g = pdf.Painter();
+    const QVector<int> pos = Drucken::CalcSpaltenPos(g, l, 1, 9);
+    const int h = StringUtils::TextHeight(g);
+    const int unten = g.device()->height() - h - Drucken::DruckRandSkaliert;
+    int y = Drucken::CalcTitelZeilPos(g, 1) + h;
+    for (int r = 0; r < l.ListCount(); ++r) {
+        if (y >= unten) {
+            pdf.AddPage();
+            y = Drucken::CalcTitelZeilPos(g, 2) + h;
+        }
+        for (int c = 0; c < l.ColumnCount(); ++c)
+            StringUtils::PrintStringLeft(g, l.Cell(r, c), pos.at(c), y, false);
+        y += h;
+    }
+    const int seiten = pdf.Seiten();
+    return pdf.Output(datei) ? seiten : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTemporaryDir ordner;
     const Drucken::DruckListe l = liste();
     Drucken::LinkerRandSkaliert = 50;
     Drucken::DruckRandSkaliert = 5;
     Drucken::SpaltenAbstandSkaliert = 10;
     QTextStream aus(stdout);
+    const QString cut = ordner.filePath(QStringLiteral("cut.pdf"));
+    const QString uncut = ordner.filePath(QStringLiteral("uncut.pdf"));
 
-    // The list as printed: frame, headings, every cell cut to its column.
-    QElapsedTimer t;
-    t.start();
-    int seiten = 0;
+    // Where the layout puts the columns, and what it makes of every title
+    // and text: the cell cut to its column less the gap, in the page's font.
+    QStringList erwartet;
+    QVector<int> pos;
+    int rechterRand = 0;
     {
-        PdfDokument pdf(QStringLiteral("p"), QStringLiteral("a4"));
-        ersteSeite(pdf);
-        Drucken::PdfZiel ziel(pdf);
-        Drucken::DruckeDokument(l, QStringLiteral("Projects"), 1, ziel, 9);
-        seiten = pdf.Seiten();
-        pdf.Output(ordner.filePath(QStringLiteral("cut.pdf")));
-    }
-    const qint64 gekuerzt = t.elapsed();
-
-    // The same cells drawn uncut, at the same places and page breaks.
-    t.restart();
-    {
-        PdfDokument pdf(QStringLiteral("p"), QStringLiteral("a4"));
+        PdfDokument pdf(QStringLiteral("l"), QStringLiteral("a4"));
         ersteSeite(pdf);
         QPainter &g = pdf.Painter();
-        const QVector<int> pos = Drucken::CalcSpaltenPos(g, l, 1, 9);
-        const int h = StringUtils::TextHeight(g);
-        const int unten = g.device()->height() - h - Drucken::DruckRandSkaliert;
-        int y = Drucken::CalcTitelZeilPos(g, 1) + h;
-        for (int r = 0; r < l.ListCount(); ++r) {
-            if (y >= unten) {
-                pdf.AddPage();
-                y = Drucken::CalcTitelZeilPos(g, 2) + h;
-            }
-            for (int c = 0; c < l.ColumnCount(); ++c)
-                StringUtils::PrintStringLeft(g, l.Cell(r, c), pos.at(c), y, false);
-            y += h;
+        pos = Drucken::CalcSpaltenPos(g, l, 1, 9);
+        rechterRand = pdf.GetWidth() - Drucken::DruckRandSkaliert;
+        for (int c : {TitelSpalte, TextSpalte}) {
+            const int breite = pos.at(c + 1) - pos.at(c) - Drucken::SpaltenAbstandSkaliert;
+            for (int r = 0; r < l.ListCount(); ++r)
+                erwartet << StringUtils::TextKuerzen(g, l.Cell(r, c), breite);
         }
-        pdf.Output(ordner.filePath(QStringLiteral("uncut.pdf")));
     }
-    const qint64 ungekuerzt = t.elapsed();
+    const int titelBreite = pos.at(TitelSpalte + 1) - pos.at(TitelSpalte);
+    const int textBreite = pos.at(TextSpalte + 1) - pos.at(TextSpalte);
 
-    aus << "rows: " << l.ListCount() << ", title and text 2000 characters, pages: " << seiten << "\n";
-    aus << QStringLiteral("lay out and write the PDF (cells cut).......... ") << gekuerzt << " ms\n";
-    aus << QStringLiteral("draw and write the same cells uncut............ ") << ungekuerzt << " ms\n";
-    aus << QStringLiteral("ratio cut / uncut (target at most 3)........... ")
-        << QString::number(double(gekuerzt) / qMax<qint64>(1, ungekuerzt), 'f', 2) << "\n";
+    qint64 kurz = -1;
+    qint64 lang = -1;
+    int seiten = 0;
+    for (int i = 0; i < laeufe; ++i) {
+        QElapsedTimer t;
+        t.start();
+        seiten = gekuerzt(l, cut);
+        const qint64 k = t.elapsed();
+        t.restart();
+        const int s = ungekuerzt(l, uncut);
+        const qint64 u = t.elapsed();
+        if (seiten < 1 || s != seiten) {
+            aus << "the PDF could not be written (pages " << seiten << " and " << s << ")\n";
+            return 1;
+        }
+        kurz = kurz < 0 ? k : std::min(kurz, k);
+        lang = lang < 0 ? u : std::min(lang, u);
+    }
+
+    // Every title and text is in the PDF, cut with "...".
+    const QString text = PdfLesen::Text(cut).simplified();
+    int gefunden = 0;
+    QString fehlt;
+    for (const QString &e : erwartet) {
+        if (e.endsWith(QLatin1String("...")) && e.size() > 3 && text.contains(e.simplified()))
+            ++gefunden;
+        else if (fehlt.isEmpty())
+            fehlt = e;
+    }
+
+    aus << "rows: " << l.ListCount() << ", title and text 2000 characters, A4 landscape, pages: " << seiten
+        << "\n";
+    aus << "column widths on the page: Title " << titelBreite << " pt, Text " << textBreite
+        << " pt; the last column ends at " << pos.last() << " of " << rechterRand << " pt\n";
+    aus << "cut titles and texts found in the PDF (pdftotext): " << gefunden << " of " << erwartet.size() << "\n";
+    aus << QStringLiteral("lay out and write the PDF (cells cut), best of %1 ... ").arg(laeufe) << kurz << " ms\n";
+    aus << QStringLiteral("draw and write the same cells uncut .............. ") << lang << " ms\n";
+    aus << QStringLiteral("ratio cut / uncut (target at most 3) ............. ")
+        << QString::number(double(kurz) / qMax<qint64>(1, lang), 'f', 2) << "\n";
+    if (gefunden != erwartet.size()) {
+        aus << "not in the PDF, for one: \"" << fehlt.left(80) << "\"\n";
+        return 1;
+    }
     return 0;
 }

@@ -20,6 +20,8 @@ namespace {
 const QStringList kProdukte{"Mac-Vosket", "Umtrax X", "Website", "Manual"};
 const QStringList kTeile{"Main list", "Editor", "Graphs", "Printing", "Import", "Export"};
 const QStringList kBereiche{"Layout", "Keyboard", "Menus", "Data", "Speed"};
+const QStringList kPlattformen{"macOS", "Linux", "Windows"};
+const QStringList kVersionen{"Version 1", "Version 2"};
 
 const QStringList kFehler{"Crash when", "Wrong result after", "Slow response while", "Text cut off when",
                           "Lost changes after", "Wrong date shown after", "Dialog hangs while",
@@ -72,7 +74,7 @@ bool Fehler(QString *fehler, const QString &text)
 
 } // namespace
 
-bool Fuelle(Database &db, int anzahl, QString *fehler)
+static bool FuelleMit(Database &db, int anzahl, int ebenen, QString *fehler)
 {
     QRandomGenerator z(20240601);
     Database::Work work(db);
@@ -100,6 +102,18 @@ bool Fuelle(Database &db, int anzahl, QString *fehler)
                 Kategorie drei{QStringLiteral("%1.%2").arg(zwei.nummer).arg(c + 1), {}};
                 if (!kategorie(drei.nummer, zwei.nummer, 3, kBereiche.at(c)))
                     return Fehler(fehler, k.lastError().text());
+                for (int d = 0; ebenen > 3 && d < kPlattformen.size(); ++d) {
+                    Kategorie vier{QStringLiteral("%1.%2").arg(drei.nummer).arg(d + 1), {}};
+                    if (!kategorie(vier.nummer, drei.nummer, 4, kPlattformen.at(d)))
+                        return Fehler(fehler, k.lastError().text());
+                    for (int e = 0; e < kVersionen.size(); ++e) {
+                        Kategorie fuenf{QStringLiteral("%1.%2").arg(vier.nummer).arg(e + 1), {}};
+                        if (!kategorie(fuenf.nummer, vier.nummer, 5, kVersionen.at(e)))
+                            return Fehler(fehler, k.lastError().text());
+                        vier.kinder << fuenf;
+                    }
+                    drei.kinder << vier;
+                }
                 zwei.kinder << drei;
             }
             eins.kinder << zwei;
@@ -124,7 +138,15 @@ bool Fuelle(Database &db, int anzahl, QString *fehler)
         const QDateTime doku = Database::isEmptyDate(impl) ? Database::emptyDate() : spaeter(impl, 70);
         const QDateTime test = Database::isEmptyDate(impl) ? Database::emptyDate() : spaeter(impl, 60);
         std::array<QString, 5> kat;
-        if (z.bounded(100) < 95) {
+        if (ebenen > 3) {
+            // A category on every level.
+            const Kategorie *k = &Eines(z, baum);
+            for (QString &nummer : kat) {
+                nummer = k->nummer;
+                if (!k->kinder.isEmpty())
+                    k = &Eines(z, k->kinder);
+            }
+        } else if (z.bounded(100) < 95) {
             const Kategorie &eins = Eines(z, baum);
             kat[0] = eins.nummer;
             if (z.bounded(100) < 85) {
@@ -151,6 +173,10 @@ bool Fuelle(Database &db, int anzahl, QString *fehler)
             return Fehler(fehler, q.lastError().text());
     }
     SetzeNamen();
+    if (ebenen > 3 && GlobaleDaten::VorEin) {
+        GlobaleDaten::VorEin->SetKategorienName(4, QStringLiteral("Platform"));
+        GlobaleDaten::VorEin->SetKategorienName(5, QStringLiteral("Version"));
+    }
     if (!work.commit() || !db.commit())
         return Fehler(fehler, db.errorText());
     return true;
@@ -191,7 +217,7 @@ bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler)
     return ErzeugeUndOeffne(pfad, anzahl, fehler);
 }
 
-bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler)
+static bool ErzeugeMit(const QString &pfad, int anzahl, int ebenen, QString *fehler)
 {
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
@@ -207,7 +233,27 @@ bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler)
     if (!db.exec(QStringLiteral("delete from Kategorien")))
         return Fehler(fehler, db.errorText());
     GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
-    return Fuelle(db, anzahl, fehler);
+    return FuelleMit(db, anzahl, ebenen, fehler);
+}
+
+bool Fuelle(Database &db, int anzahl, QString *fehler)
+{
+    return FuelleMit(db, anzahl, 3, fehler);
+}
+
+bool FuelleFuenfEbenen(Database &db, int anzahl, QString *fehler)
+{
+    return FuelleMit(db, anzahl, 5, fehler);
+}
+
+bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler)
+{
+    return ErzeugeMit(pfad, anzahl, 3, fehler);
+}
+
+bool ErzeugeUndOeffneFuenfEbenen(const QString &pfad, int anzahl, QString *fehler)
+{
+    return ErzeugeMit(pfad, anzahl, 5, fehler);
 }
 
 } // namespace ProjektGenerator

@@ -28,4 +28,11 @@ bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler = nullpt
 // Sets the creator and level names the generated items use.
 void SetzeNamen();
 
+// As ErzeugeUndOeffne and Fuelle, with a category tree of five levels: below
+// the three levels above, platforms on level 4 and versions on level 5, and
+// every item names a category on each of the five levels. Level names 4
+// and 5 are set too.
+bool ErzeugeUndOeffneFuenfEbenen(const QString &pfad, int anzahl, QString *fehler = nullptr);
+bool FuelleFuenfEbenen(Database &db, int anzahl, QString *fehler = nullptr);
+
 } // namespace ProjektGenerator

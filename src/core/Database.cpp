@@ -588,7 +588,26 @@ bool Database::isEmptyDate(const QDateTime &date)
 QString Database::dateText(const QDateTime &date)
 {
     const QDateTime d = isEmptyDate(date) ? emptyDate() : date;
-    return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate tag = d.date();
+    if (tag.year() < 1 || tag.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The text toString gives for these years, written digit by digit: the
+    // locale's formatting costs some thousand instructions a date, which an
+    // import of many rows pays for every date it writes.
+    const QTime zeit = d.time();
+    const int felder[6] = {tag.year(), tag.month(), tag.day(), zeit.hour(), zeit.minute(), zeit.second()};
+    const char *const trenner = "-- ::";
+    QString text(19, Qt::Uninitialized);
+    QChar *z = text.data();
+    for (int f = 0; f < 6; ++f) {
+        const int stellen = f == 0 ? 4 : 2;
+        for (int i = stellen - 1, wert = felder[f]; i >= 0; --i, wert /= 10)
+            z[i] = QChar(u'0' + wert % 10);
+        z += stellen;
+        if (f < 5)
+            *z++ = QLatin1Char(trenner[f]);
+    }
+    return text;
 }
 
 QVariant Database::dateValue(const QDateTime &date) const

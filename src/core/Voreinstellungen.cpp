@@ -27,9 +27,16 @@ bool IstVerwaltungsFeld(const QString &feld)
     return feld == QLatin1String("LastUniqueID") || feld == QLatin1String("UHelpFenster");
 }
 
+// The number in at least three digits, then the field. Made at every read
+// of a value, so the usual numbers 0..999 are written by hand.
 QString pufferKey(const QString &feld, int nummer)
 {
-    return QStringLiteral("%1").arg(nummer, 3, 10, QLatin1Char('0')) + feld;
+    if (nummer < 0 || nummer > 999)
+        return QStringLiteral("%1").arg(nummer, 3, 10, QLatin1Char('0')) + feld;
+    QString key;
+    key.reserve(3 + feld.size());
+    key.append(QChar(u'0' + nummer / 100)).append(QChar(u'0' + nummer / 10 % 10)).append(QChar(u'0' + nummer % 10));
+    return key.append(feld);
 }
 
 QString flagText(bool on)

@@ -3,8 +3,15 @@
 #include "output/ExcelTabelle.h"
 
 #include <QFile>
+#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <vector>
 
 namespace ImportLeser {
 
@@ -38,42 +45,235 @@ bool istZeilenende(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-// Reads one cell from position i; i ends on the character after it (the
-// separator, a line end or the end).
-QString leseZelle(const QString &text, qsizetype &i, const QString &trenn)
+// Short cells (category names, types, creators, dates) repeat from row to
+// row: each text is made once and shared by every cell that holds it. The
+// pool stops taking new texts once it holds MaxAnzahl.
+class Zellpool
 {
-    const qsizetype n = text.size();
-    const QStringView ganz(text);
-    auto istTrenn = [&](qsizetype p) { return !trenn.isEmpty() && ganz.mid(p, trenn.size()) == trenn; };
+public:
+    static constexpr qsizetype MaxLaenge = 32;
 
-    if (i < n && text.at(i) == QLatin1Char('"')) {
+    QString Zelle(QStringView text)
+    {
+        if (text.isEmpty())
+            return QStringLiteral("");
+        if (text.size() > MaxLaenge)
+            return text.toString();
+        std::size_t i = Platz(text);
+        if (!m_plaetze[i].isNull())
+            return m_plaetze[i];
+        QString neu = text.toString();
+        if (m_anzahl < MaxAnzahl) {
+            // At most three quarters of the places are taken, so that a
+            // search ends soon.
+            if (4 * (m_anzahl + 1) > 3 * qsizetype(m_plaetze.size())) {
+                Wachse();
+                i = Platz(text);
+            }
+            m_plaetze[i] = neu;
+            ++m_anzahl;
+        }
+        return neu;
+    }
+
+private:
+    static constexpr qsizetype MaxAnzahl = qsizetype(1) << 16;
+
+    // The place that holds the text, or the free place where it belongs.
+    std::size_t Platz(QStringView text) const
+    {
+        const std::size_t maske = m_plaetze.size() - 1;
+        std::size_t i = qHash(text, m_saat) & maske;
+        while (!m_plaetze[i].isNull() && m_plaetze[i] != text)
+            i = (i + 1) & maske;
+        return i;
+    }
+
+    void Wachse()
+    {
+        std::vector<QString> alt(m_plaetze.size() * 2);
+        alt.swap(m_plaetze);
+        for (QString &t : alt) {
+            if (!t.isNull())
+                m_plaetze[Platz(t)] = std::move(t);
+        }
+    }
+
+    std::vector<QString> m_plaetze = std::vector<QString>(256);
+    qsizetype m_anzahl = 0;
+    // Qt's seed, so that no file can be made whose cells all meet in one
+    // place.
+    const size_t m_saat = QHashSeed::globalSeed();
+};
+
+class Zerleger
+{
+public:
+    Zerleger(const QString &text, const QString &trenn) : m_trenn(trenn), m_text(text) {}
+
+    // The end of the cell that begins at i: a quoted cell runs to the next
+    // quote that is not doubled (or the end of the text), then on up to the
+    // next separator or line end, as any other cell does.
+    qsizetype ZellEnde(qsizetype i) const
+    {
+        const QChar *d = m_text.constData();
+        const qsizetype n = m_text.size();
+        if (i < n && d[i] == QLatin1Char('"')) {
+            qsizetype p = i + 1;
+            while (p < n) {
+                if (d[p] == QLatin1Char('"')) {
+                    if (p + 1 < n && d[p + 1] == QLatin1Char('"')) {
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                ++p;
+            }
+            i = p;
+        }
+        if (m_trenn.size() == 1) {
+            const char16_t t = m_trenn.at(0).unicode();
+            const char16_t *z = reinterpret_cast<const char16_t *>(d);
+#ifdef __SSE2__
+            // Eight characters at a time while none of them ends the cell.
+            const __m128i trenn = _mm_set1_epi16(short(t));
+            const __m128i lf = _mm_set1_epi16('\n');
+            const __m128i cr = _mm_set1_epi16('\r');
+            for (; i + 8 <= n; i += 8) {
+                const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i *>(z + i));
+                const __m128i ende = _mm_or_si128(_mm_cmpeq_epi16(acht, trenn),
+                                                  _mm_or_si128(_mm_cmpeq_epi16(acht, lf), _mm_cmpeq_epi16(acht, cr)));
+                if (_mm_movemask_epi8(ende) != 0)
+                    break;
+            }
+#endif
+            // Most characters lie above CR and are no separator.
+            for (; i < n; ++i) {
+                const char16_t c = z[i];
+                if (c > u'\r' && c != t)
+                    continue;
+                if (c == t || c == u'\n' || c == u'\r')
+                    break;
+            }
+            return i;
+        }
+        while (i < n && !istZeilenende(d[i]) && !IstTrenn(i))
+            ++i;
+        return i;
+    }
+
+    // Walks the row that begins at i, calls zelle(start, ende) for each of
+    // its cells, and returns where the next row begins (behind the line
+    // end: CR LF, LF or a lone CR).
+    template<typename F>
+    qsizetype LeseZeile(qsizetype i, F &&zelle) const
+    {
+        const QChar *d = m_text.constData();
+        const qsizetype n = m_text.size();
+        for (;;) {
+            const qsizetype ende = ZellEnde(i);
+            zelle(i, ende);
+            i = ende;
+            if (i < n && !istZeilenende(d[i])) {
+                i += m_trenn.size(); // the separator
+                continue;
+            }
+            break;
+        }
+        if (i < n && d[i] == QLatin1Char('\r')) {
+            ++i;
+            if (i < n && d[i] == QLatin1Char('\n'))
+                ++i;
+        } else if (i < n && d[i] == QLatin1Char('\n')) {
+            ++i;
+        }
+        return i;
+    }
+
+    // The cell text of [start, ende): a quoted cell without its quotes,
+    // each doubled quote inside as one, with what follows the closing quote;
+    // any other cell as it stands.
+    QString Zelle(qsizetype start, qsizetype ende)
+    {
+        const QChar *d = m_text.constData();
+        if (start >= ende || d[start] != QLatin1Char('"'))
+            return m_pool.Zelle(QStringView(d + start, ende - start));
         QString zelle;
-        qsizetype p = i + 1;
-        while (p < n) {
-            const QChar c = text.at(p);
-            if (c == QLatin1Char('"')) {
-                if (p + 1 < n && text.at(p + 1) == QLatin1Char('"')) {
-                    zelle += c;
+        zelle.reserve(ende - start);
+        qsizetype p = start + 1;
+        while (p < ende) {
+            if (d[p] == QLatin1Char('"')) {
+                if (p + 1 < ende && d[p + 1] == QLatin1Char('"')) {
+                    zelle += d[p];
                     p += 2;
                     continue;
                 }
                 ++p;
                 break;
             }
-            zelle += c;
-            ++p;
+            zelle += d[p++];
         }
-        // Anything between the closing quote and the next separator stays; a
-        // quote that never closes takes the rest of the text.
-        while (p < n && !istZeilenende(text.at(p)) && !istTrenn(p))
-            zelle += text.at(p++);
-        i = p;
+        zelle.append(d + p, ende - p);
+        zelle.squeeze();
         return zelle;
     }
-    const qsizetype start = i;
-    while (i < n && !istZeilenende(text.at(i)) && !istTrenn(i))
-        ++i;
-    return text.mid(start, i - start);
+
+private:
+    bool IstTrenn(qsizetype p) const
+    {
+        return !m_trenn.isEmpty() && QStringView(m_text).mid(p, m_trenn.size()) == m_trenn;
+    }
+
+    const QString m_trenn;
+    const QString &m_text;
+    Zellpool m_pool;
+};
+
+// The rows of text. They are found first (where each begins, how many
+// cells it has), then made from the last to the first: when the text is
+// this function's alone, it gives its memory back behind the rows already
+// made, so that a large file's text and its cells are not held whole at
+// once.
+Zeilen Zerlege(QString &&text, const QString &trenn)
+{
+    struct Kopf
+    {
+        qsizetype start = 0;
+        qsizetype zellen = 0;
+        bool leer = false;
+    };
+    Zerleger zerleger(text, trenn);
+    QVector<Kopf> koepfe;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    do {
+        Kopf k;
+        k.start = i;
+        k.leer = i >= n || istZeilenende(text.at(i));
+        i = zerleger.LeseZeile(i, [&k](qsizetype, qsizetype) { ++k.zellen; });
+        koepfe.append(k);
+    } while (i < n);
+
+    // Freed in steps of at least a megabyte.
+    constexpr qsizetype Stueck = qsizetype(1) << 19;
+    const bool freigeben = text.isDetached();
+    Zeilen zeilen(koepfe.size());
+    for (qsizetype r = koepfe.size() - 1; r >= 0; --r) {
+        const Kopf &k = koepfe.at(r);
+        Zeile &zeile = zeilen[r];
+        zeile.leer = k.leer;
+        zeile.zellen.reserve(k.zellen);
+        zerleger.LeseZeile(k.start, [&](qsizetype start, qsizetype ende) {
+            zeile.zellen.append(zerleger.Zelle(start, ende));
+        });
+        if (freigeben && text.size() - k.start >= Stueck) {
+            text.truncate(k.start);
+            text.squeeze();
+        }
+    }
+    return zeilen;
 }
 
 } // namespace
@@ -148,31 +348,7 @@ QString Dekodiere(const QByteArray &bytes)
 
 Zeilen ZerlegeText(const QString &text, const QString &trenn)
 {
-    Zeilen zeilen;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    do {
-        Zeile z;
-        z.leer = i >= n || istZeilenende(text.at(i));
-        for (;;) {
-            z.zellen << leseZelle(text, i, trenn);
-            if (i < n && !istZeilenende(text.at(i))) {
-                i += trenn.size(); // the separator
-                continue;
-            }
-            break;
-        }
-        // The line end: CR LF, LF or a lone CR.
-        if (i < n && text.at(i) == QLatin1Char('\r')) {
-            ++i;
-            if (i < n && text.at(i) == QLatin1Char('\n'))
-                ++i;
-        } else if (i < n && text.at(i) == QLatin1Char('\n')) {
-            ++i;
-        }
-        zeilen << z;
-    } while (i < n);
-    return zeilen;
+    return Zerlege(QString(text), trenn);
 }
 
 int SpaltenAnzahl(const Zeilen &zeilen)
@@ -211,7 +387,8 @@ Ergebnis LeseDatei(const QString &pfad, const QString &trenn)
         e.keinText = true;
         return e;
     }
-    e.zeilen = ZerlegeText(text, trenn);
+    bytes = QByteArray();
+    e.zeilen = Zerlege(std::move(text), trenn);
     return e;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "projectlist/ProjektListe.h"
+#include "util/ZeitUtils.h"
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <array>
 #include <optional>
+#include <utility>
 
 // The check of the rows an import would write, cell by cell, before
 // anything is written. A row has the 13 cells of the main list's columns
@@ -19,38 +22,6 @@ namespace ImportPruefung {
 
 constexpr int TitelMax = 250;
 constexpr int TextMax = 1000;
-
-// Looks categories up in table Kategorien of the open database, each name
-// once per object (a check or an import makes one). Names reach SQL only as
-// bound values.
-class KategorieSuche
-{
-public:
-    // Whether a category of that name is on the level; no value when the
-    // select failed.
-    std::optional<bool> AufEbene(const QString &wert, int ebene);
-    // The Nummern of the categories of that name below the parent (a
-    // Nummer, or "Top" for level 1); no value when the select failed.
-    std::optional<QStringList> UnterMutter(const QString &wert, const QString &mutter);
-
-private:
-    QHash<QString, std::optional<bool>> m_ebene;
-    QHash<QString, std::optional<QStringList>> m_mutter;
-};
-
-// Reads date texts in the preferred format, each text once per object (a
-// check or an import makes one): reading a date looks at the clock, which
-// costs more than the rest of a row.
-class DatumSuche
-{
-public:
-    // The day the text names; no value when it is no date in the preferred
-    // format (also for the empty text).
-    std::optional<QDate> Lese(const QString &text);
-
-private:
-    QHash<QString, std::optional<QDate>> m_tage;
-};
 
 // The category Nummern of a row's five category cells: each non-empty cell
 // names the category below the one of the previous non-empty level (below
@@ -62,7 +33,61 @@ struct KategorieKette
     bool gefunden = true;
     int fehler = -1;
 };
+
+// A row's five category cells.
+struct KategorieZellen
+{
+    std::array<QString, 5> zelle;
+    bool operator==(const KategorieZellen &o) const { return zelle == o.zelle; }
+};
+size_t qHash(const KategorieZellen &k, size_t seed = 0);
+
+// Looks categories up in table Kategorien of the open database. The table
+// is read once per object (a check or an import makes one) and names are
+// compared as the database compares a bound text: exactly, letter case
+// counting, a NULL equal to nothing (a null QString is the empty text, as
+// Database binds it). Names never reach SQL.
+class KategorieSuche
+{
+public:
+    // The chain of the five cells (Kategorien), worked out once per object
+    // for each five cells.
+    KategorieKette Kette(const KategorieZellen &zellen);
+
+    // Whether a category of that name is on the level; no value when the
+    // table could not be read.
+    std::optional<bool> AufEbene(const QString &wert, int ebene);
+    // The Nummern of the categories of that name below the parent (a
+    // Nummer, or "Top" for level 1); no value when the table could not be
+    // read.
+    std::optional<QStringList> UnterMutter(const QString &wert, const QString &mutter);
+
+private:
+    bool Lade();
+
+    bool m_geladen = false;
+    bool m_ok = false;
+    QSet<std::pair<int, QString>> m_ebene;
+    QHash<std::pair<QString, QString>, QStringList> m_mutter;
+    QHash<KategorieZellen, KategorieKette> m_ketten;
+};
+
 KategorieKette Kategorien(const QStringList &zeile, KategorieSuche &suche);
+
+// Reads date texts in the preferred format, each text once per object (a
+// check or an import makes one), with the format and today's date as they
+// are at its first text.
+class DatumSuche
+{
+public:
+    // The day the text names; no value when it is no date in the preferred
+    // format (also for the empty text).
+    std::optional<QDate> Lese(const QString &text);
+
+private:
+    std::optional<ZeitUtils::DatumLeser> m_leser;
+    QHash<QString, std::optional<QDate>> m_tage;
+};
 
 // Art of a type cell: the art n (1 "Error", 2 "Function") whose
 // ProjektListe::ArtText equals the cell, letter case ignored; 0 for anything

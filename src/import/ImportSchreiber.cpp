@@ -10,22 +10,35 @@
 #include "util/StringUtils.h"
 
 #include <QSqlError>
+#include <QStringEncoder>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
 
 namespace ImportSchreiber {
 
 namespace {
 
-// A statement run for every row: prepared once when it takes values (the
-// server prepares no savepoint statements).
+// A statement run for every row, prepared once when it takes values.
+// Values are bound by name: Qt makes a name of every position it binds,
+// which costs more than the rest of the binding. With utf8, texts are bound
+// as their UTF-8 bytes (the statement reads them with CAST(... AS TEXT)),
+// written into one buffer per value that every row uses again.
 struct Anweisung
 {
+    // Before the query, which holds the bytes bound last.
+    std::vector<QByteArray> puffer;
+    QStringEncoder kodierer{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     QSqlQuery query;
     QString sql;
+    QStringList namen;
+    bool utf8 = false;
     bool ok = true;
 
-    Anweisung(const Database &db, const QString &text, bool vorbereiten)
-        : query(db.connection())
+    Anweisung(const Database &db, const QString &text, bool vorbereiten, const QStringList &platzhalter = {},
+              bool alsUtf8 = false)
+        : puffer(std::size_t(platzhalter.size())), query(db.connection()), namen(platzhalter), utf8(alsUtf8)
     {
         if (vorbereiten)
             ok = query.prepare(text);
@@ -37,11 +50,37 @@ struct Anweisung
     {
         if (!sql.isEmpty())
             return query.exec(sql);
-        for (int i = 0; i < werte.size(); ++i)
-            query.bindValue(i, werte.at(i));
+        for (int i = 0; i < werte.size(); ++i) {
+            const QVariant &w = werte.at(i);
+            if (utf8 && w.typeId() == QMetaType::QString)
+                query.bindValue(namen.at(i), Utf8(i, *static_cast<const QString *>(w.constData())));
+            else
+                query.bindValue(namen.at(i), w);
+        }
         return query.exec();
     }
+
+    // The text's bytes in the value's buffer, valid until the value is
+    // bound again; null only for the null text (which binds NULL).
+    QByteArray Utf8(int i, const QString &text)
+    {
+        if (text.isNull())
+            return QByteArray();
+        QByteArray &b = puffer[std::size_t(i)];
+        const qsizetype platz = kodierer.requiredSpace(text.size());
+        if (b.size() < platz + 1)
+            b.resize(std::max(platz + 1, 2 * b.size()));
+        char *ende = kodierer.appendToBuffer(b.data(), text);
+        return QByteArray::fromRawData(b.constData(), ende - b.constData());
+    }
 };
+
+// Whether the local file keeps its texts in UTF-8.
+bool istUtf8(Database &db)
+{
+    QSqlQuery q = db.select(QStringLiteral("PRAGMA encoding"));
+    return q.next() && q.value(0).toString() == QLatin1String("UTF-8");
+}
 
 void Protokolliere(const QString &text, const QSqlError &fehler)
 {
@@ -55,6 +94,7 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
     using namespace ProjektListe;
     const ImportPruefung::KategorieKette kette = ImportPruefung::Kategorien(zeile, k.kategorien);
     QVariantList w;
+    w.reserve(14); // the columns of DBSchema::ProjekteSpalten()
     w << id;
     w << qMax(1, ImportPruefung::Art(zeile.value(Spalte::Art)));
     const QString erstellerZelle = zeile.value(Spalte::Ersteller);
@@ -62,12 +102,12 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
     w << (n > 0 ? n + 1 : 0);
     for (int c : {int(Spalte::Erstellt), int(Spalte::Implementiert), int(Spalte::Dokumentiert),
                   int(Spalte::Getestet)}) {
-        const std::optional<QDate> tag = k.daten.Lese(zeile.value(c));
-        const QDate tagOderLeer = tag ? *tag : QDate();
-        auto it = k.werte.constFind(tagOderLeer);
-        if (it == k.werte.constEnd())
-            it = k.werte.insert(tagOderLeer, db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time())
-                                                              : Database::emptyDate()));
+        const QString zelle = zeile.value(c);
+        auto it = k.werte.constFind(zelle);
+        if (it == k.werte.constEnd()) {
+            const std::optional<QDate> tag = k.daten.Lese(zelle);
+            it = k.werte.insert(zelle, db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time()) : Database::emptyDate()));
+        }
         w << it.value();
     }
     for (const QString &nummer : kette.nummer)
@@ -102,43 +142,58 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
         return e;
     }
 
-    const QStringList spalten = DBSchema::ProjekteSpalten();
-    QStringList marken;
-    for (int i = 0; i < spalten.size(); ++i)
-        marken << QStringLiteral("?");
-    Anweisung einfuegen(db, QStringLiteral("insert into Projekte (%1) values (%2)")
-                                .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(','))),
-                        true);
-    const bool lokal = !db.isServer();
-    Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), lokal);
-    Anweisung freigeben(db, QStringLiteral("RELEASE SAVEPOINT mv_import_zeile"), lokal);
-    Anweisung zurueck(db, QStringLiteral("ROLLBACK TO SAVEPOINT mv_import_zeile"), lokal);
-    if (!einfuegen.ok || !sichern.ok || !freigeben.ok || !zurueck.ok) {
-        for (const Anweisung *a : {&einfuegen, &sichern, &freigeben, &zurueck}) {
-            if (!a->ok)
-                Protokolliere(QStringLiteral("Import"), a->query.lastError());
-        }
-        e.fehlgeschlagen = e.zeilen;
-        return e;
-    }
-
+    const bool server = db.isServer();
     Kontext kontext;
     kontext.ersteller = ersteller;
     kontext.jetzt = Clock::now();
+    QVariantList werte = Werte(db, ids.value(0), zeilen.at(0), kontext);
+
+    // A local file that keeps its texts in UTF-8 (as every file the program
+    // makes does) takes them as UTF-8 bytes: bound as UTF-16, SQLite would
+    // convert them character by character. The values of the first row
+    // tell which columns take texts.
+    const bool utf8 = !server && istUtf8(db);
+    const QStringList spalten = DBSchema::ProjekteSpalten();
+    QStringList namen;
+    QStringList marken;
+    for (int i = 0; i < spalten.size(); ++i) {
+        namen << QStringLiteral(":w%1").arg(i);
+        const bool text = werte.value(i).typeId() == QMetaType::QString;
+        marken << (utf8 && text ? QStringLiteral("CAST(%1 AS TEXT)").arg(namen.last()) : namen.last());
+    }
+    Anweisung einfuegen(db, QStringLiteral("insert into Projekte (%1) values (%2)")
+                                .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(','))),
+                        true, namen, utf8);
+    if (!einfuegen.ok) {
+        Protokolliere(QStringLiteral("Import"), einfuegen.query.lastError());
+        e.fehlgeschlagen = e.zeilen;
+        return e;
+    }
+    // On the server a failed statement spoils the whole transaction, so
+    // every row runs in a savepoint of its own; SQLite takes back a failed
+    // statement by itself and leaves the transaction as it was.
+    Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), false);
+    Anweisung freigeben(db, QStringLiteral("RELEASE SAVEPOINT mv_import_zeile"), false);
+    Anweisung zurueck(db, QStringLiteral("ROLLBACK TO SAVEPOINT mv_import_zeile"), false);
+
     for (int r = 0; r < zeilen.size(); ++r) {
-        const QVariantList werte = Werte(db, ids.value(r), zeilen.at(r), kontext);
-        if (!sichern.Fuehre()) {
+        if (r > 0)
+            werte = Werte(db, ids.value(r), zeilen.at(r), kontext);
+        if (server && !sichern.Fuehre()) {
             Protokolliere(QStringLiteral("Import"), sichern.query.lastError());
             e.fehlgeschlagen = e.zeilen;
             return e;
         }
         if (einfuegen.Fuehre(werte)) {
-            freigeben.Fuehre();
+            if (server)
+                freigeben.Fuehre();
         } else {
             Protokolliere(QStringLiteral("Import row %1").arg(r + 1), einfuegen.query.lastError());
             ++e.fehlgeschlagen;
-            zurueck.Fuehre();
-            freigeben.Fuehre();
+            if (server) {
+                zurueck.Fuehre();
+                freigeben.Fuehre();
+            }
         }
         fortschritt.Bewege();
     }

@@ -15,9 +15,10 @@ class Database;
 // new items of table Projekte.
 //
 // The rows are one unit of work with one prepared insert for all of them.
-// Each row runs in a savepoint of its own: a row the database refuses is
-// rolled back alone (its reason goes to the debug log) and the others are
-// stored. One commit at the end.
+// A row the database refuses is rolled back alone (its reason goes to the
+// debug log) and the others are stored: on the server each row runs in a
+// savepoint of its own, on the local file SQLite takes back a failed
+// statement by itself. One commit at the end.
 namespace ImportSchreiber {
 
 struct Ergebnis
@@ -38,8 +39,8 @@ struct Kontext
     ImportPruefung::DatumSuche daten;
     ProjektListe::ErstellerNamen ersteller;
     QDateTime jetzt;
-    // The stored value of each day at the time jetzt.
-    QHash<QDate, QVariant> werte;
+    // The stored value of each date text (its day at the time jetzt).
+    QHash<QString, QVariant> werte;
 };
 QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
 

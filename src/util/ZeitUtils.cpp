@@ -13,7 +13,7 @@ namespace {
 
 // The whole number of a field of digits; false when it is none or does not
 // fit an int.
-bool feldZahl(const QString &feld, int &wert)
+bool feldZahl(QStringView feld, int &wert)
 {
     if (feld.isEmpty())
         return false;
@@ -52,28 +52,35 @@ DatumLesen LeseDatum(const QString &eingabe, QDateTime &datum)
 {
     if (eingabe.isEmpty())
         return DatumLesen::Leer;
+    return DatumLeser().Lese(eingabe, datum);
+}
+
+DatumLeser::DatumLeser() : m_format(DatumFormat()), m_trenn(DatumTrenn()), m_jetzt(Clock::now()) {}
+
+DatumLesen DatumLeser::Lese(const QString &eingabe, QDateTime &datum) const
+{
+    if (eingabe.isEmpty())
+        return DatumLesen::Leer;
     QString text = eingabe;
     text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString trenn = DatumTrenn();
-    if (FalschDatumZeichen(text, trenn))
+    if (FalschDatumZeichen(text, m_trenn))
         return DatumLesen::FalschesZeichen;
 
-    const QDateTime jetzt = Clock::now();
-    int tag = jetzt.date().day();
-    int monat = jetzt.date().month();
-    int jahr = jetzt.date().year();
+    int tag = m_jetzt.date().day();
+    int monat = m_jetzt.date().month();
+    int jahr = m_jetzt.date().year();
     bool ok = true;
-    switch (DatumFormat()) {
+    switch (m_format) {
     case 2:
-        ok = ZerlegeDatum(text, trenn, monat, tag, jahr);
+        ok = ZerlegeDatum(text, m_trenn, monat, tag, jahr);
         break;
     default:
-        ok = ZerlegeDatum(text, trenn, tag, monat, jahr);
+        ok = ZerlegeDatum(text, m_trenn, tag, monat, jahr);
         break;
     }
 
     if (jahr >= 0 && jahr <= 9)
-        jahr += (jetzt.date().year() / 10) * 10;
+        jahr += (m_jetzt.date().year() / 10) * 10;
     else if (jahr >= 10 && jahr <= 50)
         jahr += 2000;
     else if (jahr >= 51 && jahr <= 99)
@@ -81,10 +88,10 @@ DatumLesen LeseDatum(const QString &eingabe, QDateTime &datum)
 
     // Both engines store the years 1 to 9999 only.
     if (!ok || jahr < Clock::ErstesJahr || jahr > Clock::LetztesJahr || !QDate::isValid(jahr, monat, tag)) {
-        datum = Clock::naive(QDate(1715, 1, 1), jetzt.time());
+        datum = Clock::naive(QDate(1715, 1, 1), m_jetzt.time());
         return DatumLesen::KeinTag;
     }
-    datum = Clock::naive(QDate(jahr, monat, tag), jetzt.time());
+    datum = Clock::naive(QDate(jahr, monat, tag), m_jetzt.time());
     return DatumLesen::Gueltig;
 }
 
@@ -99,14 +106,18 @@ bool ParseDatum(const QString &text, QDateTime &datum)
 
 bool ZerlegeDatum(const QString &text, const QString &trenn, int &a, int &b, int &c)
 {
-    const QStringList felder = trenn.isEmpty() ? QStringList{text} : text.split(trenn);
     int *ziele[3] = {&a, &b, &c};
     bool ok = true;
-    for (int k = 0; k < 3 && k < felder.size(); ++k) {
-        if (felder.at(k).isEmpty())
-            continue;
-        if (!feldZahl(felder.at(k), *ziele[k]))
+    // The fields one after the other, without making a list of them.
+    QStringView rest(text);
+    for (int k = 0; k < 3; ++k) {
+        const qsizetype bis = trenn.isEmpty() ? -1 : rest.indexOf(trenn);
+        const QStringView feld = bis < 0 ? rest : rest.left(bis);
+        if (!feld.isEmpty() && !feldZahl(feld, *ziele[k]))
             ok = false;
+        if (bis < 0)
+            break;
+        rest = rest.mid(bis + trenn.size());
     }
     return ok;
 }

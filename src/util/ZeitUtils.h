@@ -33,6 +33,21 @@ DatumLesen LeseDatum(const QString &text, QDateTime &datum);
 // True when LeseDatum gives Gueltig.
 bool ParseDatum(const QString &text, QDateTime &datum);
 
+// Reads date texts as LeseDatum does, with the preferred format and the
+// time of the call taken once, when the reader is made: for reading many
+// texts (an import's dates).
+class DatumLeser
+{
+public:
+    DatumLeser();
+    DatumLesen Lese(const QString &text, QDateTime &datum) const;
+
+private:
+    int m_format;
+    QString m_trenn;
+    QDateTime m_jetzt;
+};
+
 // Cuts the text at the separator and sets a, b, c from the first three
 // fields that are not empty. Returns false when a field is no whole number
 // of digits or does not fit 32 bits; its variable then stays.

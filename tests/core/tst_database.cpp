@@ -296,6 +296,25 @@ private Q_SLOTS:
         QCOMPARE(Database::readDate(q.value(0)), read);
     }
 
+    void storedDateText_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("every field padded") << Clock::naive(QDate(2000, 2, 9), QTime(1, 2, 3))
+                                            << "2000-02-09 01:02:03";
+        QTest::newRow("last second") << Clock::naive(QDate(9999, 12, 31), QTime(23, 59, 59)) << "9999-12-31 23:59:59";
+        QTest::newRow("first day after the empty year") << Clock::naive(QDate(1716, 1, 1)) << "1716-01-01 00:00:00";
+        QTest::newRow("empty") << Clock::naive(QDate(1600, 7, 8), QTime(9, 10)) << "1715-01-01 00:00:00";
+        QTest::newRow("invalid") << QDateTime() << "1715-01-01 00:00:00";
+    }
+
+    void storedDateText()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(QString, text);
+        QCOMPARE(Database::dateText(date), text);
+    }
+
     void unreadableDatesAreEmpty_data()
     {
         QTest::addColumn<QVariant>("value");

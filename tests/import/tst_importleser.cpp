@@ -2,6 +2,7 @@
 // XML, each on its own.
 #include "import/ImportLeser.h"
 
+#include "output/TextExport.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -118,6 +119,43 @@ private Q_SLOTS:
         QVERIFY(e.ok);
         QCOMPARE(zellen(e.zeilen), rows);
         QCOMPARE(ImportLeser::SpaltenAnzahl(e.zeilen), int(rows.first().size()));
+    }
+
+    // A file many times larger than the steps in which reading gives the
+    // text's memory back: every cell comes back as the text export wrote it
+    // (quoted cells with TABs, line breaks and quotes included), whatever
+    // line end closes its row, with more distinct short cells than reading
+    // shares.
+    void grosseDatei()
+    {
+        const QStringList enden = {"\n", "\r\n", "\r"};
+        Tabelle soll;
+        QString text;
+        for (int r = 0; r < 40000; ++r) {
+            const QStringList zeile = {
+                QStringLiteral("n%1").arg(r),
+                r % 2 ? QStringLiteral("Error") : QStringLiteral("Function"),
+                QString(),
+                QStringLiteral("Title of item %1 with a few more words").arg(r),
+                r % 7 ? QStringLiteral("Text %1, plain").arg(r) : QStringLiteral("\"Quoted\"\tcell\r\nof %1\nrow").arg(r),
+                QStringLiteral("%1.%2.2020").arg(1 + r % 28).arg(1 + r % 12)};
+            soll << zeile;
+            QStringList geschrieben;
+            for (const QString &zelle : zeile)
+                geschrieben << Exportieren::QuoteZelle(zelle);
+            text += geschrieben.join(QLatin1Char('\t')) + enden.at(r % 3);
+        }
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("gross.txt"));
+        QVERIFY(TestFiles::write(pfad, text.toUtf8()));
+        const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+        QVERIFY(e.ok);
+        const Tabelle ist = zellen(e.zeilen);
+        QCOMPARE(ist.size(), soll.size());
+        for (int r = 0; r < soll.size(); ++r) {
+            if (ist.at(r) != soll.at(r))
+                QCOMPARE(ist.at(r), soll.at(r));
+        }
     }
 
     void unlesbareDatei()

@@ -102,6 +102,18 @@ private Q_SLOTS:
         QVERIFY(ImportPruefung::Teste({}, ProjektListe::LeseErstellerNamen()).ok);
     }
 
+    // Categories that cannot be read are found for no cell: the first
+    // category cell of each row that names one is marked.
+    void kategorienUnlesbar()
+    {
+        QVERIFY(GlobaleDaten::Datenbank->exec(QStringLiteral("alter table Kategorien rename to KategorienWeg")));
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        const ImportPruefung::Ergebnis e =
+            ImportPruefung::Teste({Zeile({"0=A", "1=B"}), Zeile(), Zeile({"2=C"})}, ProjektListe::LeseErstellerNamen());
+        QCOMPARE(marken(e), QStringLiteral("0||2"));
+        QVERIFY(!e.ok);
+    }
+
     void leererErstellerMitAllenTexten()
     {
         ProjektListe::ErstellerNamen alle;

@@ -7,6 +7,8 @@
 #include "util/Debug.h"
 #include "util/Hilfsroutinen.h"
 
+#include <QSqlDatabase>
+
 using ImportDaten::Zeile;
 
 class TestImportSchreiber : public QObject
@@ -72,10 +74,10 @@ private Q_SLOTS:
         QCOMPARE(p[0].Art, 2);
         QCOMPARE(p[0].Ersteller, 4);
         QVERIFY(Database::isEmptyDate(p[0].Erstellt));
-        QCOMPARE(GlobaleDaten::Datenbank->select(QStringLiteral("select count(*) from Projekte where Erstellt = ?"),
-                                                 {GlobaleDaten::Datenbank->dateValue(Database::emptyDate())})
-                     .next(),
-                 true);
+        // Stored as the 1715 marker itself, not as a NULL or another empty form.
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Erstellt = ?"),
+                                      {GlobaleDaten::Datenbank->dateValue(Database::emptyDate())}),
+                 1);
         QCOMPARE(p[0].Implementiert.date(), QDate(2022, 4, 3));
         QVERIFY(Database::isEmptyDate(p[0].Dokumentiert));
         QCOMPARE(p[0].Titel, QStringLiteral("O'Brien"));
@@ -95,6 +97,55 @@ private Q_SLOTS:
         QCOMPARE(p[1].ID.toLongLong(), p[0].ID.toLongLong() + 1);
         QCOMPARE(GlobaleDaten::LastUniqueID, p[1].ID.toLongLong());
         QCOMPARE(Hilfsroutinen::GetUniqueID().toLongLong(), p[1].ID.toLongLong() + 1);
+    }
+
+    // Empty texts are stored as texts, not as NULL.
+    void leereTexte()
+    {
+        QCOMPARE(schreibe({Zeile({"11=", "12="})}).fehlgeschlagen, 0);
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Titel = '' and Textfeld = ''")),
+                 1);
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Titel is null or Textfeld "
+                                                     "is null or Kategorie1 is null or ID is null")),
+                 0);
+    }
+
+    // A local file that keeps its texts in UTF-16 (made by another program)
+    // gets every text as it was in the row.
+    void utf16Datei()
+    {
+        if (TestDb::isServer())
+            QSKIP("a local file only");
+        const QString pfad = m_dir.filePath(QStringLiteral("U%1.rsd").arg(++m_nr));
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("utf16"));
+            c.setDatabaseName(pfad);
+            QVERIFY(c.open());
+            QSqlQuery q(c);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")));
+            for (const QString &a : DBSchema::Anweisungen(Database::Engine::SQLite))
+                QVERIFY2(q.exec(a), qPrintable(a));
+            q.finish();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("utf16"));
+        GlobaleDaten::Datenbank = Database::openLocal(pfad);
+        QVERIFY(GlobaleDaten::Datenbank);
+        QSqlQuery kodierung = GlobaleDaten::Datenbank->select(QStringLiteral("PRAGMA encoding"));
+        QVERIFY(kodierung.next());
+        QCOMPARE(kodierung.value(0).toString(), QStringLiteral("UTF-16le"));
+        kodierung = QSqlQuery();
+        QVERIFY(ImportDaten::Fuelle());
+        // 21 bytes in UTF-8: an odd count, which a file in UTF-16 cannot take
+        // as UTF-8 text.
+        const QString text = QStringLiteral("Gr\u00F6\u00DFe \u20AC \U0001F600 \u4E2D!");
+        QCOMPARE(schreibe({Zeile({"0=A", "1=B", "7=01.02.2021", "11=" + text, "12=" + text})}).fehlgeschlagen, 0);
+        const QList<Projekt> p = ImportDaten::Projekte();
+        QCOMPARE(p.size(), 1);
+        QCOMPARE(p[0].Titel, text);
+        QCOMPARE(p[0].Textfeld, text);
+        QCOMPARE(p[0].Kategorie[1], QStringLiteral("n-b"));
+        QCOMPARE(p[0].Erstellt.date(), QDate(2021, 2, 1));
     }
 
     void zweimal()

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -238,8 +238,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QString ordner = dir.filePath(QStringLiteral("ziel"));
         const bool nurLesen = wie == QLatin1String("readonly");
-        if (nurLesen && geteuid() == 0)
-            QSKIP("Permissions do not hold for root");
+        std::optional<TestFiles::AsNobody> nobody;
+        if (nurLesen) {
+            nobody.emplace(dir.path());
+            QVERIFY2(nobody->ok(), qPrintable(nobody->error()));
+        }
         QVERIFY(TestFiles::makeUnwritableFolder(ordner, nurLesen));
         ExcelTabelle t;
         QVERIFY(!t.ErstelleExcelTabelle(ordner + QStringLiteral("/Exportfile.xlsx")));

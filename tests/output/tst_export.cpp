@@ -24,12 +24,12 @@
 #include <QXmlStreamReader>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 using Tabelle = QList<QStringList>;
 Q_DECLARE_METATYPE(Tabelle)
@@ -79,7 +79,9 @@ Liste schlicht()
             true};
 }
 
-// Every character the issue names, and the cells the formats quote.
+// Characters beyond Mac Roman and beyond the basic plane, markup
+// characters, TABs and line breaks inside cells, and the cells the formats
+// quote or escape (a leading quote, a leading formula sign, "_x0041_").
 Liste ganz()
 {
     return {{"Category (1)", "Type", "Title", "Text"},
@@ -740,8 +742,11 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         QTemporaryDir dir;
         const QString ordner = dir.filePath(QStringLiteral("ziel"));
         const bool nurLesen = wie == QLatin1String("readonly");
-        if (nurLesen && geteuid() == 0)
-            QSKIP("Permissions do not hold for root");
+        std::optional<TestFiles::AsNobody> nobody;
+        if (nurLesen) {
+            nobody.emplace(dir.path());
+            QVERIFY2(nobody->ok(), qPrintable(nobody->error()));
+        }
         QVERIFY(TestFiles::makeUnwritableFolder(ordner, nurLesen));
         ListenModell m;
         fuelle(m, schlicht());

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 
 #include <QDialog>
+#include <QTest>
 
 ScriptedPrompts::ScriptedPrompts()
 {
@@ -66,12 +67,29 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::take(const QString &kind
 {
     m_asked.append({kind, text, title});
     if (m_answers.empty() || m_answers.front().kind != kind) {
-        m_unexpected << (kind + QStringLiteral(": ") + text);
+        unscripted(kind, text, title);
         return std::nullopt;
     }
     Answer a = m_answers.front();
     m_answers.pop_front();
     return a;
+}
+
+void ScriptedPrompts::unscripted(const QString &kind, const QString &text, const QString &title)
+{
+    m_unexpected << (kind + QStringLiteral(": ") + text);
+    QString next = QStringLiteral("none");
+    if (!m_answers.empty()) {
+        const Answer &a = m_answers.front();
+        next = a.kind == QLatin1String("dialog") ? QStringLiteral("dialog \"%1\"").arg(a.value.toString()) : a.kind;
+    }
+    const QString meldung = QStringLiteral("Unscripted question: %1, text \"%2\", title \"%3\" (the script's next "
+                                           "answer: %4); answered Cancel")
+                                .arg(kind, text, title, next);
+    // Outside a test function there is no test to fail: end the run.
+    if (!QTest::currentTestFunction())
+        qFatal("%s", qPrintable(meldung));
+    QTest::qFail(qPrintable(meldung), __FILE__, __LINE__);
 }
 
 void ScriptedPrompts::message(const QString &text)
@@ -163,7 +181,7 @@ bool ScriptedPrompts::modalDialog(QDialog &dialog)
     m_asked.append({QStringLiteral("dialog"), name, QString()});
     if (m_answers.empty() || m_answers.front().kind != QLatin1String("dialog")
         || m_answers.front().value.toString() != name) {
-        m_unexpected << (QStringLiteral("dialog: ") + name);
+        unscripted(QStringLiteral("dialog"), name, dialog.windowTitle());
         return false;
     }
     const Answer a = m_answers.front();

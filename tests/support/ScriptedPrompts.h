@@ -14,7 +14,9 @@
 // Construct it in a test: it installs itself and uninstalls on destruction.
 // Queue the answers in the order the questions will come; messages need no
 // answer and are only recorded. A question without a queued answer of its
-// kind is recorded in unexpected() and answered "Cancel".
+// kind (or a dialog of another name) fails the test function that asked it,
+// with a message that names the question; it is recorded in unexpected()
+// and answered "Cancel", and the test goes on.
 class ScriptedPrompts : public Prompts
 {
 public:
@@ -89,6 +91,8 @@ private:
         std::function<bool(QDialog &)> dialog;
     };
     std::optional<Answer> take(const QString &kind, const QString &text, const QString &title = QString());
+    // Records the question as unexpected and fails the running test.
+    void unscripted(const QString &kind, const QString &text, const QString &title);
 
     std::deque<Answer> m_answers;
     QList<Question> m_asked;

@@ -16,6 +16,7 @@
 #include "util/CMEintraege.h"
 #include <QHeaderView>
 #include <QMenu>
+#include <QPrinter>
 #include <QTimer>
 
 using namespace FensterTest;
@@ -524,9 +525,15 @@ private Q_SLOTS:
     {
         QFETCH(Befehl, name);
         QFETCH(QString, frage);
+        // The user cancels the first question, which ends the command.
+        if (frage.startsWith(QLatin1String("print: ")))
+            m_u.prompts->answerPrintDialog([](QPrinter &) { return false; });
+        else
+            m_u.prompts->answerDialog(frage.section(QStringLiteral(": "), 1), [](QDialog &) { return false; });
         Projekte *p = Projekte::Instanz();
         QVERIFY(p->MenueNamen().contains(name));
         QVERIFY(p->MenueAktion(name));
+        QCOMPARE(m_u.prompts->pendingAnswers(), 0);
         QVERIFY(!m_u.prompts->asked().isEmpty());
         const ScriptedPrompts::Question &q = m_u.prompts->asked().first();
         QCOMPARE(q.kind + QStringLiteral(": ") + q.text, frage);
