@@ -26,20 +26,6 @@ bool nurAscii(const QByteArray &bytes)
     return true;
 }
 
-// Whether every half of a UTF-16 surrogate pair has its other half.
-bool halbeFrei(QStringView text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return false;
-    }
-    return true;
-}
-
 bool istZeilenende(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
@@ -320,7 +306,8 @@ bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
         QStringDecoder utf16(form == TextForm::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                              ohneMarke);
         text = utf16.decode(QByteArrayView(bytes).sliced(2));
-        if (!halbeFrei(text)) {
+        // Every half of a surrogate pair must have its other half.
+        if (!text.isValidUtf16()) {
             text.clear();
             fehler = QStringLiteral("The file's UTF-16 text is damaged: it holds half of a character pair alone.");
             return false;

@@ -134,8 +134,12 @@ bool blattVollstaendig(const QString &pfad, qint64 zeilen)
     bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
     const bool offen = ok;
     const QByteArray zeile("<row ");
+    const QByteArray ende("</worksheet>");
     qint64 gefunden = 0;
-    QByteArray stueck;
+    // The last bytes unpacked go along with the next piece: a row tag may be
+    // split between two pieces, and the end tag may begin in a piece before
+    // the last, however short that one is.
+    QByteArray hinten;
     char puffer[65536];
     while (ok) {
         const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
@@ -143,15 +147,15 @@ bool blattVollstaendig(const QString &pfad, qint64 zeilen)
             ok = n == 0;
             break;
         }
-        // The end of the piece before goes along, for a row tag split
-        // between two pieces.
-        stueck = stueck.right(zeile.size() - 1) + QByteArray(puffer, n);
-        gefunden += stueck.count(zeile);
+        const QByteArray stueck = hinten + QByteArray::fromRawData(puffer, n);
+        // The row tags that end in this piece.
+        gefunden += stueck.count(zeile) - hinten.count(zeile);
+        hinten = stueck.right(4 * ende.size());
     }
     if (offen && unzCloseCurrentFile(zip) != UNZ_OK)
         ok = false;
     unzClose(zip);
-    return ok && gefunden == zeilen && stueck.trimmed().endsWith("</worksheet>");
+    return ok && gefunden == zeilen && hinten.trimmed().endsWith(ende);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <minizip/unzip.h>
+
 #include <optional>
 
 namespace {
@@ -44,6 +46,19 @@ QList<QPair<QString, QByteArray>> fremdeMappe(const QByteArray &ersterBlatt, con
         {QStringLiteral("xl/worksheets/sheet2.xml"), ersterBlatt},
         {QStringLiteral("xl/sharedStrings.xml"), strings},
     };
+}
+
+// The bytes the workbook's sheet unpacks to; -1 when it cannot be found.
+qint64 blattGroesse(const QString &datei)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(datei).constData());
+    if (!zip)
+        return -1;
+    unz_file_info64 info = {};
+    const bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK
+                    && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+    unzClose(zip);
+    return ok ? qint64(info.uncompressed_size) : -1;
 }
 
 } // namespace
@@ -194,6 +209,50 @@ private Q_SLOTS:
         QCOMPARE(l.LetzteZeile(), 0);
         QCOMPARE(l.LetzteSpalte(), 0);
         QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QString());
+    }
+
+    // The finished workbook's sheet is checked by unpacking it in pieces of
+    // 64 KiB: a sheet whose last piece holds only part of its end tag, or
+    // nothing but it, is whole all the same.
+    void letztesStueck_data()
+    {
+        QTest::addColumn<int>("rest");
+        QTest::newRow("whole pieces only") << 0;
+        QTest::newRow("one byte in the last piece") << 1;
+        QTest::newRow("part of the end tag in the last piece") << 7;
+        QTest::newRow("the end tag alone in the last piece") << 12;
+        QTest::newRow("more than the end tag") << 40;
+    }
+
+    void letztesStueck()
+    {
+        QFETCH(int, rest);
+        const QString datei = pfad(QStringLiteral("stueck.xlsx"));
+        // Five cells of x: the sheet grows by one byte a character.
+        constexpr int kZeilen = 5;
+        const auto schreibe = [&datei](qint64 zeichen, QString &fehler) -> qint64 {
+            ExcelTabelle t;
+            bool ok = t.ErstelleExcelTabelle(datei);
+            for (int z = 0; ok && z < kZeilen; ++z) {
+                const qint64 hier = zeichen / kZeilen + (z < zeichen % kZeilen ? 1 : 0);
+                ok = t.SetzeExcelWert(z, 0, QString(int(hier), QLatin1Char('x')));
+            }
+            ok = ok && t.Schliesse();
+            fehler = t.Fehler();
+            return ok ? blattGroesse(datei) : -1;
+        };
+        QString fehler;
+        const qint64 probe = schreibe(100000, fehler);
+        QVERIFY2(probe > 100000, qPrintable(fehler));
+        const qint64 ziel = 2 * 65536 + rest;
+        QVERIFY2(probe < ziel && 100000 + ziel - probe <= kZeilen * Excel::MaxZellText,
+                 qPrintable(QString::number(probe)));
+        const qint64 groesse = schreibe(100000 + ziel - probe, fehler);
+        QVERIFY2(groesse >= 0, qPrintable(fehler));
+        QCOMPARE(groesse, ziel);
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LetzteZeile(), kZeilen);
     }
 
     // What cannot be written is refused, and the target keeps what it held:

@@ -99,17 +99,17 @@ void HauptMenue::Neu(const QString &eltern, ::Befehl befehl, const QString &text
     QList<QKeySequence> kurz;
     if (!kurzbefehl.isEmpty())
         kurz << Kurzbefehl(kurzbefehl);
-    m_eintraege.append({Befehle::Name(befehl), eltern, art, text, kurz, true, true, befehl});
+    m_eintraege.append({Befehle::Name(befehl), eltern, art, text, kurz, true, befehl});
 }
 
 void HauptMenue::Menue(const QString &eltern, const QString &name, const QString &text, bool autoEnable)
 {
-    m_eintraege.append({name, eltern, Art::Menue, text, {}, autoEnable, false, ::Befehl::AppleAbout});
+    m_eintraege.append({name, eltern, Art::Menue, text, {}, autoEnable, {}});
 }
 
 void HauptMenue::Trenner(const QString &eltern, const QString &name, bool autoEnable)
 {
-    m_eintraege.append({name, eltern, Art::Trenner, QString(), {}, autoEnable, false, ::Befehl::AppleAbout});
+    m_eintraege.append({name, eltern, Art::Trenner, QString(), {}, autoEnable, {}});
 }
 
 void HauptMenue::Ablage()
@@ -211,8 +211,8 @@ QList<Befehl> HauptMenue::Befehle() const
 {
     QList<::Befehl> out;
     for (const Eintrag &e : m_eintraege) {
-        if (e.istBefehl)
-            out << e.befehl;
+        if (e.befehl)
+            out << *e.befehl;
     }
     return out;
 }
@@ -255,14 +255,14 @@ MenueLeiste *HauptMenue::ErstelleMenuBar(QWidget *parent)
             a->setMenuRole(QAction::NoRole);
             break;
         }
-        if (e.istBefehl) {
+        if (e.befehl) {
             a->setShortcuts(e.kurzbefehle);
             // The command runs once the event that chose it (a click in a
             // menu, a key) has been handled: it may close or replace the very
             // window whose menu is still on the stack now. It runs for the
             // bar's window; when that window is gone by then, for the
             // application alone.
-            const ::Befehl befehl = e.befehl;
+            const ::Befehl befehl = *e.befehl;
             QObject::connect(a, &QAction::triggered, leiste, [leiste, befehl] {
                 QPointer<QWidget> fenster = leiste->Fenster();
                 Ereignisse::Spaeter([fenster, befehl] { Menue::Ausfuehren(befehl, fenster.data()); });
@@ -271,8 +271,11 @@ MenueLeiste *HauptMenue::ErstelleMenuBar(QWidget *parent)
         leiste->m_items.insert(e.name, a);
     }
     for (const Eintrag &e : m_eintraege) {
-        if (e.eltern.isEmpty())
-            Fuelle(leiste, leiste->addMenu(e.text), e.name);
+        if (e.eltern.isEmpty()) {
+            QMenu *menue = leiste->addMenu(e.text);
+            Benenne(leiste, menue, e);
+            Fuelle(leiste, menue, e.name);
+        }
     }
     return leiste;
 }
@@ -293,12 +296,6 @@ void HauptMenue::Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) 
             Fuelle(leiste, unter, e.name);
         } else {
             menue->addAction(leiste->Item(e.name));
-        }
-    }
-    if (!leiste->m_items.contains(name)) {
-        for (const Eintrag &e : m_eintraege) {
-            if (e.name == name)
-                Benenne(leiste, menue, e);
         }
     }
     // The enabled states are worked out right before a menu shows, for the

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -99,8 +101,9 @@ private:
         QString text;
         QList<QKeySequence> kurzbefehle;
         bool autoEnable;
-        bool istBefehl;
-        ::Befehl befehl;
+        // The command of an item that runs one; none for menus and
+        // separators.
+        std::optional<::Befehl> befehl;
     };
 
     void Ablage();

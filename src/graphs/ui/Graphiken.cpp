@@ -1,6 +1,5 @@
 #include "Graphiken.h"
 
-#include "core/ui/HauptMenue.h"
 #include "output/Drucken.h"
 #include "output/ExportDatei.h"
 #include "output/PdfDokument.h"
@@ -60,12 +59,6 @@ bool Graphiken::MenueAktion(Befehl befehl)
         break;
     }
     return false;
-}
-
-void Graphiken::MenueAktivieren(MenueLeiste &leiste)
-{
-    for (Befehl befehl : Graphiken::MenueNamen())
-        leiste.Aktiviere(befehl);
 }
 
 void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOffset, int yOffset, double skalier)

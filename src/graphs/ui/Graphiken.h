@@ -22,7 +22,6 @@ public:
 
     QList<Befehl> MenueNamen() const override;
     bool MenueAktion(Befehl befehl) override;
-    void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:
     explicit Graphiken(QWidget *parent = nullptr);

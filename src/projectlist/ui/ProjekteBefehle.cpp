@@ -348,10 +348,8 @@ bool Projekte::ListeHatFokus() const
 
 void Projekte::MenueAktivieren(MenueLeiste &leiste)
 {
-    for (Befehl befehl : {Befehl::AblageDrucken, Befehl::ExportierenClipboard, Befehl::ExportierenDatei,
-                          Befehl::ExportierenExcel, Befehl::ImportierenClipboard, Befehl::ImportierenDatei,
-                          Befehl::ImportierenExcel, Befehl::BearbeitenFinden})
-        leiste.Aktiviere(befehl);
+    // The level has enabled every command it binds; these depend on the
+    // window's state.
     leiste.Aktiviere(Befehl::BearbeitenErneutfinden, !m_findeInfo.isEmpty());
     leiste.Aktiviere(Befehl::EditLoeschen, m_loeschen->isEnabled());
     // Copy copies the list's selected rows; elsewhere in the window there is
