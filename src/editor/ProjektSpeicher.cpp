@@ -40,6 +40,33 @@ Geladen lade(Database &db, const QString &sql, const QString &id)
     return g;
 }
 
+// Whether a store may go on with the row read: Fehlt without a row, Fehler
+// when the select failed or the ID is not unique.
+Aenderung pruefe(const Geladen &g)
+{
+    if (g.status == Status::Fehlt)
+        return Aenderung::Fehlt;
+    if (g.status == Status::Fehler || g.anzahl != 1)
+        return Aenderung::Fehler;
+    return Aenderung::Gespeichert;
+}
+
+// The row (read with sql) and the documents of the item; stand is set only
+// when both were read.
+Aenderung leseStand(Database &db, const QString &sql, const QString &id, Stand &stand)
+{
+    const Geladen g = lade(db, sql, id);
+    const Aenderung gelesen = pruefe(g);
+    if (gelesen != Aenderung::Gespeichert)
+        return gelesen;
+    std::optional<DokuZeilen> dokumente = DokuSpeicher::Lese(db, id);
+    if (!dokumente)
+        return Aenderung::Fehler;
+    stand.projekt = g.projekt;
+    stand.dokumente = std::move(*dokumente);
+    return Aenderung::Gespeichert;
+}
+
 bool schreibeZeile(Database &db, const Projekt &p)
 {
     return db.exec(
@@ -105,11 +132,9 @@ bool Einfuegen(Database &db, const Projekt &p)
 
 Aenderung Aendere(Database &db, const Projekt &p)
 {
-    const Geladen g = Lade(db, p.ID);
-    if (g.status == Status::Fehlt)
-        return Aenderung::Fehlt;
-    if (g.status == Status::Fehler || g.anzahl != 1)
-        return Aenderung::Fehler;
+    const Aenderung gelesen = pruefe(Lade(db, p.ID));
+    if (gelesen != Aenderung::Gespeichert)
+        return gelesen;
     return schreibeZeile(db, p) ? Aenderung::Gespeichert : Aenderung::Fehler;
 }
 
@@ -133,22 +158,17 @@ bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b)
     return true;
 }
 
+Aenderung LeseStand(Database &db, const QString &id, Stand &stand)
+{
+    return leseStand(db, QStringLiteral("select * from Projekte where (ID = ?)"), id, stand);
+}
+
 Aenderung LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert)
 {
-    const Geladen g = lade(db,
-                           db.isServer() ? QStringLiteral("select * from Projekte where (ID = ?) for update")
-                                         : QStringLiteral("select * from Projekte where (ID = ?)"),
-                           id);
-    if (g.status == Status::Fehlt)
-        return Aenderung::Fehlt;
-    if (g.status == Status::Fehler || g.anzahl != 1)
-        return Aenderung::Fehler;
-    std::optional<DokuZeilen> dokumente = DokuSpeicher::Lese(db, id);
-    if (!dokumente)
-        return Aenderung::Fehler;
-    gespeichert.projekt = g.projekt;
-    gespeichert.dokumente = std::move(*dokumente);
-    return Aenderung::Gespeichert;
+    return leseStand(db,
+                     db.isServer() ? QStringLiteral("select * from Projekte where (ID = ?) for update")
+                                   : QStringLiteral("select * from Projekte where (ID = ?)"),
+                     id, gespeichert);
 }
 
 Aenderung Aendere(Database &db, const Projekt &p, const Stand &geladen, Stand &gespeichert)

@@ -84,12 +84,15 @@ bool GleicheZeile(const Projekt &a, const Projekt &b);
 // compared (the change marks of the list play no part).
 bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b);
 
-// Reads the item's row and documents as they are stored now, for a store
-// within the caller's unit of work: no other store can come between this
-// read and the unit's end (on the server the row stays locked until then;
-// on a local file the read keeps other programs from committing, and the
-// write fails while another program holds the file). Fehlt without a row,
-// Fehler when a select failed or the ID is not unique.
+// Reads the item's row and documents as they are stored now. Fehlt without
+// a row, Fehler when a select failed or the ID is not unique; stand is set
+// only on Gespeichert.
+Aenderung LeseStand(Database &db, const QString &id, Stand &stand);
+// LeseStand for a store within the caller's unit of work: no other store
+// can come between this read and the unit's end (on the server the row
+// stays locked until then; on a local file the read keeps other programs
+// from committing, and the write fails while another program holds the
+// file).
 Aenderung LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert);
 
 // Updates the item's row as Aendere does, but only while the stored row and

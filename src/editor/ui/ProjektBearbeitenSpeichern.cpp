@@ -7,7 +7,6 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
 #include "editor/Blaettern.h"
-#include "editor/DokuZeile.h"
 #include "util/Debug.h"
 #include "util/Prompts.h"
 #include "util/ui/DialogHilfsroutinen.h"
@@ -158,13 +157,8 @@ bool ProjektBearbeiten::BehalteEigene()
 
 void ProjektBearbeiten::MerkeGeladen()
 {
-    Database *db = GlobaleDaten::Datenbank.get();
-    if (!db)
-        return;
-    const ProjektSpeicher::Geladen g = ProjektSpeicher::Lade(*db, m_projektID);
-    const std::optional<DokuZeilen> dokumente = DokuSpeicher::Lese(*db, m_projektID);
-    if (g.status == ProjektSpeicher::Status::Gefunden && dokumente)
-        m_geladen = {g.projekt, *dokumente};
+    if (Database *db = GlobaleDaten::Datenbank.get())
+        ProjektSpeicher::LeseStand(*db, m_projektID, m_geladen);
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
