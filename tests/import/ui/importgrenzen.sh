@@ -70,6 +70,23 @@ dialog_place() {
   [ "$BAR" -ge 0 ] && [ "$BAR" -lt 60 ] || BAR=19
 }
 
+# File > Import > Excel...: the dialog, placed (see dialog_place); $1 says
+# when, for a failure.
+excel_dialog() {
+  local d
+  import_menu 3
+  d=$(window '^Import from Excel$') || fail "no Excel import dialog${1:+ $1}"
+  dialog_place "$d" 460
+}
+
+# Chooses the file $2 through the File button of the placed dialog titled
+# $1 and prints the kind of import $3 and the file's name.
+choose_file() {
+  click $((DX + 400)) $((DY + BAR + 27))
+  echo "$3, ${2##*/}:"
+  file_dialog "$1" "$2"
+}
+
 # Cancel of the dialog (its place in the design), answered within 5 s.
 cancel() {
   local t0
@@ -138,29 +155,19 @@ sleep 1
 # Excel on the bombs: the message at once, an empty preview; opened again
 # with the workbook remembered, no message.
 for bombe in Bomb Cells; do
-  import_menu 3
-  d=$(window '^Import from Excel$') || fail "no Excel import dialog"
-  dialog_place "$d" 460
-  click $((DX + 400)) $((DY + BAR + 27))
-  echo "Excel, $bombe.xlsx:"
-  file_dialog '^Import from Excel$' "$files/$bombe.xlsx"
+  excel_dialog
+  choose_file '^Import from Excel$' "$files/$bombe.xlsx" Excel
   message 100 "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')" || fail "no message within 10 s on $bombe.xlsx"
   cancel '^Import from Excel$' 673 430
-  import_menu 3
-  d=$(window '^Import from Excel$') || fail "no Excel import dialog the second time"
+  excel_dialog "the second time"
   message 20 "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-again" && fail "$bombe.xlsx: a message at the second opening"
-  dialog_place "$d" 460
   bild "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-reopened"
   cancel '^Import from Excel$' 673 430
 done
 
 # Excel on a workbook with a cell of 100,000 characters.
-import_menu 3
-d=$(window '^Import from Excel$') || fail "no Excel import dialog"
-dialog_place "$d" 460
-click $((DX + 400)) $((DY + BAR + 27))
-echo "Excel, Long.xlsx:"
-file_dialog '^Import from Excel$' "$files/Long.xlsx"
+excel_dialog
+choose_file '^Import from Excel$' "$files/Long.xlsx" Excel
 message 20 "excel-long-cell-message" && fail "Long.xlsx: a message"
 sleep 0.5
 bild excel-long-cell
@@ -176,9 +183,7 @@ for datei in Long UTF16; do
   sleep 0.5
   xdotool key Home Down Down Return
   sleep 0.3
-  click $((DX + 400)) $((DY + BAR + 27))
-  echo "File, $datei.txt:"
-  file_dialog '^Import from file$' "$files/$datei.txt"
+  choose_file '^Import from file$' "$files/$datei.txt" File
   sleep 0.5
   wait_for progress 60 gone || fail "$datei.txt: the preview was not made within 6 s"
   echo "  the preview made within $(ms_seit "$T_RETURN") ms after the file was chosen"
