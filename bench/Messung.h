@@ -26,6 +26,8 @@ inline double CpuMs()
 }
 
 // The process's peak resident memory in KiB (VmHWM); -1 when unknown.
+// Unlike getrusage's maximum it does not carry over the parent's memory
+// through fork and exec.
 inline qint64 SpitzeKiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -52,16 +54,27 @@ struct Lauf
     QString ergebnis;
 };
 
+// Runs this program with the arguments in a process of its own, waiting up
+// to ten minutes. True when it ended normally with status 0; ausgabe is then
+// its standard output, else its standard output and error.
+inline bool Allein(const QStringList &argumente, QString &ausgabe)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), argumente);
+    const bool ok = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    ausgabe = QString::fromUtf8(ok ? p.readAllStandardOutput() : p.readAllStandardOutput() + p.readAllStandardError());
+    return ok;
+}
+
 // Runs this program with the arguments three times; false when a run
 // failed or printed no line.
 inline bool Laeufe(const QStringList &argumente, QList<Lauf> &out)
 {
     for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), argumente);
-        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        QString ausgabe;
+        if (!Allein(argumente, ausgabe))
             return false;
-        const QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const QStringList zeilen = ausgabe.trimmed().split(QLatin1Char('\n'));
         const QStringList teile = zeilen.last().split(QLatin1Char(' '));
         if (teile.size() < 4)
             return false;

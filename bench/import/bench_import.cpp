@@ -24,6 +24,7 @@
 //   bench_import --lauf FILE DB
 //       one import of FILE into the database file DB; prints
 //       "ms <time> kib <peak memory> zeilen <rows> fehler <failed rows>".
+#include "Messung.h"
 #include "ProjektGenerator.h"
 
 #include "core/DBSchema.h"
@@ -43,7 +44,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -61,21 +61,6 @@ QTextStream &aus()
 {
     static QTextStream s(stdout);
     return s;
-}
-
-// The peak resident memory of this process image (VmHWM): unlike
-// getrusage's maximum it does not carry over the parent's memory through
-// fork and exec.
-qint64 spitzeKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &zeile : f.readAll().split('\n')) {
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 struct Lauf
@@ -124,7 +109,7 @@ std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
     } else {
         aus() << "cannot read " << datei << ": " << e.fehler << "\n";
     }
-    lauf.kib = spitzeKiB();
+    lauf.kib = Messung::SpitzeKiB();
     GlobaleDaten::VorEin.reset();
     GlobaleDaten::Datenbank.reset();
     if (lauf.ms < 0)
@@ -146,13 +131,12 @@ int lauf(const QString &datei, const QString &dbPfad)
 // One import in a process of its own.
 std::optional<Lauf> importiereAllein(const QString &datei, const QString &dbPfad)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lauf"), datei, dbPfad});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        aus() << "the import failed: " << p.readAllStandardOutput() << p.readAllStandardError() << "\n";
+    QString ausgabe;
+    if (!Messung::Allein({QStringLiteral("--lauf"), datei, dbPfad}, ausgabe)) {
+        aus() << "the import failed: " << ausgabe << "\n";
         return std::nullopt;
     }
-    const QStringList w = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    const QStringList w = ausgabe.simplified().split(QLatin1Char(' '));
     if (w.size() != 8) {
         aus() << "unexpected output of the import: " << w.join(QLatin1Char(' ')) << "\n";
         return std::nullopt;

@@ -228,6 +228,18 @@ private:
         QVERIFY(stempel(ziel, t));
     }
 
+    // Machines A (this machine's address) and B (another's); the server
+    // copy and A's local copy of it last written ten minutes before t0, B's
+    // local copy stamped standB.
+    void zweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB)
+    {
+        a = rechner(QStringLiteral("A"), kEigeneAdresse);
+        b = rechner(QStringLiteral("B"), kFremdeAdresse);
+        schreibeDatenbank(kopie(), t0.addSecs(-600));
+        QVERIFY(QFile::copy(kopie(), a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
+        QVERIFY(QFile::copy(kopie(), b.lokal()) && stempel(b.lokal(), standB));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -501,13 +513,12 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         const QDateTime t0 = g_basis;
         Clock::setNow(t0);
-        const Rechner a = rechner(QStringLiteral("A"), kEigeneAdresse);
-        const Rechner b = rechner(QStringLiteral("B"), kFremdeAdresse);
+        Rechner a, b;
         // A used the database last and released it ten minutes ago; B's
         // copy is an hour old.
-        schreibeDatenbank(kopie(), t0.addSecs(-600));
-        QVERIFY(QFile::copy(kopie(), a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
-        QVERIFY(QFile::copy(kopie(), b.lokal()) && stempel(b.lokal(), t0.addSecs(-3600)));
+        zweiRechner(a, b, t0, t0.addSecs(-3600));
+        if (QTest::currentTestFailed())
+            return;
         schreibeSemaphore(Clock::toSeconds1904(Clock::now()) - 600, a.adresse, QStringLiteral("0"));
 
         QVERIFY(starte(a));
@@ -552,11 +563,10 @@ private Q_SLOTS:
         prompts.answerCaution(true);
         const QDateTime t0 = g_basis;
         Clock::setNow(t0);
-        const Rechner a = rechner(QStringLiteral("A"), kEigeneAdresse);
-        const Rechner b = rechner(QStringLiteral("B"), kFremdeAdresse);
-        schreibeDatenbank(kopie(), t0.addSecs(-600));
-        QVERIFY(QFile::copy(kopie(), a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
-        QVERIFY(QFile::copy(kopie(), b.lokal()) && stempel(b.lokal(), t0.addSecs(-600)));
+        Rechner a, b;
+        zweiRechner(a, b, t0, t0.addSecs(-600));
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(starte(a));
         QVERIFY(starte(b));

@@ -192,11 +192,7 @@ private Q_SLOTS:
         QVERIFY(Db().commit());
 
         if (!sql.isEmpty()) {
-            auto zweite = ZweiterNutzer::Wie(Db())();
-            QVERIFY(zweite);
-            QVERIFY2(zweite->exec(sql), qPrintable(zweite->errorText()));
-            QVERIFY(zweite->commit());
-            zweite->close();
+            QVERIFY(ZweiterNutzer::Sofort(Db(), [&sql](Database &db) { return db.exec(sql); }));
         }
         const QString titelVorher = roh(QStringLiteral("Titel"), QStringLiteral("1000"));
 

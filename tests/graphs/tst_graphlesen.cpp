@@ -60,6 +60,46 @@ QVector<int> Referenz(GraphStufe stufe, const ListenFilter &f, bool jaehrlich)
     return werte;
 }
 
+// A row of values written as they stand, past the program's own checks; the
+// columns after the given values empty texts.
+bool RoheZeile(Database &db, QVariantList werte)
+{
+    const QStringList spalten = DBSchema::ProjekteSpalten();
+    while (werte.size() < spalten.size())
+        werte << QString();
+    return db.insert(QStringLiteral("Projekte"), spalten, werte);
+}
+
+// The columns of a row of the counts, and a row for each stage in both
+// views, without a filter.
+void StufenZeilen()
+{
+    QTest::addColumn<GraphStufe>("stufe");
+    QTest::addColumn<ListenFilter>("filter");
+    QTest::addColumn<bool>("jaehrlich");
+    const ListenFilter keiner;
+    for (bool jaehrlich : {false, true}) {
+        const char *ansicht = jaehrlich ? "yearly" : "monthly";
+        QTest::addRow("Created, %s", ansicht) << GraphStufe::Erstellt << keiner << jaehrlich;
+        QTest::addRow("Implemented, %s", ansicht) << GraphStufe::Implementiert << keiner << jaehrlich;
+        QTest::addRow("Documented, %s", ansicht) << GraphStufe::Dokumentiert << keiner << jaehrlich;
+        QTest::addRow("Tested, %s", ansicht) << GraphStufe::Getestet << keiner << jaehrlich;
+    }
+}
+
+// The counts of the row's stage, filter and view, which must be those of
+// the reference.
+void WieReferenz(GraphWerte &w)
+{
+    QFETCH(GraphStufe, stufe);
+    QFETCH(ListenFilter, filter);
+    QFETCH(bool, jaehrlich);
+    bool ok = false;
+    w = LeseGraphWerte(*GlobaleDaten::Datenbank, stufe, filter, jaehrlich, kHeute, &ok);
+    QVERIFY(ok);
+    QCOMPARE(w.werte, Referenz(stufe, filter, jaehrlich));
+}
+
 } // namespace
 
 class TestGraphLesen : public QObject
@@ -120,9 +160,7 @@ private Q_SLOTS:
         if (!GlobaleDaten::Datenbank->isServer()) {
             Database &db = *GlobaleDaten::Datenbank;
             const QVariant l = db.dateValue(leer);
-            QVERIFY(db.insert(QStringLiteral("Projekte"), DBSchema::ProjekteSpalten(),
-                              {QStringLiteral("4013"), 2.7, 3.5, l, db.dateValue(t(2009, 2, 10)), l, l, QString(),
-                               QString(), QString(), QString(), QString(), QString(), QString()}));
+            QVERIFY(RoheZeile(db, {QStringLiteral("4013"), 2.7, 3.5, l, db.dateValue(t(2009, 2, 10)), l, l}));
         }
         QVERIFY(GlobaleDaten::Datenbank->commit());
     }
@@ -132,18 +170,7 @@ private Q_SLOTS:
     void wieReferenz_data()
     {
         using S = ListenFilter::Stufe;
-        QTest::addColumn<GraphStufe>("stufe");
-        QTest::addColumn<ListenFilter>("filter");
-        QTest::addColumn<bool>("jaehrlich");
-
-        const ListenFilter keiner;
-        for (bool jaehrlich : {false, true}) {
-            const char *ansicht = jaehrlich ? "yearly" : "monthly";
-            QTest::addRow("Created, %s", ansicht) << GraphStufe::Erstellt << keiner << jaehrlich;
-            QTest::addRow("Implemented, %s", ansicht) << GraphStufe::Implementiert << keiner << jaehrlich;
-            QTest::addRow("Documented, %s", ansicht) << GraphStufe::Dokumentiert << keiner << jaehrlich;
-            QTest::addRow("Tested, %s", ansicht) << GraphStufe::Getestet << keiner << jaehrlich;
-        }
+        StufenZeilen();
         ListenFilter f;
         f.art = 2;
         QTest::newRow("Function") << GraphStufe::Erstellt << f << false;
@@ -185,13 +212,10 @@ private Q_SLOTS:
 
     void wieReferenz()
     {
-        QFETCH(GraphStufe, stufe);
-        QFETCH(ListenFilter, filter);
-        QFETCH(bool, jaehrlich);
-        bool ok = false;
-        const GraphWerte w = LeseGraphWerte(*GlobaleDaten::Datenbank, stufe, filter, jaehrlich, kHeute, &ok);
-        QVERIFY(ok);
-        QCOMPARE(w.werte, Referenz(stufe, filter, jaehrlich));
+        GraphWerte w;
+        WieReferenz(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w.stand, kHeute);
     }
 
@@ -224,17 +248,7 @@ private Q_SLOTS:
     void seltsameDaten_data()
     {
         using S = ListenFilter::Stufe;
-        QTest::addColumn<GraphStufe>("stufe");
-        QTest::addColumn<ListenFilter>("filter");
-        QTest::addColumn<bool>("jaehrlich");
-        const ListenFilter keiner;
-        for (bool jaehrlich : {false, true}) {
-            const char *ansicht = jaehrlich ? "yearly" : "monthly";
-            QTest::addRow("Created, %s", ansicht) << GraphStufe::Erstellt << keiner << jaehrlich;
-            QTest::addRow("Implemented, %s", ansicht) << GraphStufe::Implementiert << keiner << jaehrlich;
-            QTest::addRow("Documented, %s", ansicht) << GraphStufe::Dokumentiert << keiner << jaehrlich;
-            QTest::addRow("Tested, %s", ansicht) << GraphStufe::Getestet << keiner << jaehrlich;
-        }
+        StufenZeilen();
         for (int i = 0; i < 3; ++i) {
             for (S s : {S::Offen, S::Erledigt}) {
                 ListenFilter f;
@@ -247,19 +261,14 @@ private Q_SLOTS:
 
     void seltsameDaten()
     {
-        QFETCH(GraphStufe, stufe);
-        QFETCH(ListenFilter, filter);
-        QFETCH(bool, jaehrlich);
         Database &db = *GlobaleDaten::Datenbank;
         if (db.isServer())
             QSKIP("the server's time stamps hold dates only");
         if (!m_seltsam) {
             auto zeile = [&db](const char *id, const QVariant &erstellt, const QVariant &implementiert,
                                const QVariant &dokumentiert, const QVariant &getestet) {
-                return db.insert(QStringLiteral("Projekte"), DBSchema::ProjekteSpalten(),
-                                 {QLatin1String(id), 1, 2, erstellt, implementiert, dokumentiert, getestet,
-                                  QStringLiteral("k1"), QString(), QString(), QString(), QString(), QString(),
-                                  QString()});
+                return RoheZeile(db, {QLatin1String(id), 1, 2, erstellt, implementiert, dokumentiert, getestet,
+                                      QStringLiteral("k1")});
             };
             auto t = [](const char *text) { return QVariant(QString::fromUtf8(text)); };
             // Hour 24 is the next day: 2009-02-01, 2009-02-02.
@@ -273,10 +282,8 @@ private Q_SLOTS:
             QVERIFY(db.commit());
             m_seltsam = true;
         }
-        bool ok = false;
-        const GraphWerte w = LeseGraphWerte(db, stufe, filter, jaehrlich, kHeute, &ok);
-        QVERIFY(ok);
-        QCOMPARE(w.werte, Referenz(stufe, filter, jaehrlich));
+        GraphWerte w;
+        WieReferenz(w);
     }
 
     // A statement that fails gives no count and says so.

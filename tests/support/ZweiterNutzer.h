@@ -43,6 +43,21 @@ public:
         return [pfad] { return Database::openLocal(pfad); };
     }
 
+    // Another user's work, done and committed at once on a connection of
+    // its own; false when it could not connect, the work failed or the
+    // commit did (the database's reason as a warning).
+    static bool Sofort(const Database &db, const Arbeit &arbeit)
+    {
+        std::unique_ptr<Database> zweite = Wie(db)();
+        if (!zweite)
+            return false;
+        const bool ok = arbeit(*zweite) && zweite->commit();
+        if (!ok)
+            qWarning("another user's work failed: %s", qPrintable(zweite->errorText()));
+        zweite->close();
+        return ok;
+    }
+
     ZweiterNutzer(Verbinde verbinde, Arbeit arbeit) : m_verbinde(std::move(verbinde)), m_arbeit(std::move(arbeit)) {}
     ~ZweiterNutzer() override
     {

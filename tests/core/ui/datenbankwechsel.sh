@@ -8,10 +8,11 @@
 #
 #   datenbankwechsel.sh <path of mac-vosket>
 #
-# Exits 77 (skipped) when xvfb-run or xdotool is missing (treiber.sh).
+# MV_XVFB_DISPLAY=<n> runs on that display number. No screenshots. Exits 77
+# (skipped) when xvfb-run or xdotool is missing (tests/support/treiber.sh).
 set -uo pipefail
 
-source "$(dirname "$0")/treiber.sh"
+source "$(dirname "$0")/../../support/treiber.sh"
 treiber_start "$0" "$@"
 
 erste="$tmp/db/Erste.rsd"
@@ -19,11 +20,8 @@ zweite="$tmp/db/Zweite.rsd"
 
 # Opens File > Local database and clicks its item 1 (New...) or 2 (Open...).
 local_database() {
-  local main mx my mw mh bar fx fy fw fh sx sy sw sh
-  main=$(window '^Projects$') || fail "no main window"
-  read -r mx my mw mh <<<"$(geometry "$main")"
-  bar=$((mh - 322))
-  [ "$bar" -gt 5 ] && [ "$bar" -lt 60 ] || bar=25
+  local fx fy fw fh sx sy sw sh
+  hauptfenster
   click $((mx + 20)) $((my + bar / 2))
   # The first item of the File menu opens the submenu.
   xdotool mousemove --sync $((mx + 40)) $((my + bar + 14))
@@ -39,13 +37,7 @@ local_database() {
 starte
 
 # First start: the choose-database window, without the splash behind it.
-chooser=$(window '^Choose database$') || fail "no choose-database window"
-sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name 'ber\.\.\.$' 2>/dev/null)" ] || fail "the splash is still open"
-read -r cx cy _ _ <<<"$(geometry "$chooser")"
-click $((cx + 343)) $((cy + 240))
-file_dialog '^New database$' "$erste"
-window '^Projects$' >/dev/null || fail "no main window after the first start"
+erster_start "$erste"
 sleep 1
 
 # 1. Local database > Open... on the open file.
@@ -68,30 +60,10 @@ file_dialog '' "$erste"
 sleep 2
 
 # An item: Insert, a title, and the editor's Insert button.
-main=$(window '^Projects$') || fail "no main window after the switches"
-read -r mx my mw mh <<<"$(geometry "$main")"
-click $((mx + 45)) $((my + mh - 32))
-editor=$(window '^Insert Project$') || fail "no edit window"
-read -r ex ey ew eh <<<"$(geometry "$editor")"
-ebar=$((eh - 490))
-[ "$ebar" -gt 5 ] && [ "$ebar" -lt 60 ] || ebar=25
-click $((ex + 200)) $((ey + ebar + 88))
-xdotool type --delay 10 "Driven item"
-sleep 0.3
-click $((ex + 672)) $((ey + ebar + 460))
-gone '^Insert Project$' || fail "the edit window did not close"
-sleep 1
+neues_item "Driven item" "after the switches"
 
 # File > Quit: the last item of the File menu.
-main=$(window '^Projects$') || fail "no main window before quitting"
-read -r mx my mw mh <<<"$(geometry "$main")"
-bar=$((mh - 322))
-[ "$bar" -gt 5 ] && [ "$bar" -lt 60 ] || bar=25
-click $((mx + 20)) $((my + bar / 2))
-xdotool mousemove --sync $((mx + 40)) $((my + bar + 14))
-sleep 0.5
-read -r fx fy fw fh <<<"$(under_mouse)"
-click $((fx + 30)) $((fy + fh - 14))
+quit_main
 
 beendet
 

@@ -16,23 +16,17 @@
 #
 # MV_SCREENS=<folder> keeps screenshots of the menus (needs ImageMagick's
 # import); MV_XVFB_DISPLAY=<n> runs on that display number. Exits 77
-# (skipped) when xvfb-run or xdotool is missing (treiber.sh).
+# (skipped) when xvfb-run or xdotool is missing (tests/support/treiber.sh).
 set -uo pipefail
 
-source "$(dirname "$0")/treiber.sh"
+source "$(dirname "$0")/../../support/treiber.sh"
 treiber_start "$0" "$@"
+bilder=${MV_SCREENS:-}
 
 command -v pdftotext >/dev/null 2>&1 || fail "pdftotext (poppler-utils) is not installed"
 datei="$tmp/db/Menues.rsd"
 # Where the print dialog's "Print to File (PDF)" writes.
 druck="$HOME/print.pdf"
-
-# Keeps a screenshot under that name when MV_SCREENS is set.
-bild() {
-  [ -n "${MV_SCREENS:-}" ] && command -v import >/dev/null 2>&1 || return 0
-  mkdir -p "$MV_SCREENS"
-  import -window root "$MV_SCREENS/$1.png"
-}
 
 # Makes the window the active one, as a click would with a window manager.
 aktiviere() {
@@ -46,10 +40,10 @@ aktiviere() {
 # marks the first item, then 1 Local database, 2 Server, 3 Close,
 # 4 Page setup..., 5 Print....
 datei_menue() {
-  local fenster=$1 n=$2 X Y WIDTH HEIGHT
+  local fenster=$1 n=$2 X Y
   xdotool windowraise "$fenster"
   sleep 0.2
-  eval "$(xdotool getwindowgeometry --shell "$fenster")"
+  read -r X Y _ _ <<<"$(geometry "$fenster")"
   click $((X + 20)) $((Y + 10))
   for _ in $(seq 1 "$n"); do xdotool key Down; done
   sleep 0.2
@@ -59,11 +53,11 @@ datei_menue() {
 
 # Opens the Edit menu of the window's bar for a screenshot, then closes it.
 bearbeiten_bild() {
-  local fenster=$1 X Y WIDTH HEIGHT
-  [ -n "${MV_SCREENS:-}" ] || return 0
+  local fenster=$1 X Y
+  [ -n "$bilder" ] || return 0
   xdotool windowraise "$fenster"
   sleep 0.2
-  eval "$(xdotool getwindowgeometry --shell "$fenster")"
+  read -r X Y _ _ <<<"$(geometry "$fenster")"
   click $((X + 20)) $((Y + 10))
   xdotool key Right
   sleep 0.3
@@ -75,10 +69,10 @@ bearbeiten_bild() {
 # The main window's Graphic > Created...: the first item of the menu right
 # of Edit.
 oeffne_graph() {
-  local X Y WIDTH HEIGHT
+  local X Y
   aktiviere "$main"
   xdotool windowraise "$main"
-  eval "$(xdotool getwindowgeometry --shell "$main")"
+  read -r X Y _ _ <<<"$(geometry "$main")"
   click $((X + 20)) $((Y + 10))
   xdotool key Right Right Return
   graph=$(window '^Created$') || fail "no graph window"
@@ -89,14 +83,16 @@ oeffne_graph() {
 # that the printed page shows, and a line it must not show (the list's
 # page shows "Created" as a column heading, the chart's never "Projects").
 drucke() {
-  local id text
+  local id text ende
   id=$(window '^Print$') || fail "no print dialog for $1"
   rm -f "$druck"
   aktiviere "$id"
   xdotool key Return
   gone '^Print$' || fail "the print dialog did not close"
-  for _ in $(seq 1 100); do
+  ende=$(frist 100)
+  while :; do
     text=$(pdftotext "$druck" - 2>/dev/null) && [ -n "$text" ] && break
+    vor "$ende" || break
     sleep 0.1
   done
   [ -n "$text" ] || fail "nothing was printed for $1"
@@ -108,11 +104,7 @@ drucke() {
 starte
 
 # First start: the choose-database window creates the database.
-chooser=$(window '^Choose database$') || fail "no choose-database window"
-read -r cx cy _ _ <<<"$(geometry "$chooser")"
-click $((cx + 343)) $((cy + 240))
-file_dialog '^New database$' "$datei"
-main=$(window '^Projects$') || fail "no main window"
+erster_start "$datei"
 sleep 0.5
 
 # 1. The main window active, the graph window's bar.

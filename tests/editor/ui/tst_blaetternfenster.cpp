@@ -235,11 +235,9 @@ private Q_SLOTS:
         if (eigene)
             fenster()->Dokumente()->EinfuegeNotiz(QStringLiteral("meine"), QString());
         QVERIFY(Db().commit());
-        auto zweite = ZweiterNutzer::Wie(Db())();
-        QVERIFY(zweite);
-        QVERIFY(zweite->exec(QStringLiteral("delete from Dokumente where ID = ?"), {QStringLiteral("d1")}));
-        QVERIFY(zweite->commit());
-        zweite->close();
+        QVERIFY(ZweiterNutzer::Sofort(Db(), [](Database &db) {
+            return db.exec(QStringLiteral("delete from Dokumente where ID = ?"), {QStringLiteral("d1")});
+        }));
 
         if (antwort >= 0)
             m_prompts->answerCaution(antwort == 1);

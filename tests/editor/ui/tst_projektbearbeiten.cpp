@@ -527,19 +527,15 @@ private Q_SLOTS:
         // writes would keep the other program from writing at all).
         QVERIFY(Db().commit());
 
-        auto zweite = ZweiterNutzer::Wie(Db())();
-        QVERIFY(zweite);
-        if (anderes == QLatin1String("Titel")) {
-            QVERIFY(zweite->exec(QStringLiteral("update Projekte set Titel = ? where ID = ?"),
-                                 {QStringLiteral("Seins"), QStringLiteral("600")}));
-        } else {
-            QVERIFY(DokuSpeicher::Schreibe(*zweite,
-                                           {DokuZeile::NeueNotiz(QStringLiteral("Seine Notiz"), QString(),
-                                                                 QStringLiteral("800"), QStringLiteral("600"))},
-                                           {}));
-        }
-        QVERIFY(zweite->commit());
-        zweite->close();
+        QVERIFY(ZweiterNutzer::Sofort(Db(), [&anderes](Database &db) {
+            if (anderes == QLatin1String("Titel"))
+                return db.exec(QStringLiteral("update Projekte set Titel = ? where ID = ?"),
+                               {QStringLiteral("Seins"), QStringLiteral("600")});
+            return DokuSpeicher::Schreibe(db,
+                                          {DokuZeile::NeueNotiz(QStringLiteral("Seine Notiz"), QString(),
+                                                                QStringLiteral("800"), QStringLiteral("600"))},
+                                          {});
+        }));
 
         m_prompts->answerCaution(behalten);
         c<QPushButton>("OK")->click();
@@ -576,11 +572,9 @@ private Q_SLOTS:
         QCOMPARE(f->Felder().kategorie, (std::array<QString, 5>{"n2", "n21", "n212", "", ""}));
         QTest::keyClicks(feld("Titel"), QStringLiteral("Neu"));
         QVERIFY(Db().commit());
-        auto zweite = ZweiterNutzer::Wie(Db())();
-        QVERIFY(zweite);
-        QVERIFY(zweite->exec(QStringLiteral("delete from Kategorien where Nummer = ?"), {QStringLiteral("n212")}));
-        QVERIFY(zweite->commit());
-        zweite->close();
+        QVERIFY(ZweiterNutzer::Sofort(Db(), [](Database &db) {
+            return db.exec(QStringLiteral("delete from Kategorien where Nummer = ?"), {QStringLiteral("n212")});
+        }));
 
         c<QPushButton>("OK")->click();
         warte();

@@ -67,6 +67,23 @@ T *Oeffne(Befehl befehl)
     return qobject_cast<T *>(d);
 }
 
+// The user chooses the file through the dialog's File button.
+inline void WaehleDatei(FensterTest::Umgebung &u, QWidget *d, const QString &pfad)
+{
+    u.prompts->answerOpenFile(pfad);
+    Knopf(d, "Datei")->click();
+}
+
+// The dialog of the import command with the file read.
+template<class T>
+T *MitDatei(FensterTest::Umgebung &u, Befehl befehl, const QString &pfad)
+{
+    T *d = Oeffne<T>(befehl);
+    if (d)
+        WaehleDatei(u, d, pfad);
+    return d;
+}
+
 // The file dialog with the file read, separator "Tabulator".
 inline ImportDialogDatei *DateiDialog(FensterTest::Umgebung &u, const QString &pfad)
 {
@@ -74,8 +91,7 @@ inline ImportDialogDatei *DateiDialog(FensterTest::Umgebung &u, const QString &p
     if (!d)
         return nullptr;
     Kind<QComboBox>(d, QStringLiteral("ImportTrenn"))->setCurrentIndex(2);
-    u.prompts->answerOpenFile(pfad);
-    Knopf(d, "Datei")->click();
+    WaehleDatei(u, d, pfad);
     return d;
 }
 

@@ -17,115 +17,37 @@
 #   importgrenzen.sh <mac-vosket> <grenzdateien> [folder for screenshots]
 #
 # With a folder, a screenshot of every case is written there (ImageMagick's
-# import). Exits 77 (skipped) when xvfb-run or xdotool is missing.
+# import), and one named "failure" when the check fails. MV_XVFB_DISPLAY=<n>
+# runs on that display number. Exits 77 (skipped) when xvfb-run or xdotool
+# is missing (tests/support/treiber.sh).
 set -uo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  prog=${1:?"usage: $0 <mac-vosket> <grenzdateien> [screenshots]"}
-  dateien=${2:?"usage: $0 <mac-vosket> <grenzdateien> [screenshots]"}
-  bilder=${3:-}
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed"
-      exit 77
-    fi
-  done
-  tmp=$(mktemp -d /tmp/mv-importgrenzen.XXXXXX)
-  trap 'rm -rf "$tmp"' EXIT
-  mkdir -p "$tmp/home/.config" "$tmp/run" "$tmp/files"
-  chmod 700 "$tmp/run"
-  "$dateien" "$tmp/files" || { echo "FAIL: the files could not be made"; exit 1; }
-  export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
-  export QT_QPA_PLATFORM=xcb
-  # xvfb-run -a takes the first free number from its start: checks started at
-  # the same moment (ctest -j) would race for one, so each starts elsewhere.
-  server=(-a -n $((100 + $$ % 800)))
-  [ -n "${MV_XVFB_DISPLAY:-}" ] && server=(-n "$MV_XVFB_DISPLAY")
-  xvfb-run "${server[@]}" -s "-screen 0 1280x1024x24" bash "$0" --inside "$prog" "$tmp" "$bilder"
-  exit $?
-fi
+source "$(dirname "$0")/../../support/treiber.sh"
+nutzung="<mac-vosket> <grenzdateien> [screenshots]"
+[ "${1:-}" = --inside ] || : "${2:?"usage: $0 $nutzung"}"
 
-prog=$2
-tmp=$3
-bilder=$4
-log="$tmp/stderr.txt"
+# Makes the files, before the X server starts.
+vorbereiten() {
+  "$1" "$tmp/files" || { echo "FAIL: the files could not be made"; return 1; }
+}
+
+treiber_start "$0" "$@"
+bilder=${args[1]:-}
 files="$tmp/files"
 
-fail() {
-  echo "FAIL: $*"
-  shot failure
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  echo "--- stderr of the program ---"
-  cat "$log"
-  exit 1
-}
-
-# The id of the visible window whose title matches, waiting up to $2 tenths
-# of a second (default 300).
-window() {
-  local id
-  for _ in $(seq 1 "${2:-300}"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to $2 tenths of a second (default 300) until no visible window's
-# title matches.
-gone() {
-  for _ in $(seq 1 "${2:-300}"); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# X Y WIDTH HEIGHT of a window.
-geometry() {
-  local X=0 Y=0 WIDTH=0 HEIGHT=0
-  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
-click() {
-  xdotool mousemove --sync "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
-}
-
-shot() {
-  [ -n "$bilder" ] || return 0
-  mkdir -p "$bilder"
-  import -window root "$bilder/$1.png"
-}
-
-# Types a path into the newest file dialog whose title matches and accepts it.
-file_dialog() {
-  local id
-  sleep 0.5
-  id=$(window "$1") || fail "no file dialog \"$1\""
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  sleep 0.3
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 10 "$2"
-  sleep 0.2
-  xdotool key Return
-  T_RETURN=$(date +%s%N)
+# Opens the main window's File menu by keyboard; $1 says when, for a
+# failure.
+file_menu() {
+  hauptfenster "${1:-}"
+  click $((mx + mw / 2)) $((my + mh - 100))
+  xdotool key alt+f
+  sleep 0.7
 }
 
 # File > Import > item n (1 File..., 2 XML..., 3 Excel..., 4 Clipboard...),
 # by keyboard: the menu's last item is Quit, the one above it Import.
 import_menu() {
-  local main mx my mw mh
-  main=$(window '^Projects$') || fail "no main window"
-  read -r mx my mw mh <<<"$(geometry "$main")"
-  click $((mx + mw / 2)) $((my + mh - 100))
-  xdotool key alt+f
-  sleep 0.7
+  file_menu
   xdotool key Up
   sleep 0.2
   xdotool key Up
@@ -148,13 +70,30 @@ dialog_place() {
   [ "$BAR" -ge 0 ] && [ "$BAR" -lt 60 ] || BAR=19
 }
 
+# File > Import > Excel...: the dialog, placed (see dialog_place); $1 says
+# when, for a failure.
+excel_dialog() {
+  local d
+  import_menu 3
+  d=$(window '^Import from Excel$') || fail "no Excel import dialog${1:+ $1}"
+  dialog_place "$d" 460
+}
+
+# Chooses the file $2 through the File button of the placed dialog titled
+# $1 and prints the kind of import $3 and the file's name.
+choose_file() {
+  click $((DX + 400)) $((DY + BAR + 27))
+  echo "$3, ${2##*/}:"
+  file_dialog "$1" "$2"
+}
+
 # Cancel of the dialog (its place in the design), answered within 5 s.
 cancel() {
   local t0
   t0=$(date +%s%N)
   click $((DX + $2)) $((DY + BAR + $3))
   gone "$1" 50 || fail "$1 did not answer Cancel within 5 s"
-  echo "  Cancel answered in $((($(date +%s%N) - t0) / 1000000)) ms"
+  echo "  Cancel answered in $(ms_seit "$t0") ms"
 }
 
 # A visible window titled "Mac-Vosket" of the kind $1: the progress window
@@ -179,15 +118,15 @@ mv_window() {
 # than a tenth) for a window of the kind $1 (see mv_window); with $3 "gone"
 # until there is none.
 wait_for() {
-  local ende=$(($(date +%s%N) + $2 * 100000000))
+  local ende
+  ende=$(frist "$2")
   while :; do
     if mv_window "$1" >/dev/null; then
       [ "${3:-}" = gone ] || return 0
     else
       [ "${3:-}" = gone ] && return 0
     fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    [ "$(date +%s%N)" -lt "$ende" ] || return 1
+    laeuft && vor "$ende" || return 1
     sleep 0.1
   done
 }
@@ -197,9 +136,9 @@ wait_for() {
 message() {
   local id
   wait_for message "$1" || return 1
-  echo "  a message $((($(date +%s%N) - T_RETURN) / 1000000)) ms after the file was chosen"
+  echo "  a message $(ms_seit "$T_RETURN") ms after the file was chosen"
   sleep 0.5
-  shot "$2"
+  bild "$2"
   id=$(mv_window message) || return 1
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool key Return
@@ -207,47 +146,31 @@ message() {
   return 0
 }
 
-"$prog" 2>"$log" &
-pid=$!
+starte
 
 # First start: a new database in the choose-database window.
-chooser=$(window '^Choose database$') || fail "no choose-database window"
-sleep 0.5
-read -r cx cy _ _ <<<"$(geometry "$chooser")"
-click $((cx + 343)) $((cy + 240))
-file_dialog '^New database$' "$tmp/Drive.rsd"
-window '^Projects$' >/dev/null || fail "no main window after the first start"
+erster_start "$tmp/Drive.rsd"
 sleep 1
 
 # Excel on the bombs: the message at once, an empty preview; opened again
 # with the workbook remembered, no message.
 for bombe in Bomb Cells; do
-  import_menu 3
-  d=$(window '^Import from Excel$') || fail "no Excel import dialog"
-  dialog_place "$d" 460
-  click $((DX + 400)) $((DY + BAR + 27))
-  echo "Excel, $bombe.xlsx:"
-  file_dialog '^Import from Excel$' "$files/$bombe.xlsx"
+  excel_dialog
+  choose_file '^Import from Excel$' "$files/$bombe.xlsx" Excel
   message 100 "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')" || fail "no message within 10 s on $bombe.xlsx"
   cancel '^Import from Excel$' 673 430
-  import_menu 3
-  d=$(window '^Import from Excel$') || fail "no Excel import dialog the second time"
+  excel_dialog "the second time"
   message 20 "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-again" && fail "$bombe.xlsx: a message at the second opening"
-  dialog_place "$d" 460
-  shot "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-reopened"
+  bild "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-reopened"
   cancel '^Import from Excel$' 673 430
 done
 
 # Excel on a workbook with a cell of 100,000 characters.
-import_menu 3
-d=$(window '^Import from Excel$') || fail "no Excel import dialog"
-dialog_place "$d" 460
-click $((DX + 400)) $((DY + BAR + 27))
-echo "Excel, Long.xlsx:"
-file_dialog '^Import from Excel$' "$files/Long.xlsx"
+excel_dialog
+choose_file '^Import from Excel$' "$files/Long.xlsx" Excel
 message 20 "excel-long-cell-message" && fail "Long.xlsx: a message"
 sleep 0.5
-shot excel-long-cell
+bild excel-long-cell
 cancel '^Import from Excel$' 673 430
 
 # File on the text file of one 10 MB field, then on the UTF-16 file, with
@@ -260,31 +183,18 @@ for datei in Long UTF16; do
   sleep 0.5
   xdotool key Home Down Down Return
   sleep 0.3
-  click $((DX + 400)) $((DY + BAR + 27))
-  echo "File, $datei.txt:"
-  file_dialog '^Import from file$' "$files/$datei.txt"
+  choose_file '^Import from file$' "$files/$datei.txt" File
   sleep 0.5
   wait_for progress 60 gone || fail "$datei.txt: the preview was not made within 6 s"
-  echo "  the preview made within $((($(date +%s%N) - T_RETURN) / 1000000)) ms after the file was chosen"
+  echo "  the preview made within $(ms_seit "$T_RETURN") ms after the file was chosen"
   message 5 "file-$(echo "$datei" | tr 'A-Z' 'a-z')-message" && echo "  (a message)"
-  shot "file-$(echo "$datei" | tr 'A-Z' 'a-z')"
+  bild "file-$(echo "$datei" | tr 'A-Z' 'a-z')"
   cancel '^Import from file$' 673 397
 done
 
 # File > Quit.
-main=$(window '^Projects$') || fail "no main window before quitting"
-read -r mx my mw mh <<<"$(geometry "$main")"
-click $((mx + mw / 2)) $((my + mh - 100))
-xdotool key alt+f
-sleep 0.7
+file_menu "before quitting"
 xdotool key Up Return
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+beendet
 echo "PASS: the import dialogs answered on the bombs, the long cells and the UTF-16 file"
 exit 0

@@ -17,27 +17,6 @@ class TestImportDialoge : public QObject
 private:
     Umgebung m_u;
 
-    QString datei(const QString &name, const QByteArray &inhalt)
-    {
-        return ImportFenster::Datei(m_u, name, inhalt);
-    }
-
-    template<class T>
-    T *oeffne(Befehl befehl)
-    {
-        return ImportFenster::Oeffne<T>(befehl);
-    }
-
-    ImportDialogDatei *dateiDialog(const QString &pfad)
-    {
-        return ImportFenster::DateiDialog(m_u, pfad);
-    }
-
-    static SpaltenZuordnung *zuordnung(QWidget *d)
-    {
-        return ImportFenster::Zuordnung(d);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -85,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         QVERIFY(!Knopf(d, "Loeschen")->isEnabled());
         QCOMPARE(Knopf(d, qPrintable(update))->text(), QStringLiteral("Update"));
-        if (SpaltenZuordnung *z = zuordnung(d)) {
+        if (SpaltenZuordnung *z = Zuordnung(d)) {
             QCOMPARE(z->Label(1)->text(), QStringLiteral("Categorie 1:"));
             QCOMPARE(z->Label(13)->text(), QStringLiteral("Text:"));
             QVERIFY(!z->Label(14)->isVisibleTo(d) && !z->Popup(15)->isVisibleTo(d));
@@ -109,15 +88,15 @@ private Q_SLOTS:
 
     void dateiImportieren()
     {
-        const QString pfad = datei(QStringLiteral("items.txt"),
+        const QString pfad = Datei(m_u, QStringLiteral("items.txt"),
                                    Zeile({"0=A", "1=B", "5=Function", "6=Alice", "7=01.02.2021", "11=One"})
                                        + Zeile({"5=Bug", "11=Bad"})
                                        + Zeile({"0=A", "2=C", "11=\"Two\tTabs\"", "12=\"multi\nline\""}));
-        ImportDialogDatei *d = dateiDialog(pfad);
+        ImportDialogDatei *d = DateiDialog(m_u, pfad);
         QVERIFY(d);
         QCOMPARE(Knopf(d, "Datei")->text(), QStringLiteral("items.txt"));
         QVERIFY(Knopf(d, "Aktualisieren")->isEnabled());
-        SpaltenZuordnung *z = zuordnung(d);
+        SpaltenZuordnung *z = Zuordnung(d);
         for (int i = 1; i <= 13; ++i) {
             QCOMPARE(z->Popup(i)->count(), 14);
             QCOMPARE(z->Auswahl(i), i);
@@ -164,11 +143,11 @@ private Q_SLOTS:
 
     void bitteAktualisieren()
     {
-        const QString pfad = datei(QStringLiteral("a.txt"), Zeile({"11=Title", "12=Text"}));
-        ImportDialogDatei *d = dateiDialog(pfad);
+        const QString pfad = Datei(m_u, QStringLiteral("a.txt"), Zeile({"11=Title", "12=Text"}));
+        ImportDialogDatei *d = DateiDialog(m_u, pfad);
         QVERIFY(d);
         QVERIFY(Knopf(d, "OK")->isEnabled());
-        SpaltenZuordnung *z = zuordnung(d);
+        SpaltenZuordnung *z = Zuordnung(d);
 
         // Title reads column 13 (the text): the preview stays until Update.
         Waehle(z->Popup(12), 13);
@@ -200,11 +179,11 @@ private Q_SLOTS:
 
     void gespeicherteWerte()
     {
-        const QString drei = datei(QStringLiteral("drei.txt"), "a\tb\tc\n");
-        const QString voll = datei(QStringLiteral("voll.txt"), Zeile({"11=T", "12=X"}));
-        ImportDialogDatei *d = dateiDialog(drei);
+        const QString drei = Datei(m_u, QStringLiteral("drei.txt"), "a\tb\tc\n");
+        const QString voll = Datei(m_u, QStringLiteral("voll.txt"), Zeile({"11=T", "12=X"}));
+        ImportDialogDatei *d = DateiDialog(m_u, drei);
         QVERIFY(d);
-        SpaltenZuordnung *z = zuordnung(d);
+        SpaltenZuordnung *z = Zuordnung(d);
         // A column the source lacks: no row, and nothing read.
         QCOMPARE(z->Auswahl(3), 3);
         QCOMPARE(z->Auswahl(4), -1);
@@ -217,25 +196,22 @@ private Q_SLOTS:
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 0);
 
         // Opened and closed without a file: the stored mapping stays.
-        auto *leer = oeffne<ImportDialogDatei>(Befehl::ImportierenDatei);
+        auto *leer = Oeffne<ImportDialogDatei>(Befehl::ImportierenDatei);
         QVERIFY(leer);
         QCOMPARE(Kind<QComboBox>(leer, QStringLiteral("ImportTrenn"))->currentIndex(), 2);
         QCOMPARE(leer->Hauptliste()->columnWidth(0), 77);
-        QCOMPARE(zuordnung(leer)->Popup(1)->count(), 0);
+        QCOMPARE(Zuordnung(leer)->Popup(1)->count(), 0);
         leer->close();
 
-        m_u.prompts->answerOpenFile(voll);
-        auto *wieder = oeffne<ImportDialogDatei>(Befehl::ImportierenDatei);
+        auto *wieder = MitDatei<ImportDialogDatei>(m_u, Befehl::ImportierenDatei, voll);
         QVERIFY(wieder);
-        Knopf(wieder, "Datei")->click();
-        QCOMPARE(zuordnung(wieder)->Auswahl(1), 2);
-        QCOMPARE(zuordnung(wieder)->Auswahl(4), 4);
-        QCOMPARE(zuordnung(wieder)->Auswahl(13), 13);
+        QCOMPARE(Zuordnung(wieder)->Auswahl(1), 2);
+        QCOMPARE(Zuordnung(wieder)->Auswahl(4), 4);
+        QCOMPARE(Zuordnung(wieder)->Auswahl(13), 13);
         QCOMPARE(wieder->Hauptliste()->Cell(0, 12), QStringLiteral("X"));
 
         // Cancelling a later choice drops the file.
-        m_u.prompts->answerOpenFile(QString());
-        Knopf(wieder, "Datei")->click();
+        WaehleDatei(m_u, wieder, QString());
         QCOMPARE(Knopf(wieder, "Datei")->text(), QStringLiteral("..."));
         QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
         QVERIFY(!Knopf(wieder, "Aktualisieren")->isEnabled());
@@ -244,7 +220,7 @@ private Q_SLOTS:
 
     void unlesbareDatei()
     {
-        ImportDialogDatei *d = dateiDialog(m_u.dir.filePath(QStringLiteral("gone.txt")));
+        ImportDialogDatei *d = DateiDialog(m_u, m_u.dir.filePath(QStringLiteral("gone.txt")));
         QVERIFY(d);
         QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the file \"gone.txt\"."});
         QVERIFY(d->isVisible());
@@ -252,16 +228,14 @@ private Q_SLOTS:
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         // Bytes that are no text the import reads: the message says what they
         // are, and no row of garbage shows.
-        m_u.prompts->answerOpenFile(datei(QStringLiteral("wide.txt"), QByteArray("\xFF\xFE\0\0T\0\0\0\n\0\0\0", 12)));
-        Knopf(d, "Datei")->click();
+        WaehleDatei(m_u, d, Datei(m_u, QStringLiteral("wide.txt"), QByteArray("\xFF\xFE\0\0T\0\0\0\n\0\0\0", 12)));
         QCOMPARE(m_u.prompts->messages().last(),
                  QStringLiteral("It is not possible to read the file \"wide.txt\". "
                                 "The file holds UTF-32 text, which the import does not read."));
         QCOMPARE(d->Hauptliste()->ListCount(), 0);
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         // Still usable: another file reads.
-        m_u.prompts->answerOpenFile(datei(QStringLiteral("ok.txt"), Zeile({"11=T"})));
-        Knopf(d, "Datei")->click();
+        WaehleDatei(m_u, d, Datei(m_u, QStringLiteral("ok.txt"), Zeile({"11=T"})));
         QCOMPARE(d->Hauptliste()->ListCount(), 1);
         QVERIFY(Knopf(d, "OK")->isEnabled());
     }
@@ -269,7 +243,7 @@ private Q_SLOTS:
     void zeileScheitert()
     {
         QVERIFY(ProjektDaten::LassScheitern(QStringLiteral("Projekte"), QStringLiteral("insert")));
-        ImportDialogDatei *d = dateiDialog(datei(QStringLiteral("b.txt"), Zeile({"11=x"}) + Zeile({"11=y"})));
+        ImportDialogDatei *d = DateiDialog(m_u, Datei(m_u, QStringLiteral("b.txt"), Zeile({"11=x"}) + Zeile({"11=y"})));
         QVERIFY(d);
         const QPointer<ImportDialogDatei> dialog = d;
         Knopf(d, "OK")->click();
@@ -279,14 +253,13 @@ private Q_SLOTS:
 
     void xml()
     {
-        m_u.prompts->answerOpenFile(datei(
-            QStringLiteral("a.xml"),
+        const QString pfad = Datei(
+            m_u, QStringLiteral("a.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste><Zeile><Categorie1>A</Categorie1>"
             "<Type>function</Type><Title>A &#38; B</Title><Text>x&#10;y</Text></Zeile><Zeile><Type>Bug</Type>"
-            "</Zeile></Liste></Mac-Vosket>"));
-        auto *d = oeffne<ImportDialogXML>(Befehl::ImportierenXML);
+            "</Zeile></Liste></Mac-Vosket>");
+        auto *d = MitDatei<ImportDialogXML>(m_u, Befehl::ImportierenXML, pfad);
         QVERIFY(d);
-        Knopf(d, "Datei")->click();
         QCOMPARE(Knopf(d, "Datei")->text(), m_u.dir.filePath(QStringLiteral("a.xml")));
         dclistbox *l = d->Hauptliste();
         QCOMPARE(l->ListCount(), 2);
@@ -321,10 +294,8 @@ private Q_SLOTS:
             }
             QVERIFY2(blatt.Schliesse(), qPrintable(blatt.Fehler()));
         }
-        m_u.prompts->answerOpenFile(pfad);
-        auto *d = oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
+        auto *d = MitDatei<ImportDialogExcel>(m_u, Befehl::ImportierenExcel, pfad);
         QVERIFY(d);
-        Knopf(d, "Datei")->click();
         QCOMPARE(Knopf(d, "Datei")->text(), QStringLiteral("Sheet.xlsx"));
         dclistbox *l = d->Hauptliste();
         QCOMPARE(Spalte(l, 11), (QStringList{"one", "two", "=1+2"}));
@@ -333,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         // Only the title is read: every row has one.
         for (int i = 1; i <= 13; ++i)
-            Waehle(zuordnung(d)->Popup(i), i == 12 ? 12 : 0);
+            Waehle(Zuordnung(d)->Popup(i), i == 12 ? 12 : 0);
         QVERIFY(Hinweis(d));
         Knopf(d, "GetExcel")->click();
         QCOMPARE(Spalte(l, 11), (QStringList{"one", "two", "=1+2"}));
@@ -341,15 +312,14 @@ private Q_SLOTS:
         d->close();
 
         // The workbook and the mapping come back, and the sheet is read at once.
-        auto *wieder = oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
+        auto *wieder = Oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
         QVERIFY(wieder);
         QCOMPARE(wieder->ImportDatei(), pfad);
         QCOMPARE(wieder->Hauptliste()->ListCount(), 3);
-        QCOMPARE(zuordnung(wieder)->Auswahl(1), 0);
+        QCOMPARE(Zuordnung(wieder)->Auswahl(1), 0);
 
         // A file that is not a workbook: a message, nothing shown.
-        m_u.prompts->answerOpenFile(datei(QStringLiteral("not.xlsx"), "plain text"));
-        Knopf(wieder, "Datei")->click();
+        WaehleDatei(m_u, wieder, Datei(m_u, QStringLiteral("not.xlsx"), "plain text"));
         QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the Excel-File."});
         QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
         QVERIFY(!Knopf(wieder, "OK")->isEnabled());
@@ -359,7 +329,7 @@ private Q_SLOTS:
     {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(Zeile({"11=one", "12=\"two\nlines\""}) + "\n"
                                                                 + Zeile({"11=never"})));
-        auto *d = oeffne<ImportDialogClipboard>(Befehl::ImportierenClipboard);
+        auto *d = Oeffne<ImportDialogClipboard>(Befehl::ImportierenClipboard);
         QVERIFY(d);
         dclistbox *l = d->Hauptliste();
         QCOMPARE(Spalte(l, 11), QStringList{"one"});
@@ -367,13 +337,13 @@ private Q_SLOTS:
         QVERIFY(Knopf(d, "OK")->isEnabled());
         QVERIFY(!Hinweis(d));
 
-        Waehle(zuordnung(d)->Popup(12), 0);
+        Waehle(Zuordnung(d)->Popup(12), 0);
         QVERIFY(Hinweis(d));
         QGuiApplication::clipboard()->setText(QString::fromUtf8(Zeile({"11=a"}) + Zeile({"11=b"})));
         Knopf(d, "GetClipboard")->click();
         QVERIFY(!Hinweis(d));
         QCOMPARE(Spalte(l, 11), (QStringList{"", ""}));
-        QCOMPARE(zuordnung(d)->Auswahl(12), 0);
+        QCOMPARE(Zuordnung(d)->Auswahl(12), 0);
         Knopf(d, "OK")->click();
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 2);
     }

@@ -23,16 +23,6 @@ class TestImportGrenzen : public QObject
 private:
     Umgebung m_u;
 
-    ImportDialogExcel *excelDialog(const QString &pfad)
-    {
-        auto *d = Oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
-        if (!d)
-            return nullptr;
-        m_u.prompts->answerOpenFile(pfad);
-        Knopf(d, "Datei")->click();
-        return d;
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -70,7 +60,7 @@ private Q_SLOTS:
         else
             QVERIFY(TestMappen::SchreibeBlatt(pfad, R"(<row r="1"><c r="L1"><v>Title</v></c></row>)"));
 
-        ImportDialogExcel *d = excelDialog(pfad);
+        ImportDialogExcel *d = MitDatei<ImportDialogExcel>(m_u, Befehl::ImportierenExcel, pfad);
         QVERIFY(d);
         QStringList erwartet;
         if (art == QLatin1String("kaputt")) {
@@ -105,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(TestMappen::SchreibeBlatt(pfad, R"(<row r="1"><c r="L1" t="inlineStr"><is><t>Title</t></is></c>)"
                                                 R"(<c r="M1" t="inlineStr"><is><t>)"
                                                     + QByteArray(100000, 'x') + "</t></is></c></row>"));
-        ImportDialogExcel *d = excelDialog(pfad);
+        ImportDialogExcel *d = MitDatei<ImportDialogExcel>(m_u, Befehl::ImportierenExcel, pfad);
         QVERIFY(d);
         QVERIFY(m_u.prompts->messages().isEmpty());
         dclistbox *l = d->Hauptliste();
@@ -122,8 +112,8 @@ private Q_SLOTS:
     void dateiLangeZelle()
     {
         const QString text(10000000, u'x');
-        ImportDialogDatei *d = dateiDialog(
-            datei(QStringLiteral("long.txt"), Zeile({"11=Title", QStringLiteral("12=") + text})));
+        ImportDialogDatei *d =
+            DateiDialog(m_u, Datei(m_u, QStringLiteral("long.txt"), Zeile({"11=Title", QStringLiteral("12=") + text})));
         QVERIFY(d);
         QVERIFY(m_u.prompts->messages().isEmpty());
         dclistbox *l = d->Hauptliste();
@@ -134,16 +124,6 @@ private Q_SLOTS:
         QVERIFY(!l->grab().isNull());
     }
 
-private:
-    ImportDialogDatei *dateiDialog(const QString &pfad)
-    {
-        return ImportFenster::DateiDialog(m_u, pfad);
-    }
-
-    QString datei(const QString &name, const QByteArray &inhalt)
-    {
-        return ImportFenster::Datei(m_u, name, inhalt);
-    }
 };
 
 int main(int argc, char **argv)

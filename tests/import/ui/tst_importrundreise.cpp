@@ -108,15 +108,9 @@ private Q_SLOTS:
         if (format == QLatin1String("text")) {
             d = DateiDialog(m_u, pfad);
         } else if (format == QLatin1String("xml")) {
-            m_u.prompts->answerOpenFile(pfad);
-            d = Oeffne<ImportDialogXML>(Befehl::ImportierenXML);
-            QVERIFY(d);
-            Knopf(d, "Datei")->click();
+            d = MitDatei<ImportDialogXML>(m_u, Befehl::ImportierenXML, pfad);
         } else if (format == QLatin1String("xlsx")) {
-            m_u.prompts->answerOpenFile(pfad);
-            d = Oeffne<ImportDialogExcel>(Befehl::ImportierenExcel);
-            QVERIFY(d);
-            Knopf(d, "Datei")->click();
+            d = MitDatei<ImportDialogExcel>(m_u, Befehl::ImportierenExcel, pfad);
         } else {
             d = Oeffne<ImportDialogClipboard>(Befehl::ImportierenClipboard);
         }

@@ -5,7 +5,7 @@
 #include "core/Voreinstellungen.h"
 #include "output/ui/DruckCUPS.h"
 #include "output/ui/DruckPDF.h"
-#include "support/TestDb.h"
+#include "projectlist/ProjektDaten.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,11 +70,7 @@ class TestDruckDialoge : public QObject
 private Q_SLOTS:
     void init()
     {
-        QString fehler;
-        GlobaleDaten::Datenbank =
-            TestDb::freshWithSchema(TestDb::engine(), m_dir.path(), QStringLiteral("D%1.rsd").arg(++m_nr), &fehler);
-        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(fehler));
-        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        QVERIFY(ProjektDaten::Oeffne(m_dir, QStringLiteral("D%1.rsd").arg(++m_nr)));
     }
 
     void cleanup()

@@ -7,7 +7,7 @@
 #include "output/ui/DruckenListe.h"
 #include "support/PdfLesen.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TestDb.h"
+#include "projectlist/ProjektDaten.h"
 #include "util/ui/dclistbox.h"
 
 #include <QComboBox>
@@ -99,11 +99,7 @@ class TestDruckenListe : public QObject
 private Q_SLOTS:
     void init()
     {
-        QString fehler;
-        GlobaleDaten::Datenbank =
-            TestDb::freshWithSchema(TestDb::engine(), m_dir.path(), QStringLiteral("L%1.rsd").arg(++m_nr), &fehler);
-        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(fehler));
-        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        QVERIFY(ProjektDaten::Oeffne(m_dir, QStringLiteral("L%1.rsd").arg(++m_nr)));
         GlobaleDaten::VorEin->SetDatumFormat(0);
         m_geoeffnet.clear();
         Anbindung::Dienste().OeffneUrl = [this](const QUrl &u) {

@@ -11,7 +11,7 @@
 #include "output/ui/DruckPDF.h"
 #include "projectlist/ui/ErstellerListe.h"
 #include "projectlist/ui/Finden.h"
-#include "support/TestDb.h"
+#include "projectlist/ProjektDaten.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,13 +32,9 @@ class TestDialogFokus : public QObject
 private Q_SLOTS:
     void init()
     {
-        QString fehler;
         GlobaleDaten::Zuruecksetzen();
         GlobaleDaten::SetzeFarben();
-        GlobaleDaten::Datenbank =
-            TestDb::freshWithSchema(TestDb::engine(), m_dir.path(), QStringLiteral("F%1.rsd").arg(++m_nr), &fehler);
-        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(fehler));
-        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        QVERIFY(ProjektDaten::Oeffne(m_dir, QStringLiteral("F%1.rsd").arg(++m_nr)));
     }
 
     void cleanup()
