@@ -76,6 +76,9 @@ pid2=""
 grep -q "The database is in use by another program" "$HOME/.config/MacVosketLog.txt" \
   || fail "the second copy did not find the database in use"
 grep -q "AktualisiereDB failed" "$HOME/.config/MacVosketLog.txt" && fail "the second copy tried the upgrade"
+after=$(count "select count(*) from Voreinstellung")
+[ -n "$before" ] && [ "$after" = "$before" ] \
+  || fail "the second copy changed the preference rows ($before before, $after after)"
 
 # 4. The first copy works on: an item, then Quit.
 neues_item "Item of the first copy" "of the first copy"
