@@ -48,9 +48,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#ifdef MV_BENCH_SQLITE3
 #include <sqlite3.h>
-#endif
 
 #include <algorithm>
 #include <optional>
@@ -175,7 +173,6 @@ bool kopiere(const QString &von, const QString &nach)
     return QFile::copy(von, nach);
 }
 
-#ifdef MV_BENCH_SQLITE3
 // The values the import stores, as SQLite's C library takes them: numbers
 // as integers, everything else as UTF-8 text.
 struct Wert
@@ -221,7 +218,6 @@ double cEinfuegen(const QString &pfad, const Werte &werte, const QStringList &sp
     sqlite3_close(db);
     return ok ? ms : -1;
 }
-#endif
 
 // The source: a database of anzahl generated items and its text export.
 bool schreibeQuelle(const QString &quelle, const QString &datei, int anzahl)
@@ -254,7 +250,6 @@ double median(QVector<double> v)
     return v.isEmpty() ? -1 : v.at(v.size() / 2);
 }
 
-#ifdef MV_BENCH_SQLITE3
 // The values the import stores for the rows of the file, computed as the
 // import computes them (categories looked up in the database at dbPfad).
 Werte werteDerDatei(const QString &datei, const QString &dbPfad)
@@ -287,7 +282,6 @@ Werte werteDerDatei(const QString &datei, const QString &dbPfad)
     GlobaleDaten::Datenbank.reset();
     return werte;
 }
-#endif
 
 bool miss(int anzahl, int laeufe, const QDir &dir)
 {
@@ -318,9 +312,7 @@ bool miss(int anzahl, int laeufe, const QDir &dir)
               << " rows, or other items than the source's: " << ist << " against " << soll << "\n";
         return false;
     };
-#ifdef MV_BENCH_SQLITE3
     const Werte werte = werteDerDatei(datei, leer);
-#endif
     // The import and the C insert take turns, so that both meet the same
     // load of the machine.
     QVector<double> import;
@@ -330,12 +322,10 @@ bool miss(int anzahl, int laeufe, const QDir &dir)
         if (!l || !geschrieben(QStringLiteral("the import"), l->zeilen, l->fehler))
             return false;
         import << l->ms;
-#ifdef MV_BENCH_SQLITE3
         const double ms = kopiere(leer, ziel) ? cEinfuegen(ziel, werte, DBSchema::ProjekteSpalten()) : -1;
         if (ms < 0 || !geschrieben(QStringLiteral("the C insert"), int(werte.size()), 0))
             return false;
         c << ms;
-#endif
     }
     // Once more in a process of its own, for the import's peak memory.
     const std::optional<Lauf> allein = kopiere(leer, ziel) ? importiereAllein(datei, ziel) : std::nullopt;
@@ -352,7 +342,6 @@ bool miss(int anzahl, int laeufe, const QDir &dir)
     aus() << QStringLiteral("  the same in a process of its own ............ %1 ms\n").arg(allein->ms, 0, 'f', 1);
     aus() << QStringLiteral("  peak memory of that process (at most 150) ... %1 MiB\n")
                  .arg(allein->kib / 1024.0, 0, 'f', 1);
-#ifdef MV_BENCH_SQLITE3
     const double cBest = *std::min_element(c.begin(), c.end());
     aus() << QStringLiteral("  prepared insert, SQLite's C library ......... %1 ms (median %2)\n")
                  .arg(cBest, 0, 'f', 1)
@@ -360,9 +349,6 @@ bool miss(int anzahl, int laeufe, const QDir &dir)
     aus() << QStringLiteral("  ratio import / C insert (at most 3) ......... %1 (in a process of its own %2)\n")
                  .arg(iBest / cBest, 0, 'f', 2)
                  .arg(allein->ms / cBest, 0, 'f', 2);
-#else
-    aus() << "  (built without SQLite's headers: no C insert, no ratio)\n";
-#endif
     aus().flush();
     return true;
 }
