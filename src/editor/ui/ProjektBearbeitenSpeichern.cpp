@@ -3,6 +3,7 @@
 
 #include "DokuControl.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
@@ -28,6 +29,12 @@ const char *const kDokumenteNichtGespeichert = "The documents could not be store
 void Melde(const char *text)
 {
     DialogHilfsroutinen::MsgDlg(QString::fromLatin1(text));
+}
+
+// The store failed: the message names the database's reason.
+void MeldeNichtGespeichert(const Database &db)
+{
+    DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
 }
 
 void Aktualisieren()
@@ -126,7 +133,7 @@ Aenderung ProjektBearbeiten::Speichere(const QString &debugText,
                 break;
             case Aenderung::Gespeichert:
             case Aenderung::Fehler:
-                Melde(kNichtGespeichert);
+                MeldeNichtGespeichert(*db);
                 break;
             }
             return ergebnis;
@@ -134,7 +141,7 @@ Aenderung ProjektBearbeiten::Speichere(const QString &debugText,
         Debug::SchreibeDebug(debugText);
         if (!arbeit.commitAll()) {
             Debug::DBErrorDebug(*db);
-            Melde(kNichtGespeichert);
+            MeldeNichtGespeichert(*db);
             return Aenderung::Fehler;
         }
     }
@@ -239,7 +246,7 @@ bool ProjektBearbeiten::VerlasseItem()
     const ProjektSpeicher::Geladen gespeichert = ProjektSpeicher::Lade(*db, m_projektID);
     if (gespeichert.status == ProjektSpeicher::Status::Fehler) {
         Debug::DBErrorDebug(*db);
-        Melde(kNichtGespeichert);
+        MeldeNichtGespeichert(*db);
         return false;
     }
     if (gespeichert.status == ProjektSpeicher::Status::Fehlt) {
