@@ -533,6 +533,8 @@ void Database::close()
             rawExec(QStringLiteral("ROLLBACK"));
             m_workDepth = 0;
             m_voidUnits = 0;
+            m_voidSavepoint = false;
+            m_voidTransaction = false;
             m_inTransaction = false;
             truncateKept(0);
         }
@@ -716,14 +718,16 @@ void Database::dropped()
     noteForeignWrites(totalChanges());
     m_inTransaction = false;
     ++m_generation;
+    // The writes made before the outermost open unit began were pending;
+    // those of the units are their own failure. Units that failed before
+    // (void ones) write nothing: all that is kept was pending before them.
+    const int mark = m_workDepth > 0 && m_voidUnits == 0 ? m_outerMark : m_writeCount;
     // Every open unit belonged to the dropped transaction: it has failed.
     m_voidUnits = m_workDepth;
+    m_voidSavepoint = false;
     m_needsIdCheck = true;
     m_lossText = f.text;
     m_lossCode = f.code;
-    // The writes made before the outermost open unit began were pending;
-    // those of the units are their own failure.
-    const int mark = m_workDepth > 0 ? m_outerMark : m_writeCount;
     const bool complete = m_keptUntil < 0 || m_keptUntil >= mark;
     QList<Write> earlier = m_kept.mid(0, std::min(qsizetype(mark), m_kept.size()));
     const QList<Change> unkept = complete ? QList<Change>() : m_unkeptChanges;
@@ -735,19 +739,49 @@ void Database::dropped()
     m_outerMark = 0;
     m_userWrites = false;
     m_changesSeen = totalChanges();
-    if (earlier.isEmpty() && unkept.isEmpty()) {
-        restore(f);
-        return;
+    const bool verloren = !earlier.isEmpty() || !unkept.isEmpty();
+    if (verloren) {
+        m_lost += earlier;
+        m_lostUnkept += unkept;
+        if (!complete)
+            m_lostRetryable = false;
+        // At once: they are pending again before anything else is written.
+        if (m_lostRetryable)
+            replay();
     }
-    m_lost += earlier;
-    m_lostUnkept += unkept;
-    if (!complete)
-        m_lostRetryable = false;
-    // At once: they are pending again before anything else is written.
-    if (m_lostRetryable)
-        replay();
-    if (!m_lost.isEmpty() && lossHandler())
+    // Statements a failed unit still runs past exec() (a caller's own
+    // prepared statements) must not reach the file on their own: they run
+    // in a transaction that is taken back when the last void unit ends.
+    if (m_voidUnits > 0) {
+        if (m_inTransaction)
+            m_voidSavepoint = rawExec(QStringLiteral("SAVEPOINT mv_nichtig"));
+        else
+            m_voidTransaction = rawExec(QStringLiteral("BEGIN"));
+    }
+    if (verloren && hasLostWrites() && lossHandler())
         lossHandler()(*this);
+    restore(f);
+}
+
+void Database::endVoidPeriod()
+{
+    const Failure f = failure();
+    if (m_voidSavepoint) {
+        m_voidSavepoint = false;
+        if (!engineInTransaction()) {
+            // Dropped once more meanwhile.
+            checkTransaction();
+        } else {
+            rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT mv_nichtig"));
+            rawExec(QStringLiteral("RELEASE SAVEPOINT mv_nichtig"));
+        }
+    }
+    if (m_voidTransaction) {
+        m_voidTransaction = false;
+        if (engineInTransaction())
+            rawExec(QStringLiteral("ROLLBACK"));
+    }
+    m_changesSeen = totalChanges();
     restore(f);
 }
 
@@ -864,6 +898,8 @@ void Database::Work::endVoid()
     --m_db.m_workDepth;
     --m_db.m_voidUnits;
     m_active = false;
+    if (m_db.m_voidUnits == 0)
+        m_db.endVoidPeriod();
 }
 
 bool Database::Work::commit()

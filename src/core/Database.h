@@ -291,6 +291,9 @@ private:
     // handled (dropped()).
     void checkTransaction();
     void dropped();
+    // The last unit of a dropped transaction ended: what ran past exec()
+    // within the units is taken back.
+    void endVoidPeriod();
     // Keeps a successful write of the open transaction.
     void keep(const QString &sql, const QVariantList &params, Change change, qint64 changesBefore);
     // The engine's count of rows this connection changed (SQLite).
@@ -338,6 +341,9 @@ private:
     int m_outerMark = 0;       // m_kept's size when the outermost open unit began
     quint64 m_generation = 0;  // transactions the engine dropped
     int m_voidUnits = 0;       // open units of a dropped transaction
+    bool m_voidSavepoint = false;   // "mv_nichtig" holds what they still run
+    bool m_voidTransaction = false; // a transaction of its own holds it
+
     QList<Write> m_lost;
     QList<Change> m_lostUnkept; // kinds of lost writes that were not kept
     bool m_lostRetryable = true;

@@ -281,6 +281,45 @@ private Q_SLOTS:
                 >= GroessteIDImFile());
     }
 
+    // A failed unit whose caller goes on with statements of its own past
+    // the database layer (as a fast import does with a prepared insert)
+    // after the engine dropped the transaction: none of them reaches the
+    // file, neither on its own nor with a later commit; what was pending
+    // before the unit stays pending.
+    void eigeneAnweisungenNachVerlust_data()
+    {
+        QTest::addColumn<bool>("vorher");
+        QTest::newRow("the unit begins the transaction") << false;
+        QTest::newRow("after a pending rename") << true;
+    }
+
+    void eigeneAnweisungenNachVerlust()
+    {
+        QFETCH(bool, vorher);
+        if (vorher)
+            QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+        {
+            Database::Work arbeit(Db());
+            QVERIFY(arbeit.isActive());
+            VolleVfs::ScheitereEinmal();
+            QVERIFY(!Db().insert(QStringLiteral("Projekte"), {QStringLiteral("ID")}, {QStringLiteral("1")}));
+            QSqlQuery eigene(Db().connection());
+            QVERIFY(eigene.prepare(QStringLiteral("insert into Projekte (ID, Titel) values (?, ?)")));
+            for (int i = 2; i <= 4; ++i) {
+                eigene.addBindValue(QString::number(i));
+                eigene.addBindValue(QStringLiteral("eigen"));
+                QVERIFY(eigene.exec());
+            }
+            eigene.finish();
+            QCOMPARE(ProjekteImFile(), QStringLiteral("0"));
+            QVERIFY(!arbeit.commit());
+        }
+        PruefeZustand();
+        QVERIFY(Db().commit());
+        QCOMPARE(ProjekteImFile(), QStringLiteral("0"));
+        QCOMPARE(KategorieImFile(), vorher ? QStringLiteral("Neu") : QStringLiteral("Alt"));
+    }
+
     // Writes made past the database layer (a prepared statement of the
     // caller's own) cannot be written again: when the engine drops them,
     // the user is told that they are lost, with their kinds and the reason,
