@@ -449,7 +449,7 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         return false;
     }
     m_rowsAffected = q.numRowsAffected();
-    const Change change = m_bookkeepingDepth > 0 ? Change::Bookkeeping : m_kind.value_or(changeOf(sql));
+    const Change change = m_bookkeepingDepth > 0 ? Change::Bookkeeping : (m_kind ? *m_kind : changeOf(sql));
     if (change != Change::Bookkeeping)
         m_userWrites = true;
     if (m_engine == Engine::SQLite && m_inTransaction)

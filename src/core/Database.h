@@ -45,7 +45,8 @@ struct ServerParams
 // engine's real state is asked, the writes that were pending before the
 // failing unit of work are written again into a new transaction at once,
 // and writes of the failed unit are refused until it ends (never written
-// on their own, outside their unit). Writes that cannot be written again
+// on their own, outside their unit; what it runs past exec() is taken back
+// when it ends). Writes that cannot be written again
 // now are kept as lost writes (hasLostWrites): every later write and commit
 // first tries them again, and the loss handler is told, so that the user
 // can decide (retryLostWrites or discardLostWrites).
@@ -137,8 +138,8 @@ public:
     bool hasLostWrites() const { return !m_lost.isEmpty() || !m_lostUnkept.isEmpty(); }
     // The kinds of change among them that are the user's (order of Change).
     QList<Change> lostChanges() const;
-    // False when they cannot be written again (there were too many to keep
-    // them all); they can then only be discarded.
+    // False when they cannot be written again (too many to keep them all,
+    // or some were made past exec()); they can then only be discarded.
     bool lostWritesRetryable() const { return m_lostRetryable; }
     // The failure that made the engine drop them (as error()/errorCode()
     // were right after it).
@@ -218,7 +219,7 @@ public:
         Database &m_db;
         QString m_savepoint; // empty: this unit opened the transaction itself
         bool m_active = false;
-        int m_mark = 0;          // pending writes kept when it began
+        int m_mark = 0;          // the database's m_writeCount when it began
         quint64 m_generation = 0;
     };
 
@@ -330,15 +331,16 @@ private:
     int m_savepointCounter = 0;
     std::optional<Change> m_kind;
     // The writes of the open transaction on a local file, in order, while
-    // they fit in m_keepLimit bytes; from m_keptUntil on (when set) they
-    // were not kept, only their kinds (m_unkeptChanges).
+    // they fit in about 16 MB and all went through exec(); from index
+    // m_keptUntil on (when set) they were not kept, only their kinds
+    // (m_unkeptChanges).
     QList<Write> m_kept;
     qint64 m_keptSize = 0;
     int m_keptUntil = -1;
     int m_writeCount = 0;      // writes of the open transaction, kept or not
     qint64 m_changesSeen = 0;  // the engine's count of changed rows after our last write
     QList<Change> m_unkeptChanges;
-    int m_outerMark = 0;       // m_kept's size when the outermost open unit began
+    int m_outerMark = 0;       // m_writeCount when the outermost open unit began
     quint64 m_generation = 0;  // transactions the engine dropped
     int m_voidUnits = 0;       // open units of a dropped transaction
     bool m_voidSavepoint = false;   // "mv_nichtig" holds what they still run
