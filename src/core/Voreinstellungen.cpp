@@ -422,6 +422,11 @@ int Voreinstellungen::GetDatumFormat()
         else if (kurz.at(2) == QLatin1Char('/'))
             format = 1;
     }
+    // Worked out by the program, not chosen by the user: the next read works
+    // it out again should the row be lost.
+    std::optional<Database::Bookkeeping> verwaltung;
+    if (GlobaleDaten::Datenbank)
+        verwaltung.emplace(*GlobaleDaten::Datenbank);
     SpeichereFeld(QStringLiteral("DatumFormat"), 1, QString::number(format));
     return format;
 }

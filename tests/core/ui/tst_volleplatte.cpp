@@ -1,6 +1,7 @@
 // The program on a database file whose disk really fills: a small tmpfs
 // the test mounts (as root; skipped where mounting is not allowed), filled
-// with a file of the test's own. A category renamed and a creator name
+// with a file of the test's own; and, where the disk must stay full, a
+// SQLite VFS of the test's own (support/VolleVfs). A category renamed and a creator name
 // changed stay pending; then the edit window stores an item on the full
 // disk; then the program quits on a full disk.
 #include "categories/KategorienBaum.h"
@@ -13,6 +14,7 @@
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
+#include "support/VolleVfs.h"
 #include "util/Ereignisse.h"
 #include "util/Hilfsroutinen.h"
 
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        VolleVfs::Installiere();
         m_platte = m_dir.filePath(QStringLiteral("platte"));
         QVERIFY(QDir().mkdir(m_platte));
         QProcess mount;
@@ -145,6 +148,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Frei();
+        VolleVfs::SetzeRest(-1);
         GlobaleDaten::AutoBeenden = false;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             w->close();
@@ -214,6 +218,58 @@ private Q_SLOTS:
             Gespeichert(QStringLiteral("select Wert from Voreinstellung where Feld = 'LastUniqueID'")).toLongLong();
         QVERIFY(zaehler >= Gespeichert(QStringLiteral("select max(cast(ID as integer)) from Projekte")).toLongLong());
         QVERIFY(zaehler >= Gespeichert(QStringLiteral("select max(cast(Nummer as integer)) from Kategorien")).toLongLong());
+    }
+
+    // Where the earlier changes cannot be written again at once (a disk
+    // of the test's own that stays full), the user hears of it right after
+    // the store's own message: which kinds, and why. Try Again once space
+    // is free keeps them; Discard Changes drops them, and the program then
+    // shows what the file holds. The next store works either way.
+    void verloreneAenderungenGleichGefragt_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("Try Again") << 0;
+        QTest::newRow("Discard Changes") << 1;
+    }
+
+    void verloreneAenderungenGleichGefragt()
+    {
+        QFETCH(int, antwort);
+        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        c<QLineEdit>("Titel")->setText(QStringLiteral("Klein"));
+        VolleVfs::SetzeRest(0);
+        m_prompts->answerChoose(antwort);
+        m_prompts->vorDerWahl = [] { VolleVfs::SetzeRest(-1); };
+        c<QPushButton>("OK")->click();
+        Warte();
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        QCOMPARE(m_prompts->asked().size(), 2);
+        QCOMPARE(m_prompts->asked().at(0).text,
+                 QStringLiteral("The item could not be stored.\n\nThe disk that holds the database is full."));
+        const ScriptedPrompts::Question frage = m_prompts->asked().at(1);
+        QCOMPARE(frage.kind, QStringLiteral("choose"));
+        QCOMPARE(frage.text, QStringLiteral("Earlier changes could not be kept: the database dropped them before "
+                                            "they were saved.\n\nThe disk that holds the database is full.\n\nNot "
+                                            "saved: category names and creator names.\n\nMac-Vosket still holds "
+                                            "them. Remove the cause (for example, free some space on the disk) and "
+                                            "choose Try Again to write them, or discard them."));
+        const bool behalten = antwort == 0;
+        QCOMPARE(GlobaleDaten::VorEin->GetErstellerText(1), behalten ? QStringLiteral("Anna") : QString());
+
+        c<QPushButton>("OK")->click();
+        QVERIFY(!Fenster() || !Fenster()->isVisible());
+        QCOMPARE(m_prompts->asked().size(), 2);
+        QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Klein'")),
+                 QStringLiteral("1"));
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Kategorien where Nummer = ?"), {m_nummer})
+                     == QLatin1String("Umbenannt"),
+                 behalten);
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Voreinstellung where Feld = 'ErstellerText' and Nummer = 1")),
+                 behalten ? QStringLiteral("Anna") : QString());
     }
 
     // Quitting on a full disk with a creator name not committed yet: the
