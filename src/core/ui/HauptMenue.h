@@ -62,7 +62,7 @@ public:
     // Item names in bar order (menu titles before their items).
     QStringList Namen() const;
     // The commands, in bar order.
-    QList<Befehl> Befehle() const;
+    QList<Befehl> LeistenBefehle() const;
     bool IstMenue(const QString &name) const;
     // The framework flag that lets the item be enabled by the levels that
     // bind it (off for the titles File, Edit, Help and the last separator).
@@ -92,7 +92,9 @@ private:
     friend class MenueLeiste;
     HauptMenue();
 
-    enum class Art { Menue, Befehl, Trenner, Beenden, Voreinstellungen, Programm };
+    // Punkt: a plain item that runs a command; Beenden, Voreinstellungen
+    // and Programm: the quit, preferences and about items.
+    enum class Art { Menue, Punkt, Trenner, Beenden, Voreinstellungen, Programm };
     struct Eintrag
     {
         QString name;
@@ -103,16 +105,16 @@ private:
         bool autoEnable;
         // The command of an item that runs one; none for menus and
         // separators.
-        std::optional<::Befehl> befehl;
+        std::optional<Befehl> befehl;
     };
 
     void Ablage();
     void Bearbeiten();
     void Graphik();
     void Hilfe();
-    void Neu(const QString &eltern, ::Befehl befehl, const QString &text, const QString &kurzbefehl = QString(),
-             Art art = Art::Befehl);
-    void Menue(const QString &eltern, const QString &name, const QString &text, bool autoEnable = true);
+    void Neu(const QString &eltern, Befehl befehl, const QString &text, const QString &kurzbefehl = QString(),
+             Art art = Art::Punkt);
+    void NeuesMenue(const QString &eltern, const QString &name, const QString &text, bool autoEnable = true);
     void Trenner(const QString &eltern, const QString &name, bool autoEnable = true);
     void Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) const;
     static void Benenne(MenueLeiste *leiste, QMenu *menue, const Eintrag &e);

@@ -95,7 +95,7 @@ WaehleDB::WaehleDB(QWidget *parent) : QDialog(parent)
 bool WaehleDB::Frage(QWidget *parent)
 {
     WaehleDB fenster(parent);
-    fenster.exec();
+    Prompts::get().modalDialog(fenster);
     return fenster.ProgBeenden();
 }
 

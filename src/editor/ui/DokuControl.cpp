@@ -213,7 +213,7 @@ void DokuControl::EinfuegeDatei(const QString &pfad)
 void DokuControl::EinfuegeURL()
 {
     URLEingabe dialog(window());
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     QString titel, text, adresse;
     if (dialog.GetWerte(titel, text, adresse))
         EinfuegeURL(titel, text, adresse);
@@ -222,7 +222,7 @@ void DokuControl::EinfuegeURL()
 void DokuControl::EinfuegeNotiz()
 {
     NotizBearbeiten dialog(window());
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     QString titel, text;
     if (dialog.GetWerte(titel, text))
         EinfuegeNotiz(titel, text);
@@ -371,7 +371,7 @@ void DokuControl::OeffneNotiz(int zeile)
 {
     NotizBearbeiten dialog(window());
     dialog.SetWerte(m_liste->Cell(zeile, DokuZeile::ZTitel), m_liste->Cell(zeile, DokuZeile::ZText));
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     QString titel, text;
     if (!dialog.GetWerte(titel, text))
         return;

@@ -111,6 +111,12 @@ ProjektBearbeiten::ProjektBearbeiten()
                    | Qt::CustomizeWindowHint);
     HauptMenue::Get().Installiere(this);
     ErstelleControls();
+    BindeMenue({
+        {Befehl::AblageSchliessen, [this] { close(); return true; }},
+        // Copy in the documents list copies its selected rows.
+        {Befehl::EditCopy,
+         [this] { return focusWidget() == m_dokumente->HauptListe() && m_dokumente->HauptListe()->EditCopy(); }},
+    });
 
     // The menu bar sits above the content.
     const int menue = menuBar() ? menuBar()->sizeHint().height() : 0;
@@ -367,23 +373,6 @@ void ProjektBearbeiten::ZeigeErstellt()
 }
 
 // --- window events -----------------------------------------------------------------
-
-QList<Befehl> ProjektBearbeiten::MenueNamen() const
-{
-    return {Befehl::AblageSchliessen, Befehl::EditCopy};
-}
-
-bool ProjektBearbeiten::MenueAktion(Befehl befehl)
-{
-    if (befehl == Befehl::AblageSchliessen) {
-        close();
-        return true;
-    }
-    // Copy in the documents list copies its selected rows.
-    if (befehl == Befehl::EditCopy && focusWidget() == m_dokumente->HauptListe())
-        return m_dokumente->HauptListe()->EditCopy();
-    return false;
-}
 
 void ProjektBearbeiten::MenueAktivieren(MenueLeiste &leiste)
 {

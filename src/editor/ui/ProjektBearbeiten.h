@@ -85,8 +85,6 @@ public:
     DokuControl *Dokumente() const { return m_dokumente; }
     KategorieKaskade *Kaskade() const { return m_kaskade; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
     void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:

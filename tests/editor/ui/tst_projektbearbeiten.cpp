@@ -1,15 +1,11 @@
-#include "ModalHilfe.h"
 #include "ProjektTestDaten.h"
-#include "categories/ui/KategorienBearbeiten.h"
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
-#include "projectlist/ui/ErstellerListe.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 #include "util/StringUtils.h"
-#include "util/ui/KalenderPopUp.h"
 #include "util/ui/KategorieKaskade.h"
 #include "util/ui/TagPopup.h"
 #include "util/ui/dclistbox.h"
@@ -17,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,9 +159,10 @@ private Q_SLOTS:
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
         f->SetzeEinfuegen(2, 0, 0, 0, 0, 0);
         bool gezeigt = false;
-        BeimNaechstenDialog<KategorienBearbeiten>([&gezeigt](KategorienBearbeiten *k) {
+        m_prompts->answerDialog(QStringLiteral("KategorienBearbeiten"), [&gezeigt](QDialog &k) {
             gezeigt = true;
-            k->reject();
+            k.reject();
+            return false;
         });
         waehle(kategorie(1), kategorie(1)->count() - 1);
         QVERIFY(gezeigt);
@@ -186,10 +184,11 @@ private Q_SLOTS:
         waehle(e, 0);
         QCOMPARE(f->Felder().ersteller, 1);
         bool gezeigt = false;
-        BeimNaechstenDialog<ErstellerListe>([&gezeigt](ErstellerListe *d) {
+        m_prompts->answerDialog(QStringLiteral("ErstellerListe"), [&gezeigt](QDialog &d) {
             gezeigt = true;
             GlobaleDaten::VorEin->SetErstellerText(2, QStringLiteral("Bert"));
-            d->reject();
+            d.reject();
+            return false;
         });
         waehle(e, e->count() - 1);
         QVERIFY(gezeigt);
@@ -203,7 +202,8 @@ private Q_SLOTS:
     // only when the row is chosen in the open list.
     void radUndTastenOeffnenKeinenDialog()
     {
-        ModalSchliesser dialoge;
+        // A dialog asked for before the last step is unscripted and fails
+        // the test.
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
         f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
         f->show();
@@ -240,11 +240,15 @@ private Q_SLOTS:
         QTest::keyClick(e, Qt::Key_End);
         QCOMPARE(e->currentText(), QStringLiteral("Carl"));
         QCOMPARE(f->Felder().ersteller, 4);
-        QCOMPARE(dialoge.geschlossen, 0);
+        QCOMPARE(m_prompts->asked().size(), 0);
 
         // Chosen in the open list, "Change" opens the category editor.
+        m_prompts->answerDialog(QStringLiteral("KategorienBearbeiten"), [](QDialog &k) {
+            k.reject();
+            return false;
+        });
         waehle(k1, k1->count() - 1);
-        QCOMPARE(dialoge.geschlossen, 1);
+        QCOMPARE(m_prompts->asked().size(), 1);
     }
 
     void datumsfelder()
@@ -294,14 +298,18 @@ private Q_SLOTS:
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
         f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
         feld("Getestet")->setText(QStringLiteral("01.02.2026"));
-        BeimNaechstenDialog<KalenderPopUp>([](KalenderPopUp *k) { k->reject(); });
+        m_prompts->answerDialog(QStringLiteral("KalenderPopUp"), [](QDialog &k) {
+            k.reject();
+            return false;
+        });
         c<QToolButton>("GetestetKalender")->click();
         QCOMPARE(feld("Getestet")->text(), QStringLiteral("01.02.2026"));
         QCOMPARE(feld("Dokumentiert")->text(), QStringLiteral("01.02.2026"));
         QCOMPARE(feld("Implementiert")->text(), QStringLiteral("01.02.2026"));
 
-        BeimNaechstenDialog<KalenderPopUp>([](KalenderPopUp *k) {
-            k->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        m_prompts->answerDialog(QStringLiteral("KalenderPopUp"), [](QDialog &k) {
+            k.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         feld("Implementiert")->clear();
         c<QToolButton>("ImplementiertKalender")->click();
