@@ -254,3 +254,58 @@ neues_item() {
   gone '^Insert Project$' || fail "the edit window did not close"
   sleep 1
 }
+
+# --- Open menus, found by what they show ----------------------------------
+# The window of an open menu carries the menu's text as its name ("File",
+# "Local database"), so window and gone find it. Reading what it shows
+# needs the tool tests/core/ui/tools/bildschirm: the check sets the
+# variable bildschirm to its path.
+
+# The rows of text of the open menu named $1 (a pattern), top to bottom,
+# one line each: "<middle y> <contrast>". An enabled item's text has a
+# contrast of 110 or more (dark on the menu, light on the highlighted
+# row), a disabled item's grey text less than 100. Waits up to $2 tenths
+# of a second (default 100) for the menu; false without it.
+menue_zeilen() {
+  local id X Y W H
+  id=$(window "$1" "${2:-100}") || return 1
+  read -r X Y W H <<<"$(geometry "$id")"
+  "$bildschirm" zeilen "$X" "$Y" "$W" "$H"
+}
+
+# "enabled" or "disabled": the state the $2-th row (1 is the first, "last"
+# the last) of the open menu $1 shows; fails without that menu or row.
+menue_zustand() {
+  local zeile
+  zeile=$(menue_zeilen "$1" | sed -n "${2/last/\$}p")
+  [ -n "$zeile" ] || fail "the menu \"$1\" shows no row $2"
+  if [ "${zeile#* }" -ge 110 ]; then echo enabled; else echo disabled; fi
+}
+
+# Clicks the middle of the $2-th row (or "last") of the open menu $1.
+menue_klick() {
+  local id X Y W H y
+  id=$(window "$1" 100) || fail "no open menu \"$1\""
+  read -r X Y W H <<<"$(geometry "$id")"
+  y=$("$bildschirm" zeilen "$X" "$Y" "$W" "$H" | sed -n "${2/last/\$}p" | cut -d' ' -f1)
+  [ -n "$y" ] || fail "the menu \"$1\" shows no row $2"
+  xdotool mousemove --sync $((X + W / 2)) "$y" click 1
+}
+
+# True when the open menu $1 lies inside the window $2: the menu belongs to
+# that window's bar.
+menue_von() {
+  local id X Y FX FY FW FH
+  id=$(window "$1" 100) || return 1
+  read -r X Y _ _ <<<"$(geometry "$id")"
+  read -r FX FY FW FH <<<"$(geometry "$2")"
+  [ "$X" -ge "$FX" ] && [ "$X" -lt $((FX + FW)) ] && [ "$Y" -ge "$FY" ] && [ "$Y" -lt $((FY + FH)) ]
+}
+
+# Keeps the whole screen as $1.png in the folder bilder, when the check has
+# one (through bildschirm, so without ImageMagick).
+schirmbild() {
+  [ -n "${bilder:-}" ] || return 0
+  mkdir -p "$bilder"
+  "$bildschirm" bild "$bilder/$1.png" || fail "the screenshot $1 could not be written"
+}
