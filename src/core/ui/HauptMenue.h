@@ -17,12 +17,15 @@ class QMainWindow;
 class QMenu;
 class QWidget;
 
-// The menu bar of one window: an item of its own for every entry of the
-// menu definition (objectName = the item's name). What the window's
+// The menu bar of one window ("<window's name>Leiste"): an item of its own
+// for every entry of the menu definition (objectName = the item's name),
+// each menu's window named by the text it shows. What the window's
 // enabling sets shows in this bar only, and a command chosen here runs for
 // the window the bar belongs to (Menue::Ausfuehren with that window), once
-// the event that chose it has been handled (Ereignisse::Spaeter). A
-// shortcut reaches the bar of the active window only.
+// the event that chose it has been handled (Ereignisse::Spaeter); one that
+// may not run while a modal window is open (Menue::DarfLaufen) is dropped
+// when chosen already. A shortcut reaches the bar of the active window
+// only.
 class MenueLeiste : public QMenuBar
 {
     Q_OBJECT
