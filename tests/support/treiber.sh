@@ -265,12 +265,22 @@ neues_item() {
 # one line each: "<middle y> <contrast>". An enabled item's text has a
 # contrast of 110 or more (dark on the menu, light on the highlighted
 # row), a disabled item's grey text less than 100. Waits up to $2 tenths
-# of a second (default 100) for the menu; false without it.
+# of a second (default 100) for the menu, and until two reads in a row
+# agree (a menu just shown may not be drawn yet); false without it.
 menue_zeilen() {
-  local id X Y W H
+  local id X Y W H ende jetzt vorher=
   id=$(window "$1" "${2:-100}") || return 1
   read -r X Y W H <<<"$(geometry "$id")"
-  "$bildschirm" zeilen "$X" "$Y" "$W" "$H"
+  ende=$(frist 50)
+  while :; do
+    jetzt=$("$bildschirm" zeilen "$X" "$Y" "$W" "$H")
+    if [ -n "$jetzt" ] && [ "$jetzt" = "$vorher" ]; then
+      echo "$jetzt"
+      return 0
+    fi
+    vor "$ende" || return 1
+    vorher=$jetzt
+  done
 }
 
 # "enabled" or "disabled": the state the $2-th row (1 is the first, "last"
@@ -287,9 +297,14 @@ menue_klick() {
   local id X Y W H y
   id=$(window "$1" 100) || fail "no open menu \"$1\""
   read -r X Y W H <<<"$(geometry "$id")"
-  y=$("$bildschirm" zeilen "$X" "$Y" "$W" "$H" | sed -n "${2/last/\$}p" | cut -d' ' -f1)
+  y=$(menue_zeilen "$1" | sed -n "${2/last/\$}p" | cut -d' ' -f1)
   [ -n "$y" ] || fail "the menu \"$1\" shows no row $2"
-  xdotool mousemove --sync $((X + W / 2)) "$y" click 1
+  # A move --sync to where the pointer already is would wait for ever.
+  if [ "$(xdotool getmouselocation | cut -d' ' -f1,2)" = "x:$((X + W / 2)) y:$y" ]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync $((X + W / 2)) "$y" click 1
+  fi
 }
 
 # True when the open menu $1 lies inside the window $2: the menu belongs to
