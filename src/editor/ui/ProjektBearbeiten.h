@@ -8,7 +8,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 
 class DokuControl;
 class Hauptliste;
@@ -123,20 +122,21 @@ private:
     // Storing and stepping (ProjektBearbeitenSpeichern.cpp).
     bool DBEinfuegen();
     bool DBAenderung();
-    // Stores the fields' item with schreibe, together with its documents,
-    // refusing categories deleted meanwhile. Reports every outcome but
-    // Gespeichert and Konflikt.
-    ProjektSpeicher::Aenderung
-    Speichere(const QString &debugText,
-              const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe);
+    // The item the fields hold, once the date fill rules ran and an edit in
+    // place in the documents list ended.
+    Projekt VorSpeichern();
+    // Shows the outcome of a store (every one but Konflikt): after
+    // Gespeichert the item as stored is noted as loaded and the open windows
+    // are refreshed; any other outcome is reported. True for Gespeichert.
+    bool ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, const Projekt &projekt);
     // Writes the documents list alone (leaving an unchanged item).
     bool SchreibeDokumente();
     // The item was changed by someone else since it was loaded: true to
     // store the window's version all the same; false when the user takes the
     // stored version, which is loaded into the window.
     bool BehalteEigene();
-    // Notes the item as it is stored now as the one loaded.
-    void MerkeGeladen();
+    // Notes the item as this window stored it as the one loaded.
+    void MerkeGeladen(const ProjektSpeicher::Stand &stand);
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;
