@@ -303,22 +303,63 @@ std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
     return 0;
 }
 
-bool IstGeaendertDatum(const QDateTime &gespeichert, const QString &feld)
+bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld)
 {
-    if (Database::isEmptyDate(gespeichert))
-        return !feld.isEmpty();
-    return feld != StringUtils::Date2Text(gespeichert);
+    switch (feld) {
+    case Feld::Kategorien:
+        return a.kategorie == b.kategorie;
+    case Feld::Art:
+        return a.art == b.art;
+    case Feld::Ersteller:
+        return a.ersteller == b.ersteller;
+    case Feld::Implementiert:
+        return a.implementiert == b.implementiert;
+    case Feld::Dokumentiert:
+        return a.dokumentiert == b.dokumentiert;
+    case Feld::Getestet:
+        return a.getestet == b.getestet;
+    case Feld::Titel:
+        return a.titel == b.titel;
+    case Feld::Text:
+        break;
+    }
+    return a.text == b.text;
 }
 
-bool IstGeaendert(const Projekt &g, const ProjektFelder &f)
+void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld)
 {
-    for (std::size_t i = 0; i < 5; ++i) {
-        if (g.Kategorie[i] != f.kategorie[i])
-            return true;
+    switch (feld) {
+    case Feld::Kategorien:
+        ziel.kategorie = quelle.kategorie;
+        return;
+    case Feld::Art:
+        ziel.art = quelle.art;
+        return;
+    case Feld::Ersteller:
+        ziel.ersteller = quelle.ersteller;
+        return;
+    case Feld::Implementiert:
+        ziel.implementiert = quelle.implementiert;
+        return;
+    case Feld::Dokumentiert:
+        ziel.dokumentiert = quelle.dokumentiert;
+        return;
+    case Feld::Getestet:
+        ziel.getestet = quelle.getestet;
+        return;
+    case Feld::Titel:
+        ziel.titel = quelle.titel;
+        return;
+    case Feld::Text:
+        ziel.text = quelle.text;
+        return;
     }
-    return g.Art != f.art || g.Ersteller != f.ersteller || IstGeaendertDatum(g.Implementiert, f.implementiert)
-           || IstGeaendertDatum(g.Dokumentiert, f.dokumentiert) || IstGeaendertDatum(g.Getestet, f.getestet)
-           || g.Titel != f.titel || g.Textfeld != f.text;
+}
+
+bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b)
+{
+    return std::any_of(AlleFelder.cbegin(), AlleFelder.cend(),
+                       [&a, &b](Feld feld) { return !GleichesFeld(a, b, feld); });
 }
 
 } // namespace ProjektSpeicher

@@ -143,12 +143,21 @@ Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuZeilen
 // KategorienBaum::LoescheKategorie).
 std::optional<int> FehlendeKategorie(Database &db, const Projekt &projekt);
 
-// Whether storing the fields would change the stored row: categories, type,
-// creator, the three dates (by their text in the preferred format), title
-// and text, letter case included. ID, Erstellt and the documents play no part.
-bool IstGeaendert(const Projekt &gespeichert, const ProjektFelder &felder);
-// A date field against its stored date: an empty stored date (1715 or
-// earlier) matches only the empty text, any other only its date text.
-bool IstGeaendertDatum(const QDateTime &gespeichert, const QString &feld);
+// The fields of an item one by one, as the edit window compares them and
+// takes them in: the five categories together (one path of the tree), type,
+// creator, the three dates (by their text), title and text.
+enum class Feld { Kategorien, Art, Ersteller, Implementiert, Dokumentiert, Getestet, Titel, Text };
+inline constexpr std::array<Feld, 8> AlleFelder{Feld::Kategorien,   Feld::Art,      Feld::Ersteller,
+                                                Feld::Implementiert, Feld::Dokumentiert, Feld::Getestet,
+                                                Feld::Titel,         Feld::Text};
+// Whether a and b hold the same value in the field, letter case included.
+bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld);
+// Gives ziel the value that quelle holds in the field.
+void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld);
+// Whether b differs from a in any field. With a the fields of a stored row
+// (ProjektFelder::aus), whether storing b would change the row: a date
+// matches only its date text in the preferred format, an empty date only
+// the empty text. ID, Erstellt and the documents play no part.
+bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b);
 
 } // namespace ProjektSpeicher

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(zurueck.getestet, QStringLiteral("28.02.2010"));
         QCOMPARE(zurueck.titel, felder().titel);
         QCOMPARE(zurueck.text, felder().text);
-        QVERIFY(!ProjektSpeicher::IstGeaendert(g.projekt, felder()));
+        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektFelder::aus(g.projekt), felder()));
         // The stored dates carry the time of storing.
         QCOMPARE(g.projekt.Implementiert, Clock::naive(QDate(2009, 3, 1), jetzt().time()));
     }
@@ -445,17 +445,22 @@ private Q_SLOTS:
             f.dokumentiert = wert;
         else if (feld == QLatin1String("getestet"))
             f.getestet = wert;
-        QCOMPARE(ProjektSpeicher::IstGeaendert(gespeichert, f), geaendert);
+        QCOMPARE(ProjektSpeicher::IstGeaendert(ProjektFelder::aus(gespeichert), f), geaendert);
     }
 
     void datumsregelImFormat()
     {
         // The stored day is compared in the format preferred now.
-        const QDateTime tag = Clock::naive(QDate(2009, 3, 1), QTime(8, 0));
+        Projekt p;
+        p.Implementiert = Clock::naive(QDate(2009, 3, 1), QTime(8, 0));
+        p.Dokumentiert = Clock::naive(QDate(1700, 5, 5));
         GlobaleDaten::VorEin->SetDatumFormat(2);
-        QVERIFY(!ProjektSpeicher::IstGeaendertDatum(tag, QStringLiteral("03/01/2009")));
-        QVERIFY(ProjektSpeicher::IstGeaendertDatum(tag, QStringLiteral("01.03.2009")));
-        QVERIFY(!ProjektSpeicher::IstGeaendertDatum(Clock::naive(QDate(1700, 5, 5)), QString()));
+        ProjektFelder f = ProjektFelder::aus(p);
+        f.implementiert = QStringLiteral("03/01/2009");
+        f.dokumentiert = QString();
+        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektFelder::aus(p), f));
+        f.implementiert = QStringLiteral("01.03.2009");
+        QVERIFY(ProjektSpeicher::IstGeaendert(ProjektFelder::aus(p), f));
     }
 };
 

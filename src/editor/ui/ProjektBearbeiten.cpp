@@ -347,6 +347,7 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     DatumTesten();
     m_dokumente->ErstelleListe(m_projektID);
     m_geladen = {p, m_dokumente->Gelesen()};
+    m_geladenFelder = Felder();
     DimOK();
 }
 

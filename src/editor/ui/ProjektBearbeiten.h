@@ -147,6 +147,9 @@ private:
     // Change mode: the item's row and documents as they were loaded; a store
     // that finds them changed asks before it overwrites.
     ProjektSpeicher::Stand m_geladen;
+    // The fields as the window showed the item it loaded: a field that
+    // differs from them is one the user changed.
+    ProjektFelder m_geladenFelder;
     QDateTime m_erstellt;
     // Whether the three date fields hold a date or nothing.
     bool m_implementiertOK = true;

@@ -128,6 +128,7 @@ bool ProjektBearbeiten::BehalteEigene()
 void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
 {
     m_geladen = stand;
+    m_geladenFelder = Felder();
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
@@ -194,6 +195,11 @@ bool ProjektBearbeiten::VerlasseItem()
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db)
         return false;
+    // Only what the user changed in the window is stored: a window as it
+    // was loaded has nothing to store, whoever changed the item meanwhile.
+    const bool geaendert = ProjektSpeicher::IstGeaendert(m_geladenFelder, Felder());
+    if (!geaendert && !m_dokumente->HatAenderungen())
+        return true;
     const ProjektSpeicher::Geladen gespeichert = ProjektSpeicher::Lade(*db, m_projektID);
     if (gespeichert.status == ProjektSpeicher::Status::Fehler) {
         Debug::DBErrorDebug(*db);
@@ -205,7 +211,7 @@ bool ProjektBearbeiten::VerlasseItem()
         Melde(kFehlt);
         return true;
     }
-    if (ProjektSpeicher::IstGeaendert(gespeichert.projekt, Felder())) {
+    if (geaendert) {
         const bool speichern =
             (GlobaleDaten::VorEin && GlobaleDaten::VorEin->GetAutoSpeichern())
             || Prompts::get().caution(QStringLiteral("Save the modifications?"), QStringLiteral("Save Modifications"),

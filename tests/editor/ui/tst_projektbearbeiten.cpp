@@ -443,7 +443,8 @@ private Q_SLOTS:
         const ProjektFelder geladen = f->Felder();
         QCOMPARE(geladen.kategorie, werte.kategorie);
         QCOMPARE(geladen.titel, werte.titel);
-        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektSpeicher::Lade(Db(), QStringLiteral("500")).projekt, geladen));
+        QVERIFY(!ProjektSpeicher::IstGeaendert(
+            ProjektFelder::aus(ProjektSpeicher::Lade(Db(), QStringLiteral("500")).projekt), geladen));
     }
 
     void aendernSpeichert()
