@@ -84,12 +84,6 @@ bool schreibeZeile(Database &db, const Projekt &p)
          p.Textfeld, p.ID});
 }
 
-bool gleichesDokument(const DokuZeile &a, const DokuZeile &b)
-{
-    return a.id == b.id && a.motherId == b.motherId && a.art == b.art && a.titel == b.titel && a.text == b.text
-           && a.url == b.url && a.pfadAbs == b.pfadAbs && a.pfadShell == b.pfadShell;
-}
-
 DokuZeilen nachID(DokuZeilen zeilen)
 {
     std::stable_sort(zeilen.begin(), zeilen.end(),
@@ -150,7 +144,7 @@ bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b)
     const DokuZeilen x = nachID(a);
     const DokuZeilen y = nachID(b);
     for (int i = 0; i < x.size(); ++i) {
-        if (!gleichesDokument(x.at(i), y.at(i)))
+        if (!x.at(i).gleicheWerte(y.at(i)))
             return false;
     }
     return true;
@@ -354,6 +348,21 @@ void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld)
         ziel.text = quelle.text;
         return;
     }
+}
+
+Uebernahme Uebernommen(const ProjektFelder &geladen, const ProjektFelder &fenster, const Projekt &vorher,
+                       const Projekt &jetzt)
+{
+    const ProjektFelder alt = ProjektFelder::aus(vorher);
+    const ProjektFelder neu = ProjektFelder::aus(jetzt);
+    Uebernahme u{fenster, false};
+    for (const Feld feld : AlleFelder) {
+        if (GleichesFeld(fenster, geladen, feld))
+            KopiereFeld(u.felder, neu, feld);
+        else if (!GleichesFeld(alt, neu, feld) && !GleichesFeld(fenster, neu, feld))
+            u.ueberschneidung = true;
+    }
+    return u;
 }
 
 bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b)

@@ -154,6 +154,19 @@ inline constexpr std::array<Feld, 8> AlleFelder{Feld::Kategorien,   Feld::Art,  
 bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld);
 // Gives ziel the value that quelle holds in the field.
 void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld);
+// The fields of the edit window after taking in the item as stored now
+// (jetzt), field by field: a field the user changed (fenster differs from
+// geladen, what the window showed when it loaded the item) keeps the
+// window's value; every other takes the value stored now.
+struct Uebernahme
+{
+    ProjektFelder felder;
+    // A field the user changed was changed in the table as well between two
+    // reads of the item (vorher, jetzt), to another value than the window's.
+    bool ueberschneidung = false;
+};
+Uebernahme Uebernommen(const ProjektFelder &geladen, const ProjektFelder &fenster, const Projekt &vorher,
+                       const Projekt &jetzt);
 // Whether b differs from a in any field. With a the fields of a stored row
 // (ProjektFelder::aus), whether storing b would change the row: a date
 // matches only its date text in the preferred format, an empty date only

@@ -393,6 +393,67 @@ private Q_SLOTS:
         QCOMPARE(ProjektSpeicher::FehlendeKategorie(Db(), p), std::optional<int>(ebene));
     }
 
+    // The edit window's fields taking in the item as stored now, field by
+    // field: the window loaded felder(); the user changed one field, the
+    // table another or the same.
+    void uebernommen_data()
+    {
+        QTest::addColumn<QString>("fenster");     // the field the user changed
+        QTest::addColumn<QString>("gespeichert"); // the field changed in the table
+        QTest::addColumn<bool>("ueberschneidung");
+        QTest::newRow("nothing") << "" << "" << false;
+        QTest::newRow("stored title") << "" << "titel" << false;
+        QTest::newRow("stored date") << "" << "getestet" << false;
+        QTest::newRow("window title, stored text") << "titel" << "text" << false;
+        QTest::newRow("window title, stored title") << "titel" << "titel" << true;
+        QTest::newRow("window title letter case, stored title") << "titel gross" << "titel" << true;
+        QTest::newRow("window and stored the same title") << "titel gleich" << "titel gleich" << false;
+        QTest::newRow("window category 2, stored category 1") << "kategorie2" << "kategorie1" << true;
+        QTest::newRow("window category 2, stored type") << "kategorie2" << "art" << false;
+    }
+
+    void uebernommen()
+    {
+        QFETCH(QString, fenster);
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, ueberschneidung);
+        // wert: a title or text of the window's or the table's own.
+        const auto aendere = [](ProjektFelder f, const QString &feld, const QString &wert) {
+            if (feld == QLatin1String("titel"))
+                f.titel = wert;
+            else if (feld == QLatin1String("titel gleich"))
+                f.titel = QStringLiteral("gleich");
+            else if (feld == QLatin1String("titel gross"))
+                f.titel = f.titel.toUpper();
+            else if (feld == QLatin1String("text"))
+                f.text = wert;
+            else if (feld == QLatin1String("getestet"))
+                f.getestet = QStringLiteral("03.04.2011");
+            else if (feld == QLatin1String("kategorie1"))
+                f.kategorie[0] = QStringLiteral("n9");
+            else if (feld == QLatin1String("kategorie2"))
+                f.kategorie[1] = QStringLiteral("n19");
+            else if (feld == QLatin1String("art"))
+                f.art = 1;
+            return f;
+        };
+        const ProjektFelder geladen = felder();
+        const ProjektFelder f = aendere(geladen, fenster, QStringLiteral("meins"));
+        const Projekt vorher = ProjektSpeicher::AusFeldern(geladen, QStringLiteral("1"), jetzt());
+        const Projekt nachher = ProjektSpeicher::AusFeldern(aendere(geladen, gespeichert, QStringLiteral("seins")),
+                                                            QStringLiteral("1"), jetzt());
+        const ProjektSpeicher::Uebernahme u = ProjektSpeicher::Uebernommen(geladen, f, vorher, nachher);
+        QCOMPARE(u.ueberschneidung, ueberschneidung);
+        // The user's field as the window has it, every other as stored.
+        ProjektFelder erwartet = ProjektFelder::aus(nachher);
+        for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
+            if (!ProjektSpeicher::GleichesFeld(f, geladen, feld))
+                ProjektSpeicher::KopiereFeld(erwartet, f, feld);
+        }
+        QVERIFY(!ProjektSpeicher::IstGeaendert(u.felder, erwartet));
+        QCOMPARE(u.felder.titel, fenster.startsWith(QLatin1String("titel")) ? f.titel : ProjektFelder::aus(nachher).titel);
+    }
+
     void istGeaendert_data()
     {
         QTest::addColumn<QString>("feld");

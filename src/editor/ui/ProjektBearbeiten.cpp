@@ -351,6 +351,31 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     DimOK();
 }
 
+void ProjektBearbeiten::ZeigeFelder(const ProjektFelder &f)
+{
+    const ProjektFelder jetzt = Felder();
+    const auto anders = [&jetzt, &f](ProjektSpeicher::Feld feld) {
+        return !ProjektSpeicher::GleichesFeld(jetzt, f, feld);
+    };
+    using Feld = ProjektSpeicher::Feld;
+    if (anders(Feld::Kategorien))
+        SetzeKategorie(f.kategorie);
+    if (anders(Feld::Art))
+        m_art->setCurrentIndex(f.art >= 1 && f.art <= m_art->count() ? f.art - 1 : -1);
+    if (anders(Feld::Ersteller))
+        SetzeErsteller(f.ersteller);
+    if (anders(Feld::Implementiert))
+        TippGrenze::SetzeText(m_implementiert, f.implementiert);
+    if (anders(Feld::Dokumentiert))
+        TippGrenze::SetzeText(m_dokumentiert, f.dokumentiert);
+    if (anders(Feld::Getestet))
+        TippGrenze::SetzeText(m_getestet, f.getestet);
+    if (anders(Feld::Titel))
+        TippGrenze::SetzeText(m_titel, f.titel);
+    if (anders(Feld::Text))
+        m_text->setPlainText(f.text);
+}
+
 void ProjektBearbeiten::Aktualisiere()
 {
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten"));

@@ -137,6 +137,12 @@ private:
     bool BehalteEigene();
     // Notes the item as this window stored it as the one loaded.
     void MerkeGeladen(const ProjektSpeicher::Stand &stand);
+    // Takes in the item as stored now (gespeichert): the fields and
+    // documents the user changed keep the window's values, every other shows
+    // the stored one, and gespeichert becomes the item a store replaces.
+    void Uebernehme(const ProjektSpeicher::Stand &gespeichert);
+    // Shows the fields' values in the controls that hold others.
+    void ZeigeFelder(const ProjektFelder &felder);
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;

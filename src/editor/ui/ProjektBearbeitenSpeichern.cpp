@@ -83,9 +83,10 @@ bool ProjektBearbeiten::DBAenderung()
             return ZeigeErgebnis(s, projekt);
         if (!BehalteEigene())
             return false;
-        // The user has been told of the other change: it is the one this
-        // store replaces, unless yet another comes first.
-        m_geladen = s.stand;
+        // The user has been told of the other change: this store writes the
+        // window's changes over it and keeps the rest of it, unless yet
+        // another change comes first.
+        Uebernehme(s.stand);
     }
 }
 
@@ -131,6 +132,25 @@ void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
     m_geladenFelder = Felder();
 }
 
+void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert)
+{
+    const ProjektFelder fenster = Felder();
+    const ProjektSpeicher::Uebernahme u =
+        ProjektSpeicher::Uebernommen(m_geladenFelder, fenster, m_geladen.projekt, gespeichert.projekt);
+    ZeigeFelder(u.felder);
+    // What the window shows now of the fields the user did not change is
+    // what it loaded.
+    const ProjektFelder gezeigt = Felder();
+    for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
+        if (ProjektSpeicher::GleichesFeld(fenster, m_geladenFelder, feld))
+            ProjektSpeicher::KopiereFeld(m_geladenFelder, gezeigt, feld);
+    }
+    m_erstellt = gespeichert.projekt.Erstellt;
+    ZeigeErstellt();
+    m_dokumente->Uebernehme(gespeichert.dokumente);
+    m_geladen = gespeichert;
+}
+
 bool ProjektBearbeiten::SchreibeDokumente()
 {
     Database *db = GlobaleDaten::Datenbank.get();
@@ -153,7 +173,7 @@ bool ProjektBearbeiten::SchreibeDokumente()
         }
         if (!BehalteEigene())
             return false;
-        m_geladen.dokumente = s.stand.dokumente;
+        Uebernehme(s.stand);
     }
 }
 

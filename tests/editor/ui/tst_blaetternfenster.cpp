@@ -247,8 +247,8 @@ private Q_SLOTS:
     // Stepping away from an unchanged item whose documents another user
     // changed after they were loaded (a document deleted): with document
     // edits of its own the window asks before it writes them over the other
-    // change; without any it writes nothing, so the deleted document stays
-    // deleted.
+    // change; it writes only its own, so the deleted document stays deleted
+    // in every case.
     void dokumenteInzwischenGeaendert_data()
     {
         QTest::addColumn<bool>("eigene");  // a notice added in the window
@@ -295,7 +295,7 @@ private Q_SLOTS:
             QCOMPARE(fragen().size(), 1);
             QVERIFY(fragen().first().endsWith(QLatin1String("|Item Changed Meanwhile")));
             QCOMPARE(fenster()->ProjektID(), QStringLiteral("1002"));
-            QCOMPARE(dokumente(), (QStringList{QStringLiteral("alt"), QStringLiteral("meine")}));
+            QCOMPARE(dokumente(), QStringList{QStringLiteral("meine")});
         } else {
             // The window stays on the item and shows what is stored.
             QCOMPARE(fragen().size(), 1);
