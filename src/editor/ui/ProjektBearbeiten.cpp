@@ -379,12 +379,30 @@ void ProjektBearbeiten::ZeigeFelder(const ProjektFelder &f)
 void ProjektBearbeiten::Aktualisiere()
 {
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten"));
+    if (m_aendern)
+        NimmGespeichertesAuf();
     DatumTesten();
     DimOK();
     // The created date is kept as a date: it follows a new date format.
     ZeigeErstellt();
     update();
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten Ende"));
+}
+
+void ProjektBearbeiten::NimmGespeichertesAuf()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db || m_projektID.isEmpty())
+        return;
+    // An item that cannot be read now is left to the next store, which
+    // reports it.
+    ProjektSpeicher::Stand gespeichert;
+    if (ProjektSpeicher::LeseStand(*db, m_projektID, gespeichert) != ProjektSpeicher::Status::Gefunden)
+        return;
+    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_geladen.projekt)
+        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_geladen.dokumente))
+        return;
+    Uebernehme(gespeichert, false);
 }
 
 void ProjektBearbeiten::ZeigeErstellt()

@@ -36,11 +36,14 @@ class TagPopup;
 // window stays open. Nothing is locked while the window is open: a store
 // that finds the item's row or documents changed by someone else since they
 // were loaded asks whether to keep the window's version or take the stored
-// one, and a category that was deleted meanwhile is refused (the user
-// chooses again). Cancel, the close box and File > Close store nothing.
-// In change mode Page Up / Page Down and the arrow buttons step through the
-// main list's rows, storing a changed item after asking (or at once with the
-// preference AutoSpeichern).
+// one. Keeping it writes what the user changed in the window over the other
+// change and leaves the rest as the other user left it. A change this
+// program commits elsewhere (the main window's Set) is taken in by the
+// refresh and asks nothing. A category that was deleted meanwhile is
+// refused (the user chooses again). Cancel, the close box and File > Close
+// store nothing. In change mode Page Up / Page Down and the arrow buttons
+// step through the main list's rows, storing an item the user changed after
+// asking (or at once with the preference AutoSpeichern).
 class ProjektBearbeiten : public QMainWindow, public MenueZiel
 {
     Q_OBJECT
@@ -63,7 +66,11 @@ public:
     void Oeffne(bool einfuegen);
     QString FensterKey() const;
 
-    // Checks the dates and the buttons again; nothing is reloaded.
+    // After a change this program committed (app::Aktualisieren): in change
+    // mode the item as stored now is taken in, so what the program changed
+    // shows wherever the user changed nothing and is not taken for another
+    // user's change by the next store; then the dates and the buttons are
+    // checked again.
     void Aktualisiere();
     // Loads the item's row and its documents. An item that cannot be read
     // changes nothing.
@@ -139,10 +146,15 @@ private:
     void MerkeGeladen(const ProjektSpeicher::Stand &stand);
     // Takes in the item as stored now (gespeichert): the fields and
     // documents the user changed keep the window's values, every other shows
-    // the stored one, and gespeichert becomes the item a store replaces.
-    void Uebernehme(const ProjektSpeicher::Stand &gespeichert);
+    // the stored one. gespeichert becomes the item a store replaces without
+    // asking when the user chose to keep their version over it (behalten),
+    // or when no change of the user's meets a change made since the item
+    // was loaded; otherwise the next store asks.
+    void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten);
     // Shows the fields' values in the controls that hold others.
     void ZeigeFelder(const ProjektFelder &felder);
+    // Takes in the item as stored now, when it is not the one loaded.
+    void NimmGespeichertesAuf();
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;

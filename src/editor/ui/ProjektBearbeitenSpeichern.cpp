@@ -86,7 +86,7 @@ bool ProjektBearbeiten::DBAenderung()
         // The user has been told of the other change: this store writes the
         // window's changes over it and keeps the rest of it, unless yet
         // another change comes first.
-        Uebernehme(s.stand);
+        Uebernehme(s.stand, true);
     }
 }
 
@@ -132,8 +132,12 @@ void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
     m_geladenFelder = Felder();
 }
 
-void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert)
+void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten)
 {
+    m_dokumente->BeendeBearbeitung();
+    const bool ueberschneidung =
+        DokuSpeicher::Ueberschneidung(m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen.dokumente,
+                                      gespeichert.dokumente);
     const ProjektFelder fenster = Felder();
     const ProjektSpeicher::Uebernahme u =
         ProjektSpeicher::Uebernommen(m_geladenFelder, fenster, m_geladen.projekt, gespeichert.projekt);
@@ -148,7 +152,8 @@ void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert)
     m_erstellt = gespeichert.projekt.Erstellt;
     ZeigeErstellt();
     m_dokumente->Uebernehme(gespeichert.dokumente);
-    m_geladen = gespeichert;
+    if (behalten || (!u.ueberschneidung && !ueberschneidung))
+        m_geladen = gespeichert;
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
@@ -164,7 +169,10 @@ bool ProjektBearbeiten::SchreibeDokumente()
         const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereDokumente(
             *db, m_projektID, m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen);
         if (s.ergebnis == Aenderung::Gespeichert) {
-            MerkeGeladen(s.stand);
+            // The row was not written: what the user changed in it stays
+            // changed, and what someone else changed in it meanwhile is
+            // taken in.
+            Uebernehme(s.stand, false);
             return true;
         }
         if (s.ergebnis != Aenderung::Konflikt) {
@@ -173,7 +181,7 @@ bool ProjektBearbeiten::SchreibeDokumente()
         }
         if (!BehalteEigene())
             return false;
-        Uebernehme(s.stand);
+        Uebernehme(s.stand, true);
     }
 }
 
