@@ -147,7 +147,7 @@ std::optional<int> FehlendeKategorie(Database &db, const Projekt &projekt);
 // takes them in: the five categories together (one path of the tree), type,
 // creator, the three dates (by their text), title and text.
 enum class Feld { Kategorien, Art, Ersteller, Implementiert, Dokumentiert, Getestet, Titel, Text };
-inline constexpr std::array<Feld, 8> AlleFelder{Feld::Kategorien,   Feld::Art,      Feld::Ersteller,
+inline constexpr std::array<Feld, 8> AlleFelder{Feld::Kategorien,   Feld::Art,          Feld::Ersteller,
                                                 Feld::Implementiert, Feld::Dokumentiert, Feld::Getestet,
                                                 Feld::Titel,         Feld::Text};
 // Whether a and b hold the same value in the field, letter case included.

@@ -451,7 +451,8 @@ private Q_SLOTS:
                 ProjektSpeicher::KopiereFeld(erwartet, f, feld);
         }
         QVERIFY(!ProjektSpeicher::IstGeaendert(u.felder, erwartet));
-        QCOMPARE(u.felder.titel, fenster.startsWith(QLatin1String("titel")) ? f.titel : ProjektFelder::aus(nachher).titel);
+        QCOMPARE(u.felder.titel,
+                 fenster.startsWith(QLatin1String("titel")) ? f.titel : ProjektFelder::aus(nachher).titel);
     }
 
     void istGeaendert_data()

@@ -154,12 +154,10 @@ void DokuControl::Uebernehme(const DokuZeilen &gespeichert)
     const DokuZeilen neu = DokuSpeicher::Uebernommen(jetzt, m_loeschListe, gespeichert);
     m_gelesen = gespeichert;
     // The same rows, in whatever order: the list stays as the user left it.
-    const bool gleich = jetzt.size() == neu.size() && std::all_of(neu.cbegin(), neu.cend(), [&jetzt](const DokuZeile &n) {
-                            return std::any_of(jetzt.cbegin(), jetzt.cend(), [&n](const DokuZeile &j) {
-                                return j.zellen() == n.zellen();
-                            });
-                        });
-    if (gleich)
+    const auto gezeigt = [&jetzt](const DokuZeile &n) {
+        return std::any_of(jetzt.cbegin(), jetzt.cend(), [&n](const DokuZeile &j) { return j.zellen() == n.zellen(); });
+    };
+    if (jetzt.size() == neu.size() && std::all_of(neu.cbegin(), neu.cend(), gezeigt))
         return;
     const int spalte = m_liste->SortedColumn();
     const Qt::SortOrder richtung = m_liste->SortDirection();

@@ -119,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(!ProjektBearbeiten::Vorhanden());
         QCOMPARE(m_prompts->asked().size(), frage ? 1 : 0);
         const Projekt gespeichert = ProjektSpeicher::Lade(Db(), QStringLiteral("600")).projekt;
-        QCOMPARE(gespeichert.Titel, eigenes == QLatin1String("Titel") ? QStringLiteral("Meins") : QStringLiteral("Titel"));
+        QCOMPARE(gespeichert.Titel,
+                 eigenes == QLatin1String("Titel") ? QStringLiteral("Meins") : QStringLiteral("Titel"));
         const auto tag = [](const QDateTime &d) { return Database::isEmptyDate(d) ? QDate() : d.date(); };
         QCOMPARE(tag(gespeichert.Implementiert), QDate(2009, 3, 1));
         QCOMPARE(tag(gespeichert.Dokumentiert), gesetzt ? jetzt().date() : QDate());
