@@ -451,7 +451,8 @@ private Q_SLOTS:
         const ProjektFelder geladen = f->Felder();
         QCOMPARE(geladen.kategorie, werte.kategorie);
         QCOMPARE(geladen.titel, werte.titel);
-        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektSpeicher::Lade(Db(), QStringLiteral("500")).projekt, geladen));
+        QVERIFY(!ProjektSpeicher::IstGeaendert(
+            ProjektFelder::aus(ProjektSpeicher::Lade(Db(), QStringLiteral("500")).projekt), geladen));
     }
 
     void aendernSpeichert()
@@ -567,6 +568,80 @@ private Q_SLOTS:
         // The other user's document stays in either case.
         QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("MotherID = ?"), {QStringLiteral("600")}),
                  anderes == QLatin1String("Dokument") ? 1 : 0);
+    }
+
+    // Keep Mine writes what this window changed over the other user's
+    // change, and only that: the fields and documents it did not touch stay
+    // as the other user left them.
+    void behalteMeineNurEigenes_data()
+    {
+        QTest::addColumn<QString>("eigenes"); // "text": the text field; "d1": d1's title; "d1 weg": d1 deleted
+        QTest::addColumn<QString>("anderes"); // the other user's statement
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("dokumente");
+        const QString text = QStringLiteral("Text von Titel");
+        QTest::newRow("their title, my text")
+            << "text" << "update Projekte set Titel = 'Seins' where ID = '600'" << "Seins" << "meins"
+            << QStringList{"d1:eins", "d2:zwei"};
+        QTest::newRow("their delete of a document, my text")
+            << "text" << "delete from Dokumente where ID = 'd1'" << "Titel" << "meins" << QStringList{"d2:zwei"};
+        QTest::newRow("their change of a document, my text")
+            << "text" << "update Dokumente set Titel = 'ihrs' where ID = 'd1'" << "Titel" << "meins"
+            << QStringList{"d1:ihrs", "d2:zwei"};
+        QTest::newRow("their delete of a document I changed")
+            << "d1" << "delete from Dokumente where ID = 'd1'" << "Titel" << text
+            << QStringList{"d1:meins", "d2:zwei"};
+        QTest::newRow("their change of a document I deleted")
+            << "d1 weg" << "update Dokumente set Titel = 'ihrs' where ID = 'd1'" << "Titel" << text
+            << QStringList{"d2:zwei"};
+    }
+
+    void behalteMeineNurEigenes()
+    {
+        QFETCH(QString, eigenes);
+        QFETCH(QString, anderes);
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
+        QFETCH(QStringList, dokumente);
+        QVERIFY(ProjektTestDaten::Item(QStringLiteral("600"), QStringLiteral("Titel"), jetzt().addDays(-3)));
+        QVERIFY(DokuSpeicher::Schreibe(
+            Db(),
+            {DokuZeile::NeueNotiz(QStringLiteral("eins"), QString(), QStringLiteral("d1"), QStringLiteral("600")),
+             DokuZeile::NeueNotiz(QStringLiteral("zwei"), QString(), QStringLiteral("d2"), QStringLiteral("600"))},
+            {}));
+        QVERIFY(Db().commit());
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeAendern(QStringLiteral("600"), 0);
+        f->show();
+        dclistbox *liste = f->Dokumente()->HauptListe();
+        if (eigenes == QLatin1String("text")) {
+            c<QPlainTextEdit>("Text")->setPlainText(QStringLiteral("meins"));
+        } else if (eigenes == QLatin1String("d1")) {
+            liste->SetCell(0, DokuZeile::ZTitel, QStringLiteral("meins"));
+            liste->SetCell(0, DokuZeile::ZGeaendert, QStringLiteral("1"));
+        } else {
+            liste->SetListIndex(0);
+            m_prompts->answerDelete(true);
+            f->Dokumente()->Loesche();
+        }
+        QVERIFY(Db().commit());
+        QVERIFY(ZweiterNutzer::Sofort(Db(), [&anderes](Database &db) { return db.exec(anderes); }));
+
+        m_prompts->answerCaution(true);
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(!fenster());
+        QCOMPARE(m_prompts->asked().size(), eigenes == QLatin1String("d1 weg") ? 2 : 1);
+        QCOMPARE(m_prompts->asked().last().title, QStringLiteral("Item Changed Meanwhile"));
+        QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("600")), titel);
+        QCOMPARE(spalte(QStringLiteral("Textfeld"), QStringLiteral("600")), text);
+        QStringList gespeichert;
+        QSqlQuery q = Db().select(QStringLiteral("select ID, Titel from Dokumente where MotherID = ? order by ID"),
+                                  {QStringLiteral("600")});
+        while (q.next())
+            gespeichert << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        QCOMPARE(gespeichert, dokumente);
     }
 
     // Another user deleted a category after this window filled its pop-ups:
