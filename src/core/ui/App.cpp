@@ -19,6 +19,7 @@
 #include "util/Ereignisse.h"
 #include "util/Hilfsroutinen.h"
 #include "util/ProgrammEnde.h"
+#include "util/SichereDatei.h"
 #include "util/StringUtils.h"
 #include "util/ui/CMRoutinen.h"
 #include "util/ui/FensterRoutinen.h"
@@ -51,6 +52,9 @@ void SchliesseSplash()
 
 app::app(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // A file-size limit (ulimit -f) makes a write fail with "File too
+    // large", which every writer reports, instead of ending the program.
+    SichereDatei::GroessenGrenzeOhneAbbruch();
     setApplicationName(QStringLiteral("Mac-Vosket"));
     // Closing the last window does not end the program; the main window's
     // close handling does.
