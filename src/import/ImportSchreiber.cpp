@@ -213,8 +213,9 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
         if (r > 0)
             werte = Werte(db, ids.value(r), zeilen.at(r), kontext, &kategorienDa);
         if (!kategorienDa) {
-            // Checked when the preview was made, gone now: written, the
-            // item would have an empty category where the row names one.
+            // A category cell names no category now (another user deleted
+            // or renamed it since the rows were checked): written, the item
+            // would have an empty category where the row names one.
             Debug::SchreibeDebug(QStringLiteral("Import row %1: a category it names no longer exists").arg(r + 1));
             ++e.fehlgeschlagen;
             if (++e.kategorieFehlt == 1)
