@@ -273,10 +273,16 @@ Pruefung PruefeDatei(QString &path)
     path = WandleVDB(path);
 
     {
+        // A short wait for another program's lock: a program that holds the
+        // file (its writes not yet committed) is told within a second.
         QString fehler;
-        std::unique_ptr<Database> db = Database::openLocal(path, &fehler);
+        std::unique_ptr<Database> db = Database::openLocal(path, &fehler, false, Database::kOpeningLockWait);
         if (!db) {
             Debug::SchreibeDebug(fehler);
+            // Every local file would be refused: say why.
+            const QString bibliothek = Database::sqliteLibraryMismatch();
+            if (!bibliothek.isEmpty())
+                Meldung::Zeige(bibliothek);
             return Pruefung::Ungueltig;
         }
         if (!DBSchema::KernTabellenVorhanden(*db)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportPruefung.h"
+#include "core/DBAusfall.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,7 +19,10 @@ class Database;
 // A row the database refuses is rolled back alone (its reason goes to the
 // debug log) and the others are stored: on the server each row runs in a
 // savepoint of its own, on the local file SQLite takes back a failed
-// statement by itself. One commit at the end.
+// statement by itself. One commit at the end. A row that waited for another
+// user's lock until the wait ran out, or lost the server connection, ends
+// the import at once with nothing stored: every further row would wait or
+// fail alike.
 namespace ImportSchreiber {
 
 struct Ergebnis
@@ -26,6 +30,9 @@ struct Ergebnis
     int zeilen = 0;
     // Rows that were not stored (all of them when the unit failed).
     int fehlgeschlagen = 0;
+    // Nothing was stored because another user held what the import needed
+    // or the server connection broke (Meldung says which); Keiner otherwise.
+    DBAusfall::Art ausfall = DBAusfall::Art::Keiner;
 };
 
 // The item values of one row with its new ID, in the order of

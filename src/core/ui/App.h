@@ -105,13 +105,11 @@ private:
     bool Ende() const;
 
     // The database switch of the File menu.
-    bool ServerAnmeldung(ServerLogin &login);
     void NachWechsel();
     bool OeffneUrl(const QUrl &url);
 
     QList<QPair<Befehl, Handler>> m_bindungen;
     std::function<void(const QString &)> m_protokoll;
-    std::optional<ServerLogin> m_letzterLogin;
     bool m_imStart = false;
     bool m_imBeenden = false;
     bool m_beendet = false;
