@@ -270,6 +270,15 @@ Pruefung PruefeDatei(QString &path)
         return Pruefung::Ungueltig;
     }
 
+    // With Qt's SQLite driver on another SQLite library every file would be
+    // refused, and taken for a file of the previous generation: say why.
+    const QString bibliothek = Database::sqliteLibraryMismatch();
+    if (!bibliothek.isEmpty()) {
+        Debug::SchreibeDebug(bibliothek);
+        Meldung::Zeige(bibliothek);
+        return Pruefung::Ungueltig;
+    }
+
     path = WandleVDB(path);
 
     {
@@ -279,10 +288,6 @@ Pruefung PruefeDatei(QString &path)
         std::unique_ptr<Database> db = Database::openLocal(path, &fehler, false, Database::kOpeningLockWait);
         if (!db) {
             Debug::SchreibeDebug(fehler);
-            // Every local file would be refused: say why.
-            const QString bibliothek = Database::sqliteLibraryMismatch();
-            if (!bibliothek.isEmpty())
-                Meldung::Zeige(bibliothek);
             return Pruefung::Ungueltig;
         }
         if (!DBSchema::KernTabellenVorhanden(*db)) {

@@ -436,10 +436,31 @@ bool Database::reconnect()
     return true;
 }
 
+bool Database::brokeNow()
+{
+    if (m_engine != Engine::PostgreSQL || m_connectionName.isEmpty())
+        return false;
+    QSqlDatabase c = connection();
+    if (!c.isValid())
+        return false;
+    // Qt's driver marks a broken connection closed on some of its paths
+    // only (not on a forward-only select). After a failure that may come
+    // from a broken connection (no SQLSTATE, a connection exception, the
+    // server shutting the session down), a plain statement tells: on a
+    // broken connection it fails and the driver marks it closed.
+    const bool verdacht = m_errorCode.isEmpty() || m_errorCode.startsWith(QLatin1String("08"))
+                          || m_errorCode.startsWith(QLatin1String("57P"));
+    if (c.isOpen() && verdacht) {
+        QSqlQuery probe(c);
+        probe.exec(QStringLiteral("select 1"));
+    }
+    return !c.isOpen();
+}
+
 void Database::noteFailure(const QSqlError &failure)
 {
     setError(lastErrorText(failure), failure.nativeErrorCode());
-    if (isDisconnected()) {
+    if (brokeNow()) {
         // As run() tells a broken connection: within a unit of work nothing
         // of it is stored; outside one, a write may have been.
         m_reconnectTried = false;
@@ -522,8 +543,10 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
         if (!reconnect())
             return false;
     }
-    if (execute(query, sql, params) || !isDisconnected())
-        return !m_error;
+    if (execute(query, sql, params))
+        return true;
+    if (!brokeNow())
+        return false;
 
     // The connection broke on this statement.
     m_reconnectTried = false;
@@ -601,11 +624,24 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         setError(QStringLiteral("The database is not open."));
         return false;
     }
+    const bool erste = m_engine == Engine::SQLite && !m_inTransaction;
     if (!beginIfNeeded())
         return false;
     QSqlQuery q(connection());
-    if (!run(q, sql, params))
+    if (!run(q, sql, params)) {
+        // The transaction this write opened holds nothing: ended at once, so
+        // that its read lock does not keep another program from committing
+        // (after a write that waited for that program's lock in vain).
+        if (erste && m_workDepth == 0 && m_inTransaction) {
+            q = QSqlQuery();
+            const QString text = m_errorText;
+            const QString code = m_errorCode;
+            rawExec(QStringLiteral("ROLLBACK"));
+            m_inTransaction = false;
+            setError(text, code);
+        }
         return false;
+    }
     m_rowsAffected = q.numRowsAffected();
     if (m_bookkeepingDepth == 0)
         m_userWrites = true;

@@ -268,6 +268,7 @@ private:
     bool rawExec(const QString &sql);
     bool execute(QSqlQuery &query, const QString &sql, const QVariantList &params);
     bool setUpSession(QString *text);
+    bool brokeNow();
 
     Engine m_engine;
     QString m_connectionName;

@@ -167,6 +167,7 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
                         true, namen, utf8);
     if (!einfuegen.ok) {
         Protokolliere(QStringLiteral("Import"), einfuegen.query.lastError());
+        db.noteFailure(einfuegen.query.lastError());
         e.fehlgeschlagen = e.zeilen;
         return e;
     }
