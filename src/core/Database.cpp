@@ -263,7 +263,7 @@ QString Database::sqliteLibraryMismatch()
         c.setDatabaseName(QStringLiteral(":memory:"));
         if (!c.open())
             text = lastErrorText(c.lastError());
-        else if (pruefeSqliteBibliothek(c, &text))
+        else if (defineSqlFunctions(c, &text))
             text.clear();
     }
     dropConnection(name);

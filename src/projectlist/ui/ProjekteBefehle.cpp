@@ -140,7 +140,8 @@ void Projekte::Loesche()
     if (ids.isEmpty())
         return;
     if (!ProjektAktionen::Loesche(ids))
-        Prompts::get().message(FehlschlagText(QStringLiteral("The entries could not be deleted."), QStringLiteral("the delete")));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The entries could not be deleted."), QStringLiteral("the delete")));
     AlleAktualisieren();
 }
 
@@ -153,7 +154,8 @@ void Projekte::Kopiere()
     case ProjektAktionen::KopieErgebnis::NichtGefunden:
         return;
     case ProjektAktionen::KopieErgebnis::Fehler:
-        Prompts::get().message(FehlschlagText(QStringLiteral("The entry could not be copied."), QStringLiteral("the copy")));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The entry could not be copied."), QStringLiteral("the copy")));
         return;
     case ProjektAktionen::KopieErgebnis::Kopiert:
         Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte kopieren"));
@@ -168,7 +170,8 @@ void Projekte::SetzeDatum(int stufe)
     if (ids.isEmpty())
         return;
     if (!ProjektAktionen::SetzeStufe(ids, stufe, Clock::now()))
-        Prompts::get().message(FehlschlagText(QStringLiteral("The dates could not be set."), QStringLiteral("setting the dates")));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The dates could not be set."), QStringLiteral("setting the dates")));
     AlleAktualisieren();
 }
 
