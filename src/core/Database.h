@@ -27,7 +27,9 @@ struct ServerParams
 //
 // Transactions:
 //  - Local file: a transaction opens at the first write (exec/insert) and
-//    stays pending until commit(). close() commits first.
+//    stays pending until commit(). close() commits first. When that first
+//    write fails, the transaction it opened is ended at once (it holds
+//    nothing, and its read lock would keep other programs from committing).
 //  - Server: a write outside a unit of work commits at once.
 //  - A unit of work (class Work) is atomic on both engines: it runs in a
 //    transaction, nested units in savepoints. On the server the outermost
