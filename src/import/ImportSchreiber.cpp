@@ -131,8 +131,9 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
     return w;
 }
 
-Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
-                    const ProjektListe::ErstellerNamen &ersteller)
+namespace {
+
+Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const ProjektListe::ErstellerNamen &ersteller)
 {
     Ergebnis e;
     e.zeilen = int(zeilen.size());
@@ -199,6 +200,7 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
                         true, namen, utf8);
     if (!einfuegen.ok) {
         Protokolliere(QStringLiteral("Import"), einfuegen.query.lastError());
+        db.noteFailure(einfuegen.query.lastError());
         e.fehlgeschlagen = e.zeilen;
         return e;
     }
@@ -225,6 +227,7 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
         }
         if (server && !sichern.Fuehre()) {
             Protokolliere(QStringLiteral("Import"), sichern.query.lastError());
+            db.noteFailure(sichern.query.lastError());
             e.fehlgeschlagen = e.zeilen;
             return e;
         }
@@ -233,6 +236,12 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
                 freigeben.Fuehre();
         } else {
             Protokolliere(QStringLiteral("Import row %1").arg(r + 1), einfuegen.query.lastError());
+            db.noteFailure(einfuegen.query.lastError());
+            if (db.lockTimedOut() || db.connectionLost()) {
+                // The unit of work takes back the rows written so far.
+                e.fehlgeschlagen = e.zeilen;
+                return e;
+            }
             ++e.fehlgeschlagen;
             if (server) {
                 zurueck.Fuehre();
@@ -251,8 +260,22 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     return e;
 }
 
+} // namespace
+
+Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
+                    const ProjektListe::ErstellerNamen &ersteller)
+{
+    Ergebnis e = Schreibe(db, zeilen, ersteller);
+    // Asked once the unit of work has ended.
+    if (e.fehlgeschlagen > 0 && e.fehlgeschlagen == e.zeilen)
+        e.ausfall = DBAusfall::Von(db);
+    return e;
+}
+
 QString Meldung(const Ergebnis &ergebnis)
 {
+    if (ergebnis.ausfall != DBAusfall::Art::Keiner)
+        return DBAusfall::Text(ergebnis.ausfall, QStringLiteral("the import"));
     if (ergebnis.fehlgeschlagen == 0)
         return QString();
     QString text = StringUtils::ErsetzeText(QStringLiteral("^1 of ^2 rows could not be imported."),

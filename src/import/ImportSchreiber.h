@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportPruefung.h"
+#include "core/DBAusfall.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -30,6 +31,10 @@ class Database;
 // import, or the import for the delete and then reads what it left); on a
 // local file the read keeps other programs from committing until the unit
 // ends. So no item is ever stored under a category that no longer exists.
+//
+// A row that waited for another user's lock until the wait ran out, or lost
+// the server connection, ends the import at once with nothing stored: every
+// further row would wait or fail alike.
 namespace ImportSchreiber {
 
 struct Ergebnis
@@ -41,6 +46,9 @@ struct Ergebnis
     // longer exists, and the first of them (counted from 1; 0 for none).
     int kategorieFehlt = 0;
     int ersteOhneKategorie = 0;
+    // Nothing was stored because another user held what the import needed
+    // or the server connection broke (Meldung says which); Keiner otherwise.
+    DBAusfall::Art ausfall = DBAusfall::Art::Keiner;
 };
 
 // The item values of one row with its new ID, in the order of

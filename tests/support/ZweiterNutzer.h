@@ -76,6 +76,10 @@ public:
 
     // Call before Beginne.
     void SetzeWartezeit(int millisekunden) { m_wartezeit = millisekunden; }
+    // Call before Beginne: the work is held for the whole wait time (or
+    // until Fertig), also while the program waits for its locks, as by a
+    // program that stopped in the middle of its work.
+    void HalteFest() { m_nachgeben = false; }
 
     // The program has done what it was to do meanwhile.
     void Fertig() { m_fertig = true; }
@@ -119,7 +123,7 @@ protected:
             QElapsedTimer uhr;
             uhr.start();
             while (!m_fertig && uhr.elapsed() < m_wartezeit) {
-                if (AndereWarten(*db)) {
+                if (m_nachgeben && AndereWarten(*db)) {
                     m_sperreGesehen = true;
                     break;
                 }
@@ -139,6 +143,7 @@ private:
     std::atomic<bool> m_commitOk{false};
     std::atomic<bool> m_sperreGesehen{false};
     int m_wartezeit = 10000;
+    bool m_nachgeben = true;
 };
 
 // Another user's unit of work that stops halfway, so that a test drives two

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
+#include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "graphs/ui/DokumentiertGraph.h"
@@ -144,7 +145,7 @@ void app::ZustandZuruecksetzen()
     m_imBeenden = false;
     m_beendet = false;
     m_exitCode = 0;
-    m_letzterLogin.reset();
+    ServerVerbindung::VergissVersuch();
 }
 
 bool app::Ende() const

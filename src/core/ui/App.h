@@ -100,12 +100,10 @@ private:
     bool Ende() const;
 
     // The database switch of the File menu.
-    bool ServerAnmeldung(ServerLogin &login);
     void NachWechsel();
     bool OeffneUrl(const QUrl &url);
 
     std::function<void(const QString &)> m_protokoll;
-    std::optional<ServerLogin> m_letzterLogin;
     bool m_imStart = false;
     bool m_imBeenden = false;
     bool m_beendet = false;

@@ -2,6 +2,7 @@
 #include "ProjektBearbeiten.h"
 
 #include "DokuControl.h"
+#include "core/DBAusfall.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -28,6 +29,26 @@ const char *const kDokumenteNichtGespeichert = "The documents could not be store
 void Melde(const char *text)
 {
     DialogHilfsroutinen::MsgDlg(QString::fromLatin1(text));
+}
+
+// A store that failed. Where another user's lock or the server connection
+// was the reason, the message says so (the window keeps the entries).
+void MeldeNichtGespeichert(Database &db)
+{
+    const QString grund = DBAusfall::EintragText(DBAusfall::Von(db));
+    if (grund.isEmpty())
+        Melde(kNichtGespeichert);
+    else
+        DialogHilfsroutinen::MsgDlg(grund);
+}
+
+void MeldeDokumenteNichtGespeichert(Database &db)
+{
+    const QString grund = DBAusfall::Text(DBAusfall::Von(db), QStringLiteral("storing the documents"));
+    if (grund.isEmpty())
+        Melde(kDokumenteNichtGespeichert);
+    else
+        DialogHilfsroutinen::MsgDlg(grund);
 }
 
 void Aktualisieren()
@@ -110,7 +131,10 @@ bool ProjektBearbeiten::ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, con
     case Aenderung::Fehler:
         break;
     }
-    Melde(kNichtGespeichert);
+    if (Database *db = GlobaleDaten::Datenbank.get())
+        MeldeNichtGespeichert(*db);
+    else
+        Melde(kNichtGespeichert);
     return false;
 }
 
@@ -176,7 +200,7 @@ bool ProjektBearbeiten::SchreibeDokumente()
             return true;
         }
         if (s.ergebnis != Aenderung::Konflikt) {
-            Melde(kDokumenteNichtGespeichert);
+            MeldeDokumenteNichtGespeichert(*db);
             return false;
         }
         if (!BehalteEigene())
@@ -231,7 +255,7 @@ bool ProjektBearbeiten::VerlasseItem()
     const ProjektSpeicher::Geladen gespeichert = ProjektSpeicher::Lade(*db, m_projektID);
     if (gespeichert.status == ProjektSpeicher::Status::Fehler) {
         Debug::DBErrorDebug(*db);
-        Melde(kNichtGespeichert);
+        MeldeNichtGespeichert(*db);
         return false;
     }
     if (gespeichert.status == ProjektSpeicher::Status::Fehlt) {

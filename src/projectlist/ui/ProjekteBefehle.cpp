@@ -7,6 +7,8 @@
 #include "ProjektFilter.h"
 #include "projectlist/ProjektAktionen.h"
 
+#include "core/DBAusfall.h"
+#include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
@@ -33,6 +35,15 @@
 #include <QToolButton>
 
 namespace {
+
+// The message after a failed item command: why, where another user's lock
+// or the server connection stopped it; the command's own text otherwise.
+QString FehlschlagText(const QString &text, const QString &was)
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    const QString grund = db ? DBAusfall::Text(DBAusfall::Von(*db), was) : QString();
+    return grund.isEmpty() ? text : grund;
+}
 
 void ZeigeEditor(ProjektBearbeiten *e)
 {
@@ -129,7 +140,8 @@ void Projekte::Loesche()
     if (ids.isEmpty())
         return;
     if (!ProjektAktionen::Loesche(ids))
-        Prompts::get().message(QStringLiteral("The entries could not be deleted."));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The entries could not be deleted."), QStringLiteral("the delete")));
     AlleAktualisieren();
 }
 
@@ -142,7 +154,8 @@ void Projekte::Kopiere()
     case ProjektAktionen::KopieErgebnis::NichtGefunden:
         return;
     case ProjektAktionen::KopieErgebnis::Fehler:
-        Prompts::get().message(QStringLiteral("The entry could not be copied."));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The entry could not be copied."), QStringLiteral("the copy")));
         return;
     case ProjektAktionen::KopieErgebnis::Kopiert:
         Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte kopieren"));
@@ -157,7 +170,8 @@ void Projekte::SetzeDatum(int stufe)
     if (ids.isEmpty())
         return;
     if (!ProjektAktionen::SetzeStufe(ids, stufe, Clock::now()))
-        Prompts::get().message(QStringLiteral("The dates could not be set."));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The dates could not be set."), QStringLiteral("setting the dates")));
     AlleAktualisieren();
 }
 
