@@ -6,6 +6,7 @@
 // or nothing; the exit status tells the outcome (converter/App.h).
 
 #include "converter/App.h"
+#include "util/SichereDatei.h"
 
 #include <QCoreApplication>
 
@@ -34,6 +35,9 @@ void print(const QString &text)
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quiet);
+    // A file-size limit makes the new file's writes fail (an error the
+    // conversion reports) instead of ending the converter without an answer.
+    SichereDatei::GroessenGrenzeOhneAbbruch();
     try {
         QCoreApplication application(argc, argv);
         App app;

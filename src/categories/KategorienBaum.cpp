@@ -38,7 +38,18 @@ void protokolliere(Database &db, const QString &was)
         Debug::SchreibeDebug(was);
 }
 
+std::function<void()> &nachPruefung()
+{
+    static std::function<void()> haken;
+    return haken;
+}
+
 } // namespace
+
+void SetzeNachPruefung(std::function<void()> haken)
+{
+    nachPruefung() = std::move(haken);
+}
 
 QString Wurzel()
 {
@@ -203,6 +214,8 @@ LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene)
         }
         return *selbst ? LoeschErgebnis::Benutzt : LoeschErgebnis::UnterBenutzt;
     }
+    if (nachPruefung())
+        nachPruefung()();
     if (!LoescheUnterKat(nummer, ebene) || !DBInterface::DBDelKategorienNummer(nummer))
         return LoeschErgebnis::Fehler;
     if (!arbeit.commit()) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The category tree in table Kategorien as the tree editor changes it: five
@@ -69,6 +70,10 @@ QString UnterBenutztMeldung();
 // item another user stores at the same time is either seen by the check or
 // stored after the delete (and then refused by the item store).
 LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene);
+
+// Test seam: run by LoescheKategorie between its check that no item uses
+// the categories and their delete; an empty function for none.
+void SetzeNachPruefung(std::function<void()> haken);
 
 // Deletes every category below the category of that level, the deepest
 // first. False when a statement failed.

@@ -300,11 +300,22 @@ Pruefung PruefeDatei(QString &path)
         return Pruefung::Ungueltig;
     }
 
+    // With Qt's SQLite driver on another SQLite library every file would be
+    // refused, and taken for a file of the previous generation: say why.
+    const QString bibliothek = Database::sqliteLibraryMismatch();
+    if (!bibliothek.isEmpty()) {
+        Debug::SchreibeDebug(bibliothek);
+        Meldung::Zeige(bibliothek);
+        return Pruefung::Ungueltig;
+    }
+
     path = WandleVDB(path);
 
     {
+        // A short wait for another program's lock: a program that holds the
+        // file (its writes not yet committed) is told within a second.
         QString fehler;
-        std::unique_ptr<Database> db = Database::openLocal(path, &fehler);
+        std::unique_ptr<Database> db = Database::openLocal(path, &fehler, false, Database::kOpeningLockWait);
         if (!db) {
             Debug::SchreibeDebug(fehler);
             return Pruefung::Ungueltig;

@@ -37,8 +37,10 @@ enum class Pruefung {
 };
 // Versionspruefung, telling a file in use by another program apart: its
 // version stamp or upgrade could not be written because another program's
-// connection holds the file locked. No message is shown for that case; the
-// caller shows InBenutzungText.
+// connection holds the file locked. The stamp waits for another program's
+// lock no longer than Database::kOpeningLockWait, so such a file is told
+// within a second. No message is shown for that case; the caller shows
+// InBenutzungText.
 Pruefung PruefeDatei(QString &path);
 // The message for a database file in use by another program.
 QString InBenutzungText();

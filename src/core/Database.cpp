@@ -144,9 +144,44 @@ sqlite3 *sqliteHandle(const QSqlDatabase &c)
                : nullptr;
 }
 
+// The source id the program's SQLite library is taken to have; tests set
+// another (Database::setSqliteLibraryForTest).
+QString g_sqliteQuelle;
+
+QString programmSqliteQuelle()
+{
+    return g_sqliteQuelle.isEmpty() ? QString::fromLatin1(sqlite3_sourceid()) : g_sqliteQuelle;
+}
+
+// The program's SQL functions are defined through the driver's sqlite3
+// handle by the SQLite library the program is linked with. That is right
+// only while Qt's SQLite driver runs on that very library: a handle of
+// another SQLite build has another layout. The driver's connection names
+// its library (sqlite_source_id(): version, date and check-in), which must
+// be the program's before the handle is touched.
+bool pruefeSqliteBibliothek(const QSqlDatabase &c, QString *text)
+{
+    QSqlQuery q(c);
+    if (!q.exec(QStringLiteral("select sqlite_source_id()")) || !q.next()) {
+        *text = QStringLiteral("Qt's SQLite driver did not name its SQLite library: ") + lastErrorText(q.lastError());
+        return false;
+    }
+    const QString treiber = q.value(0).toString();
+    const QString programm = programmSqliteQuelle();
+    if (treiber == programm)
+        return true;
+    *text = QStringLiteral("Qt's SQLite driver runs on another SQLite library (%1) than the program (%2), so the "
+                           "program cannot work with local database files. Install the program and Qt's SQLite "
+                           "driver built for the same SQLite library.")
+                .arg(treiber, programm);
+    return false;
+}
+
 // Defines the program's SQL functions on an open SQLite connection.
 bool defineSqlFunctions(const QSqlDatabase &c, QString *text)
 {
+    if (!pruefeSqliteBibliothek(c, text))
+        return false;
     sqlite3 *db = sqliteHandle(c);
     if (!db) {
         *text = QStringLiteral("The SQLite driver gave no connection handle.");
@@ -158,7 +193,31 @@ bool defineSqlFunctions(const QSqlDatabase &c, QString *text)
         *text = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
+    // The driver's connection answers through the function: it reached the
+    // connection the driver uses.
+    QSqlQuery probe(c);
+    if (!probe.exec(QStringLiteral("select mv_day('2000-01-01 00:00:00')")) || !probe.next()
+        || probe.value(0).toLongLong() != 2451545) {
+        *text = QStringLiteral("The program's SQL functions do not work on Qt's SQLite driver: ")
+                + lastErrorText(probe.lastError());
+        return false;
+    }
     return true;
+}
+
+// The SQLSTATEs of a broken server connection: nothing of the failed
+// operation was stored, or it cannot be told whether it was.
+const char *const kVerbindungWeg = "08006";
+const char *const kVerbindungUngewiss = "08007";
+
+int g_sperrWartezeit = 5000;
+
+// Whether the statement starts with the word (letter case ignored).
+bool beginntMit(const QString &sql, QLatin1String wort)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    return t.startsWith(wort, Qt::CaseInsensitive)
+           && (t.size() == wort.size() || !t.at(wort.size()).isLetterOrNumber());
 }
 
 // What the three ways of opening answer when they fail.
@@ -229,7 +288,38 @@ Database::~Database()
     close();
 }
 
-std::unique_ptr<Database> Database::openLocal(const QString &path, QString *error, bool readOnly)
+QString Database::sqliteLibraryMismatch()
+{
+    const QString name = nextConnectionName();
+    QString text;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(QStringLiteral(":memory:"));
+        if (!c.open())
+            text = lastErrorText(c.lastError());
+        else if (defineSqlFunctions(c, &text))
+            text.clear();
+    }
+    dropConnection(name);
+    return text;
+}
+
+void Database::setSqliteLibraryForTest(const QString &sourceId)
+{
+    g_sqliteQuelle = sourceId;
+}
+
+int Database::lockWait()
+{
+    return g_sperrWartezeit;
+}
+
+void Database::setLockWait(int milliseconds)
+{
+    g_sperrWartezeit = std::max(0, milliseconds);
+}
+
+std::unique_ptr<Database> Database::openLocal(const QString &path, QString *error, bool readOnly, int lockWaitMs)
 {
     if (path.isEmpty())
         return failed(error, QStringLiteral("No database file given."));
@@ -242,7 +332,7 @@ std::unique_ptr<Database> Database::openLocal(const QString &path, QString *erro
     const QString name = nextConnectionName();
     std::unique_ptr<Database> db(new Database(Engine::SQLite, name));
     db->m_path = fi.absoluteFilePath();
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs < 0 ? lockWait() : lockWaitMs);
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     QString text;
@@ -277,7 +367,7 @@ std::unique_ptr<Database> Database::createLocal(const QString &path, QString *er
     QString text;
     // Writing the header makes the new file a database from now on. On
     // failure the text is the driver's (open) or the statement's.
-    if (!openSqlite(name, db->m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), &text)
+    if (!openSqlite(name, db->m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait()), &text)
         || !db->rawExec(QStringLiteral("PRAGMA user_version = 0"))) {
         if (text.isEmpty())
             text = db->errorText();
@@ -301,22 +391,144 @@ std::unique_ptr<Database> Database::connectServer(const ServerParams &params, QS
             c.setPort(params.port);
         c.setUserName(params.user);
         c.setPassword(params.password);
-        c.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A server that does not answer is given up after a few seconds,
+        // also when the connection is made again; a server that stops
+        // answering in the middle of the run is noticed by the keepalives
+        // instead of the system's TCP time-outs (hours).
+        c.setConnectOptions(QStringLiteral(
+            "connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3"));
         if (!c.open()) {
             const QString text = lastErrorText(c.lastError());
             db.reset();
             return failed(error, text);
         }
     }
-    db->rawExec(QStringLiteral("SET client_min_messages TO warning"));
-    db->clearError();
+    QString text;
+    if (!db->setUpSession(&text)) {
+        db.reset();
+        return failed(error, text);
+    }
     return db;
+}
+
+// The settings of every server session, also of one made again.
+bool Database::setUpSession(QString *text)
+{
+    QSqlQuery q(connection());
+    // lock_timeout: no statement waits longer than lockWait() for another
+    // session's lock. idle_in_transaction_session_timeout: the server ends
+    // a session whose program stopped in the middle of a unit of work (a
+    // frozen or cut-off machine), so that its locks do not keep every
+    // other user waiting; the program's units never pause that long.
+    const std::pair<const char *, QString> werte[] = {
+        {"client_min_messages", QStringLiteral("warning")},
+        {"lock_timeout", QString::number(lockWait())},
+        {"idle_in_transaction_session_timeout", QStringLiteral("60000")},
+    };
+    for (const auto &[name, wert] : werte) {
+        if (!q.prepare(QStringLiteral("select set_config(?, ?, false)"))) {
+            *text = lastErrorText(q.lastError());
+            return false;
+        }
+        q.addBindValue(QString::fromLatin1(name));
+        q.addBindValue(wert);
+        if (!q.exec()) {
+            *text = lastErrorText(q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Database::isDisconnected() const
+{
+    if (m_engine != Engine::PostgreSQL || m_connectionName.isEmpty())
+        return false;
+    const QSqlDatabase c = connection();
+    return c.isValid() && !c.isOpen();
+}
+
+bool Database::reconnect()
+{
+    if (!isDisconnected())
+        return !m_connectionName.isEmpty();
+    if (m_inTransaction || m_workDepth > 0)
+        return false;
+    m_reconnectTried = true;
+    QSqlDatabase c = connection();
+    c.close();
+    QString text;
+    if (!c.open())
+        text = lastErrorText(c.lastError());
+    else if (!setUpSession(&text))
+        c.close();
+    if (!c.isOpen()) {
+        setError(QStringLiteral("The server cannot be reached: ") + text, QString::fromLatin1(kVerbindungWeg));
+        return false;
+    }
+    m_reconnectTried = false;
+    return true;
+}
+
+bool Database::brokeNow()
+{
+    if (m_engine != Engine::PostgreSQL || m_connectionName.isEmpty())
+        return false;
+    QSqlDatabase c = connection();
+    if (!c.isValid())
+        return false;
+    // Qt's driver marks a broken connection closed on some of its paths
+    // only (not on a forward-only select). After a failure that may come
+    // from a broken connection (no SQLSTATE, a connection exception, the
+    // server shutting the session down), a plain statement tells: on a
+    // broken connection it fails and the driver marks it closed.
+    const bool verdacht = m_errorCode.isEmpty() || m_errorCode.startsWith(QLatin1String("08"))
+                          || m_errorCode.startsWith(QLatin1String("57P"));
+    if (c.isOpen() && verdacht) {
+        QSqlQuery probe(c);
+        probe.exec(QStringLiteral("select 1"));
+    }
+    return !c.isOpen();
+}
+
+void Database::noteFailure(const QSqlError &failure)
+{
+    setError(lastErrorText(failure), failure.nativeErrorCode());
+    if (brokeNow()) {
+        // As run() tells a broken connection: within a unit of work nothing
+        // of it is stored; outside one, a write may have been.
+        m_reconnectTried = false;
+        const bool ausserhalb = !m_inTransaction && m_workDepth == 0;
+        setError(QStringLiteral("The connection to the server was lost: ") + lastErrorText(failure),
+                 QString::fromLatin1(ausserhalb ? kVerbindungUngewiss : kVerbindungWeg));
+    }
+}
+
+bool Database::connectionLost() const
+{
+    return m_error && m_engine == Engine::PostgreSQL
+           && (m_errorCode == QLatin1String(kVerbindungWeg) || m_errorCode == QLatin1String(kVerbindungUngewiss));
+}
+
+bool Database::connectionOutcomeUnknown() const
+{
+    return connectionLost() && m_errorCode == QLatin1String(kVerbindungUngewiss);
+}
+
+bool Database::lockTimedOut() const
+{
+    if (!m_error)
+        return false;
+    if (m_engine == Engine::SQLite)
+        return isLocked();
+    // lock_not_available (the lock time-out), deadlock_detected.
+    return m_errorCode == QLatin1String("55P03") || m_errorCode == QLatin1String("40P01");
 }
 
 bool Database::isOpen() const
 {
     const QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
-    return c.isValid() && c.isOpen();
+    return c.isValid() && (c.isOpen() || isDisconnected());
 }
 
 QSqlDatabase Database::connection() const
@@ -355,6 +567,37 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
         setError(QStringLiteral("The database is not open."));
         return false;
     }
+    const bool ausserhalb = !m_inTransaction && m_workDepth == 0;
+    if (isDisconnected()) {
+        // Broken before: made again first, outside a transaction only.
+        if (!ausserhalb) {
+            setError(QStringLiteral("The connection to the server was lost."), QString::fromLatin1(kVerbindungWeg));
+            return false;
+        }
+        if (!reconnect())
+            return false;
+    }
+    if (execute(query, sql, params))
+        return true;
+    if (!brokeNow())
+        return false;
+
+    // The connection broke on this statement.
+    m_reconnectTried = false;
+    const QString grund = QStringLiteral("The connection to the server was lost: ") + m_errorText;
+    const bool wiederholbar = ausserhalb
+                              && (beginntMit(sql, QLatin1String("begin")) || beginntMit(sql, QLatin1String("select")));
+    const bool ungewiss = beginntMit(sql, QLatin1String("commit")) || (ausserhalb && !wiederholbar);
+    if (ausserhalb && reconnect() && wiederholbar) {
+        clearError();
+        return execute(query, sql, params);
+    }
+    setError(grund, QString::fromLatin1(ungewiss ? kVerbindungUngewiss : kVerbindungWeg));
+    return false;
+}
+
+bool Database::execute(QSqlQuery &query, const QString &sql, const QVariantList &params)
+{
     if (params.isEmpty()) {
         if (!query.exec(sql)) {
             setError(lastErrorText(query.lastError()), query.lastError().nativeErrorCode());
@@ -436,6 +679,9 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         refuse();
         return false;
     }
+    // A write that opens the transaction (nothing pending, nothing dropped
+    // to be written again first).
+    const bool erste = m_engine == Engine::SQLite && !m_inTransaction && !hasLostWrites();
     if (!beginIfNeeded())
         return false;
     const qint64 vorher = totalChanges();
@@ -446,6 +692,16 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         m_changesSeen = totalChanges();
         restore(f);
         checkTransaction();
+        // The transaction this write opened holds nothing: ended at once, so
+        // that its read lock does not keep another program from committing
+        // (after a write that waited for that program's lock in vain).
+        if (erste && m_workDepth == 0 && m_inTransaction) {
+            q = QSqlQuery();
+            rawExec(QStringLiteral("ROLLBACK"));
+            m_inTransaction = false;
+            truncateKept(0);
+            restore(f);
+        }
         return false;
     }
     m_rowsAffected = q.numRowsAffected();

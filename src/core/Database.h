@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -29,7 +30,9 @@ struct ServerParams
 //
 // Transactions:
 //  - Local file: a transaction opens at the first write (exec/insert) and
-//    stays pending until commit(). close() commits first.
+//    stays pending until commit(). close() commits first. When that first
+//    write fails, the transaction it opened is ended at once (it holds
+//    nothing, and its read lock would keep other programs from committing).
 //  - Server: a write outside a unit of work commits at once.
 //  - A unit of work (class Work) is atomic on both engines: it runs in a
 //    transaction, nested units in savepoints. On the server the outermost
@@ -65,17 +68,44 @@ public:
 
     // Opens an existing local database file. Only a file that exists, starts
     // with the SQLite header and answers a query counts; nothing is ever
-    // created. readOnly opens without write access.
+    // created. readOnly opens without write access. lockWaitMs bounds how
+    // long a statement waits for another connection's lock on the file;
+    // below 0, lockWait().
     static std::unique_ptr<Database> openLocal(const QString &path, QString *error = nullptr,
-                                               bool readOnly = false);
+                                               bool readOnly = false, int lockWaitMs = -1);
     // Creates a new, empty local database file. Refuses when the path exists.
     static std::unique_ptr<Database> createLocal(const QString &path, QString *error = nullptr);
     // Connects to a PostgreSQL server database.
     static std::unique_ptr<Database> connectServer(const ServerParams &params,
                                                    QString *error = nullptr);
 
+    // How long a statement waits for a lock another connection holds (the
+    // busy time-out of a local file, the server session's lock_timeout)
+    // before it fails with lockTimedOut(): 5000 ms. A new value applies to
+    // connections made from then on.
+    static int lockWait();
+    static void setLockWait(int milliseconds);
+    // The wait when a local file is checked before it is opened
+    // (DBAktualisieren::PruefeDatei): short, so that a file another program
+    // holds is told at once, but long enough for another program's commit.
+    static constexpr int kOpeningLockWait = 750;
+
+    // Local files: the program defines its SQL functions through the
+    // sqlite3 handle of Qt's SQLite driver with the SQLite library it is
+    // linked with, which is right only while the driver runs on that same
+    // library. openLocal and createLocal refuse a file when the driver's
+    // connection names another library (sqlite_source_id()) or the
+    // functions do not answer there. This tells why (empty when the two
+    // agree), without a file.
+    static QString sqliteLibraryMismatch();
+    // Tests: the source id the program's library is taken to have (empty:
+    // its real one).
+    static void setSqliteLibraryForTest(const QString &sourceId);
+
     Engine engine() const { return m_engine; }
     bool isServer() const { return m_engine == Engine::PostgreSQL; }
+    // From a successful open until close(); a server connection that broke
+    // and is not made again yet still counts (see reconnect()).
     bool isOpen() const;
     // The local file's absolute path (empty on a server).
     QString path() const { return m_path; }
@@ -102,6 +132,46 @@ public:
     // the local file locked (SQLite's "database is locked", after the wait
     // of the busy time-out). Never on the server.
     bool isLocked() const;
+    // Whether the last operation failed because another user held what it
+    // needed: the wait of lockWait() ran out (a local file held by another
+    // program, or the server's lock time-out), or the server ended a
+    // deadlock with another session by failing this one. A unit of work
+    // that fails so leaves nothing behind; trying again later may succeed.
+    bool lockTimedOut() const;
+
+    // The server connection. Qt's driver never connects again by itself:
+    // once a statement finds the connection broken (the server restarted or
+    // went away), the connection is made again with the same connection
+    // values (the password kept in memory; no question) before the next
+    // statement that runs while no transaction of ours is open.
+    //  - A BEGIN or a select that found the connection broken outside a
+    //    transaction is run once more on the new connection: nothing of it
+    //    had reached the server, or it changed nothing.
+    //  - Within a unit of work nothing is made again: the server dropped
+    //    the unit's transaction with the connection, so every further
+    //    statement of the unit fails until the unit has ended.
+    //  - A write outside a unit or a COMMIT is never run again: it may have
+    //    reached the server before the connection broke.
+    // connectionLost() tells that the last operation failed because the
+    // connection broke; errorCode() is then "08006" (nothing of it stored)
+    // or "08007" (a COMMIT or a write outside a unit: it may or may not
+    // have been stored). isDisconnected() tells that the connection is
+    // broken now (it could not be made again yet).
+    bool connectionLost() const;
+    bool connectionOutcomeUnknown() const;
+    bool isDisconnected() const;
+    // Makes a broken server connection again, unless a unit of work is
+    // open. True when the connection is usable (also when it was not
+    // broken); on failure the error says that the server cannot be
+    // reached. The error of the last operation is kept on success.
+    bool reconnect();
+    // Whether reconnect() was tried since the connection was last found
+    // broken (it failed when isDisconnected() is still true).
+    bool reconnectTried() const { return m_reconnectTried; }
+    // The failure of a statement the caller ran on connection() itself (a
+    // prepared statement run for many rows) becomes the last operation's:
+    // error(), lockTimedOut() and connectionLost() then tell of it.
+    void noteFailure(const QSqlError &failure);
     // Rows the last successful exec() or insert() changed; -1 when unknown.
     int rowsAffected() const { return m_rowsAffected; }
     void clearError();
@@ -319,6 +389,9 @@ private:
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &params);
     void setError(const QString &text, const QString &code = QString());
     bool rawExec(const QString &sql);
+    bool execute(QSqlQuery &query, const QString &sql, const QVariantList &params);
+    bool setUpSession(QString *text);
+    bool brokeNow();
 
     Engine m_engine;
     QString m_connectionName;
@@ -356,4 +429,5 @@ private:
     QString m_errorText;
     QString m_errorCode;
     int m_rowsAffected = -1;
+    bool m_reconnectTried = false;
 };

@@ -20,6 +20,9 @@
 #include "GlobaleDaten.h"
 #include "util/Debug.h"
 #include "util/Paths.h"
+#include "util/Prompts.h"
+#include "util/SichereDatei.h"
+#include "util/StringUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,17 +181,38 @@ void Voreinstellungen::OeffnePrefDatei()
 bool Voreinstellungen::Speichern()
 {
     const QString pfad = PrefDateiPfad();
-    // Written under a temporary name and renamed over the file when complete.
+    // Written under a temporary name and renamed over the file only when
+    // every byte reached the disk: a file that cannot be written completely
+    // leaves the old one, which still names a database to open.
     QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly)) {
-        Debug::SchreibeDebug(QStringLiteral("Preference file cannot be written: ") + pfad);
-        return false;
+    QString grund;
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (!ok) {
+        grund = f.errorString();
+    } else {
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray inhalt = PrefDateiInhalt();
+        ok = SichereDatei::Schreibe(
+            f,
+            [&inhalt](QIODevice &ziel, QString &) {
+                ziel.write(inhalt);
+                return true;
+            },
+            &grund);
     }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(PrefDateiInhalt());
-    if (!f.commit()) {
-        Debug::SchreibeDebug(QStringLiteral("Preference file cannot be written: ") + pfad);
-        return false;
-    }
-    return true;
+    if (ok)
+        return true;
+    Debug::SchreibeDebug(QStringLiteral("Preference file cannot be written: ") + pfad + QStringLiteral(" - ") + grund);
+    const QString inBenutzung = GlobaleDaten::DatenbankTyp == DatenbankArt::Server
+                                    ? StringUtils::ErsetzeText(QStringLiteral("the database ^1 on the server ^2"),
+                                                               GlobaleDaten::DatenbankName,
+                                                               GlobaleDaten::DatenbankHost)
+                                    : GlobaleDaten::DatenbankPfad;
+    Prompts::get().message(StringUtils::ErsetzeText(
+        QStringLiteral("The preference file \"^1\" could not be written: ^2\n\n"
+                       "It was left as it was, so the next start of ^P opens the database it names. If that is "
+                       "not the database in use now (^3), make room on the disk and open it again from the File "
+                       "menu."),
+        pfad, grund, inBenutzung, QString(), QString()));
+    return false;
 }

@@ -9,6 +9,8 @@
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 #include "util/Prompts.h"
+#include "util/SichereDatei.h"
+#include "util/StringUtils.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -23,7 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <optional>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -34,6 +36,7 @@ namespace {
 const int kStandardWartezeit = 10000; // ms
 const int kBefehlZeitLimit = 30000;   // ms
 const qint64 kToleranz = 20;          // s
+const qint64 kBlock = 64 * 1024;      // bytes a copy reads at a time
 
 Mounter *g_mounter = nullptr;
 std::function<QString()> g_macQuelle;
@@ -140,26 +143,49 @@ void erzwungenesEnde()
 // What the semaphore file says.
 struct Semaphore
 {
+    // False when the file could not be read or does not hold the three
+    // lines (an empty or cut file): then nobody's mark can be told from it.
+    bool gueltig = false;
     double zeit = 0; // a text that is no number counts as 0
     QString adresse;
     QString flag;
 
-    // Written by another machine.
-    bool fremd() const { return adresse.compare(GetMacAdress(), Qt::CaseInsensitive) != 0; }
+    // A readable mark written by another machine.
+    bool fremd() const { return gueltig && adresse.compare(GetMacAdress(), Qt::CaseInsensitive) != 0; }
 };
 
-// No value when the file cannot be read.
-std::optional<Semaphore> leseSemaphore(const QString &pfad)
+Semaphore leseSemaphore(const QString &pfad)
 {
+    Semaphore s;
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
+        return s;
     QTextStream in(&f);
-    Semaphore s;
-    s.zeit = double(Database::leadingInteger(in.readLine()));
-    s.adresse = in.readLine();
-    s.flag = in.readLine();
+    const QString zeit = in.readLine();
+    s.zeit = double(Database::leadingInteger(zeit));
+    s.adresse = in.readLine().trimmed();
+    s.flag = in.readLine().trimmed();
+    s.gueltig = f.error() == QFileDevice::NoError && !s.adresse.isEmpty()
+                && (s.flag == QLatin1String("0") || s.flag == QLatin1String("1"));
     return s;
+}
+
+bool misslungen(QString *grund, const QString &text)
+{
+    if (grund)
+        *grund = text;
+    return false;
+}
+
+// "1 second", "40 seconds", "3 minutes", "2 hours": a wait rounded up.
+QString dauer(qint64 sekunden)
+{
+    if (sekunden < 120)
+        return sekunden == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(sekunden);
+    const qint64 minuten = (sekunden + 59) / 60;
+    if (minuten < 120)
+        return QStringLiteral("%1 minutes").arg(minuten);
+    return QStringLiteral("%1 hours").arg((minuten + 59) / 60);
 }
 
 // Another machine holds the database, or changed it since this machine's
@@ -169,6 +195,20 @@ void abgelehnt()
     Prompts::get().message(QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
                                           "Please update the database. Then you can start ")
                            + programmName() + QStringLiteral(" again."));
+    erzwungenesEnde();
+}
+
+// Another machine released the database at a time this machine's clock has
+// not reached yet (less the tolerance): the two clocks are apart, and a
+// start after the wait goes on.
+void abgelehntWarten(qint64 sekunden)
+{
+    Prompts::get().message(StringUtils::ErsetzeText(
+        QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
+                       "The other computer released it at a time this computer's clock has not reached yet: the "
+                       "clocks of the two computers are more than 20 seconds apart. Nothing was copied. Please "
+                       "start ^P again in ^1, and set the clocks of both computers right."),
+        dauer(sekunden)));
     erzwungenesEnde();
 }
 
@@ -319,32 +359,44 @@ double GetDBZeit()
     return double(Clock::nowSeconds1904());
 }
 
-bool KopiereDatei(const QString &quelle, const QString &ziel)
+bool KopiereDatei(const QString &quelle, const QString &ziel, QString *grund)
 {
     QFile ein(quelle);
     if (!ein.open(QIODevice::ReadOnly))
-        return false;
+        return misslungen(grund, ein.errorString());
+    const qint64 groesse = ein.size();
     QSaveFile aus(ziel);
     aus.setDirectWriteFallback(false);
     if (!aus.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray puffer;
-    for (;;) {
-        puffer = ein.read(1 << 20);
-        if (puffer.isEmpty())
-            break;
-        if (aus.write(puffer) != puffer.size()) {
-            aus.cancelWriting();
-            return false;
-        }
-        Fortschritt::Get().Bewege();
-        Ereignisse::Verarbeite(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (ein.error() != QFileDevice::NoError || !ein.atEnd()) {
-        aus.cancelWriting();
-        return false;
-    }
-    if (!aus.commit())
+        return misslungen(grund, aus.errorString());
+    // Every block's write, the flush and the size of the copy are checked
+    // before it replaces the target (SichereDatei).
+    const bool ok = SichereDatei::Schreibe(
+        aus,
+        [&](QIODevice &ziel, QString &lesefehler) {
+            qint64 kopiert = 0;
+            for (;;) {
+                const QByteArray puffer = ein.read(kBlock);
+                if (puffer.isEmpty())
+                    break;
+                if (ziel.write(puffer) != puffer.size())
+                    return false; // the disk's reason is found by the caller
+                kopiert += puffer.size();
+                Fortschritt::Get().Bewege();
+                Ereignisse::Verarbeite(QEventLoop::ExcludeUserInputEvents);
+            }
+            if (ein.error() != QFileDevice::NoError) {
+                lesefehler = ein.errorString();
+                return false;
+            }
+            if (!ein.atEnd() || kopiert != groesse) {
+                lesefehler = StringUtils::ErsetzeText(QStringLiteral("^1 changed while it was copied."), quelle);
+                return false;
+            }
+            return true;
+        },
+        grund);
+    if (!ok)
         return false;
     // The time of copying by the program's clock, which the semaphore's
     // times come from as well.
@@ -355,58 +407,132 @@ bool KopiereDatei(const QString &quelle, const QString &ziel)
     return true;
 }
 
-void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung)
+bool SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung, QString *grund)
 {
-    QSaveFile f(semaphorePfad);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&f);
-    out << QString::number(qint64(sekunden)) << '\n'
-        << GetMacAdress() << '\n'
-        << (inBenutzung ? "1" : "0") << '\n';
-    out.flush();
-    f.commit();
+    const QByteArray inhalt = QString::number(qint64(sekunden)).toUtf8() + '\n' + GetMacAdress().toUtf8() + '\n'
+                              + (inBenutzung ? "1" : "0") + '\n';
+    return SichereDatei::Schreibe(semaphorePfad, inhalt, grund);
+}
+
+QString BeiseiteName(const QString &lokal)
+{
+    const QFileInfo info(lokal);
+    const QString endung = info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(" (before takeover)")
+                               + (endung.isEmpty() ? QString() : QLatin1Char('.') + endung));
 }
 
 // --- start ---------------------------------------------------------------------------
 
-void DBAktualisieren(const QString &kopiePfad, bool fremdeFreigabe)
+Uebernahme PlaneUebernahme(const QString &kopiePfad, bool fremdeFreigabe)
 {
     if (kopiePfad.isEmpty())
-        return;
-    Fortschritt::Scope fortschritt(QStringLiteral("Update database file..."), 0);
-
+        return Uebernahme::Keine;
     const QString lokal = GetDBItem();
-    if (loestAuf(kopiePfad) && QFileInfo::exists(kopiePfad) && !lokal.isEmpty()) {
-        bool uebernehmen = false;
-        if (vergleichsPfad(lokal) != vergleichsPfad(kopiePfad)) {
-            // No local file yet (a first start on this machine): the server
-            // copy is the database. Released by another machine: the server
-            // copy is that machine's last one, whatever the file times say.
-            uebernehmen = fremdeFreigabe || !QFileInfo::exists(lokal)
-                          || dateiZeit(lokal) + kToleranz < dateiZeit(kopiePfad);
-        }
-        if (uebernehmen) {
-            if (!KopiereDatei(kopiePfad, lokal)) {
-                fortschritt.Schliesse();
-                Prompts::get().message(QStringLiteral("The database file could not be copied from the server.\r\r")
-                                       + programmName() + QStringLiteral(" must quit now."));
-                erzwungenesEnde();
-                return;
+    if (!loestAuf(kopiePfad) || !QFileInfo::exists(kopiePfad) || lokal.isEmpty())
+        return Uebernahme::Fehlt;
+    if (vergleichsPfad(lokal) == vergleichsPfad(kopiePfad))
+        return Uebernahme::Keine;
+    // No local file yet (a first start on this machine): the server copy is
+    // the database. Released by another machine: the server copy is that
+    // machine's last one, whatever the file times say.
+    if (fremdeFreigabe || !QFileInfo::exists(lokal) || dateiZeit(lokal) + kToleranz < dateiZeit(kopiePfad))
+        return Uebernahme::Kopieren;
+    return Uebernahme::Keine;
+}
+
+namespace {
+
+// Keeps the local file under a temporary name beside its place for the
+// takeover: a second name of the same file where the disk allows one (no
+// space needed), else a copy. Empty, with the reason, when neither could
+// be made.
+QString behalteLokal(const QString &lokal, const QString &beiseite, QString *grund)
+{
+    const QString neu = beiseite + QStringLiteral(".new");
+    QFile::remove(neu);
+    if (::link(QFile::encodeName(lokal).constData(), QFile::encodeName(neu).constData()) == 0)
+        return neu;
+    QFile ein(lokal);
+    if (!ein.open(QIODevice::ReadOnly)) {
+        misslungen(grund, ein.errorString());
+        return QString();
+    }
+    const bool ok = SichereDatei::Schreibe(
+        neu,
+        [&ein](QIODevice &ziel, QString &lesefehler) {
+            for (;;) {
+                const QByteArray puffer = ein.read(kBlock);
+                if (puffer.isEmpty())
+                    break;
+                if (ziel.write(puffer) != puffer.size())
+                    return false;
             }
-            // The replaced file's rollback journal belongs to the old file; it
-            // must never be played back onto the new one.
-            QFile::remove(lokal + QStringLiteral("-journal"));
-        }
-        return;
+            if (ein.error() != QFileDevice::NoError || !ein.atEnd()) {
+                lesefehler = ein.errorString();
+                return false;
+            }
+            return true;
+        },
+        grund);
+    return ok ? neu : QString();
+}
+
+} // namespace
+
+bool DBAktualisieren(const QString &kopiePfad, Uebernahme plan)
+{
+    if (plan == Uebernahme::Keine)
+        return true;
+    Fortschritt::Scope fortschritt(QStringLiteral("Update database file..."), 0);
+    if (plan == Uebernahme::Fehlt) {
+        fortschritt.Schliesse();
+        Prompts::get().message(QStringLiteral("The database file  was not found.\r\rIt is not possible to "
+                                              "determine which file is actual. ")
+                               + programmName() + QStringLiteral(" must quit now."));
+        ProgrammBeenden(0);
+        return false;
     }
 
-    fortschritt.Schliesse();
-    Prompts::get().message(QStringLiteral("The database file  was not found.\r\rIt is not possible to determine "
-                                          "which file is actual. ")
-                           + programmName() + QStringLiteral(" must quit now."));
-    ProgrammBeenden(0);
+    const QString lokal = GetDBItem();
+    const QString beiseite = BeiseiteName(lokal);
+    QString grund;
+    // This machine's file is kept aside before anything replaces it.
+    QString behalten;
+    if (QFileInfo::exists(lokal)) {
+        behalten = behalteLokal(lokal, beiseite, &grund);
+        if (behalten.isEmpty()) {
+            fortschritt.Schliesse();
+            Prompts::get().message(StringUtils::ErsetzeText(
+                QStringLiteral("The database file of this computer could not be kept as ^1 before the copy on "
+                               "the server replaces it: ^2\r\rNothing was copied. ^P must quit now."),
+                beiseite, grund));
+            erzwungenesEnde();
+            return false;
+        }
+    }
+    if (!KopiereDatei(kopiePfad, lokal, &grund)) {
+        if (!behalten.isEmpty())
+            QFile::remove(behalten);
+        fortschritt.Schliesse();
+        Prompts::get().message(StringUtils::ErsetzeText(
+            QStringLiteral("The database file could not be copied from the server: ^1\r\rThe database file of "
+                           "this computer was not changed. ^P must quit now."),
+            grund));
+        erzwungenesEnde();
+        return false;
+    }
+    if (!behalten.isEmpty()) {
+        ::rename(QFile::encodeName(behalten).constData(), QFile::encodeName(beiseite).constData());
+        // The replaced file's rollback journal belongs to the old file: it
+        // goes along with it and is never played back onto the new one.
+        const QString journal = QStringLiteral("-journal");
+        QFile::remove(beiseite + journal);
+        if (QFileInfo::exists(lokal + journal))
+            ::rename(QFile::encodeName(lokal + journal).constData(),
+                     QFile::encodeName(beiseite + journal).constData());
+    }
+    return true;
 }
 
 void TesteSemaphore()
@@ -430,46 +556,102 @@ void TesteSemaphore()
         return;
     }
 
-    // The semaphore is read before anything is copied: a refused start
-    // leaves the local file and its time as they were.
-    const std::optional<Semaphore> s = leseSemaphore(semaphorePfad);
-    const bool fremd = s && s->fremd();
-    if (fremd && s->flag == QLatin1String("1")) {
+    // Every test that can refuse the start runs before anything is copied:
+    // a refused start leaves the local file and its time as they were.
+    const Semaphore s = leseSemaphore(semaphorePfad);
+    const bool fremd = s.fremd();
+    if (fremd && s.flag == QLatin1String("1")) {
         abgelehnt();
         return;
     }
-
-    DBAktualisieren(kopiePfad, fremd);
-    if (ProgrammEnde::Angefordert())
-        return;
-
-    // Without a server copy to take over, another machine's later work is
-    // told by the times alone.
-    if (fremd && GetDBZeit() + kToleranz < s->zeit) {
-        abgelehnt();
+    const Uebernahme plan = PlaneUebernahme(kopiePfad, fremd);
+    if (fremd) {
+        // Another machine changed the database later than the local file
+        // was written. The local file's time as it will be: a copy gets the
+        // time of copying, and with no local file the time is now.
+        const qint64 jetzt = Clock::nowSeconds1904();
+        const bool wirdJetzt = plan == Uebernahme::Kopieren || !QFileInfo::exists(GetDBItem());
+        const double lokalZeit = wirdJetzt ? double(jetzt) : GetDBZeit();
+        if (lokalZeit + kToleranz < s.zeit) {
+            if (wirdJetzt)
+                abgelehntWarten(qint64(s.zeit) - kToleranz - jetzt);
+            else
+                abgelehnt();
+            return;
+        }
+    }
+    if (plan == Uebernahme::Fehlt) {
+        DBAktualisieren(kopiePfad, plan);
         return;
     }
 
-    SchreibeDaten(semaphorePfad, double(zeit), true);
+    // The database is marked as used here before anything is copied, so
+    // that a semaphore that cannot be written refuses the start with
+    // nothing changed; a takeover that fails puts the old mark back.
+    QFile alt(semaphorePfad);
+    const QByteArray alterInhalt = alt.open(QIODevice::ReadOnly) ? alt.readAll() : QByteArray();
+    alt.close();
+    QString grund;
+    // This machine's own mark "1" (a run that could not release the
+    // database) holds it already: a new time in it changes nothing for the
+    // others, so a full volume does not stop this start.
+    const bool eigeneMarke = s.gueltig && !fremd && s.flag == QLatin1String("1");
+    if (!SchreibeDaten(semaphorePfad, double(zeit), true, &grund) && !eigeneMarke) {
+        Prompts::get().message(StringUtils::ErsetzeText(
+            QStringLiteral("The semaphore file ^1 could not be written: ^2\n\nOther computers could not see that "
+                           "the database is used here, so ^P does not start. Nothing was copied. Please make room "
+                           "on the server, then start ^P again."),
+            semaphorePfad, grund));
+        erzwungenesEnde();
+        return;
+    }
+    if (!DBAktualisieren(kopiePfad, plan)) {
+        if (!alterInhalt.isEmpty())
+            SichereDatei::Schreibe(semaphorePfad, alterInhalt);
+        return;
+    }
+    // A takeover that no readable mark of another machine asked for: the
+    // user learns where this machine's file went.
+    if (plan == Uebernahme::Kopieren && !s.gueltig && QFileInfo::exists(BeiseiteName(GetDBItem()))) {
+        Prompts::get().message(StringUtils::ErsetzeText(
+            QStringLiteral("The semaphore file ^1 could not be read (it is empty or damaged), so it is not known "
+                           "which computer used the database last.\n\nThe copy on the server is newer than the "
+                           "database file of this computer and has replaced it. The file of this computer was "
+                           "kept as ^2; if work is missing, open that file from the File menu (Local database > "
+                           "Open...)."),
+            semaphorePfad, BeiseiteName(GetDBItem())));
+    }
 }
 
 // --- quit ----------------------------------------------------------------------------
 
-void DBSichern(const QString &kopiePfad)
+bool DBSichern(const QString &kopiePfad)
 {
     if (kopiePfad.isEmpty())
-        return;
+        return true;
     Fortschritt::Scope fortschritt(QStringLiteral("Save database file..."), 0);
 
     const QString lokal = GetDBItem();
-    bool ok = false;
-    if (loestAuf(kopiePfad) && !lokal.isEmpty()) {
-        ok = vergleichsPfad(lokal) == vergleichsPfad(kopiePfad) || KopiereDatei(lokal, kopiePfad);
-    }
-    if (!ok) {
+    const QString meldung = QStringLiteral("It was not possible to copy the database file to the server.");
+    if (lokal.isEmpty() || !QFileInfo::exists(lokal)) {
+        // Nothing of this run is in a file the scheme knows.
         fortschritt.Schliesse();
-        Prompts::get().message(QStringLiteral("It was not possible to copy the database file to the server."));
+        Prompts::get().message(meldung);
+        return true;
     }
+    QString grund;
+    if (!loestAuf(kopiePfad))
+        grund = StringUtils::ErsetzeText(QStringLiteral("The folder of ^1 cannot be reached."), kopiePfad);
+    else if (vergleichsPfad(lokal) == vergleichsPfad(kopiePfad) || KopiereDatei(lokal, kopiePfad, &grund))
+        return true;
+    fortschritt.Schliesse();
+    Prompts::get().message(StringUtils::ErsetzeText(
+        meldung
+            + QStringLiteral("\n\n^1\n\nThe database stays marked as used on this computer, so that no other "
+                             "computer starts with the older copy on the server; the work of this run is in the "
+                             "file ^2 here. Please make room on the server, then start and quit ^P once more."),
+        grund, lokal));
+    return false;
 }
 
 void SchreibeSemaphore()
@@ -496,8 +678,7 @@ void SchreibeSemaphore()
     // same moment, or this run started without a semaphore) and may have
     // copied its own work to the server since. Neither the server copy nor
     // the semaphore is replaced.
-    const std::optional<Semaphore> s = leseSemaphore(semaphorePfad);
-    if (s && s->fremd()) {
+    if (leseSemaphore(semaphorePfad).fremd()) {
         Prompts::get().message(
             QStringLiteral("The database was used on another computer while ") + programmName()
             + QStringLiteral(" was running here.\n\nThe database file was not copied to the server, so that the "
@@ -509,8 +690,18 @@ void SchreibeSemaphore()
             + programmName() + QStringLiteral(" again."));
         return;
     }
-    DBSichern(kopiePfad);
-    SchreibeDaten(semaphorePfad, double(zeit), false);
+    // The database is released only when the server copy holds this run's
+    // work: otherwise another machine would start with the older copy.
+    if (!DBSichern(kopiePfad))
+        return;
+    QString grund;
+    if (!SchreibeDaten(semaphorePfad, double(zeit), false, &grund)) {
+        Prompts::get().message(StringUtils::ErsetzeText(
+            QStringLiteral("The semaphore file ^1 could not be written: ^2\n\nThe database was copied to the "
+                           "server, but it still counts as used on this computer, so other computers cannot start "
+                           "^P with it. Please make room on the server, then start and quit ^P here once more."),
+            semaphorePfad, grund));
+    }
 }
 
 } // namespace ServerSemaphore

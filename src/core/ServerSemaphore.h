@@ -24,14 +24,21 @@
 // and returns; a refusal sets GlobaleDaten::ForceQuit first.
 namespace ServerSemaphore {
 
-// The start check, before the debug log, the preferences and the database:
-// mounts the volume; refuses the start when another machine holds the
-// database (before anything is copied); takes the server copy over when
-// another machine released the database last, when it is more than 20 s
-// newer than the local file, or when there is no local file yet; refuses
-// the start when another machine changed the database since the local file
-// was written and there was nothing to take over; and marks the database as
-// used by this machine.
+// The start check, before the debug log, the preferences and the database.
+// Mounts the volume, then runs every test that can refuse the start before
+// anything is copied: another machine holds the database; another machine
+// released it later than the local file was written (by the time the local
+// file will have: a takeover gives it the time of copying, so a start
+// refused only because the two machines' clocks are apart is told how long
+// to wait); the semaphore cannot be written (unless it holds this
+// machine's own mark "1" already). It then marks the database as used by
+// this machine and takes the server copy over when another machine
+// released the database last, when it is more than 20 s newer than the
+// local file, or when there is no local file yet. A takeover keeps this
+// machine's file aside first (BeiseiteName). A semaphore that cannot be
+// read (empty, cut) is nobody's mark: it never counts as another machine's
+// release, and a takeover by the file times alone then tells the user where
+// this machine's file went.
 void TesteSemaphore();
 
 // The quit step. Commits and closes the open database (GlobaleDaten::Datenbank
@@ -42,7 +49,9 @@ void TesteSemaphore();
 // marks the database as released ("0") - unless the semaphore holds another
 // machine's mark: that machine started while this one ran and may have
 // copied its work to the server since, so nothing is copied or written and
-// the user is told.
+// the user is told. When the copy fails the database is not released: it
+// stays marked as used here, so that no other machine starts with the older
+// server copy, and the user is told why and what to do.
 void SchreibeSemaphore();
 
 // --- the pieces -------------------------------------------------------------
@@ -66,22 +75,40 @@ QString GetDBItem();
 // current time when there is no such file.
 double GetDBZeit();
 
-// Writes the semaphore file (to a temporary name, renamed over the old one).
-// Nothing is reported when it cannot be written.
-void SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung);
+// Writes the semaphore file (to a temporary name, renamed over the old one
+// only when every byte reached the disk). False, with the reason, when it
+// could not be written; the old file then stays as it was.
+bool SchreibeDaten(const QString &semaphorePfad, double sekunden, bool inBenutzung, QString *grund = nullptr);
 
-// At start: takes the server copy over when it is newer, or in any case
-// with fremdeFreigabe (another machine released the database last). Ends
-// the program when either file cannot be found or the copy fails.
-void DBAktualisieren(const QString &kopiePfad, bool fremdeFreigabe = false);
-// At quit: copies the local file to the server.
-void DBSichern(const QString &kopiePfad);
+// What the start does with the server copy.
+enum class Uebernahme {
+    Keine,    // nothing to copy: no server copy configured, the same file, or the local file is as new
+    Kopieren, // the server copy replaces the local file
+    Fehlt,    // the server copy or the local file's place cannot be found: the program must quit
+};
+// Decides it: Kopieren when another machine released the database last
+// (fremdeFreigabe), when the server copy is more than 20 s newer than the
+// local file, or when there is no local file yet.
+Uebernahme PlaneUebernahme(const QString &kopiePfad, bool fremdeFreigabe);
+// At start: carries the plan out. A takeover first keeps the local file
+// under BeiseiteName (with its rollback journal, which belongs to it).
+// False when the program was ended (a file not found, a copy that failed:
+// the local file is then as it was).
+bool DBAktualisieren(const QString &kopiePfad, Uebernahme plan);
+// Where a takeover keeps this machine's file: "Projects.rsd" becomes
+// "Projects (before takeover).rsd" beside it (the one of the last takeover).
+QString BeiseiteName(const QString &lokal);
+// At quit: copies the local file to the server. False when this run's
+// work did not reach the server (the user was told): the database must
+// then not be released.
+bool DBSichern(const QString &kopiePfad);
 
 // Copies a whole file: written to a temporary name beside the target and
-// renamed over it only when complete, so a failed copy leaves the target as
-// it was. The copy gets the time of copying (Clock::now) as its modification
-// time.
-bool KopiereDatei(const QString &quelle, const QString &ziel);
+// renamed over it only when every byte reached the disk, so a failed copy
+// leaves the target as it was. The copy gets the time of copying
+// (Clock::now) as its modification time. False, with the reason, when the
+// copy failed.
+bool KopiereDatei(const QString &quelle, const QString &ziel, QString *grund = nullptr);
 
 // --- mounting the server volume -----------------------------------------------
 

@@ -1,12 +1,51 @@
 #include "ServerVerbindung.h"
 
 #include "core/DBAktualisieren.h"
+#include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
+#include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
 #include "core/Meldung.h"
+#include "core/Voreinstellungen.h"
 #include "util/Debug.h"
 
+#include <optional>
+
 namespace ServerVerbindung {
+
+namespace {
+
+// The values of the last attempt that failed, shown by the next login.
+std::optional<ServerLogin> g_letzterVersuch;
+
+void SetzeGlobale(const ServerParams &p)
+{
+    GlobaleDaten::DatenbankName = p.name;
+    GlobaleDaten::DatenbankHost = p.host;
+    GlobaleDaten::DatenbankPort = p.port;
+    GlobaleDaten::DatenbankUserName = p.user;
+    GlobaleDaten::DatenbankPassword = p.password;
+}
+
+// The tables made on the new connection while it is the open database and
+// the globals name it; false with everything as before.
+bool LegeAn(std::unique_ptr<Database> &neu, const ServerLogin &login)
+{
+    const ServerParams vorherGlobale = DBAktualisieren::ServerAusGlobalen();
+    std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
+    GlobaleDaten::Datenbank = std::move(neu);
+    InGlobale(login);
+    const bool ok = DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank);
+    neu = std::move(GlobaleDaten::Datenbank);
+    GlobaleDaten::Datenbank = std::move(vorher);
+    SetzeGlobale(vorherGlobale);
+    // The creation wrote the preference file with the new values.
+    if (!ok && GlobaleDaten::VorEin)
+        GlobaleDaten::VorEin->Speichern();
+    return ok;
+}
+
+} // namespace
 
 int PortAusText(const QString &text, bool *ok)
 {
@@ -73,6 +112,33 @@ bool Aktualisiere(Database &db)
         return false;
     }
     return DBAktualisieren::AktualisiereDB(db);
+}
+
+Ausgang Wechsle(Wechsel art, const std::function<void()> &vorDemWechsel)
+{
+    ServerLogin login = g_letzterVersuch.value_or(LoginAusGlobalen());
+    if (!Prompts::get().serverLogin(login))
+        return Ausgang::Abgebrochen;
+    DatenbankWahl::Sichere();
+    std::unique_ptr<Database> neu = VerbindeMitMeldung(Parameter(login));
+    const bool bereit = neu && (art == Wechsel::Oeffnen ? Aktualisiere(*neu) : LegeAn(neu, login));
+    if (!bereit) {
+        g_letzterVersuch = login;
+        return Ausgang::Fehlgeschlagen;
+    }
+    if (vorDemWechsel)
+        vorDemWechsel();
+    DatenbankWahl::Schliesse();
+    InGlobale(login);
+    GlobaleDaten::Datenbank = std::move(neu);
+    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
+    g_letzterVersuch.reset();
+    return Ausgang::Gewechselt;
+}
+
+void VergissVersuch()
+{
+    g_letzterVersuch.reset();
 }
 
 } // namespace ServerVerbindung

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "util/Prompts.h"
 
+#include <functional>
 #include <memory>
 
 // The connection values of a database server as the login dialog and the
@@ -30,5 +31,29 @@ std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params);
 // told) when it holds no tables of the program, false when the upgrade
 // failed.
 bool Aktualisiere(Database &db);
+
+// The one road to switch to a server database, for the File menu's
+// commands and the choose-database window alike:
+//  1. the login dialog, showing the values of the last attempt that failed
+//     (else the connection globals); cancelled: Abgebrochen, nothing else
+//     happens;
+//  2. the open database is committed (DatenbankWahl::Sichere);
+//  3. the server is connected (failure: the connection-error message);
+//  4. Oeffnen: its database is brought up to date (Aktualisiere). Neu: its
+//     tables are made (DBAnlegen::MitDatenbank) while it is the open
+//     database and the five globals name it; when that fails, the previous
+//     database is the open one again and the preference file names it;
+//  5. vorDemWechsel (the caller closes the windows of the database that is
+//     replaced), the previous database is closed, the new one becomes
+//     GlobaleDaten::Datenbank, the five connection globals take the values
+//     entered and DatenbankTyp becomes Server: Gewechselt.
+// After a failure (Fehlgeschlagen) the open database and every connection
+// global are as they were before; the values entered are kept for the next
+// login dialog.
+enum class Wechsel { Neu, Oeffnen };
+enum class Ausgang { Abgebrochen, Fehlgeschlagen, Gewechselt };
+Ausgang Wechsle(Wechsel art, const std::function<void()> &vorDemWechsel = {});
+// Forgets the values of the last attempt that failed.
+void VergissVersuch();
 
 } // namespace ServerVerbindung

@@ -32,8 +32,10 @@ public:
     explicit Voreinstellungen(bool oeffnen = true);
 
     // Writes the preference file from the connection globals (to a
-    // temporary name, renamed over the file; mode 0600; the password field
-    // empty). False when it could not be written (logged).
+    // temporary name, renamed over the file only when every byte reached
+    // the disk; mode 0600; the password field empty). False when it could
+    // not be written completely: the old file stays, and the failure is
+    // logged and told to the user with its reason.
     bool Speichern();
     void ResetPuffer();
 

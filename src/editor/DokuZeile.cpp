@@ -22,6 +22,12 @@ QString DokuZeile::TypName(int art)
     }
 }
 
+bool DokuZeile::gleicheWerte(const DokuZeile &b) const
+{
+    return id == b.id && motherId == b.motherId && art == b.art && titel == b.titel && text == b.text
+           && url == b.url && pfadAbs == b.pfadAbs && pfadShell == b.pfadShell;
+}
+
 QStringList DokuZeile::zellen() const
 {
     QStringList z;
@@ -124,6 +130,8 @@ std::optional<DokuZeilen> Lese(Database &db, const QString &motherId)
 bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe)
 {
     for (const DokuZeile &d : zeilen) {
+        if (!d.geaendert)
+            continue;
         // A document without an ID (the server could not hand one out).
         if (d.id.isEmpty())
             return false;
@@ -131,9 +139,8 @@ bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschL
         if (!q.isActive())
             return false;
         if (q.next()) {
-            if (d.geaendert
-                && !db.exec(QStringLiteral("update Dokumente set Titel = ?, Textfeld = ? where (ID = ?)"),
-                            {d.titel, d.text, d.id}))
+            if (!db.exec(QStringLiteral("update Dokumente set Titel = ?, Textfeld = ? where (ID = ?)"),
+                         {d.titel, d.text, d.id}))
                 return false;
             continue;
         }
@@ -149,6 +156,57 @@ bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschL
             return false;
     }
     return true;
+}
+
+namespace {
+
+const DokuZeile *finde(const DokuZeilen &zeilen, const QString &id)
+{
+    for (const DokuZeile &d : zeilen) {
+        if (d.id == id)
+            return &d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &gespeichert)
+{
+    DokuZeilen out;
+    for (const DokuZeile &g : gespeichert) {
+        if (loeschListe.contains(g.id))
+            continue;
+        const DokuZeile *eigene = finde(liste, g.id);
+        out << (eigene && eigene->geaendert ? *eigene : g);
+    }
+    for (const DokuZeile &d : liste) {
+        if (d.geaendert && !finde(gespeichert, d.id))
+            out << d;
+    }
+    return out;
+}
+
+bool Ueberschneidung(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &vorher,
+                     const DokuZeilen &jetzt)
+{
+    QStringList eigene = loeschListe;
+    for (const DokuZeile &d : liste) {
+        if (d.geaendert)
+            eigene << d.id;
+    }
+    for (const QString &id : std::as_const(eigene)) {
+        const DokuZeile *v = finde(vorher, id);
+        const DokuZeile *j = finde(jetzt, id);
+        if (!v == !j && (!v || v->gleicheWerte(*j)))
+            continue; // not changed in the table
+        // Changed in the table to what the list wants: nothing is lost.
+        const DokuZeile *eigen = loeschListe.contains(id) ? nullptr : finde(liste, id);
+        if (!eigen ? !j : j && eigen->gleicheWerte(*j))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 } // namespace DokuSpeicher

@@ -41,6 +41,8 @@ struct DokuZeile
     bool geaendert = false;
 
     int artNummer() const { return art.toInt(); }
+    // Whether both hold the same document: every column (not the mark).
+    bool gleicheWerte(const DokuZeile &andere) const;
 
     // The type name of a type number ("URL;File;Notice").
     static QString TypName(int art);
@@ -66,12 +68,27 @@ namespace DokuSpeicher {
 // The documents of an item, ordered by ID; no value when the select failed.
 std::optional<DokuZeilen> Lese(Database &db, const QString &motherId);
 
-// Writes the list: a row not yet in the table is inserted (marked or not),
-// a marked row that is there gets its title and text, then every queued ID
-// is deleted. Writing the same list again changes nothing more. False when
-// a statement failed (the rest is not attempted; the caller rolls back).
-// Nothing is committed.
+// Writes what the list added or changed: a marked row not in the table is
+// inserted, a marked row that is there gets its title and text; then every
+// queued ID is deleted. An unmarked row is left as it is stored, so a
+// document that someone else changed or deleted after the list was read
+// stays as they left it. Writing the same list again changes nothing more.
+// False when a statement failed (the rest is not attempted; the caller
+// rolls back). Nothing is committed.
 bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe);
+
+// The list after taking in the documents as stored now (gespeichert): a row
+// the list added or changed (marked) stays as the list has it and a row
+// deleted from it (its ID queued in loeschListe) stays away; every other
+// document is as stored now, so one that someone else added, changed or
+// deleted shows as such. The stored documents in their order, then the
+// list's marked rows that are not stored, in the list's order.
+DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &gespeichert);
+// Whether a document the list changed or deleted was changed or deleted in
+// the table as well between two reads (vorher, jetzt), to something else
+// than the list holds.
+bool Ueberschneidung(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &vorher,
+                     const DokuZeilen &jetzt);
 
 } // namespace DokuSpeicher
 

@@ -1,11 +1,13 @@
 #include "ProjektSpeicher.h"
 
 #include "core/Database.h"
+#include "util/Debug.h"
 #include "util/StringUtils.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 
 ProjektFelder ProjektFelder::aus(const Projekt &p)
 {
@@ -40,31 +42,35 @@ Geladen lade(Database &db, const QString &sql, const QString &id)
     return g;
 }
 
-// Whether a store may go on with the row read: Fehlt without a row, Fehler
-// when the select failed or the ID is not unique.
-Aenderung pruefe(const Geladen &g)
-{
-    if (g.status == Status::Fehlt)
-        return Aenderung::Fehlt;
-    if (g.status == Status::Fehler || g.anzahl != 1)
-        return Aenderung::Fehler;
-    return Aenderung::Gespeichert;
-}
-
 // The row (read with sql) and the documents of the item; stand is set only
-// when both were read.
-Aenderung leseStand(Database &db, const QString &sql, const QString &id, Stand &stand)
+// when both were read and exactly one row has the ID.
+Status leseStand(Database &db, const QString &sql, const QString &id, Stand &stand)
 {
     const Geladen g = lade(db, sql, id);
-    const Aenderung gelesen = pruefe(g);
-    if (gelesen != Aenderung::Gespeichert)
-        return gelesen;
+    if (g.status != Status::Gefunden)
+        return g.status;
+    if (g.anzahl != 1)
+        return Status::Fehler;
     std::optional<DokuZeilen> dokumente = DokuSpeicher::Lese(db, id);
     if (!dokumente)
-        return Aenderung::Fehler;
+        return Status::Fehler;
     stand.projekt = g.projekt;
     stand.dokumente = std::move(*dokumente);
-    return Aenderung::Gespeichert;
+    return Status::Gefunden;
+}
+
+// What a store makes of a read of the item it is to change.
+Aenderung nachLesen(Status gelesen)
+{
+    switch (gelesen) {
+    case Status::Gefunden:
+        return Aenderung::Gespeichert;
+    case Status::Fehlt:
+        return Aenderung::Fehlt;
+    case Status::Fehler:
+        break;
+    }
+    return Aenderung::Fehler;
 }
 
 bool schreibeZeile(Database &db, const Projekt &p)
@@ -76,12 +82,6 @@ bool schreibeZeile(Database &db, const Projekt &p)
         {p.Kategorie[0], p.Kategorie[1], p.Kategorie[2], p.Kategorie[3], p.Kategorie[4], p.Art, p.Ersteller,
          db.dateValue(p.Implementiert), db.dateValue(p.Dokumentiert), db.dateValue(p.Getestet), p.Titel,
          p.Textfeld, p.ID});
-}
-
-bool gleichesDokument(const DokuZeile &a, const DokuZeile &b)
-{
-    return a.id == b.id && a.motherId == b.motherId && a.art == b.art && a.titel == b.titel && a.text == b.text
-           && a.url == b.url && a.pfadAbs == b.pfadAbs && a.pfadShell == b.pfadShell;
 }
 
 DokuZeilen nachID(DokuZeilen zeilen)
@@ -130,14 +130,6 @@ bool Einfuegen(Database &db, const Projekt &p)
                       p.Kategorie[2], p.Kategorie[3], p.Kategorie[4], p.Titel, p.Textfeld});
 }
 
-Aenderung Aendere(Database &db, const Projekt &p)
-{
-    const Aenderung gelesen = pruefe(Lade(db, p.ID));
-    if (gelesen != Aenderung::Gespeichert)
-        return gelesen;
-    return schreibeZeile(db, p) ? Aenderung::Gespeichert : Aenderung::Fehler;
-}
-
 bool GleicheZeile(const Projekt &a, const Projekt &b)
 {
     return a.ID == b.ID && a.Art == b.Art && a.Ersteller == b.Ersteller && a.Erstellt == b.Erstellt
@@ -152,18 +144,18 @@ bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b)
     const DokuZeilen x = nachID(a);
     const DokuZeilen y = nachID(b);
     for (int i = 0; i < x.size(); ++i) {
-        if (!gleichesDokument(x.at(i), y.at(i)))
+        if (!x.at(i).gleicheWerte(y.at(i)))
             return false;
     }
     return true;
 }
 
-Aenderung LeseStand(Database &db, const QString &id, Stand &stand)
+Status LeseStand(Database &db, const QString &id, Stand &stand)
 {
     return leseStand(db, QStringLiteral("select * from Projekte where (ID = ?)"), id, stand);
 }
 
-Aenderung LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert)
+Status LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert)
 {
     return leseStand(db,
                      db.isServer() ? QStringLiteral("select * from Projekte where (ID = ?) for update")
@@ -174,7 +166,7 @@ Aenderung LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert)
 Aenderung Aendere(Database &db, const Projekt &p, const Stand &geladen, Stand &gespeichert)
 {
     Stand jetzt;
-    const Aenderung gelesen = LeseZumSpeichern(db, p.ID, jetzt);
+    const Aenderung gelesen = nachLesen(LeseZumSpeichern(db, p.ID, jetzt));
     if (gelesen != Aenderung::Gespeichert)
         return gelesen;
     if (!GleicheZeile(jetzt.projekt, geladen.projekt) || !GleicheDokumente(jetzt.dokumente, geladen.dokumente)) {
@@ -182,6 +174,96 @@ Aenderung Aendere(Database &db, const Projekt &p, const Stand &geladen, Stand &g
         return Aenderung::Konflikt;
     }
     return schreibeZeile(db, p) ? Aenderung::Gespeichert : Aenderung::Fehler;
+}
+
+namespace {
+
+// The store of item p in a unit of its own: schreibe writes the row (on
+// Konflikt it leaves the item as stored now in its argument), then the
+// documents are written and the categories checked again.
+Speicherung speichere(Database &db, const Projekt &p, const DokuZeilen &dokumente, const QStringList &loeschListe,
+                      const std::function<Aenderung(Stand &)> &schreibe, const QString &debugText)
+{
+    Speicherung s;
+    Database::Work arbeit(db);
+    Aenderung ergebnis = arbeit.isActive() ? schreibe(s.stand) : Aenderung::Fehler;
+    if (ergebnis == Aenderung::Gespeichert && !DokuSpeicher::Schreibe(db, dokumente, loeschListe))
+        ergebnis = Aenderung::Fehler;
+    if (ergebnis == Aenderung::Gespeichert) {
+        // Asked after the item was written, within its unit: a category
+        // delete of another user is either seen here or waits for it.
+        const std::optional<int> fehlt = FehlendeKategorie(db, p);
+        if (!fehlt)
+            ergebnis = Aenderung::Fehler;
+        else if (*fehlt > 0)
+            ergebnis = Aenderung::KategorieFehlt;
+    }
+    // The item as this store leaves it, read before anyone else can change it.
+    if (ergebnis == Aenderung::Gespeichert && LeseStand(db, p.ID, s.stand) != Status::Gefunden)
+        ergebnis = Aenderung::Fehler;
+    if (ergebnis == Aenderung::Gespeichert) {
+        Debug::SchreibeDebug(debugText);
+        if (!arbeit.commitAll())
+            ergebnis = Aenderung::Fehler;
+    }
+    if (ergebnis != Aenderung::Gespeichert) {
+        if (ergebnis == Aenderung::Fehler)
+            Debug::DBErrorDebug(db);
+        arbeit.rollback();
+        if (ergebnis != Aenderung::Konflikt)
+            s.stand = Stand();
+    }
+    s.ergebnis = ergebnis;
+    return s;
+}
+
+} // namespace
+
+Speicherung SpeichereNeu(Database &db, const Projekt &projekt, const DokuZeilen &dokumente,
+                         const QStringList &loeschListe)
+{
+    return speichere(
+        db, projekt, dokumente, loeschListe,
+        [&db, &projekt](Stand &) { return Einfuegen(db, projekt) ? Aenderung::Gespeichert : Aenderung::Fehler; },
+        QStringLiteral("Insert Projekte bearbeiten"));
+}
+
+Speicherung SpeichereAenderung(Database &db, const Projekt &projekt, const DokuZeilen &dokumente,
+                               const QStringList &loeschListe, const Stand &geladen)
+{
+    return speichere(
+        db, projekt, dokumente, loeschListe,
+        [&db, &projekt, &geladen](Stand &gespeichert) { return Aendere(db, projekt, geladen, gespeichert); },
+        QStringLiteral("Modify Projekte bearbeiten"));
+}
+
+Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuZeilen &dokumente,
+                               const QStringList &loeschListe, const Stand &geladen)
+{
+    Speicherung s;
+    Database::Work arbeit(db);
+    Stand jetzt;
+    Aenderung ergebnis = arbeit.isActive() ? nachLesen(LeseZumSpeichern(db, id, jetzt)) : Aenderung::Fehler;
+    if (ergebnis == Aenderung::Gespeichert && !GleicheDokumente(jetzt.dokumente, geladen.dokumente)) {
+        ergebnis = Aenderung::Konflikt;
+        s.stand = std::move(jetzt);
+    }
+    if (ergebnis == Aenderung::Gespeichert && !DokuSpeicher::Schreibe(db, dokumente, loeschListe))
+        ergebnis = Aenderung::Fehler;
+    if (ergebnis == Aenderung::Gespeichert && LeseStand(db, id, s.stand) != Status::Gefunden)
+        ergebnis = Aenderung::Fehler;
+    // They reach the file with the next commit.
+    if (ergebnis == Aenderung::Gespeichert && !arbeit.commit())
+        ergebnis = Aenderung::Fehler;
+    if (ergebnis != Aenderung::Gespeichert) {
+        if (ergebnis == Aenderung::Fehler || ergebnis == Aenderung::Fehlt)
+            Debug::DBErrorDebug(db);
+        arbeit.rollback();
+        if (ergebnis != Aenderung::Konflikt)
+            s.stand = Stand();
+    }
+    s.ergebnis = ergebnis;
+    return s;
 }
 
 std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
@@ -215,22 +297,78 @@ std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
     return 0;
 }
 
-bool IstGeaendertDatum(const QDateTime &gespeichert, const QString &feld)
+bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld)
 {
-    if (Database::isEmptyDate(gespeichert))
-        return !feld.isEmpty();
-    return feld != StringUtils::Date2Text(gespeichert);
+    switch (feld) {
+    case Feld::Kategorien:
+        return a.kategorie == b.kategorie;
+    case Feld::Art:
+        return a.art == b.art;
+    case Feld::Ersteller:
+        return a.ersteller == b.ersteller;
+    case Feld::Implementiert:
+        return a.implementiert == b.implementiert;
+    case Feld::Dokumentiert:
+        return a.dokumentiert == b.dokumentiert;
+    case Feld::Getestet:
+        return a.getestet == b.getestet;
+    case Feld::Titel:
+        return a.titel == b.titel;
+    case Feld::Text:
+        break;
+    }
+    return a.text == b.text;
 }
 
-bool IstGeaendert(const Projekt &g, const ProjektFelder &f)
+void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld)
 {
-    for (std::size_t i = 0; i < 5; ++i) {
-        if (g.Kategorie[i] != f.kategorie[i])
-            return true;
+    switch (feld) {
+    case Feld::Kategorien:
+        ziel.kategorie = quelle.kategorie;
+        return;
+    case Feld::Art:
+        ziel.art = quelle.art;
+        return;
+    case Feld::Ersteller:
+        ziel.ersteller = quelle.ersteller;
+        return;
+    case Feld::Implementiert:
+        ziel.implementiert = quelle.implementiert;
+        return;
+    case Feld::Dokumentiert:
+        ziel.dokumentiert = quelle.dokumentiert;
+        return;
+    case Feld::Getestet:
+        ziel.getestet = quelle.getestet;
+        return;
+    case Feld::Titel:
+        ziel.titel = quelle.titel;
+        return;
+    case Feld::Text:
+        ziel.text = quelle.text;
+        return;
     }
-    return g.Art != f.art || g.Ersteller != f.ersteller || IstGeaendertDatum(g.Implementiert, f.implementiert)
-           || IstGeaendertDatum(g.Dokumentiert, f.dokumentiert) || IstGeaendertDatum(g.Getestet, f.getestet)
-           || g.Titel != f.titel || g.Textfeld != f.text;
+}
+
+Uebernahme Uebernommen(const ProjektFelder &geladen, const ProjektFelder &fenster, const Projekt &vorher,
+                       const Projekt &jetzt)
+{
+    const ProjektFelder alt = ProjektFelder::aus(vorher);
+    const ProjektFelder neu = ProjektFelder::aus(jetzt);
+    Uebernahme u{fenster, false};
+    for (const Feld feld : AlleFelder) {
+        if (GleichesFeld(fenster, geladen, feld))
+            KopiereFeld(u.felder, neu, feld);
+        else if (!GleichesFeld(alt, neu, feld) && !GleichesFeld(fenster, neu, feld))
+            u.ueberschneidung = true;
+    }
+    return u;
+}
+
+bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b)
+{
+    return std::any_of(AlleFelder.cbegin(), AlleFelder.cend(),
+                       [&a, &b](Feld feld) { return !GleichesFeld(a, b, feld); });
 }
 
 } // namespace ProjektSpeicher

@@ -14,7 +14,7 @@ bool KategorieSuche::Lade()
     if (m_geladen)
         return m_ok;
     m_geladen = true;
-    Database *db = GlobaleDaten::Datenbank.get();
+    Database *db = m_db ? m_db : GlobaleDaten::Datenbank.get();
     if (!db)
         return false;
     QSqlQuery q = db->select(QStringLiteral("select Nummer, MotherNummer, Ebene, Wert from Kategorien"));

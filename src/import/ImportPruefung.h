@@ -14,6 +14,8 @@
 #include <optional>
 #include <utility>
 
+class Database;
+
 // The check of the rows an import would write, cell by cell, before
 // anything is written. A row has the 13 cells of the main list's columns
 // (ProjektListe::Spalte): five category names, type, creator, the four
@@ -42,14 +44,21 @@ struct KategorieZellen
 };
 size_t qHash(const KategorieZellen &k, size_t seed = 0);
 
-// Looks categories up in table Kategorien of the open database. The table
-// is read once per object (a check or an import makes one) and names are
-// compared as the database compares a bound text: exactly, letter case
-// counting, a NULL equal to nothing (a null QString is the empty text, as
-// Database binds it). Names never reach SQL.
+// Looks categories up in table Kategorien of a database (the open one
+// unless given). The table is read once per object (a check or an import
+// makes one) and names are compared as the database compares a bound text:
+// exactly, letter case counting, a NULL equal to nothing (a null QString is
+// the empty text, as Database binds it). Names never reach SQL.
 class KategorieSuche
 {
 public:
+    explicit KategorieSuche(Database *db = nullptr) : m_db(db) {}
+
+    // Reads the table now, unless it has been read; false when it could not
+    // be read. A caller that must know when the table was read (within which
+    // unit of work) calls it; the look-ups below read it on first use.
+    bool Lade();
+
     // The chain of the five cells (Kategorien), worked out once per object
     // for each five cells.
     KategorieKette Kette(const KategorieZellen &zellen);
@@ -63,8 +72,7 @@ public:
     std::optional<QStringList> UnterMutter(const QString &wert, const QString &mutter);
 
 private:
-    bool Lade();
-
+    Database *m_db = nullptr;
     bool m_geladen = false;
     bool m_ok = false;
     QSet<std::pair<int, QString>> m_ebene;

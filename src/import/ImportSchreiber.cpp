@@ -87,12 +87,25 @@ void Protokolliere(const QString &text, const QSqlError &fehler)
     Debug::SchreibeDebug(text + QStringLiteral(": ") + fehler.text().simplified());
 }
 
+std::function<void()> &nachKategorien()
+{
+    static std::function<void()> haken;
+    return haken;
+}
+
 } // namespace
 
-QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &k)
+void SetzeNachKategorien(std::function<void()> haken)
+{
+    nachKategorien() = std::move(haken);
+}
+
+QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &k, bool *kategorien)
 {
     using namespace ProjektListe;
     const ImportPruefung::KategorieKette kette = ImportPruefung::Kategorien(zeile, k.kategorien);
+    if (kategorien)
+        *kategorien = kette.gefunden;
     QVariantList w;
     w.reserve(14); // the columns of DBSchema::ProjekteSpalten()
     w << id;
@@ -118,8 +131,9 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
     return w;
 }
 
-Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
-                    const ProjektListe::ErstellerNamen &ersteller)
+namespace {
+
+Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const ProjektListe::ErstellerNamen &ersteller)
 {
     Ergebnis e;
     e.zeilen = int(zeilen.size());
@@ -143,10 +157,30 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     }
 
     const bool server = db.isServer();
+    // On the server a category delete first takes a share lock on Projekte
+    // and then checks that no item uses the category. The lock an insert
+    // takes, taken here before the categories are read, keeps the two
+    // apart: a delete that has checked already ends first (and the read
+    // below sees what it deleted); one that comes later waits for the
+    // import and then finds its items.
+    if (server && !db.exec(QStringLiteral("lock table Projekte in row exclusive mode"))) {
+        Debug::DBErrorDebug(db);
+        e.fehlgeschlagen = e.zeilen;
+        return e;
+    }
     Kontext kontext;
+    kontext.kategorien = ImportPruefung::KategorieSuche(&db);
+    if (!kontext.kategorien.Lade()) {
+        Debug::DBErrorDebug(db);
+        e.fehlgeschlagen = e.zeilen;
+        return e;
+    }
+    if (nachKategorien())
+        nachKategorien()();
     kontext.ersteller = ersteller;
     kontext.jetzt = Clock::now();
-    QVariantList werte = Werte(db, ids.value(0), zeilen.at(0), kontext);
+    bool kategorienDa = true;
+    QVariantList werte = Werte(db, ids.value(0), zeilen.at(0), kontext, &kategorienDa);
 
     // A local file that keeps its texts in UTF-8 (as every file the program
     // makes does) takes them as UTF-8 bytes: bound as UTF-16, SQLite would
@@ -166,6 +200,7 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
                         true, namen, utf8);
     if (!einfuegen.ok) {
         Protokolliere(QStringLiteral("Import"), einfuegen.query.lastError());
+        db.noteFailure(einfuegen.query.lastError());
         e.fehlgeschlagen = e.zeilen;
         return e;
     }
@@ -178,9 +213,21 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
 
     for (int r = 0; r < zeilen.size(); ++r) {
         if (r > 0)
-            werte = Werte(db, ids.value(r), zeilen.at(r), kontext);
+            werte = Werte(db, ids.value(r), zeilen.at(r), kontext, &kategorienDa);
+        if (!kategorienDa) {
+            // A category cell names no category now (another user deleted
+            // or renamed it since the rows were checked): written, the item
+            // would have an empty category where the row names one.
+            Debug::SchreibeDebug(QStringLiteral("Import row %1: a category it names no longer exists").arg(r + 1));
+            ++e.fehlgeschlagen;
+            if (++e.kategorieFehlt == 1)
+                e.ersteOhneKategorie = r + 1;
+            fortschritt.Bewege();
+            continue;
+        }
         if (server && !sichern.Fuehre()) {
             Protokolliere(QStringLiteral("Import"), sichern.query.lastError());
+            db.noteFailure(sichern.query.lastError());
             e.fehlgeschlagen = e.zeilen;
             return e;
         }
@@ -189,6 +236,12 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
                 freigeben.Fuehre();
         } else {
             Protokolliere(QStringLiteral("Import row %1").arg(r + 1), einfuegen.query.lastError());
+            db.noteFailure(einfuegen.query.lastError());
+            if (db.lockTimedOut() || db.connectionLost()) {
+                // The unit of work takes back the rows written so far.
+                e.fehlgeschlagen = e.zeilen;
+                return e;
+            }
             ++e.fehlgeschlagen;
             if (server) {
                 zurueck.Fuehre();
@@ -201,16 +254,42 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     if (!work.commit() || !db.commit()) {
         Debug::DBErrorDebug(db);
         e.fehlgeschlagen = e.zeilen;
+        e.kategorieFehlt = 0;
+        e.ersteOhneKategorie = 0;
     }
+    return e;
+}
+
+} // namespace
+
+Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
+                    const ProjektListe::ErstellerNamen &ersteller)
+{
+    Ergebnis e = Schreibe(db, zeilen, ersteller);
+    // Asked once the unit of work has ended.
+    if (e.fehlgeschlagen > 0 && e.fehlgeschlagen == e.zeilen)
+        e.ausfall = DBAusfall::Von(db);
     return e;
 }
 
 QString Meldung(const Ergebnis &ergebnis)
 {
+    if (ergebnis.ausfall != DBAusfall::Art::Keiner)
+        return DBAusfall::Text(ergebnis.ausfall, QStringLiteral("the import"));
     if (ergebnis.fehlgeschlagen == 0)
         return QString();
-    return StringUtils::ErsetzeText(QStringLiteral("^1 of ^2 rows could not be imported."),
-                                    QString::number(ergebnis.fehlgeschlagen), QString::number(ergebnis.zeilen));
+    QString text = StringUtils::ErsetzeText(QStringLiteral("^1 of ^2 rows could not be imported."),
+                                            QString::number(ergebnis.fehlgeschlagen),
+                                            QString::number(ergebnis.zeilen));
+    if (ergebnis.kategorieFehlt > 0)
+        text += QStringLiteral("\n\n")
+                + StringUtils::ErsetzeText(
+                    QStringLiteral("Rows naming a category that no longer exists: ^1 (the first is row ^2). "
+                                   "Another user has changed the categories since the rows were checked, so "
+                                   "these rows were not written. Check the categories, then import these rows "
+                                   "again."),
+                    QString::number(ergebnis.kategorieFehlt), QString::number(ergebnis.ersteOhneKategorie));
+    return text;
 }
 
 } // namespace ImportSchreiber

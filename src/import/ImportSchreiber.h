@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportPruefung.h"
+#include "core/DBAusfall.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class Database;
 
@@ -19,6 +22,19 @@ class Database;
 // debug log) and the others are stored: on the server each row runs in a
 // savepoint of its own, on the local file SQLite takes back a failed
 // statement by itself. One commit at the end.
+//
+// The categories are read again within the unit, and a row whose category
+// cells no longer name one category each (another user deleted or renamed
+// it since the rows were checked) is not written. No category delete of
+// another user comes between that read and the unit's end: on the server
+// the unit locks out the delete's check first (the delete waits for the
+// import, or the import for the delete and then reads what it left); on a
+// local file the read keeps other programs from committing until the unit
+// ends. So no item is ever stored under a category that no longer exists.
+//
+// A row that waited for another user's lock until the wait ran out, or lost
+// the server connection, ends the import at once with nothing stored: every
+// further row would wait or fail alike.
 namespace ImportSchreiber {
 
 struct Ergebnis
@@ -26,6 +42,13 @@ struct Ergebnis
     int zeilen = 0;
     // Rows that were not stored (all of them when the unit failed).
     int fehlgeschlagen = 0;
+    // Of those, the rows not written because a category they name no
+    // longer exists, and the first of them (counted from 1; 0 for none).
+    int kategorieFehlt = 0;
+    int ersteOhneKategorie = 0;
+    // Nothing was stored because another user held what the import needed
+    // or the server connection broke (Meldung says which); Keiner otherwise.
+    DBAusfall::Art ausfall = DBAusfall::Art::Keiner;
 };
 
 // The item values of one row with its new ID, in the order of
@@ -42,12 +65,20 @@ struct Kontext
     // The stored value of each date text (its day at the time jetzt).
     QHash<QString, QVariant> werte;
 };
-QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext);
+// With kategorien, it tells whether every non-empty category cell names one
+// category (false: the row's values hold an empty Nummer from that level on).
+QVariantList Werte(const Database &db, const QString &id, const QStringList &zeile, Kontext &kontext,
+                   bool *kategorien = nullptr);
 
 Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
                     const ProjektListe::ErstellerNamen &ersteller);
 
 // The message after an import with failed rows ("" when none failed).
 QString Meldung(const Ergebnis &ergebnis);
+
+// Test seam: run within the import's unit of work right after it has read
+// the categories, before the first row is written; an empty function for
+// none.
+void SetzeNachKategorien(std::function<void()> haken);
 
 } // namespace ImportSchreiber

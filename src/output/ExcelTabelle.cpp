@@ -2,6 +2,7 @@
 
 #include "ExportDatei.h"
 
+#include "util/SichereDatei.h"
 #include "util/StringUtils.h"
 #include "util/TempDateien.h"
 
@@ -14,6 +15,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -181,7 +183,7 @@ struct ExcelTabelle::Offen
     void merke(int nummer)
     {
         if (grund.isEmpty())
-            grund = Exportieren::SystemGrund(nummer);
+            grund = SichereDatei::SystemGrund(nummer);
     }
 
     ~Offen()
@@ -279,14 +281,29 @@ bool ExcelTabelle::Schliesse()
     if (!m_offen)
         return fehler(QStringLiteral("No workbook is open."));
     std::unique_ptr<Offen> o = std::move(m_offen);
+    // The rows wait in a file of the library's own: what the disk refused of
+    // them shows when the rest is flushed, and how much they are tells what
+    // the library needs at close (the sheet is made from them in a second
+    // file while they are still there).
+    qint64 zeilenBytes = 0;
+    if (FILE *zeilen = o->blatt->optimize_tmpfile) {
+        errno = 0;
+        if (std::fflush(zeilen) != 0 || std::ferror(zeilen))
+            o->merke(errno);
+        zeilenBytes = qMax<qint64>(0, ::ftello(zeilen));
+    }
     lxw_workbook *mappe = o->mappe;
     o->mappe = nullptr; // workbook_close frees it
     errno = 0;
     const lxw_error e = workbook_close(mappe);
     o->merke(errno);
     // Where the system named a reason, the user reads that one, with the
-    // folder it concerns.
-    const auto imTempOrdner = [&o](const QString &sonst) {
+    // folder it concerns. The library's own writes inside the close leave no
+    // reason behind when later calls changed errno: the temporary folder is
+    // then asked whether it can hold what the close needed (the rows twice).
+    const auto imTempOrdner = [&o, zeilenBytes](const QString &sonst) {
+        if (o->grund.isEmpty())
+            o->grund = SichereDatei::PlatzGrund(QDir::tempPath(), 2 * zeilenBytes + 4096);
         return o->grund.isEmpty() ? sonst
                                   : StringUtils::ErsetzeText(QStringLiteral("^1 (temporary folder ^2)"), o->grund,
                                                              QDir::tempPath());

@@ -26,7 +26,8 @@ using JeZeile = std::function<void()>;
 QString Zelle(const QAbstractItemModel &liste, int zeile, int spalte);
 QString Ueberschrift(const QAbstractItemModel &liste, int spalte);
 
-// Writes a whole file through schreibe: the bytes go to a temporary file
+// Writes a whole file through schreibe (util/SichereDatei.h, which every
+// file writer of the program shares): the bytes go to a temporary file
 // beside the target, which replaces the target only when every byte was
 // written. False (and the reason in fehler) when the file could not be
 // created or written; the target is then as it was. The reason is the

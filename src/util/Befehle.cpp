@@ -64,4 +64,19 @@ bool IstTextBefehl(Befehl befehl)
     }
 }
 
+bool IstHarmlos(Befehl befehl)
+{
+    switch (befehl) {
+    case Befehl::HelpMenueMacVosketHilfe:
+    case Befehl::QuarnholtWeb:
+    case Befehl::QuarnholtMail:
+    case Befehl::MacWelmoWeb:
+    case Befehl::QuarnholtForum:
+    case Befehl::AppleAbout:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace Befehle

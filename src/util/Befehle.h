@@ -72,6 +72,11 @@ const QList<Befehl> &Alle();
 // answers before its window does.
 bool IstTextBefehl(Befehl befehl);
 
+// The help, the maker's web, mail and forum links and the about box: they
+// read and change nothing of the open database, the preferences or a
+// window, so they may run while a modal window is open.
+bool IstHarmlos(Befehl befehl);
+
 } // namespace Befehle
 
 // The names of the menu bar's menus and submenus, which are no commands but

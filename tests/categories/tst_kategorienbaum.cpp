@@ -1,5 +1,6 @@
 #include "BaumFixture.h"
 #include "categories/KategorienBaum.h"
+#include "editor/ProjektSpeicher.h"
 #include "projectlist/ProjektDaten.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Debug.h"
@@ -218,6 +219,61 @@ private Q_SLOTS:
         } else {
             QCOMPARE(ergebnis, LoeschErgebnis::Fehler);
         }
+    }
+
+    // Another user stores an item filed under the category after the
+    // delete has checked that no item uses it and before the delete goes
+    // on, the store as the editor makes it: insert, then the check that its
+    // categories still exist, within its unit. Whatever happens, no item is
+    // left under a deleted category: the delete's check holds the others
+    // off until it ends (on the server the store waits, then finds its
+    // category gone; on a local file the other program cannot commit while
+    // the delete's read lasts).
+    void einAndererSpeichertNachDerPruefung()
+    {
+        QVERIFY(BaumFixture::baum());
+        QVERIFY(BaumFixture::db().commit());
+        std::atomic<int> fehlt{-1};
+        AngehalteneArbeit anderer(
+            ZweiterNutzer::Wie(BaumFixture::db()),
+            [](Database &db) {
+                // A local file's lock is waited for in SQLite: not long here.
+                return db.isServer() || db.select(QStringLiteral("PRAGMA busy_timeout = 200")).isActive();
+            },
+            [&fehlt](Database &db) {
+                Projekt p;
+                p.ID = QStringLiteral("p9");
+                p.Kategorie = {QStringLiteral("a"), QStringLiteral("b2"), QString(), QString(), QString()};
+                if (!db.insert(QStringLiteral("Projekte"),
+                               {QStringLiteral("ID"), QStringLiteral("Kategorie1"), QStringLiteral("Kategorie2")},
+                               {p.ID, p.Kategorie[0], p.Kategorie[1]}))
+                    return false;
+                fehlt = ProjektSpeicher::FehlendeKategorie(db, p).value_or(-1);
+                return fehlt == 0;
+            });
+        QVERIFY(anderer.Beginne());
+        bool gelaufen = false;
+        KategorienBaum::SetzeNachPruefung([&] {
+            gelaufen = true;
+            anderer.Weiter();
+            anderer.WarteEndeOderSperre();
+        });
+        const LoeschErgebnis ergebnis = LoescheKategorie(QStringLiteral("b2"), 2);
+        KategorienBaum::SetzeNachPruefung({});
+        const bool gespeichert = anderer.Ende();
+        QVERIFY(gelaufen);
+        QVERIFY(BaumFixture::db().commit());
+
+        const int items = ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte"));
+        const int kategorie =
+            BaumFixture::zeilen(QStringLiteral("where Nummer = ?"), {QStringLiteral("b2")}).size();
+        QCOMPARE(items, gespeichert ? 1 : 0);
+        QVERIFY2(items == 0 || kategorie == 1, "an item is filed under a deleted category");
+        // The delete went on: the other's item was not stored.
+        QCOMPARE(ergebnis, LoeschErgebnis::Geloescht);
+        QCOMPARE(kategorie, 0);
+        if (BaumFixture::server())
+            QCOMPARE(int(fehlt), 2); // it waited, then found its category gone
     }
 
     void zyklusEndet()

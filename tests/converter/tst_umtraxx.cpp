@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 // The real "Umtrax X" as Mac-Vosket runs it: one argument in, one line on
 // standard output and an exit status out.
 class TestUmtraxExecutable : public QObject
@@ -193,6 +197,38 @@ private Q_SLOTS:
         const Answer a = run({path}, env);
         QCOMPARE(a.status, 0);
         QCOMPARE(a.out, (VdbTestFiles::folderOf(path) + QStringLiteral("/Alt.rsd\n")).toUtf8());
+    }
+
+    // Under a file-size limit (ulimit -f) the converter answers that the
+    // conversion failed, and leaves no new file; it is not ended by the
+    // system's signal. The limit is the converter's alone, and the signal
+    // keeps its default there, so its own handling is what counts.
+    void fileSizeLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("no room for the new file") << 512;
+        QTest::newRow("room for part of it") << 16 * 1024;
+    }
+
+    void fileSizeLimit()
+    {
+        QFETCH(int, limit);
+        const QString path = oldFile(VdbTestFiles::demo());
+        QProcess p;
+        p.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit r;
+            getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = rlim_t(limit);
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(program(), {path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY(p.exitCode() != 0);
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(out.startsWith("Error:") && out.endsWith('\n') && out.count('\n') == 1, out.constData());
+        QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
     }
 
     void relativePath()

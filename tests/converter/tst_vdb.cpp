@@ -2,9 +2,17 @@
 #include "converter/VDataBase.h"
 #include "converter/VdbFormat.h"
 
+#include "support/KleinesDateisystem.h"
+
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 // The version-1 reader: what it reads from a good file, and that a damaged,
 // cut or foreign file is refused without a crash.
@@ -350,6 +358,52 @@ private Q_SLOTS:
         QCOMPARE(c->StringField("S")->Value(), QByteArray());
         QCOMPARE(c->LongField("N")->Value(), 0);
         QCOMPARE(c->DateField("D")->Year(), 0);
+    }
+
+    // The writer on a disk that takes none or only part of the file (a full
+    // disk, a file-size limit): false with the system's reason, and the file
+    // that was there stays as it was.
+    void writerKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<int>("error");
+        QTest::newRow("full disk") << true << ENOSPC;
+        QTest::newRow("file size limit") << false << EFBIG;
+    }
+
+    void writerKeepsTheOldFile()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(int, error);
+        VdbBeschreibung b;
+        QString why;
+        QVERIFY2(VdbBeschreibung::ausDatei(VdbTestFiles::fixture(QStringLiteral("demo.json")), &b, &why),
+                 qPrintable(why));
+        KleinesDateisystem disk(256 * 1024);
+        if (fullDisk && !disk.ok())
+            QSKIP(qPrintable(disk.fehler()));
+        const QString path = fullDisk ? disk.datei(QStringLiteral("Demo.vdb"))
+                                      : m_dir.filePath(QStringLiteral("limit.vdb"));
+        QVERIFY(TestFiles::write(path, "the old file"));
+
+        bool written = true;
+        if (fullDisk) {
+            QVERIFY(disk.LasseFrei(0));
+            written = VdbWriter::schreibeDatei(b, path, Vdb::Schluessel(), &why);
+        } else {
+            struct rlimit before;
+            QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+            const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = before;
+            limit.rlim_cur = rlim_t(m_demo.size() / 2);
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            written = VdbWriter::schreibeDatei(b, path, Vdb::Schluessel(), &why);
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, signalBefore);
+        }
+        QVERIFY(!written);
+        QCOMPARE(why, QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        QCOMPARE(TestFiles::read(path), QByteArray("the old file"));
     }
 
     void descriptionFaults_data()

@@ -1,8 +1,11 @@
+#include "core/DBAktualisieren.h"
 #include "core/Database.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,6 +74,43 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(path), exists);
         if (exists)
             QCOMPARE(QFile(path).size(), qint64(content.size()));
+    }
+
+    // The program's SQL functions go through the driver's sqlite3 handle
+    // with the library the program is linked with: a file is refused, with
+    // the reason, when the driver runs on another SQLite library. Here the
+    // two are one; another is pretended.
+    void anotherSqliteLibraryIsRefused()
+    {
+        if (TestDb::engine() != Database::Engine::SQLite)
+            QSKIP("local files only");
+        QCOMPARE(Database::sqliteLibraryMismatch(), QString());
+        const QString path = m_dir.filePath(QStringLiteral("library.rsd"));
+        QVERIFY(Database::createLocal(path));
+
+        Database::setSqliteLibraryForTest(QStringLiteral("2001-01-01 00:00:00 another"));
+        const auto zurueck = qScopeGuard([] { Database::setSqliteLibraryForTest(QString()); });
+        const QString grund = Database::sqliteLibraryMismatch();
+        QVERIFY(grund.startsWith(QStringLiteral("Qt's SQLite driver runs on another SQLite library (")));
+        QVERIFY(grund.contains(QStringLiteral("than the program (2001-01-01 00:00:00 another)")));
+        QString error;
+        QVERIFY(!Database::openLocal(path, &error));
+        QCOMPARE(error, grund);
+        const QString neu = m_dir.filePath(QStringLiteral("library-new.rsd"));
+        QVERIFY(!Database::createLocal(neu, &error));
+        QCOMPARE(error, grund);
+        QVERIFY(!QFile::exists(neu));
+        // Opening the file tells the user, and takes it for nothing else.
+        {
+            ScriptedPrompts prompts;
+            QString pfad = path;
+            QCOMPARE(DBAktualisieren::PruefeDatei(pfad), DBAktualisieren::Pruefung::Ungueltig);
+            QCOMPARE(prompts.messages(), QStringList{grund});
+            QCOMPARE(pfad, path);
+        }
+
+        Database::setSqliteLibraryForTest(QString());
+        QVERIFY(Database::openLocal(path));
     }
 
     void localWritesWaitForCommit()

@@ -12,6 +12,7 @@
 #include "util/ProgrammEnde.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -534,7 +535,8 @@ private Q_SLOTS:
     // Another program has the file open and has written to it, its writes
     // not committed yet (a program keeps window places and the like pending
     // until its next commit): the start says that the database is in use,
-    // writes nothing, and the choose-database window follows.
+    // writes nothing, and the choose-database window follows. It is told
+    // within a second, not after the lock wait of the program's statements.
     void aFileInUseByAnotherProgramIsSaidSo()
     {
         if (!local())
@@ -551,10 +553,17 @@ private Q_SLOTS:
         GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         GlobaleDaten::DatenbankPfad = path;
         ScriptedPrompts prompts;
-        prompts.answerChooseDatabase([] { return true; });
+        qint64 bisZurWahl = -1;
+        QElapsedTimer uhr;
+        prompts.answerChooseDatabase([&] {
+            bisZurWahl = uhr.elapsed();
+            return true;
+        });
         Voreinstellungen v(false);
+        uhr.start();
         v.OeffneDB();
 
+        QVERIFY2(bisZurWahl >= 0 && bisZurWahl < 2500, qPrintable(QString::number(bisZurWahl)));
         QCOMPARE(prompts.asked().size(), 2);
         QCOMPARE(prompts.asked().at(0).kind, QStringLiteral("message"));
         QCOMPARE(prompts.asked().at(0).text,

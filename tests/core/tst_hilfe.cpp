@@ -3,13 +3,19 @@
 #include "core/help/HilfeSuche.h"
 #include "core/help/HilfeVolume.h"
 #include "core/help/UniHelpEngine.h"
+#include "support/KleinesDateisystem.h"
+#include "support/TestFiles.h"
 #include "util/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 // The help engine on the volume the build made, and its pieces.
 class TestHilfe : public QObject
@@ -84,6 +90,72 @@ private Q_SLOTS:
         g.write("not a help volume at all");
         g.close();
         QVERIFY(!HilfeVolume::Entpacke(volume, dir.path()));
+    }
+
+    // A volume written onto a disk that fills at any point of it (every page
+    // of a large entry and of a small one written last) fails with the
+    // system's reason and leaves the old volume as it was; only a volume
+    // that fits replaces it.
+    void volumeAufVollerPlatte()
+    {
+        KleinesDateisystem platte(512 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        const auto zufall = [](int groesse) {
+            QByteArray bytes(groesse, Qt::Uninitialized);
+            for (char &c : bytes)
+                c = char(QRandomGenerator::global()->bounded(256));
+            return bytes;
+        };
+        // Random bytes pack badly: the volume is as large as its entries.
+        const HilfeVolume::Eintraege eintraege{{QStringLiteral("a.bin"), zufall(100 * 1024)},
+                                               {QStringLiteral("z.html"), zufall(10 * 1024)}};
+        QTemporaryDir dir;
+        const QString probe = dir.filePath(QStringLiteral("probe.vv"));
+        QVERIFY(HilfeVolume::Schreibe(probe, eintraege));
+        const qint64 seite = KleinesDateisystem::kSeite;
+        const qint64 noetig = (QFileInfo(probe).size() + seite - 1) / seite * seite;
+
+        const QString volume = platte.datei(QStringLiteral("Help.vv"));
+        const QByteArray alt("the old volume");
+        QVERIFY(TestFiles::write(volume, alt));
+        for (qint64 frei = 0; frei <= noetig + seite; frei += seite) {
+            QVERIFY(platte.LasseFrei(frei));
+            QString fehler;
+            const bool ok = HilfeVolume::Schreibe(volume, eintraege, &fehler);
+            QCOMPARE(ok, frei >= noetig);
+            if (ok) {
+                HilfeVolume::Eintraege gelesen;
+                QVERIFY(HilfeVolume::Lese(volume, gelesen));
+                QCOMPARE(gelesen, eintraege);
+                QVERIFY(TestFiles::write(volume, alt));
+            } else {
+                QCOMPARE(fehler, QStringLiteral("cannot write %1: %2")
+                                     .arg(volume, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+                QCOMPARE(TestFiles::read(volume), alt);
+            }
+            QStringList da = QDir(platte.pfad()).entryList(QDir::Files | QDir::Hidden);
+            da.sort();
+            QCOMPARE(da, (QStringList{QStringLiteral(".filler"), QStringLiteral("Help.vv")}));
+        }
+    }
+
+    // Unpacking into a folder on a full disk fails with the system's reason
+    // instead of leaving pages cut short.
+    void entpackenAufVollerPlatte()
+    {
+        KleinesDateisystem platte(256 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        QTemporaryDir dir;
+        const QString volume = dir.filePath(QStringLiteral("Help.vv"));
+        QVERIFY(HilfeVolume::Schreibe(volume, {{QStringLiteral("a.html"), QByteArray(3000, 'a')},
+                                               {QStringLiteral("b.html"), QByteArray(3000, 'b')},
+                                               {QStringLiteral("c.html"), QByteArray(3000, 'c')}}));
+        QVERIFY(platte.LasseFrei(KleinesDateisystem::kSeite));
+        QString fehler;
+        QVERIFY(!HilfeVolume::Entpacke(volume, platte.pfad(), &fehler));
+        QVERIFY2(fehler.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(fehler));
     }
 
     void textAusHtml_data()

@@ -1,5 +1,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "support/KleinesDateisystem.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "util/Paths.h"
 
@@ -8,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 // The preference file: seven fields, big-endian floats, length-prefixed UTF-8.
@@ -146,6 +153,64 @@ private Q_SLOTS:
         v.OeffnePrefDatei();
         QVERIFY(v.Speichern());
         QVERIFY(!(QFile::permissions(prefsFile()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    }
+
+    // A disk that takes none or only part of the new file (a full disk, a
+    // file size limit): the old file stays byte for byte, Speichern says
+    // false, and the user is told why and what it means.
+    void aFileThatCannotBeWrittenKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("wie");
+        QTest::addColumn<int>("fehler");
+        QTest::newRow("full disk") << "disk" << ENOSPC;
+        QTest::newRow("file size limit") << "limit" << EFBIG;
+    }
+
+    void aFileThatCannotBeWrittenKeepsTheOldOne()
+    {
+        QFETCH(QString, wie);
+        QFETCH(int, fehler);
+        KleinesDateisystem platte(256 * 1024);
+        const bool voll = wie == QLatin1String("disk");
+        if (voll && !platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        const QString ordner = voll ? platte.pfad() : m_app->path();
+        Paths::setApplicationFolder(ordner);
+        const QString datei = QDir(ordner).filePath(QStringLiteral("Mac-Vosket (Pref.)"));
+        QVERIFY(TestFiles::write(datei, fixture()));
+        ScriptedPrompts prompts;
+        Voreinstellungen v(false);
+        v.OeffnePrefDatei();
+        QVERIFY(v.IstLokalesVerzeichnis());
+        GlobaleDaten::DatenbankPfad = QStringLiteral("/home/u/a much longer path to another database/New.rsd");
+
+        bool geschrieben = true;
+        if (voll) {
+            QVERIFY(platte.LasseFrei(0));
+            geschrieben = v.Speichern();
+        } else {
+            // Room for less than the new file: the write is cut.
+            struct rlimit vorher;
+            QVERIFY(getrlimit(RLIMIT_FSIZE, &vorher) == 0);
+            const auto signalVorher = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit grenze = vorher;
+            grenze.rlim_cur = 30;
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
+            geschrieben = v.Speichern();
+            setrlimit(RLIMIT_FSIZE, &vorher);
+            std::signal(SIGXFSZ, signalVorher);
+        }
+
+        QVERIFY(!geschrieben);
+        QCOMPARE(TestFiles::read(datei), fixture());
+        QCOMPARE(QDir(ordner).entryList(QDir::Files), QStringList{QStringLiteral("Mac-Vosket (Pref.)")});
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The preference file \"%1\" could not be written: %2\n\nIt was left as it "
+                                            "was, so the next start of Mac-Vosket opens the database it names. If "
+                                            "that is not the database in use now (%3), make room on the disk and "
+                                            "open it again from the File menu.")
+                                 .arg(datei, QString::fromLocal8Bit(std::strerror(fehler)),
+                                      GlobaleDaten::DatenbankPfad)});
     }
 
     void longTextsAreCutAtACharacter_data()

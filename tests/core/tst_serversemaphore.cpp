@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/ServerSemaphore.h"
+#include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
@@ -12,9 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -32,6 +36,11 @@ public:
     }
     void EjectVolume() override { aufrufe << QStringLiteral("eject"); }
 };
+
+QString keinPlatz()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
 
 qint64 dateiZeit(const QString &pfad)
 {
@@ -166,12 +175,14 @@ private:
 
     // --- several machines on one server volume ---
 
-    Rechner rechner(const QString &name, const QString &adresse)
+    Rechner rechner(const QString &name, const QString &adresse, const QString &semaphorePfad = QString(),
+                    const QString &kopiePfad = QString())
     {
         Rechner r{pfad(name), adresse};
         QDir().mkpath(r.app());
         QDir().mkpath(QFileInfo(r.lokal()).absolutePath());
-        schreibeKonfig(QString(), semaphore(), kopie(), r.app());
+        schreibeKonfig(QString(), semaphorePfad.isEmpty() ? semaphore() : semaphorePfad,
+                       kopiePfad.isEmpty() ? kopie() : kopiePfad, r.app());
         schreibePref(r.lokal(), r.app());
         return r;
     }
@@ -193,12 +204,18 @@ private:
         return !ProgrammEnde::Angefordert();
     }
 
-    // A run on that machine stores an item in its local database file.
-    void arbeite(const Rechner &r, const QString &eintrag)
+    // A run on that machine stores an item in its local database file, and
+    // with groesse that many bytes more (which grow the file).
+    void arbeite(const Rechner &r, const QString &eintrag, int groesse = 0)
     {
         auto db = Database::openLocal(r.lokal());
         QVERIFY(db);
         QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {eintrag}));
+        if (groesse > 0) {
+            QVERIFY(db->exec(QStringLiteral("create table if not exists Mehr (Wert text)")));
+            QVERIFY(db->exec(QStringLiteral("insert into Mehr values (?)"),
+                             {QString::fromLatin1(zufall(groesse).toBase64().left(groesse))}));
+        }
         QVERIFY(db->commit());
         db->close();
         QVERIFY(stempel(r.lokal(), dateiUhr()));
@@ -212,6 +229,14 @@ private:
         QVERIFY(GlobaleDaten::Datenbank);
         ServerSemaphore::SchreibeSemaphore();
         GlobaleDaten::Datenbank.reset();
+    }
+
+    static QByteArray zufall(int groesse)
+    {
+        QByteArray bytes(groesse, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        return bytes;
     }
 
     // A database file with table T holding the item "start", dated t.
@@ -349,12 +374,26 @@ private Q_SLOTS:
 
         QVERIFY2(prompts.asked().isEmpty(), qPrintable(prompts.messages().join(QLatin1Char('|'))));
         QCOMPARE(TestFiles::read(lokal()), uebernommen ? QByteArray("server") : QByteArray("local"));
-        if (lokalVorhanden)
-            QCOMPARE(QFile::exists(journal), !uebernommen);
         if (uebernommen) // the copy carries the time of copying
             QVERIFY(dateiZeit(lokal()) >= Clock::nowSeconds1904() - 60);
-        QCOMPARE(QDir(pfad(QStringLiteral("local"))).entryList(QDir::Files).size(),
-                 uebernommen || !lokalVorhanden ? 1 : 2);
+        // A takeover keeps this machine's file aside, with its journal: the
+        // journal belongs to the old file and never to the new one.
+        const QString beiseite = pfad(QStringLiteral("local/Projects (before takeover).rsd"));
+        QCOMPARE(ServerSemaphore::BeiseiteName(lokal()), beiseite);
+        QStringList dateien{QStringLiteral("Projects.rsd")};
+        if (uebernommen && lokalVorhanden) {
+            QCOMPARE(TestFiles::read(beiseite), QByteArray("local"));
+            QCOMPARE(TestFiles::read(beiseite + QStringLiteral("-journal")), QByteArray("journal of the old file"));
+            dateien << QStringLiteral("Projects (before takeover).rsd")
+                    << QStringLiteral("Projects (before takeover).rsd-journal");
+        } else if (lokalVorhanden) {
+            QCOMPARE(TestFiles::read(journal), QByteArray("journal of the old file"));
+            dateien << QStringLiteral("Projects.rsd-journal");
+        }
+        QStringList da = QDir(pfad(QStringLiteral("local"))).entryList(QDir::Files | QDir::Hidden);
+        da.sort();
+        dateien.sort();
+        QCOMPARE(da, dateien);
         QCOMPARE(zeilen(semaphore()).value(2), QStringLiteral("1"));
     }
 
@@ -591,6 +630,271 @@ private Q_SLOTS:
         QVERIFY(!starte(b));
         QCOMPARE(eintraege(b.lokal()), (QStringList{QStringLiteral("B1"), QStringLiteral("start")}));
         QCOMPARE(QFileInfo(b.lokal()).lastModified(), zeitVonB);
+    }
+
+    // A copy onto a disk that fills at any point of it (here every page of a
+    // file of 17 whole blocks of the copy and a short one, 1 MiB and more)
+    // fails, names the system's reason and leaves the target as it was, with
+    // nothing beside it; only a copy that fits replaces the target.
+    void kopieAnJederGrenze()
+    {
+        KleinesDateisystem platte(2 * 1024 * 1024 + 64 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        const QByteArray inhalt = zufall(17 * 64 * 1024 + 10 * 1024 + 123);
+        const QString quelle = pfad(QStringLiteral("Quelle.rsd"));
+        QVERIFY(TestFiles::write(quelle, inhalt));
+        const QString ziel = platte.datei(QStringLiteral("Projects.rsd"));
+        const QByteArray alt("the older copy");
+        QVERIFY(TestFiles::write(ziel, alt));
+        const qint64 seite = KleinesDateisystem::kSeite;
+        const qint64 noetig = (inhalt.size() + seite - 1) / seite * seite;
+        for (qint64 frei = 0; frei <= noetig + seite; frei += seite) {
+            QVERIFY(platte.LasseFrei(frei));
+            QString grund;
+            const bool ok = ServerSemaphore::KopiereDatei(quelle, ziel, &grund);
+            QCOMPARE(ok, frei >= noetig);
+            if (ok) {
+                QCOMPARE(TestFiles::read(ziel), inhalt);
+                QVERIFY(TestFiles::write(ziel, alt));
+            } else {
+                QCOMPARE(TestFiles::read(ziel), alt);
+                QCOMPARE(grund, keinPlatz());
+            }
+            QStringList da = QDir(platte.pfad()).entryList(QDir::Files | QDir::Hidden);
+            da.sort();
+            QCOMPARE(da, (QStringList{QStringLiteral(".filler"), QStringLiteral("Projects.rsd")}));
+        }
+    }
+
+    // The semaphore on a full volume: the write fails with the reason and
+    // the file keeps its three lines.
+    void semaphoreAufVollerPlatte()
+    {
+        KleinesDateisystem platte(256 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        const QString sema = platte.datei(QStringLiteral("Sema.txt"));
+        const QByteArray alt = QStringLiteral("%1\n%2\n1\n").arg(Clock::nowSeconds1904()).arg(kEigeneAdresse).toUtf8();
+        QVERIFY(TestFiles::write(sema, alt));
+        QVERIFY(platte.LasseFrei(0));
+        QString grund;
+        QVERIFY(!ServerSemaphore::SchreibeDaten(sema, 1000, false, &grund));
+        QCOMPARE(grund, keinPlatz());
+        QCOMPARE(TestFiles::read(sema), alt);
+        QVERIFY(platte.LasseFrei(KleinesDateisystem::kSeite));
+        QVERIFY(ServerSemaphore::SchreibeDaten(sema, 1000, false, &grund));
+        QCOMPARE(zeilen(sema), (QStringList{QStringLiteral("1000"), kEigeneAdresse, QStringLiteral("0")}));
+    }
+
+    // Machine A quits while the server volume is full: the copy fails and
+    // A keeps the database marked as its own, so that B is refused rather
+    // than handed the older server copy, and A's next start keeps A's work.
+    // Once there is room, A's quit hands the work over.
+    void volleServerPlatteBeimBeenden_data()
+    {
+        QTest::addColumn<qint64>("frei"); // -1: all of the file but its last page
+        QTest::newRow("nothing free") << qint64(0);
+        QTest::newRow("one page free") << qint64(4096);
+        QTest::newRow("all but the last page") << qint64(-1);
+    }
+
+    void volleServerPlatteBeimBeenden()
+    {
+        QFETCH(qint64, frei);
+        KleinesDateisystem platte(2 * 1024 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        ScriptedPrompts prompts;
+        const QString sema = platte.datei(QStringLiteral("Sema.txt"));
+        const QString server = platte.datei(QStringLiteral("Projects.rsd"));
+        const QDateTime t0 = g_basis;
+        Clock::setNow(t0);
+        const Rechner a = rechner(QStringLiteral("A"), kEigeneAdresse, sema, server);
+        const Rechner b = rechner(QStringLiteral("B"), kFremdeAdresse, sema, server);
+        schreibeDatenbank(server, t0.addSecs(-600));
+        QVERIFY(QFile::copy(server, a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
+        QVERIFY(QFile::copy(server, b.lokal()) && stempel(b.lokal(), t0.addSecs(-600)));
+        QVERIFY(TestFiles::write(sema, QStringLiteral("%1\n%2\n0\n").arg(Clock::nowSeconds1904() - 600).arg(a.adresse).toUtf8()));
+        const QStringList vorher{QStringLiteral("start")};
+        const QStringList mitA{QStringLiteral("A1"), QStringLiteral("start")};
+
+        QVERIFY(starte(a));
+        Clock::advance(10);
+        arbeite(a, QStringLiteral("A1"), 100 * 1024);
+        const qint64 groesse = QFileInfo(a.lokal()).size();
+        QVERIFY(platte.LasseFrei(frei >= 0 ? frei : groesse - KleinesDateisystem::kSeite));
+        Clock::advance(10);
+        beende(a);
+        QCOMPARE(eintraege(server), vorher);
+        QCOMPARE(zeilen(sema).value(1), a.adresse);
+        QCOMPARE(zeilen(sema).value(2), QStringLiteral("1"));
+
+        Clock::advance(60);
+        QVERIFY(!starte(b));
+        QCOMPARE(eintraege(b.lokal()), vorher);
+        Clock::advance(60);
+        QVERIFY(starte(a));
+        QCOMPARE(eintraege(a.lokal()), mitA);
+        // The quit said why, and where the work is.
+        QCOMPARE(prompts.messages().size(), 2);
+        const QString meldung = prompts.messages().first();
+        QVERIFY2(meldung.startsWith(QStringLiteral("It was not possible to copy the database file to the server.\n\n")
+                                    + keinPlatz()),
+                 qPrintable(meldung));
+        QVERIFY2(meldung.contains(a.lokal()), qPrintable(meldung));
+
+        QVERIFY(platte.LasseFrei(1024 * 1024));
+        Clock::advance(10);
+        beende(a);
+        Clock::advance(10);
+        QVERIFY(starte(b));
+        QCOMPARE(eintraege(server), mitA);
+        QCOMPARE(eintraege(b.lokal()), mitA);
+        QCOMPARE(prompts.messages().size(), 2); // no more than the quit's and B's refusal
+    }
+
+    // A semaphore that cannot be read (empty, cut, scrambled) tells nobody's
+    // mark: it is no release by another machine. The start goes on and marks
+    // the database as used here; the server copy replaces the local file
+    // only when it is newer, and then this machine's file is kept aside and
+    // the message says where.
+    void unlesbareSemaphore_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<bool>("serverNeuer");
+        for (bool neuer : {false, true}) {
+            const char *wie = neuer ? "server copy newer" : "server copy older";
+            QTest::addRow("empty, %s", wie) << QByteArray() << neuer;
+            QTest::addRow("time only, %s", wie) << QByteArray("3900000000\n") << neuer;
+            QTest::addRow("no flag, %s", wie) << QByteArray("3900000000\nAA:BB:CC:00:00:02\n") << neuer;
+            QTest::addRow("scrambled, %s", wie) << QByteArray("\x01\x02\x03\n\n\x7f") << neuer;
+        }
+    }
+
+    void unlesbareSemaphore()
+    {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(bool, serverNeuer);
+        ScriptedPrompts prompts;
+        grundAufbau();
+        QVERIFY(schreibe(semaphore(), inhalt));
+        if (serverNeuer)
+            QVERIFY(schreibe(kopie(), "server", 3000));
+
+        ServerSemaphore::TesteSemaphore();
+
+        QVERIFY(!ProgrammEnde::Angefordert());
+        const QString beiseite = ServerSemaphore::BeiseiteName(lokal());
+        if (serverNeuer) {
+            QCOMPARE(TestFiles::read(lokal()), QByteArray("server"));
+            QCOMPARE(TestFiles::read(beiseite), QByteArray("local"));
+            QCOMPARE(prompts.messages().size(), 1);
+            QCOMPARE(prompts.messages().first(),
+                     QStringLiteral("The semaphore file %1 could not be read (it is empty or damaged), so it is not "
+                                    "known which computer used the database last.\n\nThe copy on the server is newer "
+                                    "than the database file of this computer and has replaced it. The file of this "
+                                    "computer was kept as %2; if work is missing, open that file from the File menu "
+                                    "(Local database > Open...).")
+                         .arg(semaphore(), beiseite));
+        } else {
+            QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
+            QVERIFY(!QFile::exists(beiseite));
+            QVERIFY(prompts.asked().isEmpty());
+        }
+        QCOMPARE(zeilen(semaphore()).value(1), kEigeneAdresse);
+        QCOMPARE(zeilen(semaphore()).value(2), QStringLiteral("1"));
+    }
+
+    // A start whose semaphore cannot be written is refused before anything
+    // is copied: the other machine's release and its server copy wait.
+    void semaphoreNichtSchreibbarBeimStart()
+    {
+        KleinesDateisystem platte(256 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        ScriptedPrompts prompts;
+        grundAufbau();
+        const QString sema = platte.datei(QStringLiteral("Sema.txt"));
+        schreibeKonfig(QString(), sema, kopie());
+        QVERIFY(schreibe(kopie(), "server of the other machine"));
+        const QByteArray freigabe =
+            QStringLiteral("%1\n%2\n0\n").arg(Clock::nowSeconds1904() - 60).arg(kFremdeAdresse).toUtf8();
+        QVERIFY(TestFiles::write(sema, freigabe));
+        QVERIFY(platte.LasseFrei(0));
+
+        ServerSemaphore::TesteSemaphore();
+
+        QVERIFY(ProgrammEnde::Angefordert());
+        QVERIFY(GlobaleDaten::ForceQuit);
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The semaphore file %1 could not be written: %2\n\nOther computers could "
+                                            "not see that the database is used here, so Mac-Vosket does not start. "
+                                            "Nothing was copied. Please make room on the server, then start "
+                                            "Mac-Vosket again.")
+                                 .arg(sema, keinPlatz())});
+        QCOMPARE(TestFiles::read(lokal()), QByteArray("local"));
+        QCOMPARE(TestFiles::read(sema), freigabe);
+        QVERIFY(!QFile::exists(ServerSemaphore::BeiseiteName(lokal())));
+    }
+
+    // The other machine's clock is ahead of this one's. A start right after
+    // its release is refused before anything is copied, and the message says
+    // how long to wait; after that wait the start goes on.
+    void uhrenAuseinander_data()
+    {
+        QTest::addColumn<int>("vorsprung"); // seconds the other machine's clock is ahead
+        QTest::addColumn<int>("warten");    // seconds the message asks for
+        QTest::addColumn<QString>("dauer");
+        QTest::newRow("25 s apart") << 25 << 4 << "4 seconds";
+        QTest::newRow("22 s apart") << 22 << 1 << "1 second";
+        QTest::newRow("60 s apart") << 60 << 39 << "39 seconds";
+        QTest::newRow("an hour apart") << 3600 << 3579 << "60 minutes";
+    }
+
+    void uhrenAuseinander()
+    {
+        QFETCH(int, vorsprung);
+        QFETCH(int, warten);
+        QFETCH(QString, dauer);
+        ScriptedPrompts prompts;
+        const QDateTime t0 = g_basis;
+        Clock::setNow(t0);
+        Rechner a, b;
+        zweiRechner(a, b, t0, t0.addSecs(-600));
+        if (QTest::currentTestFailed())
+            return;
+        schreibeSemaphore(Clock::toSeconds1904(Clock::now()) - 600, a.adresse, QStringLiteral("0"));
+
+        // B starts, works and quits by its own clock.
+        Clock::setNow(t0.addSecs(vorsprung));
+        QVERIFY(starte(b));
+        arbeite(b, QStringLiteral("B1"));
+        beende(b);
+        const QByteArray semaphoreVonB = TestFiles::read(semaphore());
+
+        // A starts a second later by the true time.
+        Clock::setNow(t0.addSecs(1));
+        const QDateTime zeitVonA = QFileInfo(a.lokal()).lastModified();
+        QVERIFY(!starte(a));
+        QCOMPARE(eintraege(a.lokal()), QStringList{QStringLiteral("start")});
+        QCOMPARE(QFileInfo(a.lokal()).lastModified(), zeitVonA);
+        QVERIFY(!QFile::exists(ServerSemaphore::BeiseiteName(a.lokal())));
+        QCOMPARE(TestFiles::read(semaphore()), semaphoreVonB);
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("Die Datenbank wurde auf einem anderen Rechner zuletzt benutzt.\n\n"
+                                            "The other computer released it at a time this computer's clock has not "
+                                            "reached yet: the clocks of the two computers are more than 20 seconds "
+                                            "apart. Nothing was copied. Please start Mac-Vosket again in %1, and set "
+                                            "the clocks of both computers right.")
+                                 .arg(dauer)});
+
+        // A second too early it is refused again; after the wait it goes on.
+        Clock::setNow(t0.addSecs(1 + warten - 1));
+        QVERIFY(!starte(a));
+        Clock::setNow(t0.addSecs(1 + warten));
+        QVERIFY(starte(a));
+        QCOMPARE(eintraege(a.lokal()), (QStringList{QStringLiteral("B1"), QStringLiteral("start")}));
     }
 
     void quitKopieHaeltWasBeimBeendenGeschriebenWurde()

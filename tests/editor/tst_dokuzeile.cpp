@@ -20,6 +20,31 @@ private:
         return Wert(QStringLiteral("select %1 from Dokumente where ID = ?").arg(name), {id}).toString();
     }
 
+    // Notices of item 9 written as "ID:title", "*" in front for a row the
+    // list added or changed.
+    static DokuZeilen zeilen(const QStringList &texte)
+    {
+        DokuZeilen out;
+        for (QString t : texte) {
+            const bool geaendert = t.startsWith(QLatin1Char('*'));
+            if (geaendert)
+                t.remove(0, 1);
+            DokuZeile d = DokuZeile::NeueNotiz(t.section(QLatin1Char(':'), 1), QString(),
+                                               t.section(QLatin1Char(':'), 0, 0), QStringLiteral("9"));
+            d.geaendert = geaendert;
+            out << d;
+        }
+        return out;
+    }
+
+    static QStringList texte(const DokuZeilen &zeilen)
+    {
+        QStringList out;
+        for (const DokuZeile &d : zeilen)
+            out << (d.geaendert ? QStringLiteral("*") : QString()) + d.id + QLatin1Char(':') + d.titel;
+        return out;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -132,6 +157,24 @@ private Q_SLOTS:
         QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("21")), QStringLiteral("N"));
     }
 
+    // A row the table no longer has (deleted by someone else after the list
+    // was read) is written again only when the list changed it.
+    void fehlendeZeile_data()
+    {
+        QTest::addColumn<bool>("geaendert");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("changed") << true;
+    }
+
+    void fehlendeZeile()
+    {
+        QFETCH(bool, geaendert);
+        DokuZeile d = DokuZeile::NeueNotiz(QStringLiteral("a"), QString(), QStringLiteral("30"), QStringLiteral("9"));
+        d.geaendert = geaendert;
+        QVERIFY(DokuSpeicher::Schreibe(Db(), {d}, {}));
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente")), geaendert ? 1 : 0);
+    }
+
     void loeschListe()
     {
         DokuZeilen zeilen{
@@ -147,6 +190,50 @@ private Q_SLOTS:
         QVERIFY(DokuSpeicher::Schreibe(Db(), rest, loesch));
         QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 1);
         QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("30")), QStringLiteral("a"));
+    }
+
+    // The list of an edit window taking in the documents as stored now,
+    // read before (vorher, as the list was built: d1 "eins", d2 "zwei") and
+    // now (jetzt).
+    void uebernommen_data()
+    {
+        QTest::addColumn<QStringList>("liste");
+        QTest::addColumn<QStringList>("loesch");
+        QTest::addColumn<QStringList>("jetzt");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::addColumn<bool>("ueberschneidung");
+        const QStringList liste{"d1:eins", "d2:zwei"};
+        QTest::newRow("nothing changed") << liste << QStringList() << liste << liste << false;
+        QTest::newRow("stored: one changed, one deleted, one added")
+            << liste << QStringList() << QStringList{"d1:ihrs", "d3:neu"} << QStringList{"d1:ihrs", "d3:neu"}
+            << false;
+        QTest::newRow("list: one changed, one added; stored: the other changed")
+            << QStringList{"*d1:meins", "d2:zwei", "*d4:meins"} << QStringList() << QStringList{"d1:eins", "d2:ihrs"}
+            << QStringList{"*d1:meins", "d2:ihrs", "*d4:meins"} << false;
+        QTest::newRow("list and stored changed the same")
+            << QStringList{"*d1:meins", "d2:zwei"} << QStringList() << QStringList{"d1:ihrs", "d2:zwei"}
+            << QStringList{"*d1:meins", "d2:zwei"} << true;
+        QTest::newRow("list changed one that stored deleted")
+            << QStringList{"*d1:meins", "d2:zwei"} << QStringList() << QStringList{"d2:zwei"}
+            << QStringList{"d2:zwei", "*d1:meins"} << true;
+        QTest::newRow("list deleted one that stored changed")
+            << QStringList{"d2:zwei"} << QStringList{"d1"} << QStringList{"d1:ihrs", "d2:zwei"}
+            << QStringList{"d2:zwei"} << true;
+        QTest::newRow("both deleted the same")
+            << QStringList{"d2:zwei"} << QStringList{"d1"} << QStringList{"d2:zwei"} << QStringList{"d2:zwei"}
+            << false;
+    }
+
+    void uebernommen()
+    {
+        QFETCH(QStringList, liste);
+        QFETCH(QStringList, loesch);
+        QFETCH(QStringList, jetzt);
+        QFETCH(QStringList, erwartet);
+        QFETCH(bool, ueberschneidung);
+        const DokuZeilen vorher = zeilen({"d1:eins", "d2:zwei"});
+        QCOMPARE(texte(DokuSpeicher::Uebernommen(zeilen(liste), loesch, zeilen(jetzt))), erwartet);
+        QCOMPARE(DokuSpeicher::Ueberschneidung(zeilen(liste), loesch, vorher, zeilen(jetzt)), ueberschneidung);
     }
 
     void fehlerBeimSchreiben()

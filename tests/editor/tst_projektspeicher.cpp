@@ -8,7 +8,7 @@
 
 using namespace EditorTestDb;
 
-// Reading, inserting and changing an item row, on a local file and (as
+// Reading, inserting, changing and storing an item, on a local file and (as
 // tst_projektspeicher_server) on the server.
 class TestProjektSpeicher : public QObject
 {
@@ -36,6 +36,16 @@ private:
     static QString roh(const QString &spalte, const QString &id)
     {
         return Wert(QStringLiteral("select %1 from Projekte where ID = ?").arg(spalte), {id}).toString();
+    }
+
+    // Changes the item's row as it is stored now, the way the edit window
+    // does after loading it.
+    static ProjektSpeicher::Aenderung aendere(const Projekt &p)
+    {
+        ProjektSpeicher::Stand geladen;
+        ProjektSpeicher::LeseStand(Db(), p.ID, geladen);
+        ProjektSpeicher::Stand gespeichert;
+        return ProjektSpeicher::Aendere(Db(), p, geladen, gespeichert);
     }
 
 private Q_SLOTS:
@@ -73,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(zurueck.getestet, QStringLiteral("28.02.2010"));
         QCOMPARE(zurueck.titel, felder().titel);
         QCOMPARE(zurueck.text, felder().text);
-        QVERIFY(!ProjektSpeicher::IstGeaendert(g.projekt, felder()));
+        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektFelder::aus(g.projekt), felder()));
         // The stored dates carry the time of storing.
         QCOMPARE(g.projekt.Implementiert, Clock::naive(QDate(2009, 3, 1), jetzt().time()));
     }
@@ -104,7 +114,7 @@ private Q_SLOTS:
         f.text = QStringLiteral("neu");
         // A new created date in the record is not written.
         const Projekt neu = ProjektSpeicher::AusFeldern(f, QStringLiteral("1000"), jetzt());
-        QCOMPARE(ProjektSpeicher::Aendere(Db(), neu), ProjektSpeicher::Aenderung::Gespeichert);
+        QCOMPARE(aendere(neu), ProjektSpeicher::Aenderung::Gespeichert);
         QVERIFY(Db().commit());
 
         QCOMPARE(Anzahl(QStringLiteral("Projekte")), 2);
@@ -127,7 +137,7 @@ private Q_SLOTS:
     void aendernOhneZeile()
     {
         const Projekt p = ProjektSpeicher::AusFeldern(felder(), QStringLiteral("77"), jetzt());
-        QCOMPARE(ProjektSpeicher::Aendere(Db(), p), ProjektSpeicher::Aenderung::Fehlt);
+        QCOMPARE(aendere(p), ProjektSpeicher::Aenderung::Fehlt);
         QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
     }
 
@@ -138,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(ProjektSpeicher::Einfuegen(Db(), p));
         Projekt anders = p;
         anders.Titel = QStringLiteral("anders");
-        QCOMPARE(ProjektSpeicher::Aendere(Db(), anders), ProjektSpeicher::Aenderung::Fehler);
+        QCOMPARE(aendere(anders), ProjektSpeicher::Aenderung::Fehler);
         QCOMPARE(Anzahl(QStringLiteral("Projekte"), QStringLiteral("Titel = ?"), {QStringLiteral("anders")}), 0);
     }
 
@@ -149,7 +159,7 @@ private Q_SLOTS:
         const Projekt p = ProjektSpeicher::AusFeldern(felder(), QStringLiteral("1"), jetzt());
         QVERIFY(!ProjektSpeicher::Einfuegen(Db(), p));
         Db().clearError();
-        QCOMPARE(ProjektSpeicher::Aendere(Db(), p), ProjektSpeicher::Aenderung::Fehler);
+        QCOMPARE(aendere(p), ProjektSpeicher::Aenderung::Fehler);
     }
 
     // The item as loaded, changed by another user (a connection of its own,
@@ -188,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(Db().commit());
         ProjektSpeicher::Stand geladen;
         QCOMPARE(ProjektSpeicher::LeseZumSpeichern(Db(), QStringLiteral("1000"), geladen),
-                 ProjektSpeicher::Aenderung::Gespeichert);
+                 ProjektSpeicher::Status::Gefunden);
         QVERIFY(Db().commit());
 
         if (!sql.isEmpty()) {
@@ -232,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(Db().commit());
         ProjektSpeicher::Stand geladen;
         QCOMPARE(ProjektSpeicher::LeseZumSpeichern(Db(), QStringLiteral("1000"), geladen),
-                 ProjektSpeicher::Aenderung::Gespeichert);
+                 ProjektSpeicher::Status::Gefunden);
         QVERIFY(Db().commit());
 
         const ProjektSpeicher::Stand seinStand = geladen;
@@ -269,6 +279,93 @@ private Q_SLOTS:
         }
     }
 
+    // The edit window's whole store: the row and the documents in one unit
+    // with the categories checked again, committed, or nothing of it. The
+    // other user's change comes after the window loaded item 1000.
+    void speichern_data()
+    {
+        QTest::addColumn<QString>("art");    // "neu", "aenderung", "dokumente"
+        QTest::addColumn<QString>("anderes"); // the other user's statement
+        QTest::addColumn<int>("ergebnis");   // ProjektSpeicher::Aenderung
+        using A = ProjektSpeicher::Aenderung;
+        QTest::newRow("insert") << "neu" << "" << int(A::Gespeichert);
+        QTest::newRow("insert, ID taken") << "neu 1000" << "" << int(A::Fehler);
+        QTest::newRow("insert, category deleted")
+            << "neu" << "delete from Kategorien where Nummer = 'k2'" << int(A::KategorieFehlt);
+        QTest::newRow("change") << "aenderung" << "" << int(A::Gespeichert);
+        QTest::newRow("change, item deleted") << "aenderung" << "delete from Projekte" << int(A::Fehlt);
+        QTest::newRow("change, item changed")
+            << "aenderung" << "update Projekte set Titel = 'seins'" << int(A::Konflikt);
+        QTest::newRow("change, document changed")
+            << "aenderung" << "update Dokumente set Titel = 'seins'" << int(A::Konflikt);
+        QTest::newRow("change, category deleted")
+            << "aenderung" << "delete from Kategorien where Nummer = 'k2'" << int(A::KategorieFehlt);
+        QTest::newRow("documents") << "dokumente" << "" << int(A::Gespeichert);
+        QTest::newRow("documents, item changed")
+            << "dokumente" << "update Projekte set Titel = 'seins'" << int(A::Gespeichert);
+        QTest::newRow("documents, document changed")
+            << "dokumente" << "update Dokumente set Titel = 'seins'" << int(A::Konflikt);
+        QTest::newRow("documents, item deleted") << "dokumente" << "delete from Projekte" << int(A::Fehlt);
+    }
+
+    void speichern()
+    {
+        QFETCH(QString, art);
+        QFETCH(QString, anderes);
+        QFETCH(int, ergebnis);
+        using A = ProjektSpeicher::Aenderung;
+        QVERIFY(Kategorie(QStringLiteral("c1"), QStringLiteral("k1"), QStringLiteral("Top"), 1, QStringLiteral("K1")));
+        QVERIFY(Kategorie(QStringLiteral("c2"), QStringLiteral("k2"), QStringLiteral("k1"), 2, QStringLiteral("K2")));
+        ProjektFelder f = felder();
+        f.kategorie = {QStringLiteral("k1"), QStringLiteral("k2"), QString(), QString(), QString()};
+        QVERIFY(ProjektSpeicher::Einfuegen(Db(), ProjektSpeicher::AusFeldern(f, QStringLiteral("1000"), jetzt())));
+        QVERIFY(DokuSpeicher::Schreibe(Db(),
+                                       {DokuZeile::NeueNotiz(QStringLiteral("alt"), QString(), QStringLiteral("d1"),
+                                                             QStringLiteral("1000"))},
+                                       {}));
+        QVERIFY(Db().commit());
+        ProjektSpeicher::Stand geladen;
+        QCOMPARE(ProjektSpeicher::LeseStand(Db(), QStringLiteral("1000"), geladen), ProjektSpeicher::Status::Gefunden);
+        if (!anderes.isEmpty())
+            QVERIFY(ZweiterNutzer::Sofort(Db(), [&anderes](Database &db) { return db.exec(anderes); }));
+
+        const QString id = art == QLatin1String("neu") ? QStringLiteral("2000") : QStringLiteral("1000");
+        f.titel = QStringLiteral("meins");
+        const Projekt p = ProjektSpeicher::AusFeldern(f, art == QLatin1String("neu 1000") ? QStringLiteral("1000") : id,
+                                                      jetzt());
+        const DokuZeilen dokumente{
+            DokuZeile::NeueNotiz(QStringLiteral("neu"), QString(), QStringLiteral("d2"), p.ID)};
+        const QStringList loesch{QStringLiteral("d1")};
+        ProjektSpeicher::Speicherung s;
+        if (art.startsWith(QLatin1String("neu")))
+            s = ProjektSpeicher::SpeichereNeu(Db(), p, dokumente, loesch);
+        else if (art == QLatin1String("aenderung"))
+            s = ProjektSpeicher::SpeichereAenderung(Db(), p, dokumente, loesch, geladen);
+        else
+            s = ProjektSpeicher::SpeichereDokumente(Db(), p.ID, dokumente, loesch, geladen);
+        QCOMPARE(int(s.ergebnis), ergebnis);
+        QVERIFY(Db().commit());
+
+        const bool zeile = ergebnis == int(A::Gespeichert) && art != QLatin1String("dokumente");
+        const bool geschrieben = ergebnis == int(A::Gespeichert);
+        QCOMPARE(Anzahl(QStringLiteral("Projekte"), QStringLiteral("Titel = ?"), {QStringLiteral("meins")}),
+                 zeile ? 1 : 0);
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("ID = 'd2'")), geschrieben ? 1 : 0);
+        if (art != QLatin1String("neu"))
+            QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("ID = 'd1'")), geschrieben ? 0 : 1);
+        if (ergebnis == int(A::Konflikt)) {
+            // What is stored now, for the question and a store over it.
+            QVERIFY(!ProjektSpeicher::GleicheZeile(s.stand.projekt, geladen.projekt)
+                    || !ProjektSpeicher::GleicheDokumente(s.stand.dokumente, geladen.dokumente));
+        } else if (geschrieben) {
+            // The item as this store left it: the window's new loaded state.
+            ProjektSpeicher::Stand jetzt;
+            QCOMPARE(ProjektSpeicher::LeseStand(Db(), id, jetzt), ProjektSpeicher::Status::Gefunden);
+            QVERIFY(ProjektSpeicher::GleicheZeile(s.stand.projekt, jetzt.projekt));
+            QVERIFY(ProjektSpeicher::GleicheDokumente(s.stand.dokumente, jetzt.dokumente));
+        }
+    }
+
     void fehlendeKategorie_data()
     {
         QTest::addColumn<QStringList>("kategorien");
@@ -294,6 +391,68 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             p.Kategorie[std::size_t(i)] = kategorien.value(i);
         QCOMPARE(ProjektSpeicher::FehlendeKategorie(Db(), p), std::optional<int>(ebene));
+    }
+
+    // The edit window's fields taking in the item as stored now, field by
+    // field: the window loaded felder(); the user changed one field, the
+    // table another or the same.
+    void uebernommen_data()
+    {
+        QTest::addColumn<QString>("fenster");     // the field the user changed
+        QTest::addColumn<QString>("gespeichert"); // the field changed in the table
+        QTest::addColumn<bool>("ueberschneidung");
+        QTest::newRow("nothing") << "" << "" << false;
+        QTest::newRow("stored title") << "" << "titel" << false;
+        QTest::newRow("stored date") << "" << "getestet" << false;
+        QTest::newRow("window title, stored text") << "titel" << "text" << false;
+        QTest::newRow("window title, stored title") << "titel" << "titel" << true;
+        QTest::newRow("window title letter case, stored title") << "titel gross" << "titel" << true;
+        QTest::newRow("window and stored the same title") << "titel gleich" << "titel gleich" << false;
+        QTest::newRow("window category 2, stored category 1") << "kategorie2" << "kategorie1" << true;
+        QTest::newRow("window category 2, stored type") << "kategorie2" << "art" << false;
+    }
+
+    void uebernommen()
+    {
+        QFETCH(QString, fenster);
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, ueberschneidung);
+        // wert: a title or text of the window's or the table's own.
+        const auto aendere = [](ProjektFelder f, const QString &feld, const QString &wert) {
+            if (feld == QLatin1String("titel"))
+                f.titel = wert;
+            else if (feld == QLatin1String("titel gleich"))
+                f.titel = QStringLiteral("gleich");
+            else if (feld == QLatin1String("titel gross"))
+                f.titel = f.titel.toUpper();
+            else if (feld == QLatin1String("text"))
+                f.text = wert;
+            else if (feld == QLatin1String("getestet"))
+                f.getestet = QStringLiteral("03.04.2011");
+            else if (feld == QLatin1String("kategorie1"))
+                f.kategorie[0] = QStringLiteral("n9");
+            else if (feld == QLatin1String("kategorie2"))
+                f.kategorie[1] = QStringLiteral("n19");
+            else if (feld == QLatin1String("art"))
+                f.art = 1;
+            return f;
+        };
+        const ProjektFelder geladen = felder();
+        const ProjektFelder f = aendere(geladen, fenster, QStringLiteral("meins"));
+        const Projekt vorher = ProjektSpeicher::AusFeldern(geladen, QStringLiteral("1"), jetzt());
+        const Projekt nachher = ProjektSpeicher::AusFeldern(aendere(geladen, gespeichert, QStringLiteral("seins")),
+                                                            QStringLiteral("1"), jetzt());
+        const ProjektSpeicher::Uebernahme u = ProjektSpeicher::Uebernommen(geladen, f, vorher, nachher);
+        QCOMPARE(u.ueberschneidung, ueberschneidung);
+        // The user's field as the window has it, every other as stored.
+        ProjektFelder erwartet = ProjektFelder::aus(nachher);
+        for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
+            if (!ProjektSpeicher::GleichesFeld(f, geladen, feld))
+                ProjektSpeicher::KopiereFeld(erwartet, f, feld);
+        }
+        QVERIFY(!ProjektSpeicher::IstGeaendert(u.felder, erwartet));
+        QCOMPARE(u.felder.titel,
+                 fenster.startsWith(QLatin1String("titel")) ? f.titel : ProjektFelder::aus(nachher).titel);
     }
 
     void istGeaendert_data()
@@ -348,17 +507,22 @@ private Q_SLOTS:
             f.dokumentiert = wert;
         else if (feld == QLatin1String("getestet"))
             f.getestet = wert;
-        QCOMPARE(ProjektSpeicher::IstGeaendert(gespeichert, f), geaendert);
+        QCOMPARE(ProjektSpeicher::IstGeaendert(ProjektFelder::aus(gespeichert), f), geaendert);
     }
 
     void datumsregelImFormat()
     {
         // The stored day is compared in the format preferred now.
-        const QDateTime tag = Clock::naive(QDate(2009, 3, 1), QTime(8, 0));
+        Projekt p;
+        p.Implementiert = Clock::naive(QDate(2009, 3, 1), QTime(8, 0));
+        p.Dokumentiert = Clock::naive(QDate(1700, 5, 5));
         GlobaleDaten::VorEin->SetDatumFormat(2);
-        QVERIFY(!ProjektSpeicher::IstGeaendertDatum(tag, QStringLiteral("03/01/2009")));
-        QVERIFY(ProjektSpeicher::IstGeaendertDatum(tag, QStringLiteral("01.03.2009")));
-        QVERIFY(!ProjektSpeicher::IstGeaendertDatum(Clock::naive(QDate(1700, 5, 5)), QString()));
+        ProjektFelder f = ProjektFelder::aus(p);
+        f.implementiert = QStringLiteral("03/01/2009");
+        f.dokumentiert = QString();
+        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektFelder::aus(p), f));
+        f.implementiert = QStringLiteral("01.03.2009");
+        QVERIFY(ProjektSpeicher::IstGeaendert(ProjektFelder::aus(p), f));
     }
 };
 

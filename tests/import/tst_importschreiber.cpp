@@ -4,6 +4,7 @@
 
 #include "import/ImportSchreiber.h"
 #include "support/TestFiles.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Debug.h"
 #include "util/Hilfsroutinen.h"
 
@@ -39,6 +40,26 @@ private:
         return db.exec(QStringLiteral("create trigger mv_boom before insert on Projekte when new.Titel = 'boom' "
                                       "begin select raise(abort, 'boom refused'); end"))
             && db.commit();
+    }
+
+    // Rows titled ab, x, abd, none, ac, filed under A/B, X, A/B/D, nothing
+    // and A/-/C.
+    static QVector<QStringList> zeilenMitKategorien()
+    {
+        return {Zeile({"0=A", "1=B", "11=ab"}), Zeile({"0=X", "11=x"}), Zeile({"0=A", "1=B", "2=D", "11=abd"}),
+                Zeile({"11=none"}), Zeile({"0=A", "2=C", "11=ac"})};
+    }
+
+    // Items filed under a category that does not exist, or with an empty
+    // level (the import stores "Top" for a level without category).
+    static int ohneKategorie()
+    {
+        QString wo;
+        for (int i = 1; i <= 5; ++i)
+            wo += QStringLiteral("%1(Kategorie%2 <> 'Top' and Kategorie%2 not in (select Nummer from Kategorien))")
+                      .arg(i == 1 ? QString() : QStringLiteral(" or "))
+                      .arg(i);
+        return ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where ") + wo);
     }
 
 private Q_SLOTS:
@@ -185,10 +206,131 @@ private Q_SLOTS:
 
     void feindlicherName()
     {
-        // A row that slipped past the check: the name is a value, nothing more.
-        const ImportSchreiber::Ergebnis e = schreibe({Zeile({"0=x'); DROP TABLE Projekte; --", "11=t"})});
-        QCOMPARE(e.fehlgeschlagen, 0);
-        QCOMPARE(ProjektDaten::Titel(), QStringList{QStringLiteral("t")});
+        // A row that slipped past the check: the name is a value, nothing
+        // more; it names no category, so the row is not written.
+        const ImportSchreiber::Ergebnis e =
+            schreibe({Zeile({"0=x'); DROP TABLE Projekte; --", "11=t"}), Zeile({"11=u"})});
+        QCOMPARE(e.fehlgeschlagen, 1);
+        QCOMPARE(e.kategorieFehlt, 1);
+        QCOMPARE(ProjektDaten::Titel(), QStringList{QStringLiteral("u")});
+    }
+
+    // Another user changes the categories after the rows were checked and
+    // before OK: a row whose category cells no longer name one category
+    // each is not written (not with an empty category where the cell names
+    // one), it counts as failed, and the message says why. The others are
+    // stored.
+    void kategorieNachDerPruefungGeaendert_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("gespeichert");
+        QTest::addColumn<int>("erste");
+
+        // The rows: ab, x, abd, none, ac (see zeilenMitKategorien).
+        QTest::newRow("level 2 and below deleted") << "delete from Kategorien where Nummer in ('n-b', 'n-d')"
+                                                   << QStringList{"x", "none", "ac"} << 1;
+        QTest::newRow("level 3 deleted") << "delete from Kategorien where Nummer = 'n-c'"
+                                         << QStringList{"ab", "x", "abd", "none"} << 5;
+        QTest::newRow("level 1 renamed") << "update Kategorien set Wert = 'Y' where Nummer = 'n-x'"
+                                         << QStringList{"ab", "abd", "none", "ac"} << 2;
+        QTest::newRow("a second B below A")
+            << "insert into Kategorien (ID, Nummer, MotherNummer, Ebene, Wert) values ('9', 'n-b2', 'n-a', 2, 'B')"
+            << QStringList{"x", "none", "ac"} << 1;
+        QTest::newRow("unchanged") << "" << QStringList{"ab", "x", "abd", "none", "ac"} << 0;
+    }
+
+    void kategorieNachDerPruefungGeaendert()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, gespeichert);
+        QFETCH(int, erste);
+        const QVector<QStringList> zeilen = zeilenMitKategorien();
+        QVERIFY(ImportPruefung::Teste(zeilen, ProjektListe::LeseErstellerNamen()).ok);
+        if (!sql.isEmpty())
+            QVERIFY(ZweiterNutzer::Sofort(*GlobaleDaten::Datenbank, [&sql](Database &db) { return db.exec(sql); }));
+
+        const ImportSchreiber::Ergebnis e = schreibe(zeilen);
+        const int fehlt = int(zeilen.size() - gespeichert.size());
+        QCOMPARE(e.zeilen, int(zeilen.size()));
+        QCOMPARE(e.fehlgeschlagen, fehlt);
+        QCOMPARE(e.kategorieFehlt, fehlt);
+        QCOMPARE(e.ersteOhneKategorie, erste);
+        QCOMPARE(ProjektDaten::Titel(), gespeichert);
+        QCOMPARE(ohneKategorie(), 0);
+        QVERIFY(!GlobaleDaten::Datenbank->hasPendingWrites());
+        if (fehlt == 0) {
+            QVERIFY(ImportSchreiber::Meldung(e).isEmpty());
+        } else {
+            QCOMPARE(ImportSchreiber::Meldung(e),
+                     QStringLiteral("%1 of 5 rows could not be imported.\n\n"
+                                    "Rows naming a category that no longer exists: %1 (the first is row %2). "
+                                    "Another user has changed the categories since the rows were checked, so "
+                                    "these rows were not written. Check the categories, then import these rows "
+                                    "again.")
+                         .arg(fehlt)
+                         .arg(erste));
+            const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
+            QVERIFY2(log.contains(QStringLiteral("Import row %1: a category it names no longer exists").arg(erste)),
+                     qPrintable(log));
+        }
+    }
+
+    // The order that a chance interleaving of two users met now and then,
+    // driven step by step: another user's category delete has checked that
+    // no item uses the category and waits; the import reads its categories;
+    // the delete goes on. No item may end up under the deleted category:
+    // on the server the import's lock makes it wait for the delete and then
+    // read what it left (every row naming the category is refused); on a
+    // local file one of the two is refused its write by the other's lock.
+    void loeschenZwischenPruefungUndImport()
+    {
+        QVector<QStringList> zeilen;
+        for (int i = 0; i < 300; ++i)
+            zeilen << Zeile({"0=A", "1=B", "2=D", QStringLiteral("11=Item %1").arg(i)});
+        for (int i = 0; i < 10; ++i)
+            zeilen << Zeile({"0=X", QStringLiteral("11=Other %1").arg(i)});
+        QVERIFY(ImportPruefung::Teste(zeilen, ProjektListe::LeseErstellerNamen()).ok);
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+
+        // The delete as the category tree makes it: on the server a share
+        // lock on the items first, then the check, then the delete.
+        AngehalteneArbeit loeschen(
+            ZweiterNutzer::Wie(*GlobaleDaten::Datenbank),
+            [](Database &db) {
+                if (db.isServer() && !db.exec(QStringLiteral("lock table Projekte in share mode")))
+                    return false;
+                QSqlQuery q = db.select(QStringLiteral("select count(*) from Projekte where Kategorie2 = 'n-b' "
+                                                       "or Kategorie3 = 'n-d'"));
+                return q.next() && q.value(0).toInt() == 0;
+            },
+            [](Database &db) {
+                return db.exec(QStringLiteral("delete from Kategorien where Nummer in ('n-d', 'n-b')"));
+            });
+        QVERIFY(loeschen.Beginne());
+        bool gelesen = false;
+        ImportSchreiber::SetzeNachKategorien([&] {
+            gelesen = true;
+            loeschen.Weiter();
+            loeschen.WarteNachher();
+        });
+        const ImportSchreiber::Ergebnis e = schreibe(zeilen);
+        ImportSchreiber::SetzeNachKategorien({});
+        const bool geloescht = loeschen.Ende();
+        QVERIFY(gelesen);
+
+        QCOMPARE(ohneKategorie(), 0);
+        const int gespeichert = ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte"));
+        QCOMPARE(gespeichert, e.zeilen - e.fehlgeschlagen);
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Kategorie1 = 'n-x'")), 10);
+        if (geloescht) {
+            QCOMPARE(e.kategorieFehlt, 300);
+            QVERIFY(ImportSchreiber::Meldung(e).contains(QStringLiteral("no longer exists: 300 (the first is row 1)")));
+        }
+        if (TestDb::isServer()) {
+            // The import waited for the delete, which went on on its own.
+            QVERIFY(loeschen.SperreGesehen());
+            QVERIFY(geloescht);
+        }
     }
 
     void vieleZeilen()

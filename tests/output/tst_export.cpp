@@ -8,6 +8,7 @@
 #include "output/TextLesen.h"
 #include "output/XMLExport.h"
 #include "support/GrenzTexte.h"
+#include "support/KleinesDateisystem.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/ListenModell.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -819,6 +821,55 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         QVERIFY(!Exportieren::SchreibeExcelDatei(datei, m, {}, &fehler));
         QVERIFY2(fehler.contains(QLatin1String("A2")), qPrintable(fehler));
         QCOMPARE(TestFiles::read(datei), QByteArray("old"));
+    }
+
+    // A temporary folder too small for the workbook the spreadsheet library
+    // makes there: for lists of every size around what fits, the workbook is
+    // either written whole or refused with the system's reason and the
+    // folder it concerns, the old file kept and the folder left empty.
+    void excelVollerTempOrdner()
+    {
+        KleinesDateisystem platte(256 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        const QByteArray tmpVorher = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(platte.pfad()));
+        const auto zurueck = qScopeGuard([&] {
+            if (tmpVorher.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpVorher);
+        });
+        const QString datei = m_dir.filePath(QStringLiteral("voll.xlsx"));
+        const QString grund = QStringLiteral("%1 (temporary folder %2)")
+                                  .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), QDir::cleanPath(platte.pfad()));
+        int geschrieben = 0;
+        int abgelehnt = 0;
+        for (int zeilen = 300; zeilen <= 1600; zeilen += 20) {
+            QVERIFY(TestFiles::write(datei, "old"));
+            Liste l{{"Text"}, {}, false};
+            // Text that packs badly, so that the workbook is about as large
+            // as the sheet.
+            for (int i = 0; i < zeilen; ++i)
+                l.zeilen << QStringList{QString::number(quint64(i + 1) * 0x9E3779B97F4A7C15ull, 36).repeated(15)};
+            ListenModell m;
+            fuelle(m, l);
+            QString fehler;
+            if (Exportieren::SchreibeExcelDatei(datei, m, {}, &fehler)) {
+                ++geschrieben;
+                ExcelLeser leser;
+                QVERIFY2(leser.Oeffne(datei), qPrintable(leser.Fehler()));
+                QCOMPARE(leser.LetzteZeile(), zeilen);
+            } else {
+                ++abgelehnt;
+                QVERIFY2(fehler == grund, qPrintable(QStringLiteral("%1 rows: %2").arg(zeilen).arg(fehler)));
+                QCOMPARE(TestFiles::read(datei), QByteArray("old"));
+            }
+            QCOMPARE(QDir(platte.pfad()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+        }
+        QVERIFY(geschrieben > 0);
+        QVERIFY(abgelehnt > 0);
     }
 };
 

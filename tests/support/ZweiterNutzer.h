@@ -76,6 +76,10 @@ public:
 
     // Call before Beginne.
     void SetzeWartezeit(int millisekunden) { m_wartezeit = millisekunden; }
+    // Call before Beginne: the work is held for the whole wait time (or
+    // until Fertig), also while the program waits for its locks, as by a
+    // program that stopped in the middle of its work.
+    void HalteFest() { m_nachgeben = false; }
 
     // The program has done what it was to do meanwhile.
     void Fertig() { m_fertig = true; }
@@ -89,6 +93,20 @@ public:
 
     // Whether the program's connection was seen waiting for a lock of ours.
     bool SperreGesehen() const { return m_sperreGesehen; }
+
+    // Whether another session of the server database of db waits for a
+    // lock (never on a local file). The server keeps what a transaction
+    // reads of the sessions until it ends: the look is taken anew each time.
+    static bool AndereWarten(Database &db)
+    {
+        if (!db.isServer())
+            return false;
+        db.select(QStringLiteral("select pg_stat_clear_snapshot()"));
+        QSqlQuery q = db.select(QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                               "current_database() and pid <> pg_backend_pid() and "
+                                               "wait_event_type = 'Lock'"));
+        return q.next() && q.value(0).toInt() > 0;
+    }
 
 protected:
     void run() override
@@ -105,7 +123,7 @@ protected:
             QElapsedTimer uhr;
             uhr.start();
             while (!m_fertig && uhr.elapsed() < m_wartezeit) {
-                if (db->isServer() && andereWarten(*db)) {
+                if (m_nachgeben && AndereWarten(*db)) {
                     m_sperreGesehen = true;
                     break;
                 }
@@ -117,15 +135,6 @@ protected:
     }
 
 private:
-    // Whether another session of this database waits for a lock.
-    static bool andereWarten(Database &db)
-    {
-        QSqlQuery q = db.select(QStringLiteral("select count(*) from pg_stat_activity where datname = "
-                                               "current_database() and pid <> pg_backend_pid() and "
-                                               "wait_event_type = 'Lock'"));
-        return q.next() && q.value(0).toInt() > 0;
-    }
-
     Verbinde m_verbinde;
     Arbeit m_arbeit;
     QSemaphore m_geschrieben;
@@ -134,4 +143,130 @@ private:
     std::atomic<bool> m_commitOk{false};
     std::atomic<bool> m_sperreGesehen{false};
     int m_wartezeit = 10000;
+    bool m_nachgeben = true;
+};
+
+// Another user's unit of work that stops halfway, so that a test drives two
+// users' steps in the order it names instead of leaving it to chance. On a
+// connection of its own, in a thread of its own, it runs its first step,
+// then waits until the program lets it go on (Weiter) or, on the server,
+// until another session waits for one of its locks (the program cannot go
+// on before it does); then it runs its second step and commits, or rolls
+// back when a step failed.
+//
+//     AngehalteneArbeit anderer(ZweiterNutzer::Wie(db), pruefe, loesche);
+//     QVERIFY(anderer.Beginne());   // the first step has run
+//     ... the program acts; at the point in question: ...
+//     anderer.Weiter();
+//     anderer.WarteNachher();       // the second step has run, not committed
+//     ... the program goes on ...
+//     anderer.Ende();               // committed?
+class AngehalteneArbeit : public QThread
+{
+public:
+    using Arbeit = ZweiterNutzer::Arbeit;
+
+    AngehalteneArbeit(ZweiterNutzer::Verbinde verbinde, Arbeit vorher, Arbeit nachher)
+        : m_verbinde(std::move(verbinde)), m_vorher(std::move(vorher)), m_nachher(std::move(nachher))
+    {
+    }
+    ~AngehalteneArbeit() override
+    {
+        Weiter();
+        wait();
+    }
+
+    // Starts the thread and waits until the first step has run; false when
+    // it could not connect or the step failed.
+    bool Beginne()
+    {
+        start();
+        m_vorherGelaufen.acquire();
+        return m_vorherOk;
+    }
+
+    void Weiter() { m_weiter = true; }
+
+    // Waits until the second step has run (its unit not yet committed) or
+    // the thread has ended; whether the step succeeded.
+    bool WarteNachher()
+    {
+        while (!m_nachherGelaufen.tryAcquire(1, 10)) {
+            if (isFinished())
+                break;
+        }
+        return m_nachherOk;
+    }
+
+    // Waits until the thread has ended or, on the server, another session
+    // (the work's own) waits for a lock the program holds; true when it
+    // ended. At most ten seconds.
+    bool WarteEndeOderSperre()
+    {
+        std::unique_ptr<Database> waechter;
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!wait(10) && uhr.elapsed() < 10000) {
+            if (!waechter)
+                waechter = m_verbinde();
+            if (waechter && ZweiterNutzer::AndereWarten(*waechter))
+                return false;
+        }
+        return isFinished();
+    }
+
+    // Waits for the thread; true when its unit was committed.
+    bool Ende()
+    {
+        Weiter();
+        wait();
+        return m_commitOk;
+    }
+
+    // Whether the work went on because the program waited for its lock.
+    bool SperreGesehen() const { return m_sperreGesehen; }
+
+protected:
+    void run() override
+    {
+        std::unique_ptr<Database> db = m_verbinde();
+        if (!db) {
+            m_vorherGelaufen.release();
+            m_nachherGelaufen.release();
+            return;
+        }
+        {
+            Database::Work arbeit(*db);
+            m_vorherOk = arbeit.isActive() && m_vorher(*db);
+            m_vorherGelaufen.release();
+            QElapsedTimer uhr;
+            uhr.start();
+            while (m_vorherOk && !m_weiter && uhr.elapsed() < 10000) {
+                if (ZweiterNutzer::AndereWarten(*db)) {
+                    m_sperreGesehen = true;
+                    break;
+                }
+                QThread::msleep(10);
+            }
+            m_nachherOk = m_vorherOk && m_nachher(*db);
+            m_nachherGelaufen.release();
+            if (m_nachherOk)
+                m_commitOk = arbeit.commit() && db->commit();
+            else
+                arbeit.rollback();
+        }
+        db->close();
+    }
+
+private:
+    ZweiterNutzer::Verbinde m_verbinde;
+    Arbeit m_vorher;
+    Arbeit m_nachher;
+    QSemaphore m_vorherGelaufen;
+    QSemaphore m_nachherGelaufen;
+    std::atomic<bool> m_weiter{false};
+    std::atomic<bool> m_vorherOk{false};
+    std::atomic<bool> m_nachherOk{false};
+    std::atomic<bool> m_commitOk{false};
+    std::atomic<bool> m_sperreGesehen{false};
 };

@@ -21,6 +21,17 @@
 # that a stale read inside the framework's uninstrumented libraries crashes
 # at once instead of reading old values.
 #
+# A check waits for states, never for a fixed time: a window appears or
+# vanishes, a control shows a text, a list a number of rows, a process ends,
+# a file changes. It finds controls and menu items by what they show or by
+# their objectName, never at offsets from a window's corner. What the
+# program shows comes from the plugin tests/support/treiber/Auskunft.cpp,
+# which treiber_start loads into every program the check starts (see
+# finde); a check that must see that something did not happen (no message)
+# first sees the positive sign that the step ran (the dialog shows the file,
+# the list its rows) and then asks the program for a fresh picture (frisch),
+# so that what it did not show, it did not show after the step.
+#
 # Every wait is bounded by the clock, not by a count of looks: one look
 # with xdotool can take most of a second when many windows exist.
 
@@ -35,9 +46,16 @@ treiber_start() {
         exit 77
       fi
     done
+    # The plugin that tells what the program shows: built beside the test
+    # programs, or where MV_TREIBER_PLUGINS says.
+    local plugins=${MV_TREIBER_PLUGINS:-$(dirname "$prog")/../testbin/treiber}
+    if [ ! -f "$plugins/generic/libmvauskunft.so" ]; then
+      echo "FAIL: the plugin $plugins/generic/libmvauskunft.so is not built (target mvauskunft)"
+      exit 1
+    fi
     tmp=$(mktemp -d /tmp/mv-treiber.XXXXXX)
     trap 'rm -rf "$tmp"' EXIT
-    mkdir -p "$tmp/home/.config" "$tmp/run" "$tmp/db" "$tmp/files" "$tmp/bin"
+    mkdir -p "$tmp/home/.config" "$tmp/run" "$tmp/db" "$tmp/files" "$tmp/bin" "$tmp/auskunft"
     chmod 700 "$tmp/run"
     if declare -F vorbereiten >/dev/null; then
       vorbereiten "${@:2}" || exit 1
@@ -48,6 +66,8 @@ treiber_start() {
     export PATH="$tmp/bin:$PATH"
     export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
     export QT_QPA_PLATFORM=xcb
+    export QT_PLUGIN_PATH="$(cd "$plugins" && pwd)${QT_PLUGIN_PATH:+:$QT_PLUGIN_PATH}"
+    export QT_QPA_GENERIC_PLUGINS=mvauskunft MV_TREIBER_AUSKUNFT="$tmp/auskunft"
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:max_free_fill_size=1048576:free_fill_byte=190"
     # MV_XVFB_DISPLAY picks the display number, else a free one is taken.
     # xvfb-run -a takes the first free number from its start: checks started at
@@ -81,10 +101,11 @@ ms_seit() {
 }
 
 # Keeps a screenshot of the whole screen as $1.png in the folder bilder,
-# when the check has one.
+# when the check has one; a running program has first drawn what it shows.
 bild() {
   [ -n "${bilder:-}" ] && command -v import >/dev/null 2>&1 || return 0
   mkdir -p "$bilder"
+  laeuft && frisch
   import -window root "$bilder/$1.png"
 }
 
@@ -98,6 +119,11 @@ fail() {
     [ -f "$f" ] || continue
     echo "--- standard error: ${f##*/} ---"
     cat "$f"
+  done
+  for f in "$tmp"/auskunft/*.txt; do
+    [ -f "$f" ] || continue
+    echo "--- what the program ${f##*/} showed last (windows and menu items) ---"
+    grep -E '^(stand|fenster|eintrag)' "$f" | cut -c 1-160 | head -n 80
   done
   exit 1
 }
@@ -169,15 +195,207 @@ geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# --- what the program shows -------------------------------------------------
+#
+# The plugin writes, for each program (by process id), the visible windows,
+# their controls and the items of open menus and menu bars to
+# $tmp/auskunft/<pid>.txt, anew whenever they change while the program's
+# event loop runs (see tests/support/treiber/Auskunft.cpp for the lines).
+
+# Asks the program (pid, or $1) for a fresh picture and waits up to 10 s
+# until it has written it: its event loop has run after the question. False
+# when the program ended or did not answer.
+frisch() {
+  local p=${1:-$pid} ende token
+  token="$(date +%s%N)-$RANDOM"
+  printf '%s\n' "$token" >"$tmp/auskunft/$p.frage.neu" && mv -f "$tmp/auskunft/$p.frage.neu" "$tmp/auskunft/$p.frage"
+  ende=$(frist 100)
+  while :; do
+    [ "$(head -n 1 "$tmp/auskunft/$p.txt" 2>/dev/null | cut -f 3)" = "$token" ] && return 0
+    kill -0 "$p" 2>/dev/null && vor "$ende" || return 1
+    sleep 0.05
+  done
+}
+
+# What the program shows now that matches every condition given, one line
+# each: "<X window> <x> <y> <width> <height> <flags>" (screen coordinates of
+# the top-left corner), or with -o text the texts. Conditions:
+#   -p PID       the program (default: pid)
+#   -a KIND      fenster (a window), element (a control) or eintrag (an item
+#                of a menu or a menu bar)
+#   -f REGEX     the title of the window (of a control's or item's window)
+#   -i ID        the X window (of a control's or item's window)
+#   -k REGEX     the class (QFileDialog, QMessageBox, QMenu and QMenuBar for
+#                everything derived from them)
+#   -n NAME      the objectName
+#   -t TEXT      the text shown, exactly (for a list: "zeilen=<rows>")
+#   -T REGEX     the text shown
+#   -m REGEX     the flags: e enabled, f focus, a active window, m modal
+#                window in front, c checked, s opens a submenu, h the
+#                marked item of a menu
+finde() {
+  local OPTIND opt p=$pid ausgabe= art= titel= id= klasse= name= text= muster= marken=
+  while getopts "p:a:f:i:k:n:t:T:m:o:" opt; do
+    case $opt in
+      p) p=$OPTARG ;; a) art=$OPTARG ;; f) titel=$OPTARG ;; i) id=$OPTARG ;; k) klasse=$OPTARG ;;
+      n) name=$OPTARG ;; t) text=$OPTARG ;; T) muster=$OPTARG ;; m) marken=$OPTARG ;; o) ausgabe=$OPTARG ;;
+      *) return 2 ;;
+    esac
+  done
+  # The text as the picture writes it.
+  text=${text//\\/\\\\}
+  text=${text//$'\t'/\\t}
+  text=${text//$'\n'/\\n}
+  [ -f "$tmp/auskunft/$p.txt" ] || return 0
+  F_ART=$art F_TITEL=$titel F_ID=$id F_KLASSE=$klasse F_NAME=$name F_TEXT=$text F_MUSTER=$muster \
+    F_MARKEN=$marken F_AUSGABE=$ausgabe F_MIT_TEXT=${text:+1} awk -F '\t' '
+    BEGIN {
+      art = ENVIRON["F_ART"]; ft = ENVIRON["F_TITEL"]; id = ENVIRON["F_ID"]; kl = ENVIRON["F_KLASSE"]
+      nm = ENVIRON["F_NAME"]; tx = ENVIRON["F_TEXT"]; mt = ENVIRON["F_MIT_TEXT"]; mu = ENVIRON["F_MUSTER"]
+      mk = ENVIRON["F_MARKEN"]; aus = ENVIRON["F_AUSGABE"]
+    }
+    $1 == "stand" { next }
+    $1 == "fenster" { titel = $10 }
+    {
+      if (art != "" && $1 != art) next
+      if (ft != "" && titel !~ ft) next
+      if (id != "" && $2 != id) next
+      if (kl != "" && $3 !~ kl) next
+      if (nm != "" && $4 != nm) next
+      if (mt != "" && $10 != tx) next
+      if (mu != "" && $10 !~ mu) next
+      if (mk != "" && $9 !~ mk) next
+      if (aus == "text") print $10
+      else print $2, $5, $6, $7, $8, ($9 == "" ? "-" : $9)
+    }' "$tmp/auskunft/$p.txt"
+}
+
+# The program of a finde condition list (-p, else pid).
+finde_pid() {
+  local OPTIND opt p=$pid
+  while getopts "p:a:f:i:k:n:t:T:m:o:" opt; do [ "$opt" = p ] && p=$OPTARG; done
+  echo "$p"
+}
+
+# Waits up to 10 s (-z: tenths of a second, given first) until the program
+# shows what finde's conditions (the other arguments) name, and prints the
+# first match; false when it does not come or the program has ended.
+erwarte() {
+  local zeit=100 ende p r
+  [ "${1:-}" = -z ] && { zeit=$2; shift 2; }
+  p=$(finde_pid "$@")
+  ende=$(frist "$zeit")
+  while :; do
+    r=$(finde "$@" | head -n 1)
+    [ -n "$r" ] && { echo "$r"; return 0; }
+    kill -0 "$p" 2>/dev/null && vor "$ende" || return 1
+    sleep 0.05
+  done
+}
+
+# Waits up to 10 s (-z: tenths, given first) until the program no longer
+# shows what the conditions name (true at once when it has ended).
+kein() {
+  local zeit=100 ende p
+  [ "${1:-}" = -z ] && { zeit=$2; shift 2; }
+  p=$(finde_pid "$@")
+  ende=$(frist "$zeit")
+  while [ -n "$(finde "$@")" ]; do
+    kill -0 "$p" 2>/dev/null || return 0
+    vor "$ende" || return 1
+    sleep 0.05
+  done
+}
+
+# Clicks the middle of the enabled control or menu item that the finde
+# conditions name, once it shows (up to 10 s); fails when it does not.
+klicke() {
+  local r x y w h
+  r=$(erwarte -m e "$@") || fail "nothing to click: $*"
+  read -r _ x y w h _ <<<"$r"
+  click $((x + w / 2)) $((y + h / 2))
+}
+
+# Chooses an item of the menu bar of the window whose title matches $1 by
+# what the items show: menue '^Projects$' File Import 'Excel...'. With -b
+# NAME first, a screenshot NAME is kept while the last item is marked.
+# Menus and submenus open by clicks.
+menue() {
+  local schuss= r x y w h
+  [ "${1:-}" = -b ] && { schuss=$2; shift 2; }
+  local fenster=$1
+  shift
+  klicke -a eintrag -f "$fenster" -k '^QMenuBar$' -t "$1"
+  shift
+  while [ $# -gt 0 ]; do
+    r=$(erwarte -a eintrag -k '^QMenu$' -t "$1" -m e) || fail "no enabled menu item \"$1\""
+    read -r _ x y w h _ <<<"$r"
+    if [ $# -eq 1 ] && [ -n "$schuss" ]; then
+      xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+      erwarte -a eintrag -k '^QMenu$' -t "$1" -m h >/dev/null || fail "the menu item \"$1\" is not marked"
+      bild "$schuss"
+    fi
+    click $((x + w / 2)) $((y + h / 2))
+    shift
+  done
+}
+
+# Waits up to $1 tenths of a second (default 100) until a fresh picture of
+# the program (pid, or $2) shows neither a progress window nor a file
+# dialog nor an open menu: what the last step started has ended.
+ruhig() {
+  local ende p=${2:-$pid}
+  ende=$(frist "${1:-100}")
+  while :; do
+    frisch "$p" || return 1
+    [ -z "$(finde -p "$p" -a fenster -k '^(FortschrittFenster|QFileDialog|QMenu)$')" ] && return 0
+    vor "$ende" || return 1
+    sleep 0.05
+  done
+}
+
+# The number of rows the list named $2 (default Hauptliste) shows in the
+# window whose title matches $1.
+zeilen() {
+  local t
+  t=$(finde -a element -f "$1" -n "${2:-Hauptliste}" -o text | head -n 1)
+  echo "${t#zeilen=}"
+}
+
+# Waits up to $1 tenths of a second (default 100) for a message box of the
+# program (pid, or $2) and prints its X window; false when none comes.
+meldung() {
+  local r
+  r=$(erwarte -z "${1:-100}" -p "${2:-$pid}" -a fenster -k '^QMessageBox$') || return 1
+  echo "${r%% *}"
+}
+
+# The text of the message box of the program (pid, or $1).
+meldungstext() {
+  finde -p "${1:-$pid}" -a element -k QLabel -n qt_msgbox_label -o text | head -n 1
+}
+
+# Makes the window $1 (of the program pid, or $2) the active one, as a
+# click would with a window manager, and waits until the program has taken
+# it so.
+aktiviere() {
+  local ende
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  erwarte -p "${2:-$pid}" -a fenster -i "$1" -m a >/dev/null || fail "window $1 did not become the active one"
+  ende=$(frist 50)
+  until [ "$(xdotool getwindowfocus)" = "$1" ]; do
+    vor "$ende" || fail "window $1 did not get the keyboard"
+    sleep 0.05
+  done
+}
+
 click() {
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
   # A move --sync to where the pointer already is waits for a move that
   # never comes.
   [ "$X" = "$1" ] && [ "$Y" = "$2" ] || xdotool mousemove --sync "$1" "$2"
-  sleep 0.2
   xdotool click 1
-  sleep 0.3
 }
 
 # The geometry of the window under the mouse pointer.
@@ -187,19 +405,18 @@ under_mouse() {
   geometry "$WINDOW"
 }
 
-# Types a path into the newest file dialog whose title matches and accepts
-# it; T_RETURN is the moment of the Return.
+# Types a path into the file dialog whose title matches $1 (any title when
+# empty) and accepts it; T_RETURN is the moment of the Return.
 file_dialog() {
-  local id
-  # A file dialog may carry the title of the dialog that opens it: give it
-  # the time to come up, so that the newest such window is the file dialog.
-  sleep 0.5
-  id=$(window "$1") || fail "no file dialog \"$1\""
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  sleep 0.3
+  local r id titel=()
+  [ -n "$1" ] && titel=(-f "$1")
+  r=$(erwarte -a fenster -k '^QFileDialog$' "${titel[@]}") || fail "no file dialog \"$1\""
+  id=${r%% *}
+  aktiviere "$id"
+  erwarte -a element -i "$id" -n fileNameEdit -m f >/dev/null || fail "the file dialog's name field has no focus"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$2"
-  sleep 0.2
+  erwarte -a element -i "$id" -n fileNameEdit -t "$2" >/dev/null || fail "the file dialog did not take the path $2"
   xdotool key Return
   T_RETURN=$(date +%s%N)
 }
@@ -207,12 +424,10 @@ file_dialog() {
 # First start: creates the database $1 in the choose-database window (shown
 # without the splash behind it); sets main.
 erster_start() {
-  local chooser cx cy
-  chooser=$(window '^Choose database$') || fail "no choose-database window"
-  sleep 0.5
-  [ -z "$(xdotool search --onlyvisible --name 'ber\.\.\.$' 2>/dev/null)" ] || fail "the splash is still open"
-  read -r cx cy _ _ <<<"$(geometry "$chooser")"
-  click $((cx + 343)) $((cy + 240))
+  window '^Choose database$' >/dev/null || fail "no choose-database window"
+  frisch || fail "the program does not answer"
+  [ -z "$(finde -a fenster -f 'ber\.\.\.$')" ] || fail "the splash is still open"
+  klicke -a element -f '^Choose database$' -n Neu
   file_dialog '^New database$' "$1"
   main=$(window '^Projects$') || fail "no main window after the first start"
 }
@@ -220,39 +435,107 @@ erster_start() {
 # The main window: sets main, its place and size mx my mw mh and the height
 # of its menu bar bar; fails with "no main window $1" when there is none.
 hauptfenster() {
+  local r y h
   main=$(window '^Projects$') || fail "no main window${1:+ $1}"
   read -r mx my mw mh <<<"$(geometry "$main")"
-  bar=$((mh - 322))
-  [ "$bar" -gt 5 ] && [ "$bar" -lt 60 ] || bar=25
+  r=$(erwarte -a eintrag -i "$main" -k '^QMenuBar$') || fail "no menu bar in the main window${1:+ $1}"
+  read -r _ _ y _ h _ <<<"$r"
+  bar=$((y + h - my))
 }
 
-# File > Quit of the main window: the last item of the File menu.
+# File > Quit of the main window.
 quit_main() {
-  local fx fy fw fh
   hauptfenster "before quitting"
-  click $((mx + 20)) $((my + bar / 2))
-  xdotool mousemove --sync $((mx + 40)) $((my + bar + 14))
-  sleep 0.5
-  read -r fx fy fw fh <<<"$(under_mouse)"
-  click $((fx + 30)) $((fy + fh - 14))
+  menue '^Projects$' File Quit
 }
 
 # Inserts an item titled $1 through the main window's Insert and the
-# editor's Insert button; $2 says which main window, for a failure.
+# editor's Insert button, and waits until the main list shows it; $2 says
+# which main window, for a failure.
 neues_item() {
-  local editor ex ey ew eh ebar
+  local vorher
   hauptfenster "${2:-}"
-  click $((mx + 45)) $((my + mh - 32))
-  editor=$(window '^Insert Project$') || fail "no edit window"
-  read -r ex ey ew eh <<<"$(geometry "$editor")"
-  ebar=$((eh - 490))
-  [ "$ebar" -gt 5 ] && [ "$ebar" -lt 60 ] || ebar=25
-  click $((ex + 200)) $((ey + ebar + 88))
+  vorher=$(zeilen '^Projects$')
+  klicke -a element -f '^Projects$' -n Einfuegen
+  window '^Insert Project$' >/dev/null || fail "no edit window"
+  klicke -a element -f '^Insert Project$' -n Titel
+  erwarte -a element -f '^Insert Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
   xdotool type --delay 10 "$1"
-  sleep 0.3
-  click $((ex + 672)) $((ey + ebar + 460))
+  erwarte -a element -f '^Insert Project$' -n Titel -t "$1" >/dev/null || fail "the title was not typed"
+  klicke -a element -f '^Insert Project$' -n OK
   gone '^Insert Project$' || fail "the edit window did not close"
-  sleep 1
+  erwarte -a element -f '^Projects$' -n Hauptliste -t "zeilen=$((${vorher:-0} + 1))" >/dev/null \
+    || fail "the main list does not show the new item"
+}
+
+# --- Open menus, found by what they show ----------------------------------
+# The window of an open menu carries the menu's text as its name ("File",
+# "Local database"), so window and gone find it. Reading what it shows
+# needs the tool tests/core/ui/tools/bildschirm: the check sets the
+# variable bildschirm to its path.
+
+# The rows of text of the open menu named $1 (a pattern), top to bottom,
+# one line each: "<middle y> <contrast>". An enabled item's text has a
+# contrast of 110 or more (dark on the menu, light on the highlighted
+# row), a disabled item's grey text less than 100. Waits up to $2 tenths
+# of a second (default 100) for the menu, and until two reads in a row
+# agree (a menu just shown may not be drawn yet); false without it.
+menue_zeilen() {
+  local id X Y W H ende jetzt vorher=
+  id=$(window "$1" "${2:-100}") || return 1
+  read -r X Y W H <<<"$(geometry "$id")"
+  ende=$(frist 50)
+  while :; do
+    jetzt=$("$bildschirm" zeilen "$X" "$Y" "$W" "$H")
+    if [ -n "$jetzt" ] && [ "$jetzt" = "$vorher" ]; then
+      echo "$jetzt"
+      return 0
+    fi
+    vor "$ende" || return 1
+    vorher=$jetzt
+  done
+}
+
+# "enabled" or "disabled": the state the $2-th row (1 is the first, "last"
+# the last) of the open menu $1 shows; fails without that menu or row.
+menue_zustand() {
+  local zeile
+  zeile=$(menue_zeilen "$1" | sed -n "${2/last/\$}p")
+  [ -n "$zeile" ] || fail "the menu \"$1\" shows no row $2"
+  if [ "${zeile#* }" -ge 110 ]; then echo enabled; else echo disabled; fi
+}
+
+# Clicks the middle of the $2-th row (or "last") of the open menu $1.
+menue_klick() {
+  local id X Y W H y
+  id=$(window "$1" 100) || fail "no open menu \"$1\""
+  read -r X Y W H <<<"$(geometry "$id")"
+  y=$(menue_zeilen "$1" | sed -n "${2/last/\$}p" | cut -d' ' -f1)
+  [ -n "$y" ] || fail "the menu \"$1\" shows no row $2"
+  # A move --sync to where the pointer already is would wait for ever.
+  if [ "$(xdotool getmouselocation | cut -d' ' -f1,2)" = "x:$((X + W / 2)) y:$y" ]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync $((X + W / 2)) "$y" click 1
+  fi
+}
+
+# True when the open menu $1 lies inside the window $2: the menu belongs to
+# that window's bar.
+menue_von() {
+  local id X Y FX FY FW FH
+  id=$(window "$1" 100) || return 1
+  read -r X Y _ _ <<<"$(geometry "$id")"
+  read -r FX FY FW FH <<<"$(geometry "$2")"
+  [ "$X" -ge "$FX" ] && [ "$X" -lt $((FX + FW)) ] && [ "$Y" -ge "$FY" ] && [ "$Y" -lt $((FY + FH)) ]
+}
+
+# Keeps the whole screen as $1.png in the folder bilder, when the check has
+# one (through bildschirm, so without ImageMagick).
+schirmbild() {
+  [ -n "${bilder:-}" ] || return 0
+  mkdir -p "$bilder"
+  "$bildschirm" bild "$bilder/$1.png" || fail "the screenshot $1 could not be written"
 }
 
 # Mounts a small tmpfs ($2, default 2m) on the folder $1 (made if missing)

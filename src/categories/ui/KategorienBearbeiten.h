@@ -15,7 +15,8 @@ class KategorienBearbeiten : public QDialog
 {
     Q_OBJECT
 public:
-    // The open window, or a new one; the caller shows it modally (exec).
+    // The open window, or a new one; the caller shows it modally
+    // (Prompts::modalDialog).
     static KategorienBearbeiten *Instanz();
     static KategorienBearbeiten *Vorhanden();
 

@@ -2,6 +2,8 @@
 
 #include "KategorieListe.h"
 #include "categories/KategorienBaum.h"
+#include "core/DBAusfall.h"
+#include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Debug.h"
@@ -271,6 +273,13 @@ void KategorienContainer::LoescheKategorie(int ebene)
         ErstelleKategorienListe(ebene);
         break;
     case KategorienBaum::LoeschErgebnis::Fehler:
+        // Logged; the user is told where another user's lock or the server
+        // connection stopped it.
+        if (Database *db = GlobaleDaten::Datenbank.get()) {
+            const QString grund = DBAusfall::Text(DBAusfall::Von(*db), QStringLiteral("the delete"));
+            if (!grund.isEmpty())
+                Prompts::get().message(grund);
+        }
         break;
     }
 }

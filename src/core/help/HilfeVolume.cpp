@@ -1,11 +1,12 @@
 #include "HilfeVolume.h"
 
+#include "util/SichereDatei.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace HilfeVolume {
 
@@ -77,17 +78,22 @@ bool Schreibe(const QString &pfad, const Eintraege &eintraege, QString *fehler)
         if (!IstGueltigerName(it.key()))
             return fehlschlag(fehler, QStringLiteral("bad name: %1").arg(it.key()));
     }
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        return fehlschlag(fehler, QStringLiteral("cannot write %1").arg(pfad));
-    f.write(kKennung, 8);
-    QDataStream out(&f);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << kFormat << quint32(eintraege.size());
-    for (auto it = eintraege.cbegin(); it != eintraege.cend(); ++it)
-        out << it.key() << qCompress(it.value(), 9);
-    if (out.status() != QDataStream::Ok || !f.commit())
-        return fehlschlag(fehler, QStringLiteral("cannot write %1").arg(pfad));
+    // The old volume stays until the new one is complete on disk.
+    QString grund;
+    const bool ok = SichereDatei::Schreibe(
+        pfad,
+        [&eintraege](QIODevice &ziel, QString &) {
+            ziel.write(kKennung, 8);
+            QDataStream out(&ziel);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << kFormat << quint32(eintraege.size());
+            for (auto it = eintraege.cbegin(); it != eintraege.cend(); ++it)
+                out << it.key() << qCompress(it.value(), 9);
+            return true;
+        },
+        &grund);
+    if (!ok)
+        return fehlschlag(fehler, QStringLiteral("cannot write %1: %2").arg(pfad, grund));
     return true;
 }
 
@@ -103,9 +109,9 @@ bool Entpacke(const QString &pfad, const QString &zielOrdner, QString *fehler)
         const QString datei = ziel.filePath(it.key());
         if (!QDir().mkpath(QFileInfo(datei).absolutePath()))
             return fehlschlag(fehler, QStringLiteral("cannot create a folder for %1").arg(datei));
-        QFile f(datei);
-        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
-            return fehlschlag(fehler, QStringLiteral("cannot write %1").arg(datei));
+        QString grund;
+        if (!SichereDatei::Schreibe(datei, it.value(), &grund))
+            return fehlschlag(fehler, QStringLiteral("cannot write %1: %2").arg(datei, grund));
     }
     return true;
 }

@@ -25,9 +25,12 @@ bool IstGueltigerName(const QString &name);
 
 // Reads a whole volume. False (and *fehler) when it is no readable volume.
 bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler = nullptr);
-// Writes a volume (to a temporary name, renamed when complete).
+// Writes a volume (to a temporary name, renamed over the old one only when
+// every byte reached the disk). False, with the reason, when it could not be
+// written completely; an old volume then stays as it was.
 bool Schreibe(const QString &pfad, const Eintraege &eintraege, QString *fehler = nullptr);
-// Unpacks a volume into an existing, empty folder.
+// Unpacks a volume into an existing, empty folder. False, with the reason,
+// when a page could not be written completely.
 bool Entpacke(const QString &pfad, const QString &zielOrdner, QString *fehler = nullptr);
 
 } // namespace HilfeVolume

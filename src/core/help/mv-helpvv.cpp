@@ -7,6 +7,7 @@
 // to a page that is not there, or when the start page is missing.
 #include "HilfeInhalt.h"
 #include "HilfeVolume.h"
+#include "util/SichereDatei.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@ int fehler(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    SichereDatei::GroessenGrenzeOhneAbbruch();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3)

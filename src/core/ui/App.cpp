@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/DatenbankWahl.h"
 #include "core/GlobaleDaten.h"
+#include "core/ServerVerbindung.h"
 #include "core/Voreinstellungen.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "graphs/ui/DokumentiertGraph.h"
@@ -19,6 +20,7 @@
 #include "util/Ereignisse.h"
 #include "util/Hilfsroutinen.h"
 #include "util/ProgrammEnde.h"
+#include "util/SichereDatei.h"
 #include "util/StringUtils.h"
 #include "util/ui/CMRoutinen.h"
 #include "util/ui/FensterRoutinen.h"
@@ -51,6 +53,9 @@ void SchliesseSplash()
 
 app::app(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // A file-size limit (ulimit -f) makes a write fail with "File too
+    // large", which every writer reports, instead of ending the program.
+    SichereDatei::GroessenGrenzeOhneAbbruch();
     setApplicationName(QStringLiteral("Mac-Vosket"));
     // Closing the last window does not end the program; the main window's
     // close handling does.
@@ -66,26 +71,34 @@ app::app(int &argc, char **argv) : QApplication(argc, argv)
         Menue::Aktualisiere(leiste->Fenster());
         return leiste->KontextItem(name);
     });
-    m_bindungen = {
-        {Befehl::AppleAbout, &app::AppleAbout_Action},
-        {Befehl::AblagePapierformat, &app::AblagePapierformat_Action},
-        {Befehl::QuarnholtWeb, &app::QuarnholtWeb_Action},
-        {Befehl::MacWelmoWeb, &app::MacWelmoWeb_Action},
-        {Befehl::QuarnholtMail, &app::QuarnholtMail_Action},
-        {Befehl::HelpMenueMacVosketHilfe, &app::HelpMenueMacVosketHilfe_Action},
-        {Befehl::AblageBeenden, &app::AblageBeenden_Action},
-        {Befehl::BearbeitenVoreinstellungen, &app::BearbeitenVoreinstellungen_Action},
-        {Befehl::AblageReorg, &app::AblageReorg_Action},
-        {Befehl::BalkenErstellt, &app::BalkenErstellt_Action},
-        {Befehl::BalkenImplementiert, &app::BalkenImplementiert_Action},
-        {Befehl::BalkenDokumentiert, &app::BalkenDokumentiert_Action},
-        {Befehl::BalkenGetestet, &app::BalkenGetestet_Action},
-        {Befehl::LokalNeu, &app::LokalNeu_Action},
-        {Befehl::LokalOeffnen, &app::LokalOeffnen_Action},
-        {Befehl::ServerNeu, &app::ServerNeu_Action},
-        {Befehl::ServerOeffnen, &app::ServerOeffnen_Action},
-        {Befehl::QuarnholtForum, &app::QuarnholtForum_Action},
-    };
+    BindeMenue({
+        {Befehl::AppleAbout, [this] { return AppleAbout_Action(); }},
+        {Befehl::AblagePapierformat, [this] { return AblagePapierformat_Action(); }},
+        {Befehl::QuarnholtWeb, [this] { return QuarnholtWeb_Action(); }},
+        {Befehl::MacWelmoWeb, [this] { return MacWelmoWeb_Action(); }},
+        {Befehl::QuarnholtMail, [this] { return QuarnholtMail_Action(); }},
+        {Befehl::HelpMenueMacVosketHilfe, [this] { return HelpMenueMacVosketHilfe_Action(); }},
+        // Quit is the framework's quit item: not handled, the framework quits
+        // once this handler has returned.
+        {Befehl::AblageBeenden,
+         [this] {
+             const bool behandelt = AblageBeenden_Action();
+             if (!behandelt)
+                 ProgrammBeenden(0);
+             return behandelt;
+         }},
+        {Befehl::BearbeitenVoreinstellungen, [this] { return BearbeitenVoreinstellungen_Action(); }},
+        {Befehl::AblageReorg, [this] { return AblageReorg_Action(); }},
+        {Befehl::BalkenErstellt, [this] { return BalkenErstellt_Action(); }},
+        {Befehl::BalkenImplementiert, [this] { return BalkenImplementiert_Action(); }},
+        {Befehl::BalkenDokumentiert, [this] { return BalkenDokumentiert_Action(); }},
+        {Befehl::BalkenGetestet, [this] { return BalkenGetestet_Action(); }},
+        {Befehl::LokalNeu, [this] { return LokalNeu_Action(); }},
+        {Befehl::LokalOeffnen, [this] { return LokalOeffnen_Action(); }},
+        {Befehl::ServerNeu, [this] { return ServerNeu_Action(); }},
+        {Befehl::ServerOeffnen, [this] { return ServerOeffnen_Action(); }},
+        {Befehl::QuarnholtForum, [this] { return QuarnholtForum_Action(); }},
+    });
     // The enabled states follow the active window and the focus.
     connect(this, &QApplication::focusChanged, this, [] { Menue::AktualisiereSpaeter(); });
     // A requested end is carried out once the handler that asked returned;
@@ -140,7 +153,7 @@ void app::ZustandZuruecksetzen()
     m_imBeenden = false;
     m_beendet = false;
     m_exitCode = 0;
-    m_letzterLogin.reset();
+    ServerVerbindung::VergissVersuch();
 }
 
 bool app::Ende() const
@@ -451,29 +464,6 @@ bool app::notify(QObject *receiver, QEvent *event)
 }
 
 // --- menu ------------------------------------------------------------------
-
-QList<Befehl> app::MenueNamen() const
-{
-    QList<Befehl> namen;
-    for (const auto &b : m_bindungen)
-        namen << b.first;
-    return namen;
-}
-
-bool app::MenueAktion(Befehl befehl)
-{
-    for (const auto &b : m_bindungen) {
-        if (b.first != befehl)
-            continue;
-        const bool behandelt = (this->*b.second)();
-        // Quit is the framework's quit item: not handled, the framework quits
-        // once this handler has returned.
-        if (!behandelt && befehl == Befehl::AblageBeenden)
-            ProgrammBeenden(0);
-        return behandelt;
-    }
-    return false;
-}
 
 void app::MenueAktivieren(MenueLeiste &leiste)
 {

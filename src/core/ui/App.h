@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QList>
-#include <QPair>
 
 #include <functional>
 #include <optional>
@@ -52,13 +51,11 @@ public:
     bool Beendet() const { return m_beendet; }
     int ExitCode() const { return m_exitCode; }
 
-    // The menu commands of the application (item names and handlers).
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
     // The application's enabling: the application-wide rules once the
     // preferences exist.
     void MenueAktivieren(MenueLeiste &leiste) override;
 
+    // The handlers of the application's commands, bound in the constructor.
     bool AppleAbout_Action();
     bool AblagePapierformat_Action();
     bool QuarnholtWeb_Action();
@@ -93,8 +90,6 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    using Handler = bool (app::*)();
-
     void Event_Close();
     void Event_UnhandledException(const QString &meldung);
     void Event_OpenDocument();
@@ -105,13 +100,10 @@ private:
     bool Ende() const;
 
     // The database switch of the File menu.
-    bool ServerAnmeldung(ServerLogin &login);
     void NachWechsel();
     bool OeffneUrl(const QUrl &url);
 
-    QList<QPair<Befehl, Handler>> m_bindungen;
     std::function<void(const QString &)> m_protokoll;
-    std::optional<ServerLogin> m_letzterLogin;
     bool m_imStart = false;
     bool m_imBeenden = false;
     bool m_beendet = false;

@@ -15,6 +15,7 @@
 #include "graphs/ui/GetestetGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
 #include "util/Fortschritt.h"
+#include "util/Prompts.h"
 
 #include <QDesktopServices>
 #include <QPrinter>
@@ -42,7 +43,7 @@ bool app::OeffneUrl(const QUrl &url)
 
 bool app::AppleAbout_Action()
 {
-    About::Instanz()->exec();
+    Prompts::get().modalDialog(*About::Instanz());
     return false;
 }
 
@@ -108,7 +109,7 @@ bool app::AblageBeenden_Action()
 bool app::BearbeitenVoreinstellungen_Action()
 {
     if (GlobaleDaten::Datenbank)
-        VoreinMenue::Instanz()->exec();
+        Prompts::get().modalDialog(*VoreinMenue::Instanz());
     return false;
 }
 

@@ -48,19 +48,10 @@ struct DatenbankGlobale
 
 } // namespace
 
-// The login dialog shows the globals, or the values of the last attempt that
-// failed; OK hands back what was entered.
-bool app::ServerAnmeldung(ServerLogin &login)
-{
-    login = m_letzterLogin.value_or(ServerVerbindung::LoginAusGlobalen());
-    return Prompts::get().serverLogin(login);
-}
-
 // After a successful switch: the preference file names the new database,
 // buffers start empty, the main window is open and rebuilt.
 void app::NachWechsel()
 {
-    m_letzterLogin.reset();
     if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
         v->Speichern();
         v->ResetPuffer();
@@ -128,58 +119,19 @@ bool app::LokalOeffnen_Action()
 
 bool app::ServerNeu_Action()
 {
-    ServerLogin login;
-    if (!ServerAnmeldung(login))
-        return false;
-    auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
-    if (!neu) {
-        m_letzterLogin = login;
-        return false;
-    }
-    // The new database is the open one while its tables are made; when that
-    // fails, the previous one is open again and the preference file names it.
-    DatenbankWahl::Sichere();
-    const DatenbankGlobale vorherGlobale = DatenbankGlobale::Jetzt();
-    ServerVerbindung::InGlobale(login);
-    std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
-    GlobaleDaten::Datenbank = std::move(neu);
-    if (!DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank)) {
-        GlobaleDaten::Datenbank = std::move(vorher);
-        vorherGlobale.Zurueck();
-        if (GlobaleDaten::VorEin)
-            GlobaleDaten::VorEin->Speichern();
-        m_letzterLogin = login;
-        return false;
-    }
-    if (vorher)
-        vorher->close();
-    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
-    NachWechsel();
+    // The previous database goes only when the new one is made; no window
+    // closes.
+    if (ServerVerbindung::Wechsle(ServerVerbindung::Wechsel::Neu) == ServerVerbindung::Ausgang::Gewechselt)
+        NachWechsel();
     return false;
 }
 
 bool app::ServerOeffnen_Action()
 {
-    ServerLogin login;
-    if (!ServerAnmeldung(login))
-        return false;
-    DatenbankWahl::Sichere();
     // Connected and brought up to date before anything is closed: when that
     // fails, the open database stays open.
-    auto neu = ServerVerbindung::VerbindeMitMeldung(ServerVerbindung::Parameter(login));
-    if (!neu) {
-        m_letzterLogin = login;
-        return false;
-    }
-    if (!ServerVerbindung::Aktualisiere(*neu)) {
-        m_letzterLogin = login;
-        return false;
-    }
-    FensterSchliessen();
-    DatenbankWahl::Schliesse();
-    ServerVerbindung::InGlobale(login);
-    GlobaleDaten::Datenbank = std::move(neu);
-    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
-    NachWechsel();
+    if (ServerVerbindung::Wechsle(ServerVerbindung::Wechsel::Oeffnen, [this] { FensterSchliessen(); })
+        == ServerVerbindung::Ausgang::Gewechselt)
+        NachWechsel();
     return false;
 }

@@ -18,8 +18,16 @@ const char *const kAutoEnable = "AutoEnable";
 
 MenueLeiste::MenueLeiste(QWidget *parent) : QMenuBar(parent)
 {
-    setObjectName(QStringLiteral("HauptMenue"));
     setNativeMenuBar(false);
+    // Named after its window ("ProjekteLeiste"), also when the window gets
+    // its name after the bar was made.
+    const auto benenne = [this] {
+        QWidget *fenster = Fenster();
+        setObjectName((fenster ? fenster->objectName() : QString()) + QStringLiteral("Leiste"));
+    };
+    benenne();
+    if (parent)
+        connect(parent->window(), &QObject::objectNameChanged, this, benenne);
 }
 
 QAction *MenueLeiste::Item(const QString &name) const
@@ -93,7 +101,7 @@ bool HauptMenue::AutoEnable(const QAction *item)
     return item && item->property(kAutoEnable).toBool();
 }
 
-void HauptMenue::Neu(const QString &eltern, ::Befehl befehl, const QString &text, const QString &kurzbefehl,
+void HauptMenue::Neu(const QString &eltern, Befehl befehl, const QString &text, const QString &kurzbefehl,
                      Art art)
 {
     QList<QKeySequence> kurz;
@@ -102,7 +110,7 @@ void HauptMenue::Neu(const QString &eltern, ::Befehl befehl, const QString &text
     m_eintraege.append({Befehle::Name(befehl), eltern, art, text, kurz, true, befehl});
 }
 
-void HauptMenue::Menue(const QString &eltern, const QString &name, const QString &text, bool autoEnable)
+void HauptMenue::NeuesMenue(const QString &eltern, const QString &name, const QString &text, bool autoEnable)
 {
     m_eintraege.append({name, eltern, Art::Menue, text, {}, autoEnable, {}});
 }
@@ -114,15 +122,15 @@ void HauptMenue::Trenner(const QString &eltern, const QString &name, bool autoEn
 
 void HauptMenue::Ablage()
 {
-    using B = ::Befehl;
+    using B = Befehl;
     const QString m = QLatin1String(MenueTitel::Ablage);
-    Menue(QString(), m, QStringLiteral("&File"), false);
+    NeuesMenue(QString(), m, QStringLiteral("&File"), false);
     const QString lokal = QLatin1String(MenueTitel::LokaleDatenbank);
-    Menue(m, lokal, QStringLiteral("Local database"));
+    NeuesMenue(m, lokal, QStringLiteral("Local database"));
     Neu(lokal, B::LokalNeu, QStringLiteral("New..."));
     Neu(lokal, B::LokalOeffnen, QStringLiteral("Open..."));
     const QString server = QLatin1String(MenueTitel::Server);
-    Menue(m, server, QStringLiteral("Server"));
+    NeuesMenue(m, server, QStringLiteral("Server"));
     Neu(server, B::ServerNeu, QStringLiteral("New..."));
     Neu(server, B::ServerOeffnen, QStringLiteral("Open..."));
     Trenner(m, QStringLiteral("UntitledMenu11"));
@@ -134,7 +142,7 @@ void HauptMenue::Ablage()
     Neu(m, B::AblageReorg, QStringLiteral("Reorganize..."));
     Trenner(m, QStringLiteral("UntitledItem"));
     const QString ex = QLatin1String(MenueTitel::Exportieren);
-    Menue(m, ex, QStringLiteral("Export"));
+    NeuesMenue(m, ex, QStringLiteral("Export"));
     Neu(ex, B::ExportierenDatei, QStringLiteral("File..."));
     Neu(ex, B::ExportierenXML, QStringLiteral("XML..."));
     Neu(ex, B::ExportierenExcel, QStringLiteral("Excel..."));
@@ -142,7 +150,7 @@ void HauptMenue::Ablage()
     Neu(ex, B::ExportierenHTML, QStringLiteral("HTML..."));
     Neu(ex, B::ExportierenPDF, QStringLiteral("PDF..."));
     const QString im = QLatin1String(MenueTitel::Importieren);
-    Menue(m, im, QStringLiteral("Import"));
+    NeuesMenue(m, im, QStringLiteral("Import"));
     Neu(im, B::ImportierenDatei, QStringLiteral("File..."));
     Neu(im, B::ImportierenXML, QStringLiteral("XML..."));
     Neu(im, B::ImportierenExcel, QStringLiteral("Excel..."));
@@ -153,9 +161,9 @@ void HauptMenue::Ablage()
 
 void HauptMenue::Bearbeiten()
 {
-    using B = ::Befehl;
+    using B = Befehl;
     const QString m = QLatin1String(MenueTitel::Bearbeiten);
-    Menue(QString(), m, QStringLiteral("&Edit"), false);
+    NeuesMenue(QString(), m, QStringLiteral("&Edit"), false);
     Neu(m, B::EditCut, QStringLiteral("Cut"), QStringLiteral("Cmd+X"));
     Neu(m, B::EditCopy, QStringLiteral("Copy"), QStringLiteral("Cmd+C"));
     Neu(m, B::EditPaste, QStringLiteral("Insert"), QStringLiteral("Cmd+V"));
@@ -171,9 +179,9 @@ void HauptMenue::Bearbeiten()
 
 void HauptMenue::Graphik()
 {
-    using B = ::Befehl;
+    using B = Befehl;
     const QString m = QLatin1String(MenueTitel::Graphik);
-    Menue(QString(), m, QStringLiteral("&Graphic"), true);
+    NeuesMenue(QString(), m, QStringLiteral("&Graphic"), true);
     Neu(m, B::BalkenErstellt, QStringLiteral("Created..."));
     Neu(m, B::BalkenImplementiert, QStringLiteral("Implemented..."));
     Neu(m, B::BalkenDokumentiert, QStringLiteral("Documented..."));
@@ -182,9 +190,9 @@ void HauptMenue::Graphik()
 
 void HauptMenue::Hilfe()
 {
-    using B = ::Befehl;
+    using B = Befehl;
     const QString m = QLatin1String(MenueTitel::Hilfe);
-    Menue(QString(), m, QStringLiteral("Help"), false);
+    NeuesMenue(QString(), m, QStringLiteral("Help"), false);
     Neu(m, B::HelpMenueMacVosketHilfe, QStringLiteral("Mac-Vosket Help"), QStringLiteral("Cmd+?"));
     // Help is also on F1.
     m_eintraege.last().kurzbefehle << QKeySequence(Qt::Key_F1);
@@ -207,9 +215,9 @@ QStringList HauptMenue::Namen() const
     return out;
 }
 
-QList<Befehl> HauptMenue::Befehle() const
+QList<Befehl> HauptMenue::LeistenBefehle() const
 {
-    QList<::Befehl> out;
+    QList<Befehl> out;
     for (const Eintrag &e : m_eintraege) {
         if (e.befehl)
             out << *e.befehl;
@@ -262,9 +270,14 @@ MenueLeiste *HauptMenue::ErstelleMenuBar(QWidget *parent)
             // window whose menu is still on the stack now. It runs for the
             // bar's window; when that window is gone by then, for the
             // application alone.
-            const ::Befehl befehl = *e.befehl;
+            // A command that may not run while a modal window is open is
+            // dropped here as well: a call chosen inside a modal window's
+            // own loop (a context menu) runs only after that window closed.
+            const Befehl befehl = *e.befehl;
             QObject::connect(a, &QAction::triggered, leiste, [leiste, befehl] {
                 QPointer<QWidget> fenster = leiste->Fenster();
+                if (!Menue::DarfLaufen(befehl, fenster))
+                    return;
                 Ereignisse::Spaeter([fenster, befehl] { Menue::Ausfuehren(befehl, fenster.data()); });
             });
         }
@@ -289,10 +302,12 @@ void HauptMenue::Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) 
             QMenu *unter = menue->addMenu(e.text);
             // The bar's item of a submenu is its menu's own; a context menu
             // that repeats the submenu builds another menu of the same items.
-            if (!leiste->m_items.contains(e.name))
+            if (!leiste->m_items.contains(e.name)) {
                 Benenne(leiste, unter, e);
-            else
+            } else {
                 unter->setObjectName(e.name);
+                unter->setWindowTitle(QString(e.text).remove(QLatin1Char('&')));
+            }
             Fuelle(leiste, unter, e.name);
         } else {
             menue->addAction(leiste->Item(e.name));
@@ -306,6 +321,9 @@ void HauptMenue::Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) 
 void HauptMenue::Benenne(MenueLeiste *leiste, QMenu *menue, const Eintrag &e)
 {
     menue->setObjectName(e.name);
+    // The menu's own window carries the text it shows in the bar, so that
+    // window tools find an open menu by it.
+    menue->setWindowTitle(QString(e.text).remove(QLatin1Char('&')));
     menue->menuAction()->setObjectName(e.name);
     menue->menuAction()->setProperty(kAutoEnable, e.autoEnable);
     leiste->m_items.insert(e.name, menue->menuAction());
@@ -334,7 +352,7 @@ MenueLeiste *HauptMenue::LeisteFuer(QWidget *w)
     return nullptr;
 }
 
-QAction *HauptMenue::Item(QWidget *fenster, ::Befehl befehl)
+QAction *HauptMenue::Item(QWidget *fenster, Befehl befehl)
 {
     MenueLeiste *leiste = LeisteVon(fenster);
     return leiste ? leiste->Item(befehl) : nullptr;

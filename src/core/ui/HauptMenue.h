@@ -17,12 +17,15 @@ class QMainWindow;
 class QMenu;
 class QWidget;
 
-// The menu bar of one window: an item of its own for every entry of the
-// menu definition (objectName = the item's name). What the window's
+// The menu bar of one window ("<window's name>Leiste"): an item of its own
+// for every entry of the menu definition (objectName = the item's name),
+// each menu's window named by the text it shows. What the window's
 // enabling sets shows in this bar only, and a command chosen here runs for
 // the window the bar belongs to (Menue::Ausfuehren with that window), once
-// the event that chose it has been handled (Ereignisse::Spaeter). A
-// shortcut reaches the bar of the active window only.
+// the event that chose it has been handled (Ereignisse::Spaeter); one that
+// may not run while a modal window is open (Menue::DarfLaufen) is dropped
+// when chosen already. A shortcut reaches the bar of the active window
+// only.
 class MenueLeiste : public QMenuBar
 {
     Q_OBJECT
@@ -62,7 +65,7 @@ public:
     // Item names in bar order (menu titles before their items).
     QStringList Namen() const;
     // The commands, in bar order.
-    QList<Befehl> Befehle() const;
+    QList<Befehl> LeistenBefehle() const;
     bool IstMenue(const QString &name) const;
     // The framework flag that lets the item be enabled by the levels that
     // bind it (off for the titles File, Edit, Help and the last separator).
@@ -92,7 +95,9 @@ private:
     friend class MenueLeiste;
     HauptMenue();
 
-    enum class Art { Menue, Befehl, Trenner, Beenden, Voreinstellungen, Programm };
+    // Punkt: a plain item that runs a command; Beenden, Voreinstellungen
+    // and Programm: the quit, preferences and about items.
+    enum class Art { Menue, Punkt, Trenner, Beenden, Voreinstellungen, Programm };
     struct Eintrag
     {
         QString name;
@@ -103,16 +108,16 @@ private:
         bool autoEnable;
         // The command of an item that runs one; none for menus and
         // separators.
-        std::optional<::Befehl> befehl;
+        std::optional<Befehl> befehl;
     };
 
     void Ablage();
     void Bearbeiten();
     void Graphik();
     void Hilfe();
-    void Neu(const QString &eltern, ::Befehl befehl, const QString &text, const QString &kurzbefehl = QString(),
-             Art art = Art::Befehl);
-    void Menue(const QString &eltern, const QString &name, const QString &text, bool autoEnable = true);
+    void Neu(const QString &eltern, Befehl befehl, const QString &text, const QString &kurzbefehl = QString(),
+             Art art = Art::Punkt);
+    void NeuesMenue(const QString &eltern, const QString &name, const QString &text, bool autoEnable = true);
     void Trenner(const QString &eltern, const QString &name, bool autoEnable = true);
     void Fuelle(MenueLeiste *leiste, QMenu *menue, const QString &name) const;
     static void Benenne(MenueLeiste *leiste, QMenu *menue, const Eintrag &e);

@@ -206,6 +206,7 @@ HilfeFenster::HilfeFenster(UniHelpEngine &engine, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setMenuBar(HauptMenue::Get().ErstelleMenuBar(this));
+    BindeMenue({{Befehl::AblageSchliessen, [this] { close(); return true; }}});
     layout->addLayout(leiste);
     layout->addWidget(teiler, 1);
 
@@ -263,19 +264,6 @@ HilfeFenster::~HilfeFenster()
 HilfeFenster *HilfeFenster::Offen()
 {
     return g_offen;
-}
-
-QList<Befehl> HilfeFenster::MenueNamen() const
-{
-    return {Befehl::AblageSchliessen};
-}
-
-bool HilfeFenster::MenueAktion(Befehl befehl)
-{
-    if (befehl != Befehl::AblageSchliessen)
-        return false;
-    close();
-    return true;
 }
 
 void HilfeFenster::BaueInhalt()

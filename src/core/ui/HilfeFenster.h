@@ -38,9 +38,6 @@ public:
 
     QTextBrowser *Seite() const { return m_seite; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

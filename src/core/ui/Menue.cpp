@@ -15,6 +15,38 @@
 
 MenueZiel::~MenueZiel() = default;
 
+QList<Befehl> MenueZiel::MenueBefehle() const
+{
+    QList<Befehl> befehle;
+    for (const auto &b : m_menueTabelle)
+        befehle << b.first;
+    return befehle;
+}
+
+bool MenueZiel::Bindet(Befehl befehl) const
+{
+    for (const auto &b : m_menueTabelle) {
+        if (b.first == befehl)
+            return true;
+    }
+    return false;
+}
+
+bool MenueZiel::MenueAktion(Befehl befehl)
+{
+    for (const auto &b : m_menueTabelle) {
+        if (b.first == befehl)
+            return b.second();
+    }
+    return false;
+}
+
+void MenueZiel::BindeMenue(std::initializer_list<std::pair<Befehl, MenueHandler>> bindungen)
+{
+    for (const auto &b : bindungen)
+        m_menueTabelle.append({b.first, b.second});
+}
+
 namespace Menue {
 
 namespace {
@@ -133,6 +165,25 @@ int OffeneFenster()
     return n;
 }
 
+QWidget *ModalesFenster()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal->window() : nullptr;
+}
+
+bool DarfLaufen(Befehl befehl, QWidget *fenster)
+{
+    QWidget *modal = ModalesFenster();
+    if (!modal)
+        return true;
+    if (!fenster || fenster->window() != modal)
+        return false;
+    if (Befehle::IstTextBefehl(befehl) || Befehle::IstHarmlos(befehl))
+        return true;
+    MenueZiel *ziel = ZielVon(fenster);
+    return ziel && ziel->Bindet(befehl);
+}
+
 void Aktualisiere(QWidget *fenster)
 {
     MenueLeiste *leiste = HauptMenue::LeisteVon(fenster);
@@ -150,14 +201,20 @@ void Aktualisiere(QWidget *fenster)
         }
     }
     if (MenueZiel *ziel = ZielVon(fenster)) {
-        for (Befehl befehl : ziel->MenueNamen())
+        for (Befehl befehl : ziel->MenueBefehle())
             leiste->Aktiviere(befehl);
         ziel->MenueAktivieren(*leiste);
     }
     if (g_anwendung) {
-        for (Befehl befehl : g_anwendung->MenueNamen())
+        for (Befehl befehl : g_anwendung->MenueBefehle())
             leiste->Aktiviere(befehl);
         g_anwendung->MenueAktivieren(*leiste);
+    }
+    if (ModalesFenster()) {
+        for (Befehl befehl : Befehle::Alle()) {
+            if (!DarfLaufen(befehl, fenster))
+                leiste->Aktiviere(befehl, false);
+        }
     }
 }
 
@@ -181,6 +238,8 @@ void AktualisiereSpaeter()
 
 bool Ausfuehren(Befehl befehl, QWidget *fenster)
 {
+    if (!DarfLaufen(befehl, fenster))
+        return false;
     if (fenster) {
         if (Befehle::IstTextBefehl(befehl)) {
             if (QWidget *feld = TextFeld(fenster)) {
@@ -189,13 +248,15 @@ bool Ausfuehren(Befehl befehl, QWidget *fenster)
             }
         }
         if (MenueZiel *ziel = ZielVon(fenster)) {
-            if (ziel->MenueNamen().contains(befehl) && ziel->MenueAktion(befehl))
+            if (ziel->MenueAktion(befehl))
                 return true;
         }
     }
-    if (g_anwendung && g_anwendung->MenueNamen().contains(befehl))
-        return g_anwendung->MenueAktion(befehl);
-    return false;
+    // Within a modal window the application serves only what changes
+    // nothing.
+    if (ModalesFenster() && !Befehle::IstHarmlos(befehl))
+        return false;
+    return g_anwendung && g_anwendung->MenueAktion(befehl);
 }
 
 bool Ausfuehren(Befehl befehl)

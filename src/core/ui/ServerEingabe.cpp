@@ -1,6 +1,7 @@
 #include "ServerEingabe.h"
 
 #include "core/ServerVerbindung.h"
+#include "util/Prompts.h"
 #include "util/ui/CMRoutinen.h"
 
 #include <QLabel>
@@ -83,7 +84,7 @@ void ServerEingabe::Abbrechen_Action()
 bool ServerEingabe::Frage(ServerLogin &werte, QWidget *parent)
 {
     ServerEingabe dialog(werte, parent);
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     if (!dialog.GetOKGedrueckt())
         return false;
     werte = dialog.GetWerte();

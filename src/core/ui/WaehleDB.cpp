@@ -95,7 +95,7 @@ WaehleDB::WaehleDB(QWidget *parent) : QDialog(parent)
 bool WaehleDB::Frage(QWidget *parent)
 {
     WaehleDB fenster(parent);
-    fenster.exec();
+    Prompts::get().modalDialog(fenster);
     return fenster.ProgBeenden();
 }
 
@@ -129,25 +129,7 @@ void WaehleDB::Neu_Action()
 
 bool WaehleDB::ServerNeu()
 {
-    ServerLogin login = ServerVerbindung::LoginAusGlobalen();
-    if (!Prompts::get().serverLogin(login))
-        return false;
-    ServerVerbindung::InGlobale(login);
-    auto neu = ServerVerbindung::VerbindeMitMeldung(DBAktualisieren::ServerAusGlobalen());
-    if (!neu)
-        return false;
-    // The creation runs on the open database; what was there before comes
-    // back when it fails.
-    std::unique_ptr<Database> vorher = std::move(GlobaleDaten::Datenbank);
-    GlobaleDaten::Datenbank = std::move(neu);
-    if (!DBAnlegen::MitDatenbank(*GlobaleDaten::Datenbank)) {
-        GlobaleDaten::Datenbank = std::move(vorher);
-        return false;
-    }
-    if (vorher)
-        vorher->close();
-    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
-    return true;
+    return ServerVerbindung::Wechsle(ServerVerbindung::Wechsel::Neu) == ServerVerbindung::Ausgang::Gewechselt;
 }
 
 void WaehleDB::Auswaehlen_Action()
@@ -174,16 +156,5 @@ bool WaehleDB::LokalOeffnen()
 
 bool WaehleDB::ServerOeffnen()
 {
-    ServerLogin login = ServerVerbindung::LoginAusGlobalen();
-    if (!Prompts::get().serverLogin(login))
-        return false;
-    ServerVerbindung::InGlobale(login);
-    auto db = ServerVerbindung::VerbindeMitMeldung(DBAktualisieren::ServerAusGlobalen());
-    if (!db)
-        return false;
-    if (!ServerVerbindung::Aktualisiere(*db))
-        return false;
-    GlobaleDaten::Datenbank = std::move(db);
-    GlobaleDaten::DatenbankTyp = DatenbankArt::Server;
-    return true;
+    return ServerVerbindung::Wechsle(ServerVerbindung::Wechsel::Oeffnen) == ServerVerbindung::Ausgang::Gewechselt;
 }

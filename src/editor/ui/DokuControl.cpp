@@ -147,6 +147,33 @@ bool DokuControl::HatAenderungen()
     return std::any_of(zeilen.cbegin(), zeilen.cend(), [](const DokuZeile &d) { return d.geaendert; });
 }
 
+void DokuControl::Uebernehme(const DokuZeilen &gespeichert)
+{
+    BeendeBearbeitung();
+    const DokuZeilen jetzt = Zeilen();
+    const DokuZeilen neu = DokuSpeicher::Uebernommen(jetzt, m_loeschListe, gespeichert);
+    m_gelesen = gespeichert;
+    // The same rows, in whatever order: the list stays as the user left it.
+    const auto gezeigt = [&jetzt](const DokuZeile &n) {
+        return std::any_of(jetzt.cbegin(), jetzt.cend(), [&n](const DokuZeile &j) { return j.zellen() == n.zellen(); });
+    };
+    if (jetzt.size() == neu.size() && std::all_of(neu.cbegin(), neu.cend(), gezeigt))
+        return;
+    const int spalte = m_liste->SortedColumn();
+    const Qt::SortOrder richtung = m_liste->SortDirection();
+    QVector<dclistbox::Zeile> liste;
+    liste.reserve(neu.size());
+    for (const DokuZeile &d : neu) {
+        dclistbox::Zeile z;
+        z.zellen = d.zellen();
+        liste << z;
+    }
+    m_liste->SetzeZeilen(std::move(liste));
+    if (spalte >= 0)
+        m_liste->SetSortedColumn(spalte, richtung);
+    DimButtons();
+}
+
 DokuZeilen DokuControl::Zeilen() const
 {
     DokuZeilen zeilen;
@@ -213,7 +240,7 @@ void DokuControl::EinfuegeDatei(const QString &pfad)
 void DokuControl::EinfuegeURL()
 {
     URLEingabe dialog(window());
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     QString titel, text, adresse;
     if (dialog.GetWerte(titel, text, adresse))
         EinfuegeURL(titel, text, adresse);
@@ -222,7 +249,7 @@ void DokuControl::EinfuegeURL()
 void DokuControl::EinfuegeNotiz()
 {
     NotizBearbeiten dialog(window());
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     QString titel, text;
     if (dialog.GetWerte(titel, text))
         EinfuegeNotiz(titel, text);
@@ -371,7 +398,7 @@ void DokuControl::OeffneNotiz(int zeile)
 {
     NotizBearbeiten dialog(window());
     dialog.SetWerte(m_liste->Cell(zeile, DokuZeile::ZTitel), m_liste->Cell(zeile, DokuZeile::ZText));
-    dialog.exec();
+    Prompts::get().modalDialog(dialog);
     QString titel, text;
     if (!dialog.GetWerte(titel, text))
         return;

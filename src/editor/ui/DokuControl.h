@@ -37,6 +37,11 @@ public:
     // Ends an edit in place that is still open; whether rows were added or
     // changed, or deletions queued, since the list was read.
     bool HatAenderungen();
+    // Takes in the item's documents as stored now (read again since the
+    // list was built): the rows added or changed and the deletions queued
+    // here stay, every other row shows the document as stored now
+    // (DokuSpeicher::Uebernommen); Gelesen() becomes gespeichert.
+    void Uebernehme(const DokuZeilen &gespeichert);
 
     QString MotherID() const { return m_motherId; }
     // The documents as ErstelleListe read them (empty when the read failed).

@@ -11,7 +11,7 @@ class QPushButton;
 //
 //     NotizBearbeiten dialog(this);
 //     dialog.SetWerte(titel, text); // for a notice that exists
-//     dialog.exec();
+//     Prompts::get().modalDialog(dialog);
 //     if (dialog.GetWerte(titel, text)) ...
 //
 // OK (also Return in the text field) hands back both texts as they stand;

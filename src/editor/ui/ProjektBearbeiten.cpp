@@ -111,6 +111,12 @@ ProjektBearbeiten::ProjektBearbeiten()
                    | Qt::CustomizeWindowHint);
     HauptMenue::Get().Installiere(this);
     ErstelleControls();
+    BindeMenue({
+        {Befehl::AblageSchliessen, [this] { close(); return true; }},
+        // Copy in the documents list copies its selected rows.
+        {Befehl::EditCopy,
+         [this] { return focusWidget() == m_dokumente->HauptListe() && m_dokumente->HauptListe()->EditCopy(); }},
+    });
 
     // The menu bar sits above the content.
     const int menue = menuBar() ? menuBar()->sizeHint().height() : 0;
@@ -347,12 +353,40 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     DatumTesten();
     m_dokumente->ErstelleListe(m_projektID);
     m_geladen = {p, m_dokumente->Gelesen()};
+    m_geladenFelder = Felder();
     DimOK();
+}
+
+void ProjektBearbeiten::ZeigeFelder(const ProjektFelder &f)
+{
+    const ProjektFelder jetzt = Felder();
+    const auto anders = [&jetzt, &f](ProjektSpeicher::Feld feld) {
+        return !ProjektSpeicher::GleichesFeld(jetzt, f, feld);
+    };
+    using Feld = ProjektSpeicher::Feld;
+    if (anders(Feld::Kategorien))
+        SetzeKategorie(f.kategorie);
+    if (anders(Feld::Art))
+        m_art->setCurrentIndex(f.art >= 1 && f.art <= m_art->count() ? f.art - 1 : -1);
+    if (anders(Feld::Ersteller))
+        SetzeErsteller(f.ersteller);
+    if (anders(Feld::Implementiert))
+        TippGrenze::SetzeText(m_implementiert, f.implementiert);
+    if (anders(Feld::Dokumentiert))
+        TippGrenze::SetzeText(m_dokumentiert, f.dokumentiert);
+    if (anders(Feld::Getestet))
+        TippGrenze::SetzeText(m_getestet, f.getestet);
+    if (anders(Feld::Titel))
+        TippGrenze::SetzeText(m_titel, f.titel);
+    if (anders(Feld::Text))
+        m_text->setPlainText(f.text);
 }
 
 void ProjektBearbeiten::Aktualisiere()
 {
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten"));
+    if (m_aendern)
+        NimmGespeichertesAuf();
     DatumTesten();
     DimOK();
     // The created date is kept as a date: it follows a new date format.
@@ -361,29 +395,28 @@ void ProjektBearbeiten::Aktualisiere()
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten Ende"));
 }
 
+void ProjektBearbeiten::NimmGespeichertesAuf()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db || m_projektID.isEmpty())
+        return;
+    // An item that cannot be read now is left to the next store, which
+    // reports it.
+    ProjektSpeicher::Stand gespeichert;
+    if (ProjektSpeicher::LeseStand(*db, m_projektID, gespeichert) != ProjektSpeicher::Status::Gefunden)
+        return;
+    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_geladen.projekt)
+        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_geladen.dokumente))
+        return;
+    Uebernehme(gespeichert, false);
+}
+
 void ProjektBearbeiten::ZeigeErstellt()
 {
     m_erstelltLabel->setText(StringUtils::Date2Text(m_erstellt));
 }
 
 // --- window events -----------------------------------------------------------------
-
-QList<Befehl> ProjektBearbeiten::MenueNamen() const
-{
-    return {Befehl::AblageSchliessen, Befehl::EditCopy};
-}
-
-bool ProjektBearbeiten::MenueAktion(Befehl befehl)
-{
-    if (befehl == Befehl::AblageSchliessen) {
-        close();
-        return true;
-    }
-    // Copy in the documents list copies its selected rows.
-    if (befehl == Befehl::EditCopy && focusWidget() == m_dokumente->HauptListe())
-        return m_dokumente->HauptListe()->EditCopy();
-    return false;
-}
 
 void ProjektBearbeiten::MenueAktivieren(MenueLeiste &leiste)
 {

@@ -8,7 +8,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 
 class DokuControl;
 class Hauptliste;
@@ -37,11 +36,14 @@ class TagPopup;
 // window stays open. Nothing is locked while the window is open: a store
 // that finds the item's row or documents changed by someone else since they
 // were loaded asks whether to keep the window's version or take the stored
-// one, and a category that was deleted meanwhile is refused (the user
-// chooses again). Cancel, the close box and File > Close store nothing.
-// In change mode Page Up / Page Down and the arrow buttons step through the
-// main list's rows, storing a changed item after asking (or at once with the
-// preference AutoSpeichern).
+// one. Keeping it writes what the user changed in the window over the other
+// change and leaves the rest as the other user left it. A change this
+// program commits elsewhere (the main window's Set) is taken in by the
+// refresh and asks nothing. A category that was deleted meanwhile is
+// refused (the user chooses again). Cancel, the close box and File > Close
+// store nothing. In change mode Page Up / Page Down and the arrow buttons
+// step through the main list's rows, storing an item the user changed after
+// asking (or at once with the preference AutoSpeichern).
 class ProjektBearbeiten : public QMainWindow, public MenueZiel
 {
     Q_OBJECT
@@ -64,7 +66,11 @@ public:
     void Oeffne(bool einfuegen);
     QString FensterKey() const;
 
-    // Checks the dates and the buttons again; nothing is reloaded.
+    // After a change this program committed (app::Aktualisieren): in change
+    // mode the item as stored now is taken in, so what the program changed
+    // shows wherever the user changed nothing and is not taken for another
+    // user's change by the next store; then the dates and the buttons are
+    // checked again.
     void Aktualisiere();
     // Loads the item's row and its documents. An item that cannot be read
     // changes nothing.
@@ -85,8 +91,6 @@ public:
     DokuControl *Dokumente() const { return m_dokumente; }
     KategorieKaskade *Kaskade() const { return m_kaskade; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
     void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:
@@ -123,20 +127,32 @@ private:
     // Storing and stepping (ProjektBearbeitenSpeichern.cpp).
     bool DBEinfuegen();
     bool DBAenderung();
-    // Stores the fields' item with schreibe, together with its documents,
-    // refusing categories deleted meanwhile. Reports every outcome but
-    // Gespeichert and Konflikt.
-    ProjektSpeicher::Aenderung
-    Speichere(const QString &debugText,
-              const std::function<ProjektSpeicher::Aenderung(Database &, const Projekt &)> &schreibe);
+    // The item the fields hold, once the date fill rules ran and an edit in
+    // place in the documents list ended.
+    Projekt VorSpeichern();
+    // Shows the outcome of a store (every one but Konflikt): after
+    // Gespeichert the item as stored is noted as loaded and the open windows
+    // are refreshed; any other outcome is reported. True for Gespeichert.
+    bool ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, const Projekt &projekt);
     // Writes the documents list alone (leaving an unchanged item).
     bool SchreibeDokumente();
     // The item was changed by someone else since it was loaded: true to
     // store the window's version all the same; false when the user takes the
     // stored version, which is loaded into the window.
     bool BehalteEigene();
-    // Notes the item as it is stored now as the one loaded.
-    void MerkeGeladen();
+    // Notes the item as this window stored it as the one loaded.
+    void MerkeGeladen(const ProjektSpeicher::Stand &stand);
+    // Takes in the item as stored now (gespeichert): the fields and
+    // documents the user changed keep the window's values, every other shows
+    // the stored one. gespeichert becomes the item a store replaces without
+    // asking when the user chose to keep their version over it (behalten),
+    // or when no change of the user's meets a change made since the item
+    // was loaded; otherwise the next store asks.
+    void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten);
+    // Shows the fields' values in the controls that hold others.
+    void ZeigeFelder(const ProjektFelder &felder);
+    // Takes in the item as stored now, when it is not the one loaded.
+    void NimmGespeichertesAuf();
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;
@@ -147,6 +163,9 @@ private:
     // Change mode: the item's row and documents as they were loaded; a store
     // that finds them changed asks before it overwrites.
     ProjektSpeicher::Stand m_geladen;
+    // The fields as the window showed the item it loaded: a field that
+    // differs from them is one the user changed.
+    ProjektFelder m_geladenFelder;
     QDateTime m_erstellt;
     // Whether the three date fields hold a date or nothing.
     bool m_implementiertOK = true;

@@ -6,6 +6,7 @@
 #include "editor/Blaettern.h"
 #include "projectlist/ui/ErstellerListe.h"
 #include "util/Hilfsroutinen.h"
+#include "util/Prompts.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/HilfsroutinenPopups.h"
 #include "util/ui/KalenderPopUp.h"
@@ -65,7 +66,7 @@ void ProjektBearbeiten::SetzeKategorienListe(int ebene, const QString &nummer)
 void ProjektBearbeiten::Kategorie_AendernGewaehlt(int)
 {
     if (KategorienBearbeiten *k = KategorienBearbeiten::Instanz())
-        k->exec();
+        Prompts::get().modalDialog(*k);
 }
 
 // --- creator --------------------------------------------------------------------------
@@ -81,7 +82,7 @@ void ProjektBearbeiten::Ersteller_Change(int index)
     if (index < 0 || m_ersteller->tagAt(index) != QVariant(Hilfsroutinen::ErstellerAendernTag))
         return;
     if (ErstellerListe *e = ErstellerListe::Instanz())
-        e->exec();
+        Prompts::get().modalDialog(*e);
     Hilfsroutinen::ErstellePopErstellerTexte(*m_ersteller, true);
 }
 
@@ -169,7 +170,7 @@ void ProjektBearbeiten::Kalender_Action(Feld feld)
     const QPoint ecke = knopf->mapToGlobal(QPoint(0, 0));
     KalenderPopUp kalender(this);
     kalender.SetzeDatum(f, ecke.x(), ecke.y());
-    kalender.exec();
+    Prompts::get().modalDialog(kalender);
     kalender.LeseDatum(f);
     FuelleNach(feld);
 }

@@ -2,6 +2,7 @@
 #include "ProjektBearbeiten.h"
 
 #include "DokuControl.h"
+#include "core/DBAusfall.h"
 #include "core/Database.h"
 #include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
@@ -31,10 +32,26 @@ void Melde(const char *text)
     DialogHilfsroutinen::MsgDlg(QString::fromLatin1(text));
 }
 
-// The store failed: the message names the database's reason.
-void MeldeNichtGespeichert(const Database &db)
+// A store that failed. Where another user's lock or the server connection
+// was the reason, the message says so (the window keeps the entries); any
+// other failure names the database's reason (a full disk, a read-only file
+// ...) below the first line.
+void MeldeNichtGespeichert(Database &db)
 {
-    DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
+    const QString grund = DBAusfall::EintragText(DBAusfall::Von(db));
+    if (grund.isEmpty())
+        DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
+    else
+        DialogHilfsroutinen::MsgDlg(grund);
+}
+
+void MeldeDokumenteNichtGespeichert(Database &db)
+{
+    const QString grund = DBAusfall::Text(DBAusfall::Von(db), QStringLiteral("storing the documents"));
+    if (grund.isEmpty())
+        DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kDokumenteNichtGespeichert), db));
+    else
+        DialogHilfsroutinen::MsgDlg(grund);
 }
 
 void Aktualisieren()
@@ -54,100 +71,74 @@ void ProjektBearbeiten::OK_Action()
         close();
 }
 
-bool ProjektBearbeiten::DBEinfuegen()
-{
-    return Speichere(QStringLiteral("Insert Projekte bearbeiten"),
-                     [](Database &db, const Projekt &projekt) {
-                         return ProjektSpeicher::Einfuegen(db, projekt) ? Aenderung::Gespeichert
-                                                                        : Aenderung::Fehler;
-                     })
-           == Aenderung::Gespeichert;
-}
-
-bool ProjektBearbeiten::DBAenderung()
-{
-    for (;;) {
-        ProjektSpeicher::Stand gespeichert;
-        const auto schreibe = [this, &gespeichert](Database &db, const Projekt &p) {
-            return ProjektSpeicher::Aendere(db, p, m_geladen, gespeichert);
-        };
-        const Aenderung ergebnis = Speichere(QStringLiteral("Modify Projekte bearbeiten"), schreibe);
-        if (ergebnis == Aenderung::Gespeichert) {
-            MerkeGeladen();
-            return true;
-        }
-        if (ergebnis != Aenderung::Konflikt || !BehalteEigene())
-            return false;
-        // The user has been told of the other change: it is the one this
-        // store replaces, unless yet another comes first.
-        m_geladen = gespeichert;
-    }
-}
-
-Aenderung ProjektBearbeiten::Speichere(const QString &debugText,
-                                       const std::function<Aenderung(Database &, const Projekt &)> &schreibe)
+Projekt ProjektBearbeiten::VorSpeichern()
 {
     DatumRegeln::Stufen stufen = LeseStufen();
     stufen.FuelleVorSpeichern();
     SchreibeStufen(stufen);
+    m_dokumente->BeendeBearbeitung();
+    return ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
+}
 
+bool ProjektBearbeiten::DBEinfuegen()
+{
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db) {
         Melde(kNichtGespeichert);
-        return Aenderung::Fehler;
+        return false;
     }
-    const Projekt projekt = ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
-    {
-        // The item and its documents together, or neither; committed with
-        // what is pending on a local file. A failed commit undoes only this
-        // store: earlier pending writes (documents written while stepping,
-        // category edits) stay pending.
-        Database::Work arbeit(*db);
-        Aenderung ergebnis = arbeit.isActive() ? schreibe(*db, projekt) : Aenderung::Fehler;
-        if (ergebnis == Aenderung::Gespeichert && !m_dokumente->SchreibeListe())
-            ergebnis = Aenderung::Fehler;
-        if (ergebnis == Aenderung::Gespeichert) {
-            // Asked after the item was written, within its unit: a category
-            // delete of another user is either seen here or waits for it.
-            const std::optional<int> fehlt = ProjektSpeicher::FehlendeKategorie(*db, projekt);
-            if (!fehlt)
-                ergebnis = Aenderung::Fehler;
-            else if (*fehlt > 0)
-                ergebnis = Aenderung::KategorieFehlt;
-        }
-        if (ergebnis != Aenderung::Gespeichert) {
-            if (ergebnis == Aenderung::Fehler)
-                Debug::DBErrorDebug(*db);
-            arbeit.rollback();
-            switch (ergebnis) {
-            case Aenderung::Fehlt:
-                Melde(kFehlt);
-                break;
-            case Aenderung::KategorieFehlt:
-                Melde(kKategorieFehlt);
-                // The pop-ups without the deleted category; the user
-                // chooses again.
-                SetzeKategorie(projekt.Kategorie);
-                break;
-            case Aenderung::Konflikt:
-                break;
-            case Aenderung::Gespeichert:
-            case Aenderung::Fehler:
-                MeldeNichtGespeichert(*db);
-                break;
-            }
-            return ergebnis;
-        }
-        Debug::SchreibeDebug(debugText);
-        if (!arbeit.commitAll()) {
-            Debug::DBErrorDebug(*db);
-            MeldeNichtGespeichert(*db);
-            return Aenderung::Fehler;
-        }
+    const Projekt projekt = VorSpeichern();
+    return ZeigeErgebnis(
+        ProjektSpeicher::SpeichereNeu(*db, projekt, m_dokumente->Zeilen(), m_dokumente->LoeschListe()), projekt);
+}
+
+bool ProjektBearbeiten::DBAenderung()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db) {
+        Melde(kNichtGespeichert);
+        return false;
     }
-    Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
-    Aktualisieren();
-    return Aenderung::Gespeichert;
+    for (;;) {
+        const Projekt projekt = VorSpeichern();
+        const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereAenderung(
+            *db, projekt, m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen);
+        if (s.ergebnis != Aenderung::Konflikt)
+            return ZeigeErgebnis(s, projekt);
+        if (!BehalteEigene())
+            return false;
+        // The user has been told of the other change: this store writes the
+        // window's changes over it and keeps the rest of it, unless yet
+        // another change comes first.
+        Uebernehme(s.stand, true);
+    }
+}
+
+bool ProjektBearbeiten::ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, const Projekt &projekt)
+{
+    switch (s.ergebnis) {
+    case Aenderung::Gespeichert:
+        MerkeGeladen(s.stand);
+        Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
+        Aktualisieren();
+        return true;
+    case Aenderung::Fehlt:
+        Melde(kFehlt);
+        return false;
+    case Aenderung::KategorieFehlt:
+        Melde(kKategorieFehlt);
+        // The pop-ups without the deleted category; the user chooses again.
+        SetzeKategorie(projekt.Kategorie);
+        return false;
+    case Aenderung::Konflikt:
+    case Aenderung::Fehler:
+        break;
+    }
+    if (Database *db = GlobaleDaten::Datenbank.get())
+        MeldeNichtGespeichert(*db);
+    else
+        Melde(kNichtGespeichert);
+    return false;
 }
 
 bool ProjektBearbeiten::BehalteEigene()
@@ -162,10 +153,34 @@ bool ProjektBearbeiten::BehalteEigene()
     return false;
 }
 
-void ProjektBearbeiten::MerkeGeladen()
+void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
 {
-    if (Database *db = GlobaleDaten::Datenbank.get())
-        ProjektSpeicher::LeseStand(*db, m_projektID, m_geladen);
+    m_geladen = stand;
+    m_geladenFelder = Felder();
+}
+
+void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten)
+{
+    m_dokumente->BeendeBearbeitung();
+    const bool ueberschneidung =
+        DokuSpeicher::Ueberschneidung(m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen.dokumente,
+                                      gespeichert.dokumente);
+    const ProjektFelder fenster = Felder();
+    const ProjektSpeicher::Uebernahme u =
+        ProjektSpeicher::Uebernommen(m_geladenFelder, fenster, m_geladen.projekt, gespeichert.projekt);
+    ZeigeFelder(u.felder);
+    // What the window shows now of the fields the user did not change is
+    // what it loaded.
+    const ProjektFelder gezeigt = Felder();
+    for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
+        if (ProjektSpeicher::GleichesFeld(fenster, m_geladenFelder, feld))
+            ProjektSpeicher::KopiereFeld(m_geladenFelder, gezeigt, feld);
+    }
+    m_erstellt = gespeichert.projekt.Erstellt;
+    ZeigeErstellt();
+    m_dokumente->Uebernehme(gespeichert.dokumente);
+    if (behalten || (!u.ueberschneidung && !ueberschneidung))
+        m_geladen = gespeichert;
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
@@ -178,30 +193,22 @@ bool ProjektBearbeiten::SchreibeDokumente()
     if (!m_dokumente->HatAenderungen())
         return true;
     for (;;) {
-        // They reach the file with the next commit.
-        Database::Work arbeit(*db);
-        ProjektSpeicher::Stand gespeichert;
-        Aenderung ergebnis =
-            arbeit.isActive() ? ProjektSpeicher::LeseZumSpeichern(*db, m_projektID, gespeichert) : Aenderung::Fehler;
-        if (ergebnis == Aenderung::Gespeichert
-            && !ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_geladen.dokumente))
-            ergebnis = Aenderung::Konflikt;
-        if (ergebnis == Aenderung::Gespeichert && (!m_dokumente->SchreibeListe() || !arbeit.commit()))
-            ergebnis = Aenderung::Fehler;
-        if (ergebnis == Aenderung::Gespeichert) {
-            MerkeGeladen();
+        const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereDokumente(
+            *db, m_projektID, m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen);
+        if (s.ergebnis == Aenderung::Gespeichert) {
+            // The row was not written: what the user changed in it stays
+            // changed, and what someone else changed in it meanwhile is
+            // taken in.
+            Uebernehme(s.stand, false);
             return true;
         }
-        if (ergebnis == Aenderung::Fehler || ergebnis == Aenderung::Fehlt)
-            Debug::DBErrorDebug(*db);
-        arbeit.rollback();
-        if (ergebnis != Aenderung::Konflikt) {
-            Melde(kDokumenteNichtGespeichert);
+        if (s.ergebnis != Aenderung::Konflikt) {
+            MeldeDokumenteNichtGespeichert(*db);
             return false;
         }
         if (!BehalteEigene())
             return false;
-        m_geladen.dokumente = gespeichert.dokumente;
+        Uebernehme(s.stand, true);
     }
 }
 
@@ -243,6 +250,11 @@ bool ProjektBearbeiten::VerlasseItem()
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db)
         return false;
+    // Only what the user changed in the window is stored: a window as it
+    // was loaded has nothing to store, whoever changed the item meanwhile.
+    const bool geaendert = ProjektSpeicher::IstGeaendert(m_geladenFelder, Felder());
+    if (!geaendert && !m_dokumente->HatAenderungen())
+        return true;
     const ProjektSpeicher::Geladen gespeichert = ProjektSpeicher::Lade(*db, m_projektID);
     if (gespeichert.status == ProjektSpeicher::Status::Fehler) {
         Debug::DBErrorDebug(*db);
@@ -254,7 +266,7 @@ bool ProjektBearbeiten::VerlasseItem()
         Melde(kFehlt);
         return true;
     }
-    if (ProjektSpeicher::IstGeaendert(gespeichert.projekt, Felder())) {
+    if (geaendert) {
         const bool speichern =
             (GlobaleDaten::VorEin && GlobaleDaten::VorEin->GetAutoSpeichern())
             || Prompts::get().caution(QStringLiteral("Save the modifications?"), QStringLiteral("Save Modifications"),

@@ -36,29 +36,11 @@ QByteArray BildFormat(const QString &pfad)
 
 Graphiken::Graphiken(QWidget *parent) : QMainWindow(parent)
 {
-}
-
-QList<Befehl> Graphiken::MenueNamen() const
-{
-    return {Befehl::AblageDrucken, Befehl::ExportierenDatei, Befehl::ExportierenPDF};
-}
-
-bool Graphiken::MenueAktion(Befehl befehl)
-{
-    switch (befehl) {
-    case Befehl::AblageDrucken:
-        Drucken(JaehrlichAnzeigen());
-        break;
-    case Befehl::ExportierenDatei:
-        ExportiereBild(JaehrlichAnzeigen());
-        break;
-    case Befehl::ExportierenPDF:
-        DruckePDF(JaehrlichAnzeigen());
-        break;
-    default:
-        break;
-    }
-    return false;
+    BindeMenue({
+        {Befehl::AblageDrucken, [this] { Drucken(JaehrlichAnzeigen()); return false; }},
+        {Befehl::ExportierenDatei, [this] { ExportiereBild(JaehrlichAnzeigen()); return false; }},
+        {Befehl::ExportierenPDF, [this] { DruckePDF(JaehrlichAnzeigen()); return false; }},
+    });
 }
 
 void Graphiken::ZeichneGraphik(int anzahl, bool jaehrlich, QPainter &g, int xOffset, int yOffset, double skalier)

@@ -20,9 +20,6 @@ public:
     // The chart's width at scale 1 as the window's last drawing kept it.
     int GraphikBreite() const { return m_graphikBreite; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
-
 protected:
     explicit Graphiken(QWidget *parent = nullptr);
 

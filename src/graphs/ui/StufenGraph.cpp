@@ -129,6 +129,7 @@ StufenGraph::StufenGraph(GraphStufe stufe) : m_variante(GraphVariante::Von(stufe
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QLatin1String(m_variante.titel));
     HauptMenue::Get().Installiere(this);
+    BindeMenue({{Befehl::AblageSchliessen, [this] { close(); return false; }}});
     ErstelleControls();
     Oeffne();
 }
@@ -437,16 +438,3 @@ void StufenGraph::keyPressEvent(QKeyEvent *event)
         Graphiken::keyPressEvent(event);
 }
 
-QList<Befehl> StufenGraph::MenueNamen() const
-{
-    return Graphiken::MenueNamen() << Befehl::AblageSchliessen;
-}
-
-bool StufenGraph::MenueAktion(Befehl befehl)
-{
-    if (befehl == Befehl::AblageSchliessen) {
-        close();
-        return false;
-    }
-    return Graphiken::MenueAktion(befehl);
-}

@@ -61,9 +61,6 @@ public:
     // The five category pop-ups.
     KategorieKaskade *Kaskade() const { return m_kaskade; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
-
 protected:
     explicit StufenGraph(GraphStufe stufe);
 

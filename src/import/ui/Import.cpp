@@ -33,6 +33,10 @@ Import::Import(const QString &fensterKey, const QString &titel, const QSize &gro
     setWindowTitle(titel);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
     HauptMenue::Get().Installiere(this);
+    BindeMenue({
+        {Befehl::AblageSchliessen, [this] { close(); return true; }},
+        {Befehl::EditCopy, [this] { return focusWidget() == m_liste && m_liste->EditCopy(); }},
+    });
     m_inhalt->setObjectName(QStringLiteral("Inhalt"));
     m_inhalt->installEventFilter(this);
     setCentralWidget(m_inhalt);
@@ -371,22 +375,6 @@ void Import::closeEvent(QCloseEvent *event)
         SpeichereWerte();
     }
     event->accept();
-}
-
-QList<Befehl> Import::MenueNamen() const
-{
-    return {Befehl::AblageSchliessen, Befehl::EditCopy};
-}
-
-bool Import::MenueAktion(Befehl befehl)
-{
-    if (befehl == Befehl::AblageSchliessen) {
-        close();
-        return true;
-    }
-    if (befehl == Befehl::EditCopy && focusWidget() == m_liste)
-        return m_liste->EditCopy();
-    return false;
 }
 
 void Import::MenueAktivieren(MenueLeiste &leiste)

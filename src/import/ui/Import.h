@@ -39,8 +39,6 @@ public:
     QString Tabelle() const { return m_tabelle; }
     int FeldAnzahl() const { return m_feldAnzahl; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
     void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:

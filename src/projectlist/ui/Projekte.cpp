@@ -65,6 +65,7 @@ Projekte::Projekte()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Projects"));
     HauptMenue::Get().Installiere(this);
+    BindeMenueBefehle();
     m_kontextMenue = [this](bool e, bool a, bool l, bool k) { return CMRoutinen::CMListe(e, a, l, k, m_liste); };
 
     auto *inhalt = new QWidget(this);

@@ -49,8 +49,6 @@ public:
     // The find-again parameters of the last find ("" when none is pending).
     QString FindeInfo() const { return m_findeInfo; }
 
-    QList<Befehl> MenueNamen() const override;
-    bool MenueAktion(Befehl befehl) override;
     void MenueAktivieren(MenueLeiste &leiste) override;
 
     // The list's context menu: given the enabled states of Insert, Change,
@@ -101,7 +99,9 @@ private:
     bool ListeHatFokus() const;
     bool TasteLoeschen(const QKeyEvent *event);
 
-    // The menu commands.
+    // The menu commands: the table of the window's commands and their
+    // handlers, and the handlers that are more than a call.
+    void BindeMenueBefehle();
     void Finde();
     void FindeErneut();
 

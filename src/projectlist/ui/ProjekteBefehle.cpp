@@ -7,6 +7,8 @@
 #include "ProjektFilter.h"
 #include "projectlist/ProjektAktionen.h"
 
+#include "core/DBAusfall.h"
+#include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
@@ -33,6 +35,15 @@
 #include <QToolButton>
 
 namespace {
+
+// The message after a failed item command: why, where another user's lock
+// or the server connection stopped it; the command's own text otherwise.
+QString FehlschlagText(const QString &text, const QString &was)
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    const QString grund = db ? DBAusfall::Text(DBAusfall::Von(*db), was) : QString();
+    return grund.isEmpty() ? text : grund;
+}
 
 void ZeigeEditor(ProjektBearbeiten *e)
 {
@@ -129,7 +140,8 @@ void Projekte::Loesche()
     if (ids.isEmpty())
         return;
     if (!ProjektAktionen::Loesche(ids))
-        Prompts::get().message(QStringLiteral("The entries could not be deleted."));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The entries could not be deleted."), QStringLiteral("the delete")));
     AlleAktualisieren();
 }
 
@@ -142,7 +154,8 @@ void Projekte::Kopiere()
     case ProjektAktionen::KopieErgebnis::NichtGefunden:
         return;
     case ProjektAktionen::KopieErgebnis::Fehler:
-        Prompts::get().message(QStringLiteral("The entry could not be copied."));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The entry could not be copied."), QStringLiteral("the copy")));
         return;
     case ProjektAktionen::KopieErgebnis::Kopiert:
         Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte kopieren"));
@@ -157,7 +170,8 @@ void Projekte::SetzeDatum(int stufe)
     if (ids.isEmpty())
         return;
     if (!ProjektAktionen::SetzeStufe(ids, stufe, Clock::now()))
-        Prompts::get().message(QStringLiteral("The dates could not be set."));
+        Prompts::get().message(
+            FehlschlagText(QStringLiteral("The dates could not be set."), QStringLiteral("setting the dates")));
     AlleAktualisieren();
 }
 
@@ -270,74 +284,29 @@ void Projekte::keyPressEvent(QKeyEvent *event)
 
 // --- menu commands -------------------------------------------------------------
 
-QList<Befehl> Projekte::MenueNamen() const
-{
-    using B = Befehl;
-    return {B::AblageSchliessen,     B::AblageDrucken,        B::ExportierenDatei,  B::EditLoeschen,
-            B::ImportierenDatei,     B::BearbeitenFinden,     B::BearbeitenErneutfinden, B::ExportierenExcel,
-            B::ExportierenClipboard, B::ImportierenExcel,     B::ImportierenClipboard, B::ExportierenXML,
-            B::ImportierenXML,       B::ExportierenHTML,      B::ExportierenPDF,    B::BearbeitenAlles,
-            B::EditCopy};
-}
-
-bool Projekte::MenueAktion(Befehl befehl)
+void Projekte::BindeMenueBefehle()
 {
     const QString titel = QStringLiteral("Projects");
-    switch (befehl) {
-    case Befehl::AblageSchliessen:
-        close();
-        break;
-    case Befehl::AblageDrucken:
-        Drucken::DruckeListe(m_liste, false, titel);
-        break;
-    case Befehl::ExportierenPDF:
-        Drucken::ExportiereListePDF(m_liste, false, titel);
-        break;
-    case Befehl::ExportierenDatei:
-        Exportieren::ExportiereDatei(m_liste);
-        break;
-    case Befehl::ExportierenExcel:
-        Exportieren::ExportiereExcel(m_liste);
-        break;
-    case Befehl::ExportierenClipboard:
-        Exportieren::ExportiereClipboard(m_liste);
-        break;
-    case Befehl::ExportierenXML:
-        Exportieren::ExportiereXML(m_liste);
-        break;
-    case Befehl::ExportierenHTML:
-        Exportieren::ExportiereHTML(m_liste);
-        break;
-    case Befehl::ImportierenDatei:
-        ImportDatei = Import::Oeffne(new ImportDialogDatei, m_liste);
-        break;
-    case Befehl::ImportierenExcel:
-        ImportExcel = Import::Oeffne(new ImportDialogExcel, m_liste);
-        break;
-    case Befehl::ImportierenClipboard:
-        ImportClipboard = Import::Oeffne(new ImportDialogClipboard, m_liste);
-        break;
-    case Befehl::ImportierenXML:
-        ImportXML = Import::Oeffne(new ImportDialogXML, m_liste);
-        break;
-    case Befehl::EditLoeschen:
-        Loesche();
-        break;
-    case Befehl::BearbeitenFinden:
-        Finde();
-        break;
-    case Befehl::BearbeitenErneutfinden:
-        FindeErneut();
-        break;
-    case Befehl::BearbeitenAlles:
-        m_liste->selectAll();
-        break;
-    case Befehl::EditCopy:
-        return ListeHatFokus() && m_liste->EditCopy();
-    default:
-        return false;
-    }
-    return true;
+    BindeMenue({
+        {Befehl::AblageSchliessen, [this] { close(); return true; }},
+        {Befehl::AblageDrucken, [this, titel] { Drucken::DruckeListe(m_liste, false, titel); return true; }},
+        {Befehl::ExportierenDatei, [this] { Exportieren::ExportiereDatei(m_liste); return true; }},
+        {Befehl::EditLoeschen, [this] { Loesche(); return true; }},
+        {Befehl::ImportierenDatei, [this] { ImportDatei = Import::Oeffne(new ImportDialogDatei, m_liste); return true; }},
+        {Befehl::BearbeitenFinden, [this] { Finde(); return true; }},
+        {Befehl::BearbeitenErneutfinden, [this] { FindeErneut(); return true; }},
+        {Befehl::ExportierenExcel, [this] { Exportieren::ExportiereExcel(m_liste); return true; }},
+        {Befehl::ExportierenClipboard, [this] { Exportieren::ExportiereClipboard(m_liste); return true; }},
+        {Befehl::ImportierenExcel, [this] { ImportExcel = Import::Oeffne(new ImportDialogExcel, m_liste); return true; }},
+        {Befehl::ImportierenClipboard,
+         [this] { ImportClipboard = Import::Oeffne(new ImportDialogClipboard, m_liste); return true; }},
+        {Befehl::ExportierenXML, [this] { Exportieren::ExportiereXML(m_liste); return true; }},
+        {Befehl::ImportierenXML, [this] { ImportXML = Import::Oeffne(new ImportDialogXML, m_liste); return true; }},
+        {Befehl::ExportierenHTML, [this] { Exportieren::ExportiereHTML(m_liste); return true; }},
+        {Befehl::ExportierenPDF, [this, titel] { Drucken::ExportiereListePDF(m_liste, false, titel); return true; }},
+        {Befehl::BearbeitenAlles, [this] { m_liste->selectAll(); return true; }},
+        {Befehl::EditCopy, [this] { return ListeHatFokus() && m_liste->EditCopy(); }},
+    });
 }
 
 // Copy belongs to the list while it has the window's focus.

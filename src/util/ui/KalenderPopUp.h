@@ -14,7 +14,7 @@ class QToolButton;
 //
 //     KalenderPopUp kalender(this);
 //     kalender.SetzeDatum(feld, knopfEcke.x(), knopfEcke.y()); // screen corner
-//     kalender.exec();
+//     Prompts::get().modalDialog(kalender);
 //     kalender.LeseDatum(feld); // the chosen date, or the text as it was
 //
 // It opens on the field's date (today when the field holds none), steps

@@ -18,46 +18,44 @@ treiber_start "$0" "$@"
 erste="$tmp/db/Erste.rsd"
 zweite="$tmp/db/Zweite.rsd"
 
-# Opens File > Local database and clicks its item 1 (New...) or 2 (Open...).
+# File > Local database > New... or Open....
 local_database() {
-  local fx fy fw fh sx sy sw sh
   hauptfenster
-  click $((mx + 20)) $((my + bar / 2))
-  # The first item of the File menu opens the submenu.
-  xdotool mousemove --sync $((mx + 40)) $((my + bar + 14))
-  sleep 0.8
-  read -r fx fy fw fh <<<"$(under_mouse)"
-  xdotool mousemove --sync $((fx + fw + 25)) $((my + bar + 14))
-  sleep 0.5
-  read -r sx sy sw sh <<<"$(under_mouse)"
-  [ "$sx" -gt "$fx" ] || fail "the submenu Local database did not open"
-  click $((sx + 30)) $((sy + (2 * $1 - 1) * sh / 4))
+  menue '^Projects$' File 'Local database' "$1"
+}
+
+# After a switch: the main window again, nothing left open.
+umgeschaltet() {
+  ruhig || fail "the program did not settle after $1"
+  hauptfenster "after $1"
 }
 
 starte
 
 # First start: the choose-database window, without the splash behind it.
 erster_start "$erste"
-sleep 1
+ruhig || fail "the program did not settle after the first start"
 
 # 1. Local database > Open... on the open file.
-local_database 2
+local_database Open...
 file_dialog '' "$erste"
-sleep 2
+umgeschaltet "opening the open file"
 # 2. Local database > New..., cancelled.
-local_database 1
-id=$(window '^New database$') || fail "no save dialog"
-xdotool windowfocus --sync "$id" 2>/dev/null
+local_database New...
+r=$(erwarte -a fenster -k '^QFileDialog$' -f '^New database$') || fail "no save dialog"
+aktiviere "${r%% *}"
 xdotool key Escape
-sleep 2
+kein -a fenster -k '^QFileDialog$' || fail "the save dialog did not close"
+umgeschaltet "the cancelled New"
 # 3. Local database > New... on a second file.
-local_database 1
+local_database New...
 file_dialog '^New database$' "$zweite"
-sleep 2
+umgeschaltet "a new file"
+[ -f "$zweite" ] || fail "the second file was not made"
 # 4. Local database > Open... on the first file again.
-local_database 2
+local_database Open...
 file_dialog '' "$erste"
-sleep 2
+umgeschaltet "opening the first file again"
 
 # An item: Insert, a title, and the editor's Insert button.
 neues_item "Driven item" "after the switches"

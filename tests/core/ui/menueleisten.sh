@@ -28,55 +28,34 @@ datei="$tmp/db/Menues.rsd"
 # Where the print dialog's "Print to File (PDF)" writes.
 druck="$HOME/print.pdf"
 
-# Makes the window the active one, as a click would with a window manager.
-aktiviere() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-  [ "$(xdotool getwindowfocus)" = "$1" ] || fail "window $1 did not become the active one"
-}
-
-# Opens the File menu in the bar of the window (raised, so that its bar is
-# not covered, but not activated) and chooses its n-th item: the first key
-# marks the first item, then 1 Local database, 2 Server, 3 Close,
-# 4 Page setup..., 5 Print....
+# Chooses File > $3 in the bar of the window titled $1 (raised, so that its
+# bar is not covered, but not activated; its X window $2), keeping the
+# screenshot $4 with the item marked.
 datei_menue() {
-  local fenster=$1 n=$2 X Y
-  xdotool windowraise "$fenster"
-  sleep 0.2
-  read -r X Y _ _ <<<"$(geometry "$fenster")"
-  click $((X + 20)) $((Y + 10))
-  for _ in $(seq 1 "$n"); do xdotool key Down; done
-  sleep 0.2
-  [ -n "${3:-}" ] && bild "$3"
-  xdotool key Return
+  local schuss=()
+  [ -n "${4:-}" ] && schuss=(-b "$4")
+  xdotool windowraise "$2"
+  menue "${schuss[@]}" "$1" File "$3"
 }
 
 # Opens the Edit menu of the window's bar for a screenshot, then closes it.
 bearbeiten_bild() {
-  local fenster=$1 X Y
   [ -n "$bilder" ] || return 0
-  xdotool windowraise "$fenster"
-  sleep 0.2
-  read -r X Y _ _ <<<"$(geometry "$fenster")"
-  click $((X + 20)) $((Y + 10))
-  xdotool key Right
-  sleep 0.3
-  bild "$2"
-  xdotool key Escape Escape
-  sleep 0.3
+  xdotool windowraise "$2"
+  klicke -a eintrag -f "$1" -k '^QMenuBar$' -t Edit
+  erwarte -a eintrag -k '^QMenu$' -t Cut >/dev/null || fail "the Edit menu did not open"
+  bild "$3"
+  xdotool key Escape
+  kein -a fenster -k '^QMenu$' || fail "the Edit menu did not close"
 }
 
-# The main window's Graphic > Created...: the first item of the menu right
-# of Edit.
+# The main window's Graphic > Created....
 oeffne_graph() {
-  local X Y
   aktiviere "$main"
   xdotool windowraise "$main"
-  read -r X Y _ _ <<<"$(geometry "$main")"
-  click $((X + 20)) $((Y + 10))
-  xdotool key Right Right Return
+  menue '^Projects$' Graphic Created...
   graph=$(window '^Created$') || fail "no graph window"
-  sleep 0.5
+  ruhig || fail "the graph window did not settle"
 }
 
 # Accepts the print dialog (its printer: a PDF file) and checks the title
@@ -87,6 +66,8 @@ drucke() {
   id=$(window '^Print$') || fail "no print dialog for $1"
   rm -f "$druck"
   aktiviere "$id"
+  # Its printer is the PDF file.
+  erwarte -a element -i "$id" -k QComboBox -T 'PDF' >/dev/null || fail "the print dialog offers no PDF file"
   xdotool key Return
   gone '^Print$' || fail "the print dialog did not close"
   ende=$(frist 100)
@@ -105,28 +86,29 @@ starte
 
 # First start: the choose-database window creates the database.
 erster_start "$datei"
-sleep 0.5
+ruhig || fail "the program did not settle after the first start"
 
 # 1. The main window active, the graph window's bar.
 oeffne_graph
 aktiviere "$main"
-bearbeiten_bild "$graph" graph-bearbeiten-haupt-aktiv
-bearbeiten_bild "$main" haupt-bearbeiten-haupt-aktiv
-datei_menue "$graph" 5 graph-datei-haupt-aktiv
+bearbeiten_bild '^Created$' "$graph" graph-bearbeiten-haupt-aktiv
+bearbeiten_bild '^Projects$' "$main" haupt-bearbeiten-haupt-aktiv
+datei_menue '^Created$' "$graph" Print... graph-datei-haupt-aktiv
 drucke Created Projects
 aktiviere "$main"
-datei_menue "$graph" 3
+datei_menue '^Created$' "$graph" Close
 gone '^Created$' || fail "File > Close in the graph window's bar did not close the graph window"
-window '^Projects$' >/dev/null || fail "File > Close in the graph window's bar closed the main window"
+frisch || fail "the program does not answer after closing the graph window"
+[ -n "$(finde -a fenster -f '^Projects$')" ] || fail "File > Close in the graph window's bar closed the main window"
 
 # 2. The graph window active, the main window's bar.
 oeffne_graph
 aktiviere "$graph"
-bearbeiten_bild "$main" haupt-bearbeiten-graph-aktiv
-datei_menue "$main" 5 haupt-datei-graph-aktiv
+bearbeiten_bild '^Projects$' "$main" haupt-bearbeiten-graph-aktiv
+datei_menue '^Projects$' "$main" Print... haupt-datei-graph-aktiv
 drucke Projects ''
 aktiviere "$graph"
-datei_menue "$main" 3
+datei_menue '^Projects$' "$main" Close
 gone '^Projects$' || fail "File > Close in the main window's bar did not close the main window"
 # Closing the main window ends the program.
 beendet

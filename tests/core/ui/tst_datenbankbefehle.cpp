@@ -7,6 +7,7 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
 #include "core/ui/HauptMenue.h"
+#include "core/ui/WaehleDB.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
@@ -17,6 +18,8 @@
 #include "util/ProgrammEnde.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,6 +87,8 @@ private slots:
     void serverOeffnenFalschesPasswort();
     void serverNeu();
     void serverNeuAufVorhandeneTabellen();
+    void serverWechselScheitertGlobaleBleiben_data();
+    void serverWechselScheitertGlobaleBleiben();
 
 private:
     QString NeuerPfad() { return m_dir.filePath(QStringLiteral("D%1.rsd").arg(++m_nr)); }
@@ -449,6 +454,81 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
     QVERIFY(GlobaleDaten::DatenbankName.isEmpty());
 }
 
+// The connection globals as one text, to compare.
+static QString Globale()
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(int(GlobaleDaten::DatenbankTyp))
+        .arg(GlobaleDaten::DatenbankPfad, GlobaleDaten::DatenbankName, GlobaleDaten::DatenbankHost)
+        .arg(GlobaleDaten::DatenbankPort)
+        .arg(GlobaleDaten::DatenbankUserName, GlobaleDaten::DatenbankPassword);
+}
+
+// A switch to a server that fails leaves every connection global as it was,
+// from the File menu and from the choose-database window alike; the next
+// login shows what was typed.
+void TestDatenbankBefehle::serverWechselScheitertGlobaleBleiben_data()
+{
+    QTest::addColumn<QString>("weg");    // "menu" or "chooser"
+    QTest::addColumn<bool>("neu");       // New, else Open
+    QTest::addColumn<QString>("server"); // "unreachable", "with tables", "without tables"
+    for (const char *weg : {"menu", "chooser"}) {
+        for (const bool neu : {true, false}) {
+            const QString was = QStringLiteral("%1, %2").arg(QLatin1String(weg), neu ? "New" : "Open");
+            QTest::newRow(qPrintable(was + QStringLiteral(", unreachable")))
+                << QString::fromLatin1(weg) << neu << QStringLiteral("unreachable");
+            QTest::newRow(qPrintable(was + (neu ? QStringLiteral(", tables there") : QStringLiteral(", no tables"))))
+                << QString::fromLatin1(weg) << neu << (neu ? QStringLiteral("with tables") : QStringLiteral("without tables"));
+        }
+    }
+}
+
+void TestDatenbankBefehle::serverWechselScheitertGlobaleBleiben()
+{
+    QFETCH(QString, weg);
+    QFETCH(bool, neu);
+    QFETCH(QString, server);
+    ServerLogin login = Unerreichbar();
+    if (server != QLatin1String("unreachable")) {
+        if (!TestDb::isServer())
+            QSKIP("runs against the server only");
+        auto db = TestDb::fresh(QString());
+        QVERIFY(db);
+        if (server == QLatin1String("with tables"))
+            QVERIFY(DBAnlegen::MitDatenbank(*db));
+        login = LoginVon(TestDb::serverParams());
+    }
+    GlobaleDaten::DatenbankName = QStringLiteral("vorher");
+    GlobaleDaten::DatenbankHost = QStringLiteral("alt.example");
+    GlobaleDaten::DatenbankPort = 5999;
+    GlobaleDaten::DatenbankUserName = QStringLiteral("bert");
+    GlobaleDaten::DatenbankPassword = QStringLiteral("alt");
+    const QString vorher = Globale();
+    Database *offen = GlobaleDaten::Datenbank.get();
+
+    m_prompts->answerServerLogin(login);
+    m_prompts->answerServerLogin(std::nullopt);
+    auto versuche = [&] {
+        if (weg == QLatin1String("menu")) {
+            Menue::Ausfuehren(neu ? Befehl::ServerNeu : Befehl::ServerOeffnen);
+            return;
+        }
+        WaehleDB w;
+        w.findChild<QComboBox *>(QStringLiteral("Typ"))->setCurrentIndex(1);
+        w.findChild<QPushButton *>(neu ? QStringLiteral("Neu") : QStringLiteral("Auswaehlen"))->click();
+        QVERIFY(!w.ProgBeenden());
+    };
+    versuche();
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QCOMPARE(Globale(), vorher);
+    if (weg == QLatin1String("menu"))
+        QCOMPARE(GlobaleDaten::Datenbank.get(), offen);
+    versuche();
+    QCOMPARE(m_prompts->shownLogins().size(), 2);
+    QCOMPARE(m_prompts->shownLogins().last().name, login.name);
+    QCOMPARE(m_prompts->shownLogins().last().port, login.port);
+    QCOMPARE(Globale(), vorher);
+}
 
 int main(int argc, char **argv)
 {

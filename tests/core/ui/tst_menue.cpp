@@ -11,6 +11,7 @@
 #include "graphs/ui/ErstelltGraph.h"
 #include "graphs/ui/GetestetGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
+#include "core/ui/ServerEingabe.h"
 #include "import/ui/ImportDialogDatei.h"
 #include "projectlist/ui/FensterTest.h"
 #include "projectlist/ui/Projekte.h"
@@ -44,12 +45,10 @@ public:
     {
         auto *layout = new QVBoxLayout(this);
         layout->setMenuBar(HauptMenue::Get().ErstelleMenuBar(this));
-    }
-    QList<Befehl> MenueNamen() const override { return {befehl}; }
-    bool MenueAktion(Befehl b) override
-    {
-        aufrufe << b;
-        return behandelt;
+        BindeMenue({{befehl, [this] {
+                         aufrufe << befehl;
+                         return behandelt;
+                     }}});
     }
 };
 
@@ -102,8 +101,15 @@ private slots:
     void kurzbefehlFolgtAktivierung();
     void hilfeAufF1();
     void fensterVorAnwendung();
+    void anwendungHatDasLetzteWort();
+
+    void modalesFenster_data();
+    void modalesFenster();
+    void befehlUmEinModalesFensterHerum();
 
 private:
+    void PruefeSperre(QWidget *modal, const QList<QWidget *> &fenster);
+
     QTemporaryDir m_dir;
     int m_nr = 0;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -208,7 +214,7 @@ void TestMenue::items()
 // and by a window (it would run twice, or the window's never).
 void TestMenue::befehlsTabelle()
 {
-    const QList<Befehl> definiert = HauptMenue::Get().Befehle();
+    const QList<Befehl> definiert = HauptMenue::Get().LeistenBefehle();
     QCOMPARE(definiert.size(), Befehle::Alle().size());
     for (Befehl b : Befehle::Alle())
         QVERIFY2(definiert.count(b) == 1, qPrintable(Befehle::Name(b)));
@@ -224,13 +230,13 @@ void TestMenue::befehlsTabelle()
                                 ErstelltGraph::Instanz(),      ImplementiertGraph::Instanz(),
                                 DokumentiertGraph::Instanz(),  GetestetGraph::Instanz(),
                                 new ImportDialogDatei};
-    const QList<Befehl> anwendung = App()->MenueNamen();
+    const QList<Befehl> anwendung = App()->MenueBefehle();
     for (QWidget *w : fenster) {
         MenueZiel *ziel = Menue::ZielVon(w);
         QVERIFY2(ziel, qPrintable(w->objectName()));
         MenueLeiste *leiste = HauptMenue::LeisteVon(w);
         QVERIFY2(leiste, qPrintable(w->objectName()));
-        const QList<Befehl> gebunden = ziel->MenueNamen();
+        const QList<Befehl> gebunden = ziel->MenueBefehle();
         for (Befehl b : gebunden) {
             const QString wo = w->objectName() + QLatin1Char(' ') + Befehle::Name(b);
             QVERIFY2(gebunden.count(b) == 1, qPrintable(wo));
@@ -244,7 +250,7 @@ void TestMenue::befehlsTabelle()
     // The graph windows serve their four commands themselves.
     for (Befehl b : {Befehl::AblageDrucken, Befehl::AblageSchliessen, Befehl::ExportierenDatei,
                      Befehl::ExportierenPDF})
-        QVERIFY(Menue::ZielVon(ErstelltGraph::Vorhanden())->MenueNamen().contains(b));
+        QVERIFY(Menue::ZielVon(ErstelltGraph::Vorhanden())->MenueBefehle().contains(b));
 
     std::unique_ptr<MenueLeiste> bar(HauptMenue::Get().ErstelleMenuBar());
     for (const CMEintrag &e : CMRoutinen::ListenEintraege(true, true, true, true)) {
@@ -260,6 +266,12 @@ void TestMenue::jedesFensterEigeneLeiste()
     ErstelltGraph *g = ErstelltGraph::Instanz();
     QVERIFY(p->menuBar() != g->menuBar());
     QCOMPARE(p->menuBar(), HauptMenue::LeisteVon(p));
+    // Each bar is named after its window, also a window named after its bar
+    // was made.
+    QCOMPARE(p->menuBar()->objectName(), QStringLiteral("ProjekteLeiste"));
+    QCOMPARE(g->menuBar()->objectName(), QStringLiteral("ErstelltGraphLeiste"));
+    std::unique_ptr<ImportDialogDatei> import(new ImportDialogDatei);
+    QCOMPARE(import->menuBar()->objectName(), QStringLiteral("ImportDialogDateiLeiste"));
     // Each bar holds items of its own, so each shows its own window's state.
     auto *schliessenP = p->menuBar()->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().at(3);
     auto *schliessenG = g->menuBar()->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().at(3);
@@ -548,6 +560,221 @@ void TestMenue::fensterVorAnwendung()
     // is the active one now).
     QVERIFY(!Menue::Ausfuehren(Befehl::AblageDrucken, &w));
     QCOMPARE(w.aufrufe.size(), 2);
+}
+
+// The window's enabling runs before the application's, whose rules have
+// the last word on their items: with the main window alone, Copy stays off
+// although the window enables it for a selected row of its focused list.
+void TestMenue::anwendungHatDasLetzteWort()
+{
+    Projekte *p = Projekte::Instanz();
+    Aktiviere(p);
+    p->Hauptliste()->AddRow(QStringList{QStringLiteral("Zeile")});
+    p->Hauptliste()->setFocus();
+    p->Hauptliste()->SetListIndex(0);
+    QCOMPARE(Menue::OffeneFenster(), 1);
+    Menue::Aktualisiere(p);
+    QVERIFY(!Aktiv(p, Befehl::EditCopy));
+    ErstelltGraph::Instanz();
+    Aktiviere(p);
+    p->Hauptliste()->setFocus();
+    Menue::Aktualisiere(p);
+    QVERIFY(Aktiv(p, Befehl::EditCopy));
+}
+
+// What must neither show enabled nor run while a modal window is open:
+// switching or closing the database, preferences, page setup, reorganising,
+// the graph windows, and the other windows' own commands.
+void TestMenue::PruefeSperre(QWidget *modal, const QList<QWidget *> &fenster)
+{
+    QCOMPARE(Menue::ModalesFenster(), modal);
+    // The first ones ask a question or open a window at once when they run;
+    // Quit comes last.
+    const QList<Befehl> gesperrt = {
+        Befehl::LokalNeu,          Befehl::BearbeitenVoreinstellungen, Befehl::LokalOeffnen,
+        Befehl::ServerNeu,         Befehl::ServerOeffnen,              Befehl::AblagePapierformat,
+        Befehl::BalkenImplementiert, Befehl::BalkenDokumentiert,       Befehl::BalkenGetestet,
+        Befehl::AblageDrucken,     Befehl::ExportierenPDF,             Befehl::ImportierenDatei,
+        Befehl::BearbeitenFinden,  Befehl::EditLoeschen,               Befehl::AblageReorg,
+        Befehl::AblageBeenden,
+    };
+    for (QWidget *w : fenster) {
+        Menue::Aktualisiere(w);
+        for (Befehl b : gesperrt)
+            QVERIFY2(!Aktiv(w, b), qPrintable(w->objectName() + QLatin1Char(' ') + Befehle::Name(b)));
+        // A window under the modal one serves nothing, harmless or not.
+        if (w->window() != modal) {
+            for (Befehl b : {Befehl::AblageSchliessen, Befehl::HelpMenueMacVosketHilfe, Befehl::AppleAbout})
+                QVERIFY2(!Aktiv(w, b), qPrintable(w->objectName() + QLatin1Char(' ') + Befehle::Name(b)));
+        }
+    }
+    Database *db = GlobaleDaten::Datenbank.get();
+    const int format = GlobaleDaten::VorEin->GetDatumFormat();
+    const qsizetype gefragt = m_prompts->asked().size();
+    for (QWidget *w : fenster) {
+        for (Befehl b : gesperrt) {
+            // Chosen anyway (a shortcut, a queued call): nothing runs.
+            QVERIFY2(!Menue::Ausfuehren(b, w), qPrintable(Befehle::Name(b)));
+            QVERIFY2(m_prompts->asked().size() == gefragt, qPrintable(w->objectName() + QLatin1Char(' ') + Befehle::Name(b)));
+        }
+        if (w->window() != modal)
+            QVERIFY(!Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe, w));
+    }
+    QCOMPARE(GlobaleDaten::Datenbank.get(), db);
+    QCOMPARE(GlobaleDaten::VorEin->GetDatumFormat(), format);
+    QVERIFY(!ImplementiertGraph::Vorhanden() && !DokumentiertGraph::Vorhanden() && !GetestetGraph::Vorhanden());
+    QVERIFY(!App()->Beendet());
+    QVERIFY(modal->isVisible());
+}
+
+void TestMenue::modalesFenster_data()
+{
+    // How the modal window opens: a command of the main window or of the
+    // application, or "Ersteller" (the main window's creator pop-up, "Change
+    // menu"), "Kategorien" (the edit window's category pop-up, "Change"),
+    // "ServerEingabe" (the server login). And the name of the program's
+    // dialog when it is shown through the prompts seam.
+    QTest::addColumn<QString>("oeffnen");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("import from file") << "ImportierenDatei" << "";
+    QTest::newRow("import from XML") << "ImportierenXML" << "";
+    QTest::newRow("import from Excel") << "ImportierenExcel" << "";
+    QTest::newRow("import from the clipboard") << "ImportierenClipboard" << "";
+    QTest::newRow("find") << "BearbeitenFinden" << "";
+    QTest::newRow("creator names") << "Ersteller" << "";
+    QTest::newRow("preferences") << "BearbeitenVoreinstellungen" << "VoreinMenue";
+    QTest::newRow("export PDF") << "ExportierenPDF" << "DruckPDF";
+    QTest::newRow("categories") << "Kategorien" << "KategorienBearbeiten";
+    QTest::newRow("server login") << "ServerEingabe" << "ServerEingabe";
+}
+
+// While a modal window is open, no other menu command runs: in its own bar
+// only its own commands (Close, the edit commands of its fields) and the
+// harmless ones (Help, About) are enabled and run; in every other window's
+// bar nothing. A command that arrives anyway does not run either.
+void TestMenue::modalesFenster()
+{
+    QFETCH(QString, oeffnen);
+    QFETCH(QString, dialog);
+    GlobaleDaten::HelpAvailable = true;
+    QStringList hilfe;
+    Anbindung::Dienste().HilfeStarten = [&hilfe](const QString &seite) { hilfe << seite; };
+    Projekte *p = Projekte::Instanz();
+    QList<QWidget *> leisten = {p, ErstelltGraph::Instanz()};
+    if (oeffnen == QLatin1String("Kategorien")) {
+        ProjektBearbeiten *editor = ProjektBearbeiten::Instanz();
+        editor->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        editor->show();
+        leisten << editor;
+    }
+    Aktiviere(p);
+
+    // A dialog of the program shown through the prompts seam is modal
+    // while the seam shows it.
+    bool gezeigt = false;
+    QAction *kontextItem = nullptr;
+    bool kontextAn = false;
+    if (!dialog.isEmpty()) {
+        m_prompts->answerDialog(dialog, [&](QDialog &d) {
+            gezeigt = true;
+            d.show();
+            PruefeSperre(&d, leisten);
+            // The server login's fields repeat the main window's items in
+            // their context menu.
+            if (auto *feld = d.findChild<QLineEdit *>(QStringLiteral("Name"))) {
+                kontextItem = CMRoutinen::MenueAktion(QStringLiteral("AblageBeenden"), feld);
+                kontextAn = kontextItem && kontextItem->isEnabled();
+            }
+            d.reject();
+            return false;
+        });
+    }
+    Befehl befehl;
+    if (Befehle::AusName(oeffnen, befehl)) {
+        Menue::Ausfuehren(befehl, p);
+    } else if (oeffnen == QLatin1String("Ersteller")) {
+        TagPopup *e = p->Filter()->Ersteller();
+        e->setCurrentIndex(e->count() - 1);
+        Q_EMIT e->activated(e->count() - 1);
+    } else if (oeffnen == QLatin1String("Kategorien")) {
+        auto *k1 = ProjektBearbeiten::Vorhanden()->findChild<TagPopup *>(QStringLiteral("Kategorie1"));
+        k1->setCurrentIndex(k1->count() - 1);
+        Q_EMIT k1->activated(k1->count() - 1);
+    } else {
+        ServerLogin werte;
+        ServerEingabe::Frage(werte, p);
+    }
+    if (!dialog.isEmpty()) {
+        QVERIFY(gezeigt);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        // ... and show them disabled.
+        if (oeffnen == QLatin1String("ServerEingabe")) {
+            QCOMPARE(kontextItem, HauptMenue::Item(p, Befehl::AblageBeenden));
+            QVERIFY(!kontextAn);
+        }
+        return;
+    }
+
+    // A window shown modally without a loop of its own.
+    QWidget *modal = Menue::ModalesFenster();
+    QVERIFY(modal);
+    auto *import = qobject_cast<Import *>(modal);
+    if (import)
+        leisten.prepend(import);
+    PruefeSperre(modal, leisten);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(hilfe.isEmpty());
+    if (!import) {
+        modal->close();
+        return;
+    }
+    // The dialog's own commands and the harmless ones.
+    Menue::Aktualisiere(import);
+    for (Befehl b : {Befehl::AblageSchliessen, Befehl::HelpMenueMacVosketHilfe, Befehl::AppleAbout})
+        QVERIFY2(Aktiv(import, b), qPrintable(Befehle::Name(b)));
+    Menue::Ausfuehren(Befehl::HelpMenueMacVosketHilfe, import);
+    QCOMPARE(hilfe, QStringList{QStringLiteral("001-Einleitung.html")});
+    m_prompts->answerDialog(QStringLiteral("About"), [](QDialog &) { return true; });
+    Menue::Ausfuehren(Befehl::AppleAbout, import);
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QPointer<QWidget> offen = import;
+    QVERIFY(Menue::Ausfuehren(Befehl::AblageSchliessen, import));
+    QVERIFY(!offen || !offen->isVisible());
+    QVERIFY(!Menue::ModalesFenster());
+    // Closed, the lock is gone.
+    Menue::Aktualisiere(p);
+    QVERIFY(Aktiv(p, Befehl::LokalNeu));
+    QVERIFY(Aktiv(p, Befehl::BearbeitenVoreinstellungen));
+}
+
+// A command chosen before a modal window opened and run only once it is
+// open does not run; nor does one chosen while it is open for another
+// window and run only after it closed (a context menu's choice waits for
+// the modal window's own loop to end).
+void TestMenue::befehlUmEinModalesFensterHerum()
+{
+    Projekte *p = Projekte::Instanz();
+    Aktiviere(p);
+    Menue::Aktualisiere(p);
+    HauptMenue::Item(p, Befehl::BalkenErstellt)->trigger();
+    QPointer<Import> dialog = Import::Oeffne(new ImportDialogDatei, p->Hauptliste());
+    QVERIFY(Ruhe::Warte());
+    QVERIFY(!ErstelltGraph::Vorhanden());
+
+    QAction *item = HauptMenue::Item(p, Befehl::BalkenImplementiert);
+    item->setEnabled(true);
+    item->trigger();
+    dialog->close();
+    QVERIFY(Ruhe::Warte());
+    QVERIFY(!dialog);
+    QVERIFY(!ImplementiertGraph::Vorhanden());
+
+    // With no modal window open the same commands run.
+    Menue::Aktualisiere(p);
+    HauptMenue::Item(p, Befehl::BalkenErstellt)->trigger();
+    QVERIFY(Ruhe::Warte());
+    QVERIFY(ErstelltGraph::Vorhanden());
 }
 
 int main(int argc, char **argv)

@@ -34,42 +34,32 @@ count() {
 #    quits, so that the preference file names it.
 starte erste
 erster_start "$db"
-sleep 1
+ruhig || fail "the first copy did not settle after the first start"
 quit_main
 warte_ende "$pid" "the first copy did not end" || fail "the first copy ended with status $?"
 
 # 2. The first copy starts again on the file and keeps running.
 starte erste2
 window '^Projects$' >/dev/null || fail "no main window after the second start"
-sleep 1
+ruhig || fail "the first copy did not settle after its second start"
 before=$(count "select count(*) from Voreinstellung")
 
-# 3. A second copy starts on the same file.
+# 3. A second copy starts on the same file. Its first window besides the
+#    splash must be the message, not the choose-database window.
 starte zweite pid2
-# Its first window besides the splash (its title ends "ber...").
-box=""
-ende=$(frist 300)
-while :; do
-  for w in $(xdotool search --onlyvisible --pid "$pid2" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ ber\.\.\.$ ]] && continue
-    box=$w
-  done
-  [ -n "$box" ] && break
-  vor "$ende" || break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "the second copy showed no window"
-sleep 1
+r=$(erwarte -z 300 -p "$pid2" -a fenster -k '^(QMessageBox|WaehleDB)$') || fail "the second copy showed no window"
+box=${r%% *}
+[ -z "$(finde -p "$pid2" -a fenster -k '^WaehleDB$')" ] \
+  || fail "the second copy showed the choose-database window without a message"
+text=$(meldungstext "$pid2")
+[[ "$text" == *"in use by another program"* ]] || fail "the second copy's message: $text"
 bild zweites-programm
-name=$(xdotool getwindowname "$box")
-[ "$name" != "Choose database" ] || fail "the second copy showed the choose-database window without a message"
-xdotool windowfocus --sync "$box" 2>/dev/null
+aktiviere "$box" "$pid2"
 xdotool key Return
 chooser=$(window '^Choose database$') || fail "no choose-database window after the message"
-sleep 0.5
+kein -p "$pid2" -a fenster -k '^QMessageBox$' || fail "the message did not close"
 bild zweites-programm-waehlen
-read -r cx cy _ _ <<<"$(geometry "$chooser")"
-click $((cx + 100)) $((cy + 240))
+klicke -p "$pid2" -a element -f '^Choose database$' -n Beenden
 warte_ende "$pid2" "the second copy did not end" || fail "the second copy ended with status $?"
 pid2=""
 # Its debug log (it began the shared log file anew) tells why.

@@ -208,11 +208,47 @@ private Q_SLOTS:
         QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("MotherID = ?"), {QStringLiteral("1003")}), 1);
     }
 
+    // Another user stored the item after the window loaded it, and nothing
+    // was changed in the window: stepping away has nothing to store. It asks
+    // nothing, also with AutoSpeichern, and the other user's change stays.
+    void unveraendertNachAndererAenderung_data()
+    {
+        QTest::addColumn<bool>("autoSpeichern");
+        QTest::addColumn<QString>("spalte"); // what the other user changed
+        QTest::newRow("title") << false << "Titel";
+        QTest::newRow("title, autosave") << true << "Titel";
+        QTest::newRow("tested date, autosave") << true << "Getestet";
+    }
+
+    void unveraendertNachAndererAenderung()
+    {
+        QFETCH(bool, autoSpeichern);
+        QFETCH(QString, spalte);
+        GlobaleDaten::VorEin->SetAutoSpeichern(autoSpeichern);
+        oeffne(QStringLiteral("1001"), 0);
+        QVERIFY(Db().commit());
+        const QDateTime getestet = Clock::naive(QDate(2026, 2, 3), QTime(9, 0));
+        QVERIFY(ZweiterNutzer::Sofort(Db(), [&spalte, &getestet](Database &db) {
+            return db.exec(QStringLiteral("update Projekte set %1 = ? where ID = '1001'").arg(spalte),
+                           {spalte == QLatin1String("Titel") ? QVariant(QStringLiteral("eins seins"))
+                                                              : db.dateValue(getestet)});
+        }));
+
+        vor()->click();
+        QVERIFY(fragen().isEmpty());
+        QCOMPARE(fenster()->ProjektID(), QStringLiteral("1002"));
+        const Projekt p = ProjektSpeicher::Lade(Db(), QStringLiteral("1001")).projekt;
+        if (spalte == QLatin1String("Titel"))
+            QCOMPARE(p.Titel, QStringLiteral("eins seins"));
+        else
+            QCOMPARE(p.Getestet, getestet);
+    }
+
     // Stepping away from an unchanged item whose documents another user
     // changed after they were loaded (a document deleted): with document
     // edits of its own the window asks before it writes them over the other
-    // change; without any it writes nothing, so the deleted document stays
-    // deleted.
+    // change; it writes only its own, so the deleted document stays deleted
+    // in every case.
     void dokumenteInzwischenGeaendert_data()
     {
         QTest::addColumn<bool>("eigene");  // a notice added in the window
@@ -259,7 +295,7 @@ private Q_SLOTS:
             QCOMPARE(fragen().size(), 1);
             QVERIFY(fragen().first().endsWith(QLatin1String("|Item Changed Meanwhile")));
             QCOMPARE(fenster()->ProjektID(), QStringLiteral("1002"));
-            QCOMPARE(dokumente(), (QStringList{QStringLiteral("alt"), QStringLiteral("meine")}));
+            QCOMPARE(dokumente(), QStringList{QStringLiteral("meine")});
         } else {
             // The window stays on the item and shows what is stored.
             QCOMPARE(fragen().size(), 1);

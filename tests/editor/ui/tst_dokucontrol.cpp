@@ -1,9 +1,7 @@
 #include "../EditorTestDb.h"
-#include "ModalHilfe.h"
 #include "core/ui/Anbindung.h"
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/NotizBearbeiten.h"
-#include "editor/ui/URLEingabe.h"
 #include "support/ScriptedPrompts.h"
 #include "util/ui/dclistbox.h"
 
@@ -181,19 +179,22 @@ private Q_SLOTS:
     void knoepfeUndDialoge()
     {
         m_doku->ErstelleListe(QStringLiteral("9"));
-        BeimNaechstenDialog<URLEingabe>([](URLEingabe *d) {
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("URL")), QStringLiteral("https://www.example.org/x"));
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("Text")), QStringLiteral("Beispiel"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        m_prompts->answerDialog(QStringLiteral("URLEingabe"), [](QDialog &d) {
+            QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("URL")), QStringLiteral("https://www.example.org/x"));
+            QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("Text")), QStringLiteral("Beispiel"));
+            d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         knopf("UrlEinfuegen")->click();
-        BeimNaechstenDialog<NotizBearbeiten>([](NotizBearbeiten *d) {
-            d->SetWerte(QStringLiteral("Zwei\nZeilen"), QStringLiteral("eins\r\nzwei"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        m_prompts->answerDialog(QStringLiteral("NotizBearbeiten"), [](QDialog &d) {
+            static_cast<NotizBearbeiten &>(d).SetWerte(QStringLiteral("Zwei\nZeilen"), QStringLiteral("eins\r\nzwei"));
+            d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         knopf("NotizEinfuegen")->click();
-        BeimNaechstenDialog<NotizBearbeiten>([](NotizBearbeiten *d) {
-            d->findChild<QPushButton *>(QStringLiteral("Abbrechen"))->click();
+        m_prompts->answerDialog(QStringLiteral("NotizBearbeiten"), [](QDialog &d) {
+            d.findChild<QPushButton *>(QStringLiteral("Abbrechen"))->click();
+            return false;
         });
         knopf("NotizEinfuegen")->click();
         const QString datei = m_dir.filePath(QStringLiteral("Bericht.txt"));
@@ -310,12 +311,15 @@ private Q_SLOTS:
         zweiGespeicherte();
         m_doku->ErstelleListe(QStringLiteral("9"));
         liste()->SetListIndex(1);
-        BeimNaechstenDialog<NotizBearbeiten>([](NotizBearbeiten *d) {
-            QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("Titel"))->text(), QStringLiteral("Notiz"));
-            d->SetWerte(QStringLiteral("Notiz"), QStringLiteral("mit\nUmbruch"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        QString gezeigt;
+        m_prompts->answerDialog(QStringLiteral("NotizBearbeiten"), [&gezeigt](QDialog &d) {
+            gezeigt = d.findChild<QLineEdit *>(QStringLiteral("Titel"))->text();
+            static_cast<NotizBearbeiten &>(d).SetWerte(QStringLiteral("Notiz"), QStringLiteral("mit\nUmbruch"));
+            d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         Q_EMIT liste()->DoubleClick();
+        QCOMPARE(gezeigt, QStringLiteral("Notiz"));
         QCOMPARE(liste()->Cell(1, DokuZeile::ZText), QStringLiteral("mit\nUmbruch"));
         QCOMPARE(liste()->Cell(1, DokuZeile::ZGeaendert), QStringLiteral("1"));
         QVERIFY(m_doku->SchreibeListe());

@@ -1,5 +1,3 @@
-#include "ModalHilfe.h"
-#include "categories/ui/KategorienBearbeiten.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
@@ -7,21 +5,16 @@
 #include "core/ui/Anbindung.h"
 #include "editor/Blaettern.h"
 #include "editor/ui/DokuControl.h"
-#include "editor/ui/NotizBearbeiten.h"
 #include "editor/ui/ProjektBearbeiten.h"
-#include "editor/ui/URLEingabe.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/ScriptedPrompts.h"
 #include "util/StringUtils.h"
-#include "util/ui/CautionMeldung.h"
-#include "util/ui/GuiPrompts.h"
-#include "util/ui/KalenderPopUp.h"
-#include "util/ui/LoeschMeldung.h"
 #include "util/ui/TagPopup.h"
 #include "util/ui/dclistbox.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -74,18 +67,30 @@ void Bild(const QString &name)
     bild.copy(bereich.adjusted(-10, -10, 10, 10) & bild.rect()).save(QDir(ordner).filePath(name + QStringLiteral(".png")));
 }
 
+// Shows the program's dialog as the user sees it (modally), and keeps its
+// screenshot when a name is given.
+void Zeige(QDialog &dialog, const QString &name = QString())
+{
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (!name.isEmpty())
+        Bild(name);
+}
+
 } // namespace
 
-// The item editor from end to end with the real dialogs: insert with the
-// filters preset, dates, calendar, every kind of document, storing, change
-// mode and stepping with the question. Writes screenshots when asked to.
+// The item editor from end to end with the program's own dialogs, played
+// through the prompts seam: insert with the filters preset, dates, calendar,
+// every kind of document, storing, change mode and stepping with the
+// question. Writes screenshots when asked to (each dialog of the program is
+// shown for its screenshot).
 class TestEditorAblauf : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    GuiPrompts m_prompts;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
     AlleItems m_liste;
     QList<QUrl> m_geoeffnet;
 
@@ -116,7 +121,7 @@ private Q_SLOTS:
         GlobaleDaten::VorEin->SetErstellerText(2, QStringLiteral("Bert Baum"));
         GlobaleDaten::VorEin->SetErstellerText(4, QStringLiteral("Dora Dach"));
         QVERIFY(GlobaleDaten::Datenbank->commit());
-        Prompts::install(&m_prompts);
+        m_prompts = std::make_unique<ScriptedPrompts>();
         Anbindung::Dienste().OeffneUrl = [this](const QUrl &u) {
             m_geoeffnet << u;
             return true;
@@ -134,10 +139,15 @@ private Q_SLOTS:
         if (Projekte *p = Projekte::Vorhanden())
             p->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Prompts::install(nullptr);
+        const QStringList unerwartet = m_prompts->unexpected();
+        m_prompts.reset();
         Anbindung::Dienste() = Anbindung::Standard();
         GlobaleDaten::Zuruecksetzen();
+        QCOMPARE(unerwartet, QStringList());
     }
+
+    // Every dialog a step scripted came.
+    void cleanup() { QCOMPARE(m_prompts->pendingAnswers(), 0); }
 
     void einfuegen()
     {
@@ -160,10 +170,11 @@ private Q_SLOTS:
         // the level then shows the row it showed before.
         TagPopup *ebene1 = c<TagPopup>("Kategorie1");
         bool editor = false;
-        BeimNaechstenDialog<KategorienBearbeiten>([&editor](KategorienBearbeiten *k) {
+        m_prompts->answerDialog(QStringLiteral("KategorienBearbeiten"), [&editor](QDialog &k) {
             editor = true;
-            Bild(QStringLiteral("01b-edit-categories"));
-            k->reject();
+            Zeige(k, QStringLiteral("01b-edit-categories"));
+            k.reject();
+            return false;
         });
         ebene1->setCurrentIndex(ebene1->count() - 1);
         Q_EMIT ebene1->activated(ebene1->count() - 1);
@@ -192,9 +203,10 @@ private Q_SLOTS:
         Bild(QStringLiteral("03-tested-fills"));
 
         c<QLineEdit>("Implementiert")->clear();
-        BeimNaechstenDialog<KalenderPopUp>([](KalenderPopUp *k) {
-            Bild(QStringLiteral("04-calendar"));
-            k->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        m_prompts->answerDialog(QStringLiteral("KalenderPopUp"), [](QDialog &k) {
+            Zeige(k, QStringLiteral("04-calendar"));
+            k.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         c<QToolButton>("ImplementiertKalender")->click();
         QVERIFY(!c<QLineEdit>("Implementiert")->text().isEmpty());
@@ -208,30 +220,31 @@ private Q_SLOTS:
         DokuControl *doku = f->Dokumente();
         dclistbox *liste = doku->HauptListe();
 
-        BeimNaechstenDialog<URLEingabe>([](URLEingabe *d) {
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("URL")),
+        m_prompts->answerDialog(QStringLiteral("URLEingabe"), [](QDialog &d) {
+            Zeige(d);
+            QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("URL")),
                              QStringLiteral("https://bugs.example.org/show?id=4711"));
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("Text")), QStringLiteral("The report"));
+            QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("Text")), QStringLiteral("The report"));
             Bild(QStringLiteral("05-url-dialog"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         klick("UrlEinfuegen");
-        BeimNaechstenDialog<NotizBearbeiten>([](NotizBearbeiten *d) {
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("Titel")), QStringLiteral("Call"));
-            d->findChild<QPlainTextEdit *>(QStringLiteral("Text"))
+        m_prompts->answerDialog(QStringLiteral("NotizBearbeiten"), [](QDialog &d) {
+            Zeige(d);
+            QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("Titel")), QStringLiteral("Call"));
+            d.findChild<QPlainTextEdit *>(QStringLiteral("Text"))
                 ->setPlainText(QStringLiteral("Customer called on Monday.\nWants a fix before the release."));
             Bild(QStringLiteral("06-notice-dialog"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         klick("NotizEinfuegen");
         const QString datei = m_dir.filePath(QStringLiteral("Export sample.txt"));
         QFile ff(datei);
         QVERIFY(ff.open(QIODevice::WriteOnly));
         ff.close();
-        BeimNaechstenDialog<QFileDialog>([datei](QFileDialog *d) {
-            d->selectFile(datei);
-            QMetaObject::invokeMethod(d, "accept");
-        });
+        m_prompts->answerOpenFile(datei);
         klick("DateiEinfuegen");
         // A text dropped onto the list becomes a notice.
         QMimeData daten;
@@ -266,25 +279,20 @@ private Q_SLOTS:
         liste->SetListIndex(2);
         klick("Oeffnen");
         QCOMPARE(m_geoeffnet.last(), QUrl::fromLocalFile(datei));
-        BeimNaechstenDialog<CautionMeldung>([](CautionMeldung *d) {
-            Bild(QStringLiteral("08-ask-other-scheme"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
-        });
+        m_prompts->answerCaution(true);
         liste->SetListIndex(4);
         klick("Oeffnen");
         QCOMPARE(m_geoeffnet.last(), QUrl(QStringLiteral("smb://server/share")));
-        BeimNaechstenDialog<NotizBearbeiten>([](NotizBearbeiten *d) {
-            Bild(QStringLiteral("09-notice-open"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        m_prompts->answerDialog(QStringLiteral("NotizBearbeiten"), [](QDialog &d) {
+            Zeige(d, QStringLiteral("09-notice-open"));
+            d.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         liste->SetListIndex(1);
         Q_EMIT liste->DoubleClick();
 
         // Deleted.
-        BeimNaechstenDialog<LoeschMeldung>([](LoeschMeldung *d) {
-            Bild(QStringLiteral("10-delete"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
-        });
+        m_prompts->answerDelete(true);
         liste->SetListIndex(3);
         klick("Loeschen");
         QCOMPARE(liste->ListCount(), 4);
@@ -334,15 +342,10 @@ private Q_SLOTS:
         Bild(QStringLiteral("13-change"));
 
         c<QLineEdit>("Titel")->setText(QStringLiteral("Export drops the last row of long lists"));
-        bool gefragt = false;
-        BeimNaechstenDialog<CautionMeldung>([&gefragt](CautionMeldung *d) {
-            gefragt = d->findChild<QLabel *>(QStringLiteral("Meldungstext"))->text()
-                      == QLatin1String("Save the modifications?");
-            Bild(QStringLiteral("14-save-question"));
-            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
-        });
+        m_prompts->answerCaution(true);
         QTest::keyClick(c<QLineEdit>("Titel"), Qt::Key_PageDown);
-        QVERIFY(gefragt);
+        QCOMPARE(m_prompts->asked().last().kind, QStringLiteral("caution"));
+        QCOMPARE(m_prompts->asked().last().text, QStringLiteral("Save the modifications?"));
         QCOMPARE(f->ProjektID(), ids.at(1));
         QCOMPARE(c<QLineEdit>("Titel")->text(), QStringLiteral("Print preview is empty"));
         QSqlQuery q = GlobaleDaten::Datenbank->select(QStringLiteral("select Titel from Projekte where ID = ?"),

@@ -1,6 +1,6 @@
-#include "ModalHilfe.h"
 #include "editor/ui/NotizBearbeiten.h"
 #include "editor/ui/URLEingabe.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,17 +70,26 @@ private Q_SLOTS:
         QVERIFY(t.isEmpty() && x.isEmpty());
     }
 
+    // Shown modally, Return in the title field accepts the dialog.
     void notizModal()
     {
+        ScriptedPrompts prompts;
         NotizBearbeiten d;
-        BeimNaechstenDialog<NotizBearbeiten>([](NotizBearbeiten *n) {
-            QTest::keyClicks(n->findChild<QLineEdit *>(QStringLiteral("Titel")), QStringLiteral("T"));
-            QTest::keyClick(n->findChild<QLineEdit *>(QStringLiteral("Titel")), Qt::Key_Return);
+        bool modal = false;
+        prompts.answerDialog(QStringLiteral("NotizBearbeiten"), [&modal](QDialog &n) {
+            n.show();
+            modal = QApplication::activeModalWidget() == &n;
+            QTest::keyClicks(n.findChild<QLineEdit *>(QStringLiteral("Titel")), QStringLiteral("T"));
+            QTest::keyClick(n.findChild<QLineEdit *>(QStringLiteral("Titel")), Qt::Key_Return);
+            return n.result() == QDialog::Accepted;
         });
-        QCOMPARE(d.exec(), int(QDialog::Accepted));
+        QVERIFY(Prompts::get().modalDialog(d));
+        QVERIFY(modal);
+        QVERIFY(!d.isVisible());
         QString t, x;
         QVERIFY(d.GetWerte(t, x));
         QCOMPARE(t, QStringLiteral("T"));
+        QCOMPARE(prompts.unexpected(), QStringList());
     }
 
     void notizGrenzenNurBeimTippen()

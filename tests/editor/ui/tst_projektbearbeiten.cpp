@@ -1,15 +1,11 @@
-#include "ModalHilfe.h"
 #include "ProjektTestDaten.h"
-#include "categories/ui/KategorienBearbeiten.h"
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
-#include "projectlist/ui/ErstellerListe.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 #include "util/StringUtils.h"
-#include "util/ui/KalenderPopUp.h"
 #include "util/ui/KategorieKaskade.h"
 #include "util/ui/TagPopup.h"
 #include "util/ui/dclistbox.h"
@@ -17,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,9 +159,10 @@ private Q_SLOTS:
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
         f->SetzeEinfuegen(2, 0, 0, 0, 0, 0);
         bool gezeigt = false;
-        BeimNaechstenDialog<KategorienBearbeiten>([&gezeigt](KategorienBearbeiten *k) {
+        m_prompts->answerDialog(QStringLiteral("KategorienBearbeiten"), [&gezeigt](QDialog &k) {
             gezeigt = true;
-            k->reject();
+            k.reject();
+            return false;
         });
         waehle(kategorie(1), kategorie(1)->count() - 1);
         QVERIFY(gezeigt);
@@ -186,10 +184,11 @@ private Q_SLOTS:
         waehle(e, 0);
         QCOMPARE(f->Felder().ersteller, 1);
         bool gezeigt = false;
-        BeimNaechstenDialog<ErstellerListe>([&gezeigt](ErstellerListe *d) {
+        m_prompts->answerDialog(QStringLiteral("ErstellerListe"), [&gezeigt](QDialog &d) {
             gezeigt = true;
             GlobaleDaten::VorEin->SetErstellerText(2, QStringLiteral("Bert"));
-            d->reject();
+            d.reject();
+            return false;
         });
         waehle(e, e->count() - 1);
         QVERIFY(gezeigt);
@@ -203,7 +202,8 @@ private Q_SLOTS:
     // only when the row is chosen in the open list.
     void radUndTastenOeffnenKeinenDialog()
     {
-        ModalSchliesser dialoge;
+        // A dialog asked for before the last step is unscripted and fails
+        // the test.
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
         f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
         f->show();
@@ -240,11 +240,15 @@ private Q_SLOTS:
         QTest::keyClick(e, Qt::Key_End);
         QCOMPARE(e->currentText(), QStringLiteral("Carl"));
         QCOMPARE(f->Felder().ersteller, 4);
-        QCOMPARE(dialoge.geschlossen, 0);
+        QCOMPARE(m_prompts->asked().size(), 0);
 
         // Chosen in the open list, "Change" opens the category editor.
+        m_prompts->answerDialog(QStringLiteral("KategorienBearbeiten"), [](QDialog &k) {
+            k.reject();
+            return false;
+        });
         waehle(k1, k1->count() - 1);
-        QCOMPARE(dialoge.geschlossen, 1);
+        QCOMPARE(m_prompts->asked().size(), 1);
     }
 
     void datumsfelder()
@@ -294,14 +298,18 @@ private Q_SLOTS:
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
         f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
         feld("Getestet")->setText(QStringLiteral("01.02.2026"));
-        BeimNaechstenDialog<KalenderPopUp>([](KalenderPopUp *k) { k->reject(); });
+        m_prompts->answerDialog(QStringLiteral("KalenderPopUp"), [](QDialog &k) {
+            k.reject();
+            return false;
+        });
         c<QToolButton>("GetestetKalender")->click();
         QCOMPARE(feld("Getestet")->text(), QStringLiteral("01.02.2026"));
         QCOMPARE(feld("Dokumentiert")->text(), QStringLiteral("01.02.2026"));
         QCOMPARE(feld("Implementiert")->text(), QStringLiteral("01.02.2026"));
 
-        BeimNaechstenDialog<KalenderPopUp>([](KalenderPopUp *k) {
-            k->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        m_prompts->answerDialog(QStringLiteral("KalenderPopUp"), [](QDialog &k) {
+            k.findChild<QPushButton *>(QStringLiteral("OK"))->click();
+            return true;
         });
         feld("Implementiert")->clear();
         c<QToolButton>("ImplementiertKalender")->click();
@@ -447,7 +455,8 @@ private Q_SLOTS:
         const ProjektFelder geladen = f->Felder();
         QCOMPARE(geladen.kategorie, werte.kategorie);
         QCOMPARE(geladen.titel, werte.titel);
-        QVERIFY(!ProjektSpeicher::IstGeaendert(ProjektSpeicher::Lade(Db(), QStringLiteral("500")).projekt, geladen));
+        QVERIFY(!ProjektSpeicher::IstGeaendert(
+            ProjektFelder::aus(ProjektSpeicher::Lade(Db(), QStringLiteral("500")).projekt), geladen));
     }
 
     void aendernSpeichert()
@@ -563,6 +572,80 @@ private Q_SLOTS:
         // The other user's document stays in either case.
         QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("MotherID = ?"), {QStringLiteral("600")}),
                  anderes == QLatin1String("Dokument") ? 1 : 0);
+    }
+
+    // Keep Mine writes what this window changed over the other user's
+    // change, and only that: the fields and documents it did not touch stay
+    // as the other user left them.
+    void behalteMeineNurEigenes_data()
+    {
+        QTest::addColumn<QString>("eigenes"); // "text": the text field; "d1": d1's title; "d1 weg": d1 deleted
+        QTest::addColumn<QString>("anderes"); // the other user's statement
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("dokumente");
+        const QString text = QStringLiteral("Text von Titel");
+        QTest::newRow("their title, my text")
+            << "text" << "update Projekte set Titel = 'Seins' where ID = '600'" << "Seins" << "meins"
+            << QStringList{"d1:eins", "d2:zwei"};
+        QTest::newRow("their delete of a document, my text")
+            << "text" << "delete from Dokumente where ID = 'd1'" << "Titel" << "meins" << QStringList{"d2:zwei"};
+        QTest::newRow("their change of a document, my text")
+            << "text" << "update Dokumente set Titel = 'ihrs' where ID = 'd1'" << "Titel" << "meins"
+            << QStringList{"d1:ihrs", "d2:zwei"};
+        QTest::newRow("their delete of a document I changed")
+            << "d1" << "delete from Dokumente where ID = 'd1'" << "Titel" << text
+            << QStringList{"d1:meins", "d2:zwei"};
+        QTest::newRow("their change of a document I deleted")
+            << "d1 weg" << "update Dokumente set Titel = 'ihrs' where ID = 'd1'" << "Titel" << text
+            << QStringList{"d2:zwei"};
+    }
+
+    void behalteMeineNurEigenes()
+    {
+        QFETCH(QString, eigenes);
+        QFETCH(QString, anderes);
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
+        QFETCH(QStringList, dokumente);
+        QVERIFY(ProjektTestDaten::Item(QStringLiteral("600"), QStringLiteral("Titel"), jetzt().addDays(-3)));
+        QVERIFY(DokuSpeicher::Schreibe(
+            Db(),
+            {DokuZeile::NeueNotiz(QStringLiteral("eins"), QString(), QStringLiteral("d1"), QStringLiteral("600")),
+             DokuZeile::NeueNotiz(QStringLiteral("zwei"), QString(), QStringLiteral("d2"), QStringLiteral("600"))},
+            {}));
+        QVERIFY(Db().commit());
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeAendern(QStringLiteral("600"), 0);
+        f->show();
+        dclistbox *liste = f->Dokumente()->HauptListe();
+        if (eigenes == QLatin1String("text")) {
+            c<QPlainTextEdit>("Text")->setPlainText(QStringLiteral("meins"));
+        } else if (eigenes == QLatin1String("d1")) {
+            liste->SetCell(0, DokuZeile::ZTitel, QStringLiteral("meins"));
+            liste->SetCell(0, DokuZeile::ZGeaendert, QStringLiteral("1"));
+        } else {
+            liste->SetListIndex(0);
+            m_prompts->answerDelete(true);
+            f->Dokumente()->Loesche();
+        }
+        QVERIFY(Db().commit());
+        QVERIFY(ZweiterNutzer::Sofort(Db(), [&anderes](Database &db) { return db.exec(anderes); }));
+
+        m_prompts->answerCaution(true);
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(!fenster());
+        QCOMPARE(m_prompts->asked().size(), eigenes == QLatin1String("d1 weg") ? 2 : 1);
+        QCOMPARE(m_prompts->asked().last().title, QStringLiteral("Item Changed Meanwhile"));
+        QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("600")), titel);
+        QCOMPARE(spalte(QStringLiteral("Textfeld"), QStringLiteral("600")), text);
+        QStringList gespeichert;
+        QSqlQuery q = Db().select(QStringLiteral("select ID, Titel from Dokumente where MotherID = ? order by ID"),
+                                  {QStringLiteral("600")});
+        while (q.next())
+            gespeichert << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        QCOMPARE(gespeichert, dokumente);
     }
 
     // Another user deleted a category after this window filled its pop-ups:

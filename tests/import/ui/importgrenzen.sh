@@ -35,166 +35,119 @@ treiber_start "$0" "$@"
 bilder=${args[1]:-}
 files="$tmp/files"
 
-# Opens the main window's File menu by keyboard; $1 says when, for a
-# failure.
-file_menu() {
-  hauptfenster "${1:-}"
-  click $((mx + mw / 2)) $((my + mh - 100))
-  xdotool key alt+f
-  sleep 0.7
-}
-
-# File > Import > item n (1 File..., 2 XML..., 3 Excel..., 4 Clipboard...),
-# by keyboard: the menu's last item is Quit, the one above it Import.
+# File > Import > $1 (File..., XML..., Excel..., Clipboard...) of the main
+# window.
 import_menu() {
-  file_menu
-  xdotool key Up
-  sleep 0.2
-  xdotool key Up
-  sleep 0.2
-  xdotool key Right
-  sleep 0.5
-  for _ in $(seq 2 "$1"); do
-    xdotool key Down
-    sleep 0.2
-  done
-  xdotool key Return
+  hauptfenster
+  menue '^Projects$' File Import "$1"
 }
 
-# The dialog's place and the height of its menu bar (design height given).
-DX=0 DY=0 BAR=0
-dialog_place() {
-  local w h
-  read -r DX DY w h <<<"$(geometry "$1")"
-  BAR=$((h - $2))
-  [ "$BAR" -ge 0 ] && [ "$BAR" -lt 60 ] || BAR=19
-}
-
-# File > Import > Excel...: the dialog, placed (see dialog_place); $1 says
-# when, for a failure.
+# File > Import > Excel...: the dialog; $1 says when, for a failure.
 excel_dialog() {
-  local d
-  import_menu 3
-  d=$(window '^Import from Excel$') || fail "no Excel import dialog${1:+ $1}"
-  dialog_place "$d" 460
+  import_menu Excel...
+  window '^Import from Excel$' >/dev/null || fail "no Excel import dialog${1:+ $1}"
 }
 
-# Chooses the file $2 through the File button of the placed dialog titled
-# $1 and prints the kind of import $3 and the file's name.
+# Chooses the file $2 through the File button of the dialog titled $1 and
+# prints the kind of import $3 and the file's name.
 choose_file() {
-  click $((DX + 400)) $((DY + BAR + 27))
+  klicke -a element -f "$1" -n Datei
   echo "$3, ${2##*/}:"
   file_dialog "$1" "$2"
 }
 
-# Cancel of the dialog (its place in the design), answered within 5 s.
+# Cancel of the dialog titled $1, answered within 5 s.
 cancel() {
   local t0
   t0=$(date +%s%N)
-  click $((DX + $2)) $((DY + BAR + $3))
+  klicke -a element -f "$1" -n Abbrechen
   gone "$1" 50 || fail "$1 did not answer Cancel within 5 s"
   echo "  Cancel answered in $(ms_seit "$t0") ms"
-}
-
-# A visible window titled "Mac-Vosket" of the kind $1: the progress window
-# (348 x 95 pixels) or a message box (any other).
-mv_window() {
-  local id w h
-  # Their plain X name is empty: the search goes by class, the test by the
-  # name the window shows.
-  for id in $(xdotool search --onlyvisible --class '^mac-vosket$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Mac-Vosket ] || continue
-    read -r _ _ w h <<<"$(geometry "$id")"
-    if [ "$w" = 348 ] && [ "$h" = 95 ]; then
-      [ "$1" = progress ] && { echo "$id"; return 0; }
-    else
-      [ "$1" = message ] && { echo "$id"; return 0; }
-    fi
-  done
-  return 1
-}
-
-# Waits up to $2 tenths of a second (by the clock: one look may take longer
-# than a tenth) for a window of the kind $1 (see mv_window); with $3 "gone"
-# until there is none.
-wait_for() {
-  local ende
-  ende=$(frist "$2")
-  while :; do
-    if mv_window "$1" >/dev/null; then
-      [ "${3:-}" = gone ] || return 0
-    else
-      [ "${3:-}" = gone ] && return 0
-    fi
-    laeuft && vor "$ende" || return 1
-    sleep 0.1
-  done
 }
 
 # A message box within $1 tenths of a second, shot as $2 and answered with
 # OK; false when none came.
 message() {
   local id
-  wait_for message "$1" || return 1
+  id=$(meldung "$1") || return 1
   echo "  a message $(ms_seit "$T_RETURN") ms after the file was chosen"
-  sleep 0.5
   bild "$2"
-  id=$(mv_window message) || return 1
-  xdotool windowfocus --sync "$id" 2>/dev/null
+  aktiviere "$id"
   xdotool key Return
-  wait_for message 50 gone || fail "the message did not answer OK"
+  kein -a fenster -k '^QMessageBox$' || fail "the message did not answer OK"
   return 0
+}
+
+# No message box: after the positive sign of the step (the finde conditions
+# given, up to 10 s) a fresh picture of the program shows none. $1 says what,
+# for a failure.
+no_message() {
+  local was=$1 ende
+  shift
+  ende=$(frist 100)
+  until [ -n "$(finde "$@")" ]; do
+    [ -z "$(finde -a fenster -k '^QMessageBox$')" ] || fail "$was: a message: $(meldungstext)"
+    laeuft && vor "$ende" || fail "$was: the step did not end ($*)"
+    sleep 0.05
+  done
+  frisch || fail "$was: the program does not answer"
+  [ -z "$(finde -a fenster -k '^QMessageBox$')" ] || fail "$was: a message: $(meldungstext)"
 }
 
 starte
 
 # First start: a new database in the choose-database window.
 erster_start "$tmp/Drive.rsd"
-sleep 1
+ruhig || fail "the program did not settle after the first start"
 
 # Excel on the bombs: the message at once, an empty preview; opened again
 # with the workbook remembered, no message.
 for bombe in Bomb Cells; do
+  name=$(echo "$bombe" | tr 'A-Z' 'a-z')
   excel_dialog
   choose_file '^Import from Excel$' "$files/$bombe.xlsx" Excel
-  message 100 "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')" || fail "no message within 10 s on $bombe.xlsx"
-  cancel '^Import from Excel$' 673 430
-  excel_dialog "the second time"
-  message 20 "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-again" && fail "$bombe.xlsx: a message at the second opening"
-  bild "excel-$(echo "$bombe" | tr 'A-Z' 'a-z')-reopened"
-  cancel '^Import from Excel$' 673 430
+  message 100 "excel-$name" || fail "no message within 10 s on $bombe.xlsx"
+  erwarte -a element -f '^Import from Excel$' -n Hauptliste -t zeilen=0 >/dev/null \
+    || fail "$bombe.xlsx: the preview is not empty"
+  cancel '^Import from Excel$'
+  # Opened again: the dialog reads the remembered workbook before it shows.
+  import_menu Excel...
+  no_message "$bombe.xlsx opened again" -a element -f '^Import from Excel$' -n Datei -t "$bombe.xlsx"
+  bild "excel-$name-reopened"
+  cancel '^Import from Excel$'
 done
 
-# Excel on a workbook with a cell of 100,000 characters.
+# Excel on a workbook with a cell of 100,000 characters: its row in the
+# preview, no message.
 excel_dialog
 choose_file '^Import from Excel$' "$files/Long.xlsx" Excel
-message 20 "excel-long-cell-message" && fail "Long.xlsx: a message"
-sleep 0.5
+no_message "Long.xlsx" -a element -f '^Import from Excel$' -n Hauptliste -t zeilen=1
 bild excel-long-cell
-cancel '^Import from Excel$' 673 430
+cancel '^Import from Excel$'
 
 # File on the text file of one 10 MB field, then on the UTF-16 file, with
 # the separator "Tabulator".
 for datei in Long UTF16; do
-  import_menu 1
+  name=$(echo "$datei" | tr 'A-Z' 'a-z')
+  import_menu File...
   d=$(window '^Import from file$') || fail "no file import dialog"
-  dialog_place "$d" 427
-  click $((DX + 78)) $((DY + BAR + 58))
-  sleep 0.5
+  klicke -a element -f '^Import from file$' -n ImportTrenn
+  erwarte -a fenster -k '^QComboBoxPrivateContainer$' >/dev/null || fail "the separator's list did not open"
   xdotool key Home Down Down Return
-  sleep 0.3
+  erwarte -a element -f '^Import from file$' -n ImportTrenn -t Tabulator >/dev/null \
+    || fail "the separator is not Tabulator"
   choose_file '^Import from file$' "$files/$datei.txt" File
-  sleep 0.5
-  wait_for progress 60 gone || fail "$datei.txt: the preview was not made within 6 s"
+  ende=$(frist 60)
+  until ruhig 60 && { [ "$(zeilen '^Import from file$')" -gt 0 ] 2>/dev/null || meldung 0 >/dev/null; }; do
+    vor "$ende" || fail "$datei.txt: the preview was not made within 6 s"
+  done
   echo "  the preview made within $(ms_seit "$T_RETURN") ms after the file was chosen"
-  message 5 "file-$(echo "$datei" | tr 'A-Z' 'a-z')-message" && echo "  (a message)"
-  bild "file-$(echo "$datei" | tr 'A-Z' 'a-z')"
-  cancel '^Import from file$' 673 397
+  message 1 "file-$name-message" && echo "  (a message)"
+  bild "file-$name"
+  cancel '^Import from file$'
 done
 
-# File > Quit.
-file_menu "before quitting"
-xdotool key Up Return
+quit_main
 beendet
 echo "PASS: the import dialogs answered on the bombs, the long cells and the UTF-16 file"
 exit 0

@@ -4,6 +4,7 @@
 
 #include "import/ui/ImportDialogExcel.h"
 #include "output/ExcelTabelle.h"
+#include "support/ZweiterNutzer.h"
 
 #include <QClipboard>
 
@@ -249,6 +250,29 @@ private Q_SLOTS:
         Knopf(d, "OK")->click();
         QVERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(m_u.prompts->messages(), QStringList{"2 of 2 rows could not be imported."});
+    }
+
+    // The preview was checked, then another user deleted a category a row
+    // names: OK stores the other rows and says why that one was not.
+    void kategorieVorOKGeloescht()
+    {
+        ImportDialogDatei *d = DateiDialog(
+            m_u, Datei(m_u, QStringLiteral("k.txt"), Zeile({"11=y"}) + Zeile({"0=A", "1=B", "11=ab"})));
+        QVERIFY(d);
+        QVERIFY(Knopf(d, "OK")->isEnabled());
+        // Nothing of this program pending, which would keep another program
+        // from writing to a local file.
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        QVERIFY(ZweiterNutzer::Sofort(*GlobaleDaten::Datenbank, [](Database &db) {
+            return db.exec(QStringLiteral("delete from Kategorien where Nummer in ('n-d', 'n-b')"));
+        }));
+        Knopf(d, "OK")->click();
+        QCOMPARE(m_u.prompts->messages(),
+                 QStringList{"1 of 2 rows could not be imported.\n\n"
+                             "Rows naming a category that no longer exists: 1 (the first is row 2). Another user "
+                             "has changed the categories since the rows were checked, so these rows were not "
+                             "written. Check the categories, then import these rows again."});
+        QCOMPARE(ProjektDaten::Titel(), QStringList{"y"});
     }
 
     void xml()

@@ -531,7 +531,7 @@ private Q_SLOTS:
         else
             m_u.prompts->answerDialog(frage.section(QStringLiteral(": "), 1), [](QDialog &) { return false; });
         Projekte *p = Projekte::Instanz();
-        QVERIFY(p->MenueNamen().contains(name));
+        QVERIFY(p->MenueBefehle().contains(name));
         QVERIFY(p->MenueAktion(name));
         QCOMPARE(m_u.prompts->pendingAnswers(), 0);
         QVERIFY(!m_u.prompts->asked().isEmpty());

@@ -1,7 +1,8 @@
 #include "VdbWriter.h"
 
+#include "util/SichereDatei.h"
+
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -141,11 +142,9 @@ bool schreibeDatei(const VdbBeschreibung &b, const QString &path, const QString 
     QByteArray bytes;
     if (!schreibe(b, key, &bytes, error))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return fail(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
+    QString grund;
+    if (!SichereDatei::Schreibe(path, bytes, &grund))
+        return fail(error, QStringLiteral("%1: %2").arg(path, grund));
     return true;
 }
 

@@ -13,8 +13,9 @@ namespace VdbWriter {
 bool schreibe(const VdbBeschreibung &beschreibung, const QString &key, QByteArray *out,
               QString *error = nullptr);
 
-// Writes the file at path, replacing what is there only once the new file
-// is complete.
+// Writes the file at path, replacing what is there only once every byte of
+// the new file reached the disk. False, with the reason, when it could not
+// be written completely; the old file then stays as it was.
 bool schreibeDatei(const VdbBeschreibung &beschreibung, const QString &path, const QString &key,
                    QString *error = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "VdbBeschreibung.h"
 #include "VdbWriter.h"
+#include "util/SichereDatei.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,7 @@ const char *const kUsage = "usage: vdb-write [--key KEY] DESCRIPTION.json OUTPUT
 
 int main(int argc, char *argv[])
 {
+    SichereDatei::GroessenGrenzeOhneAbbruch();
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments().mid(1);
     QString key = Vdb::Schluessel();
