@@ -37,36 +37,46 @@ wert() {
 # 1. The database on the small disk.
 starte
 erster_start "$db"
+ruhig || fail "the program did not settle after the first start"
 
 # 2. "Change menu" in the main window's creator pop-up: nine long names,
 #    written to the database and pending there.
-hauptfenster "after the first start"
-click $((mx + 332)) $((my + bar + 29))
+klicke -a element -f '^Projects$' -n Ersteller
+erwarte -a fenster -k '^QComboBoxPrivateContainer$' >/dev/null || fail "the creator pop-up did not open"
 xdotool key End Return
-namen=$(window '^Texts for creators$') || fail "no creator names dialog"
-xdotool windowfocus --sync "$namen" 2>/dev/null
+window '^Texts for creators$' >/dev/null || fail "no creator names dialog"
+erwarte -a element -f '^Texts for creators$' -n Text1 -m f >/dev/null || fail "the first name field has no focus"
 xdotool type --delay 2 "$name"
+erwarte -a element -f '^Texts for creators$' -n Text1 -t "$name" >/dev/null || fail "the name was not typed"
 xdotool key ctrl+a ctrl+c
-for i in 2 3 4 5 6 7 8 9; do xdotool key Tab ctrl+v; done
-xdotool key Return
+for i in 2 3 4 5 6 7 8 9; do
+  xdotool key Tab
+  erwarte -a element -f '^Texts for creators$' -n "Text$i" -m f >/dev/null || fail "the field Text$i has no focus"
+  xdotool key ctrl+v
+  erwarte -a element -f '^Texts for creators$' -n "Text$i" -t "$name" >/dev/null || fail "the field Text$i was not filled"
+done
+klicke -a element -f '^Texts for creators$' -n OK
 gone '^Texts for creators$' || fail "the creator names dialog did not close"
+ruhig || fail "the program did not settle after the names"
 [ -z "$(wert "select Wert from Voreinstellung where Feld = 'ErstellerText' and Nummer = 9")" ] \
   || fail "the names were committed at once"
 
-# 3. The disk is full; File > Quit.
+# 3. The disk is full; File > Quit. The question comes while the main
+#    window is still open, and names the reason.
 fuelle_platte "$platte"
 quit_main
-frage=$(window '^Changes Not Saved$') || fail "no question at quit on the full disk"
-# The windows are still open while the question is shown.
-[ -n "$(xdotool search --onlyvisible --name '^Projects$' 2>/dev/null)" ] \
-  || fail "the main window closed before the question"
+r=$(erwarte -z 300 -a fenster -k '^QMessageBox$' -f '^Changes Not Saved$') || fail "no question at quit on the full disk"
+frage=${r%% *}
+frisch || fail "the program does not answer"
+[ -n "$(finde -a fenster -f '^Projects$')" ] || fail "the main window closed before the question"
+text=$(meldungstext)
+[[ "$text" == "Your last changes could not be saved in the database."*"The disk that holds the database is full."*"Not saved: creator names."* ]] \
+  || fail "the question at quit: $text"
 bild beenden-volle-platte
-grep -q "database or disk is full" "$HOME/.config/MacVosketLog.txt" || fail "the log does not name the full disk"
 
 # 4. Space is freed, then Try Again: the names are saved and the program ends.
 rm -f "$platte/fueller"
-xdotool windowfocus --sync "$frage" 2>/dev/null
-xdotool key Return
+klicke -a element -i "$frage" -t 'Try Again'
 beendet
 [ "$(wert "select length(Wert) from Voreinstellung where Feld = 'ErstellerText' and Nummer = 9")" = "250" ] \
   || fail "the creator names are not in the file after Try Again"
