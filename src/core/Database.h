@@ -49,10 +49,10 @@ struct ServerParams
 // failing unit of work are written again into a new transaction at once,
 // and writes of the failed unit are refused until it ends (never written
 // on their own, outside their unit; what it runs past exec() is taken back
-// when it ends). Writes that cannot be written again
-// now are kept as lost writes (hasLostWrites): every later write and commit
-// first tries them again, and the loss handler is told, so that the user
-// can decide (retryLostWrites or discardLostWrites).
+// when it ends). Writes that cannot be written again now are kept as lost
+// writes (hasLostWrites): every later write and commit first tries them
+// again, and the loss handler is told, so that the user can decide
+// (retryLostWrites or discardLostWrites).
 class Database
 {
 public:
