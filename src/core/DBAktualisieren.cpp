@@ -7,7 +7,11 @@
 #include "util/ProgrammEnde.h"
 #include "util/Version.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <QSqlQuery>
 
 #include <array>
@@ -24,6 +28,10 @@ const char *const kSchreibschutz =
 const char *const kNeuer =
     "Die Datenbank wurde zuletzt mit einer neueren Version von ^P benutzt.\n\nSie kann mit dieser "
     "Version nicht bearbeitet werden. ^P wird deshalb sofort beendet.";
+const char *const kOrdnerSchreibgeschuetzt =
+    "The folder of the database cannot be written:\n\n^1\n\nThe database needs to create its journal file "
+    "beside the database file whenever it is changed, so ^P cannot use it there. Please allow writing in this "
+    "folder, or move the database into a folder you can write, and start ^P again.";
 const char *const kAktualisierungFehlgeschlagen =
     "The database could not be brought up to date. ^P cannot work with it.\n\n";
 const char *const kInBenutzung =
@@ -73,6 +81,13 @@ std::array<qint64, 3> versionsTeile(const QString &version)
 }
 
 } // namespace
+
+bool OrdnerSchreibgeschuetzt(const QString &path)
+{
+    const QString ordner = QFileInfo(path).absolutePath();
+    // As the effective user, who makes the files.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(ordner).constData(), W_OK | X_OK, AT_EACCESS) != 0;
+}
 
 bool IstSchreibgeschuetzt(const QString &path)
 {
@@ -220,6 +235,7 @@ bool aktualisiere(Database &db, bool *belegt)
             *belegt = true;
             return false;
         }
+        fehler.removeDuplicates();
         Meldung::Zeige(QString::fromUtf8(kAktualisierungFehlgeschlagen) + fehler.join(QLatin1Char('\n')));
         return false;
     }
@@ -256,6 +272,12 @@ bool AktualisiereDB(const QString &path)
     return aktualisiereDatei(path, nullptr) == Pruefung::Bereit;
 }
 
+QString OrdnerSchreibgeschuetztText(const QString &path)
+{
+    return Meldung::MitProgrammName(QString::fromUtf8(kOrdnerSchreibgeschuetzt))
+        .replace(QLatin1String("^1"), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+
 QString InBenutzungText()
 {
     return Meldung::MitProgrammName(QString::fromUtf8(kInBenutzung));
@@ -265,6 +287,14 @@ Pruefung PruefeDatei(QString &path)
 {
     if (!path.isEmpty() && QFileInfo::exists(path) && IstSchreibgeschuetzt(path)) {
         Meldung::Zeige(QString::fromUtf8(kSchreibschutz));
+        GlobaleDaten::ForceQuit = true;
+        ProgrammBeenden();
+        return Pruefung::Ungueltig;
+    }
+    // A file this user may write, in a folder where no journal can be made:
+    // every write would fail ("attempt to write a readonly database").
+    if (!path.isEmpty() && QFileInfo::exists(path) && OrdnerSchreibgeschuetzt(path)) {
+        Meldung::Zeige(OrdnerSchreibgeschuetztText(path));
         GlobaleDaten::ForceQuit = true;
         ProgrammBeenden();
         return Pruefung::Ungueltig;

@@ -14,8 +14,9 @@ namespace DBAktualisieren {
 // --- the check of a local file before it is opened -----------------------
 
 // Checks the local file before it is opened:
-//  1. a write-protected file: message, GlobaleDaten::ForceQuit, the end of
-//     the program is asked for (ProgrammBeenden) and false comes back;
+//  1. a write-protected file, or one in a folder this user cannot write
+//     (OrdnerSchreibgeschuetzt): message, GlobaleDaten::ForceQuit, the end
+//     of the program is asked for (ProgrammBeenden) and false comes back;
 //  2. a file that is no database of the current format goes to the
 //     converter (WandleVDB); path becomes the converted file's path;
 //  3. a database last used by a newer program version ends the program
@@ -47,6 +48,12 @@ QString InBenutzungText();
 // Whether the file is write protected: its write permission bits are off, or
 // this user may not write it.
 bool IstSchreibgeschuetzt(const QString &path);
+// Whether this user may not make files in the folder of the file: SQLite
+// makes its journal file there whenever the database is changed. Checked
+// right after the write protection, with the same end of the program.
+bool OrdnerSchreibgeschuetzt(const QString &path);
+// The message for that case; it names the folder.
+QString OrdnerSchreibgeschuetztText(const QString &path);
 
 // --- upgrades ------------------------------------------------------------
 

@@ -8,11 +8,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -131,6 +133,17 @@ void sqlDay(sqlite3_context *context, int, sqlite3_value **arguments)
         sqlite3_result_null(context);
 }
 
+// The SQLite connection under Qt's driver; nullptr for any other.
+sqlite3 *sqliteHandle(const QSqlDatabase &c)
+{
+    if (!c.isValid() || !c.driver())
+        return nullptr;
+    const QVariant handle = c.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.constData())
+               : nullptr;
+}
+
 // The source id the program's SQLite library is taken to have; tests set
 // another (Database::setSqliteLibraryForTest).
 QString g_sqliteQuelle;
@@ -169,10 +182,7 @@ bool defineSqlFunctions(const QSqlDatabase &c, QString *text)
 {
     if (!pruefeSqliteBibliothek(c, text))
         return false;
-    const QVariant handle = c.driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.constData())
-                      : nullptr;
+    sqlite3 *db = sqliteHandle(c);
     if (!db) {
         *text = QStringLiteral("The SQLite driver gave no connection handle.");
         return false;
@@ -230,6 +240,30 @@ bool openSqlite(const QString &name, const QString &path, const QString &options
         return false;
     }
     return defineSqlFunctions(c, text);
+}
+
+// The writes of an open transaction are kept (to be written again when the
+// engine drops the transaction) up to this many bytes, about.
+constexpr qint64 kKeepLimit = 16 * 1024 * 1024;
+
+qint64 sizeOf(const QString &sql, const QVariantList &params)
+{
+    Q_UNUSED(sql) // shared with the caller's text
+    qint64 n = 64;
+    for (const QVariant &v : params) {
+        n += 32;
+        if (v.typeId() == QMetaType::QString)
+            n += 2 * static_cast<const QString *>(v.constData())->size();
+        else if (v.typeId() == QMetaType::QByteArray)
+            n += static_cast<const QByteArray *>(v.constData())->size();
+    }
+    return n;
+}
+
+std::function<void(Database &)> &lossHandler()
+{
+    static std::function<void(Database &)> handler;
+    return handler;
 }
 
 void dropConnection(const QString &name)
@@ -599,12 +633,23 @@ bool Database::rawExec(const QString &sql)
 
 bool Database::beginIfNeeded()
 {
-    if (m_engine != Engine::SQLite || m_inTransaction)
+    if (m_engine != Engine::SQLite)
         return true;
+    checkTransaction();
+    if (m_inTransaction)
+        return true;
+    // Writes the engine dropped come first, in their order.
+    if (!m_lost.isEmpty()) {
+        if (!replay())
+            return false;
+        if (m_inTransaction)
+            return true;
+    }
     if (!rawExec(QStringLiteral("BEGIN")))
         return false;
     m_inTransaction = true;
     m_userWrites = false;
+    truncateKept(0);
     return true;
 }
 
@@ -612,8 +657,12 @@ QSqlQuery Database::select(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    if (!run(q, sql, params))
+    if (!run(q, sql, params)) {
+        // Even a read may make SQLite drop the transaction (a full disk
+        // while it writes pages out of its cache).
+        checkTransaction();
         return QSqlQuery(connection()); // inactive
+    }
     return q;
 }
 
@@ -624,27 +673,43 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         setError(QStringLiteral("The database is not open."));
         return false;
     }
-    const bool erste = m_engine == Engine::SQLite && !m_inTransaction;
+    // A unit whose transaction the engine dropped writes nothing more: its
+    // writes would reach the file on their own.
+    if (m_voidUnits > 0) {
+        refuse();
+        return false;
+    }
+    // A write that opens the transaction (nothing pending, nothing dropped
+    // to be written again first).
+    const bool erste = m_engine == Engine::SQLite && !m_inTransaction && !hasLostWrites();
     if (!beginIfNeeded())
         return false;
+    const qint64 vorher = totalChanges();
     QSqlQuery q(connection());
     if (!run(q, sql, params)) {
+        const Failure f = failure();
+        noteForeignWrites(vorher);
+        m_changesSeen = totalChanges();
+        restore(f);
+        checkTransaction();
         // The transaction this write opened holds nothing: ended at once, so
         // that its read lock does not keep another program from committing
         // (after a write that waited for that program's lock in vain).
         if (erste && m_workDepth == 0 && m_inTransaction) {
             q = QSqlQuery();
-            const QString text = m_errorText;
-            const QString code = m_errorCode;
             rawExec(QStringLiteral("ROLLBACK"));
             m_inTransaction = false;
-            setError(text, code);
+            truncateKept(0);
+            restore(f);
         }
         return false;
     }
     m_rowsAffected = q.numRowsAffected();
-    if (m_bookkeepingDepth == 0)
+    const Change change = m_bookkeepingDepth > 0 ? Change::Bookkeeping : (m_kind ? *m_kind : changeOf(sql));
+    if (change != Change::Bookkeeping)
         m_userWrites = true;
+    if (m_engine == Engine::SQLite && m_inTransaction)
+        keep(sql, params, change, vorher);
     return true;
 }
 
@@ -664,7 +729,7 @@ bool Database::insert(const QString &table, const QStringList &columns, const QV
 
 QSqlQuery Database::execOutsideTransaction(const QString &sql)
 {
-    if (m_engine == Engine::SQLite && m_inTransaction) {
+    if (m_engine == Engine::SQLite && (m_inTransaction || !m_lost.isEmpty())) {
         if (m_workDepth > 0) {
             setError(QStringLiteral("A unit of work is still open."));
             return QSqlQuery(connection());
@@ -680,24 +745,39 @@ QSqlQuery Database::execOutsideTransaction(const QString &sql)
 
 bool Database::commit()
 {
-    if (!isOpen() || !m_inTransaction)
+    if (!isOpen())
         return true;
-    if (m_workDepth > 0) {
+    if (m_workDepth > 0 && (m_inTransaction || !m_lost.isEmpty())) {
         setError(QStringLiteral("A unit of work is still open."));
         return false;
     }
-    if (!rawExec(QStringLiteral("COMMIT")))
+    // Writes the engine dropped are not in the file: never report them
+    // committed before they are.
+    if (!m_lost.isEmpty() && !replay())
         return false;
+    if (!m_inTransaction)
+        return true;
+    if (!rawExec(QStringLiteral("COMMIT"))) {
+        const Failure f = failure();
+        checkTransaction();
+        restore(f);
+        return false;
+    }
     m_inTransaction = false;
+    truncateKept(0);
     return true;
 }
 
 void Database::rollback()
 {
-    if (!isOpen() || !m_inTransaction || m_workDepth > 0)
+    if (!isOpen() || m_workDepth > 0)
+        return;
+    discardLostWrites();
+    if (!m_inTransaction)
         return;
     rawExec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
+    truncateKept(0);
 }
 
 void Database::close()
@@ -708,15 +788,319 @@ void Database::close()
         if (m_workDepth > 0) {
             rawExec(QStringLiteral("ROLLBACK"));
             m_workDepth = 0;
+            m_voidUnits = 0;
+            m_voidSavepoint = false;
+            m_voidTransaction = false;
             m_inTransaction = false;
+            truncateKept(0);
         }
         commit();
         if (m_inTransaction) // the commit failed: nothing more can be done
             rawExec(QStringLiteral("ROLLBACK"));
         m_inTransaction = false;
     }
+    truncateKept(0);
+    discardLostWrites();
     dropConnection(m_connectionName);
     m_connectionName.clear();
+}
+
+// --- the engine's transaction and the writes it dropped -------------------------
+
+bool Database::engineInTransaction() const
+{
+    if (m_engine != Engine::SQLite)
+        return m_inTransaction;
+    sqlite3 *h = sqliteHandle(connection());
+    return h && isOpen() && sqlite3_get_autocommit(h) == 0;
+}
+
+void Database::setLossHandler(std::function<void(Database &)> handler)
+{
+    lossHandler() = std::move(handler);
+}
+
+void Database::restore(const Failure &f)
+{
+    m_error = f.error;
+    m_errorText = f.text;
+    m_errorCode = f.code;
+}
+
+void Database::refuse()
+{
+    setError(m_lossText.isEmpty() ? QStringLiteral("The database dropped the transaction.") : m_lossText,
+             m_lossCode);
+}
+
+Database::Change Database::changeOf(const QString &sql) const
+{
+    // The table a write names: insert [or ...] into T, replace into T,
+    // update [or ...] T, delete from T.
+    static const QRegularExpression tabelle(
+        QStringLiteral("^\\s*(?:insert\\b.*?\\binto|replace\\s+into|update(?:\\s+or\\s+\\w+)?|delete\\s+from)"
+                       "\\s+[\"`\\[]?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = tabelle.match(sql);
+    if (!m.hasMatch())
+        return Change::Other;
+    const QStringView name = m.capturedView(1);
+    const struct
+    {
+        const char *name;
+        Change change;
+    } tabellen[] = {{"Kategorien", Change::Categories},
+                    {"Dokumente", Change::Documents},
+                    {"Projekte", Change::Items},
+                    {"Voreinstellung", Change::Settings}};
+    for (const auto &t : tabellen) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return t.change;
+    }
+    return Change::Other;
+}
+
+qint64 Database::totalChanges() const
+{
+    sqlite3 *h = m_engine == Engine::SQLite ? sqliteHandle(connection()) : nullptr;
+    return h ? sqlite3_total_changes64(h) : 0;
+}
+
+void Database::noteForeignWrites(qint64 changes)
+{
+    if (m_engine != Engine::SQLite || !m_inTransaction || changes == m_changesSeen)
+        return;
+    // Rows changed past exec() (a prepared statement of the caller's own)
+    // cannot be written again: from here on the writes are not all kept.
+    m_changesSeen = changes;
+    if (m_keptUntil < 0)
+        m_keptUntil = int(m_kept.size());
+    if (!m_unkeptChanges.contains(Change::Other))
+        m_unkeptChanges << Change::Other;
+    ++m_writeCount;
+    m_userWrites = true;
+}
+
+void Database::keep(const QString &sql, const QVariantList &params, Change change, qint64 changesBefore)
+{
+    noteForeignWrites(changesBefore);
+    m_changesSeen = totalChanges();
+    ++m_writeCount;
+    if (m_keptUntil < 0) {
+        const qint64 size = sizeOf(sql, params);
+        if (m_keptSize + size <= kKeepLimit) {
+            m_kept.append({sql, params, change, size});
+            m_keptSize += size;
+            return;
+        }
+        m_keptUntil = int(m_kept.size());
+    }
+    if (!m_unkeptChanges.contains(change))
+        m_unkeptChanges << change;
+}
+
+void Database::truncateKept(int mark)
+{
+    if (mark < m_writeCount)
+        m_writeCount = mark;
+    while (m_kept.size() > mark) {
+        m_keptSize -= m_kept.constLast().size;
+        m_kept.removeLast();
+    }
+    if (m_keptUntil >= 0 && mark <= m_keptUntil) {
+        m_keptUntil = -1;
+        m_unkeptChanges.clear();
+    }
+    if (mark == 0) {
+        m_kept.clear();
+        m_keptSize = 0;
+    }
+    m_changesSeen = totalChanges();
+    recomputeUserWrites();
+}
+
+void Database::recomputeUserWrites()
+{
+    if (m_engine != Engine::SQLite)
+        return;
+    m_userWrites = false;
+    for (const Write &w : std::as_const(m_kept))
+        m_userWrites = m_userWrites || w.change != Change::Bookkeeping;
+    for (Change c : std::as_const(m_unkeptChanges))
+        m_userWrites = m_userWrites || c != Change::Bookkeeping;
+}
+
+namespace {
+QList<Database::Change> geordnet(const QList<Database::Change> &aenderungen)
+{
+    QList<Database::Change> out;
+    for (int i = int(Database::Change::Categories); i <= int(Database::Change::Other); ++i) {
+        if (aenderungen.contains(Database::Change(i)))
+            out << Database::Change(i);
+    }
+    return out;
+}
+} // namespace
+
+QList<Database::Change> Database::lostChanges() const
+{
+    QList<Change> alle = m_lostUnkept;
+    for (const Write &w : m_lost)
+        alle << w.change;
+    return geordnet(alle);
+}
+
+QList<Database::Change> Database::pendingChanges() const
+{
+    QList<Change> alle = lostChanges();
+    if (m_inTransaction) {
+        alle += m_unkeptChanges;
+        for (const Write &w : m_kept)
+            alle << w.change;
+    }
+    return geordnet(alle);
+}
+
+void Database::checkTransaction()
+{
+    if (m_engine != Engine::SQLite || !m_inTransaction || !isOpen() || engineInTransaction())
+        return;
+    dropped();
+}
+
+void Database::dropped()
+{
+    const Failure f = failure();
+    noteForeignWrites(totalChanges());
+    m_inTransaction = false;
+    ++m_generation;
+    // The writes made before the outermost open unit began were pending;
+    // those of the units are their own failure. Units that failed before
+    // (void ones) write nothing: all that is kept was pending before them.
+    const int mark = m_workDepth > 0 && m_voidUnits == 0 ? m_outerMark : m_writeCount;
+    // Every open unit belonged to the dropped transaction: it has failed.
+    m_voidUnits = m_workDepth;
+    m_voidSavepoint = false;
+    m_needsIdCheck = true;
+    m_lossText = f.text;
+    m_lossCode = f.code;
+    const bool complete = m_keptUntil < 0 || m_keptUntil >= mark;
+    QList<Write> earlier = m_kept.mid(0, std::min(qsizetype(mark), m_kept.size()));
+    const QList<Change> unkept = complete ? QList<Change>() : m_unkeptChanges;
+    m_kept.clear();
+    m_keptSize = 0;
+    m_keptUntil = -1;
+    m_unkeptChanges.clear();
+    m_writeCount = 0;
+    m_outerMark = 0;
+    m_userWrites = false;
+    m_changesSeen = totalChanges();
+    const bool verloren = !earlier.isEmpty() || !unkept.isEmpty();
+    if (verloren) {
+        m_lost += earlier;
+        m_lostUnkept += unkept;
+        if (!complete)
+            m_lostRetryable = false;
+        // At once: they are pending again before anything else is written.
+        if (m_lostRetryable)
+            replay();
+    }
+    // Statements a failed unit still runs past exec() (a caller's own
+    // prepared statements) must not reach the file on their own: they run
+    // in a transaction that is taken back when the last void unit ends.
+    if (m_voidUnits > 0) {
+        if (m_inTransaction)
+            m_voidSavepoint = rawExec(QStringLiteral("SAVEPOINT mv_nichtig"));
+        else
+            m_voidTransaction = rawExec(QStringLiteral("BEGIN"));
+    }
+    if (verloren && hasLostWrites() && lossHandler())
+        lossHandler()(*this);
+    restore(f);
+}
+
+void Database::endVoidPeriod()
+{
+    const Failure f = failure();
+    if (m_voidSavepoint) {
+        m_voidSavepoint = false;
+        if (!engineInTransaction()) {
+            // Dropped once more meanwhile.
+            checkTransaction();
+        } else {
+            rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT mv_nichtig"));
+            rawExec(QStringLiteral("RELEASE SAVEPOINT mv_nichtig"));
+        }
+    }
+    if (m_voidTransaction) {
+        m_voidTransaction = false;
+        if (engineInTransaction())
+            rawExec(QStringLiteral("ROLLBACK"));
+    }
+    m_changesSeen = totalChanges();
+    restore(f);
+}
+
+bool Database::replay()
+{
+    if (m_lost.isEmpty() && m_lostUnkept.isEmpty())
+        return true;
+    if (!m_lostRetryable || m_inTransaction) {
+        refuse();
+        return false;
+    }
+    if (!isOpen()) {
+        setError(QStringLiteral("The database is not open."));
+        return false;
+    }
+    auto gescheitert = [this] {
+        const Failure f = failure();
+        if (engineInTransaction())
+            rawExec(QStringLiteral("ROLLBACK"));
+        restore(f);
+        m_lossText = f.text;
+        m_lossCode = f.code;
+        m_changesSeen = totalChanges();
+        return false;
+    };
+    if (!rawExec(QStringLiteral("BEGIN")))
+        return gescheitert();
+    for (const Write &w : std::as_const(m_lost)) {
+        QSqlQuery q(connection());
+        if (!run(q, w.sql, w.params))
+            return gescheitert();
+    }
+    m_inTransaction = true;
+    m_kept = std::exchange(m_lost, {});
+    m_keptSize = 0;
+    for (const Write &w : std::as_const(m_kept))
+        m_keptSize += w.size;
+    m_writeCount = int(m_kept.size());
+    m_keptUntil = -1;
+    m_unkeptChanges.clear();
+    m_lostUnkept.clear();
+    m_changesSeen = totalChanges();
+    recomputeUserWrites();
+    clearError();
+    return true;
+}
+
+bool Database::retryLostWrites()
+{
+    if (m_lost.isEmpty() && m_lostUnkept.isEmpty())
+        return true;
+    if (m_workDepth > 0) {
+        setError(QStringLiteral("A unit of work is still open."));
+        return false;
+    }
+    return replay();
+}
+
+void Database::discardLostWrites()
+{
+    m_lost.clear();
+    m_lostUnkept.clear();
+    m_lostRetryable = true;
 }
 
 // --- units of work ---------------------------------------------------------
@@ -725,17 +1109,36 @@ Database::Work::Work(Database &db) : m_db(db)
 {
     if (!db.isOpen())
         return;
+    // Within a unit whose transaction the engine dropped nothing begins.
+    if (db.m_voidUnits > 0) {
+        db.refuse();
+        return;
+    }
+    db.checkTransaction();
+    // Writes the engine dropped come first, in their order.
+    if (!db.m_inTransaction && db.hasLostWrites() && !db.replay())
+        return;
     if (db.m_inTransaction) {
         const QString sp = QStringLiteral("mv_sp_%1").arg(++db.m_savepointCounter);
-        if (!db.rawExec(QStringLiteral("SAVEPOINT ") + sp))
+        if (!db.rawExec(QStringLiteral("SAVEPOINT ") + sp)) {
+            const Failure f = db.failure();
+            db.checkTransaction();
+            db.restore(f);
             return;
+        }
         m_savepoint = sp;
+        db.noteForeignWrites(db.totalChanges());
     } else {
         if (!db.rawExec(QStringLiteral("BEGIN")))
             return;
         db.m_inTransaction = true;
         db.m_userWrites = false;
+        db.truncateKept(0);
     }
+    if (db.m_workDepth == 0)
+        db.m_outerMark = db.m_writeCount;
+    m_mark = db.m_writeCount;
+    m_generation = db.m_generation;
     ++db.m_workDepth;
     m_active = true;
 }
@@ -746,13 +1149,30 @@ Database::Work::~Work()
         rollback();
 }
 
+void Database::Work::endVoid()
+{
+    --m_db.m_workDepth;
+    --m_db.m_voidUnits;
+    m_active = false;
+    if (m_db.m_voidUnits == 0)
+        m_db.endVoidPeriod();
+}
+
 bool Database::Work::commit()
 {
     if (!m_active)
         return false;
+    if (isVoid()) {
+        endVoid();
+        m_db.refuse();
+        return false;
+    }
     // Keep the failure of the last statement visible to the caller.
     if (!m_savepoint.isEmpty()) {
         if (!m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint)) {
+            const Failure f = m_db.failure();
+            m_db.checkTransaction();
+            m_db.restore(f);
             rollback();
             return false;
         }
@@ -775,6 +1195,11 @@ bool Database::Work::commitAll()
 {
     if (!m_active)
         return false;
+    if (isVoid()) {
+        endVoid();
+        m_db.refuse();
+        return false;
+    }
     if (m_db.m_workDepth > 1) {
         rollback();
         m_db.setError(QStringLiteral("A unit of work is still open."));
@@ -787,25 +1212,40 @@ bool Database::Work::commitAll()
     // failure can go back to where the unit began.
     if (m_db.rawExec(QStringLiteral("COMMIT"))) {
         m_db.m_inTransaction = false;
+        m_db.truncateKept(0);
         --m_db.m_workDepth;
         m_active = false;
         return true;
     }
-    const QString errorText = m_db.m_errorText;
-    const QString errorCode = m_db.m_errorCode;
+    const Failure f = m_db.failure();
+    // A failed COMMIT may have ended the transaction: then what was pending
+    // before this unit is written again (Database::dropped) and the unit is
+    // void.
+    m_db.checkTransaction();
+    m_db.m_needsIdCheck = true;
+    if (isVoid()) {
+        endVoid();
+        m_db.restore(f);
+        return false;
+    }
     if (m_savepoint.isEmpty()) {
         // Everything pending was this unit's.
         m_db.rawExec(QStringLiteral("ROLLBACK"));
         m_db.m_inTransaction = false;
+        m_db.truncateKept(0);
     } else if (m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)) {
         m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        m_db.truncateKept(m_mark);
     } else {
-        // The failed commit ended the transaction: nothing is pending now.
-        m_db.m_inTransaction = false;
+        m_db.checkTransaction();
     }
-    --m_db.m_workDepth;
-    m_active = false;
-    m_db.setError(errorText, errorCode);
+    if (isVoid()) {
+        endVoid();
+    } else {
+        --m_db.m_workDepth;
+        m_active = false;
+    }
+    m_db.restore(f);
     return false;
 }
 
@@ -813,21 +1253,35 @@ void Database::Work::rollback()
 {
     if (!m_active)
         return;
-    const bool hadError = m_db.m_error;
-    const QString errorText = m_db.m_errorText;
-    const QString errorCode = m_db.m_errorCode;
+    if (m_db.m_engine == Engine::SQLite)
+        m_db.m_needsIdCheck = true;
+    if (isVoid()) {
+        // The engine took it back with its transaction.
+        endVoid();
+        return;
+    }
+    const Failure f = m_db.failure();
     if (!m_savepoint.isEmpty()) {
-        m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
-        m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        if (m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)) {
+            m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+            m_db.truncateKept(m_mark);
+        } else {
+            m_db.checkTransaction();
+        }
     } else {
         m_db.rawExec(QStringLiteral("ROLLBACK"));
         m_db.m_inTransaction = false;
+        m_db.truncateKept(0);
     }
-    --m_db.m_workDepth;
-    m_active = false;
+    if (isVoid()) {
+        endVoid();
+    } else {
+        --m_db.m_workDepth;
+        m_active = false;
+    }
     // The caller wants to know why the unit failed, not that the rollback worked.
-    if (hadError)
-        m_db.setError(errorText, errorCode);
+    if (f.error)
+        m_db.restore(f);
 }
 
 // --- dates -----------------------------------------------------------------

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Connection values of a database server.
 struct ServerParams
@@ -38,10 +41,26 @@ struct ServerParams
 //
 // Every statement sets the error flag and text of the last operation
 // (error(), errorText()); Debug::DBErrorDebug reads them.
+//
+// A local file whose engine drops the open transaction (SQLite may roll it
+// back whole on "database or disk is full", on an I/O error, and on every
+// failed COMMIT) loses nothing silently: after each failed statement the
+// engine's real state is asked, the writes that were pending before the
+// failing unit of work are written again into a new transaction at once,
+// and writes of the failed unit are refused until it ends (never written
+// on their own, outside their unit; what it runs past exec() is taken back
+// when it ends). Writes that cannot be written again now are kept as lost
+// writes (hasLostWrites): every later write and commit first tries them
+// again, and the loss handler is told, so that the user can decide
+// (retryLostWrites or discardLostWrites).
 class Database
 {
 public:
     enum class Engine { SQLite, PostgreSQL };
+
+    // What a write changes, as the user names it when a failure loses it.
+    // Bookkeeping: the program's own rows (see Bookkeeping).
+    enum class Change { Bookkeeping, Categories, Creators, Settings, Documents, Items, Other };
 
     ~Database();
     Database(const Database &) = delete;
@@ -165,12 +184,70 @@ public:
     // Commits and closes. Harmless when already closed.
     void close();
     // True while the local file has uncommitted writes (or a server unit of
-    // work is open).
-    bool hasPendingWrites() const { return m_inTransaction; }
+    // work is open), lost writes included.
+    bool hasPendingWrites() const { return m_inTransaction || hasLostWrites(); }
     // True while those writes hold any that is not the program's
     // bookkeeping (see Bookkeeping): what a failed commit would lose of the
     // user's own changes.
-    bool hasPendingUserWrites() const { return m_inTransaction && m_userWrites; }
+    bool hasPendingUserWrites() const
+    {
+        return (m_inTransaction && m_userWrites) || !lostChanges().isEmpty();
+    }
+    // The kinds of change among the pending writes of the user's, in the
+    // order of Change (Bookkeeping never), lost writes included.
+    QList<Change> pendingChanges() const;
+
+    // Whether the engine itself holds an open transaction on this
+    // connection (sqlite3_get_autocommit); on the server, whether a unit of
+    // work is open.
+    bool engineInTransaction() const;
+
+    // --- writes the engine dropped ---
+    // True while writes that were pending when the engine dropped its
+    // transaction have not been written again.
+    bool hasLostWrites() const { return !m_lost.isEmpty() || !m_lostUnkept.isEmpty(); }
+    // The kinds of change among them that are the user's (order of Change).
+    QList<Change> lostChanges() const;
+    // False when they cannot be written again (too many to keep them all,
+    // or some were made past exec()); they can then only be discarded.
+    bool lostWritesRetryable() const { return m_lostRetryable; }
+    // The failure that made the engine drop them (as error()/errorCode()
+    // were right after it).
+    QString lossErrorText() const { return m_lossText; }
+    QString lossErrorCode() const { return m_lossCode; }
+    // Writes them again, into a new transaction, pending as before. True
+    // when none are left; false with the failure in error() otherwise.
+    bool retryLostWrites();
+    // Gives them up: the file keeps what it had.
+    void discardLostWrites();
+    // Called (with this database) each time writes become lost writes,
+    // after the failing statement and before it returns. The handler must
+    // not write; it may ask later (a queued call). One for the process.
+    static void setLossHandler(std::function<void(Database &)> handler);
+
+    // Whether the unique-ID counter must be checked against the IDs stored
+    // in this database before the next ID is drawn: after it was opened and
+    // after a unit of work failed (another program may have stored IDs the
+    // counter does not know; a dropped transaction may have taken the
+    // counter's row back). idCheckDone() clears it.
+    bool needsIdCheck() const { return m_needsIdCheck; }
+    void idCheckDone() { m_needsIdCheck = false; }
+
+    // While one lives, the writes made are the given kind of change (for
+    // writes whose table does not tell it, such as the rows of settings
+    // that hold creator names). Bookkeeping has the last word.
+    class Kind
+    {
+    public:
+        Kind(Database &db, Change change) : m_db(db), m_before(db.m_kind) { m_db.m_kind = change; }
+        ~Kind() { m_db.m_kind = m_before; }
+        Kind(const Kind &) = delete;
+        Kind &operator=(const Kind &) = delete;
+
+    private:
+        Database &m_db;
+        std::optional<Change> m_before;
+    };
 
     // While one lives, the writes made are the program's bookkeeping
     // (window places, open flags, the ID counter), no changes of the user.
@@ -205,9 +282,15 @@ public:
         bool commitAll();
 
     private:
+        // The engine dropped the transaction this unit was part of.
+        bool isVoid() const { return m_generation != m_db.m_generation; }
+        void endVoid();
+
         Database &m_db;
         QString m_savepoint; // empty: this unit opened the transaction itself
         bool m_active = false;
+        int m_mark = 0;          // the database's m_writeCount when it began
+        quint64 m_generation = 0;
     };
 
     // The shared pair that writes and reads every date column. Dates are
@@ -263,8 +346,46 @@ public:
     QString connectionName() const { return m_connectionName; }
 
 private:
+    // One write kept while its transaction is pending.
+    struct Write
+    {
+        QString sql;
+        QVariantList params;
+        Change change;
+        qint64 size;
+    };
+
     Database(Engine engine, const QString &connectionName);
     bool beginIfNeeded();
+    // After a failed statement (and before a write): when the engine no
+    // longer holds the transaction this object believes open, the loss is
+    // handled (dropped()).
+    void checkTransaction();
+    void dropped();
+    // The last unit of a dropped transaction ended: what ran past exec()
+    // within the units is taken back.
+    void endVoidPeriod();
+    // Keeps a successful write of the open transaction.
+    void keep(const QString &sql, const QVariantList &params, Change change, qint64 changesBefore);
+    // The engine's count of rows this connection changed (SQLite).
+    qint64 totalChanges() const;
+    // Notes rows changed past exec() since the last write this object saw.
+    void noteForeignWrites(qint64 changes);
+    // Drops the kept writes from index mark on (a unit taken back).
+    void truncateKept(int mark);
+    void recomputeUserWrites();
+    Change changeOf(const QString &sql) const;
+    bool replay();
+    struct Failure
+    {
+        bool error;
+        QString text, code;
+    };
+    Failure failure() const { return {m_error, m_errorText, m_errorCode}; }
+    void restore(const Failure &f);
+    // Sets the error of a write refused because its unit's transaction was
+    // dropped, or because lost writes could not be written again.
+    void refuse();
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &params);
     void setError(const QString &text, const QString &code = QString());
     bool rawExec(const QString &sql);
@@ -281,6 +402,29 @@ private:
     int m_bookkeepingDepth = 0;
     int m_workDepth = 0;
     int m_savepointCounter = 0;
+    std::optional<Change> m_kind;
+    // The writes of the open transaction on a local file, in order, while
+    // they fit in about 16 MB and all went through exec(); from index
+    // m_keptUntil on (when set) they were not kept, only their kinds
+    // (m_unkeptChanges).
+    QList<Write> m_kept;
+    qint64 m_keptSize = 0;
+    int m_keptUntil = -1;
+    int m_writeCount = 0;      // writes of the open transaction, kept or not
+    qint64 m_changesSeen = 0;  // the engine's count of changed rows after our last write
+    QList<Change> m_unkeptChanges;
+    int m_outerMark = 0;       // m_writeCount when the outermost open unit began
+    quint64 m_generation = 0;  // transactions the engine dropped
+    int m_voidUnits = 0;       // open units of a dropped transaction
+    bool m_voidSavepoint = false;   // "mv_nichtig" holds what they still run
+    bool m_voidTransaction = false; // a transaction of its own holds it
+
+    QList<Write> m_lost;
+    QList<Change> m_lostUnkept; // kinds of lost writes that were not kept
+    bool m_lostRetryable = true;
+    QString m_lossText;
+    QString m_lossCode;
+    bool m_needsIdCheck = true;
     bool m_error = false;
     QString m_errorText;
     QString m_errorCode;

@@ -2,9 +2,12 @@
 
 #include "DBAktualisieren.h"
 #include "Database.h"
+#include "FehlerGrund.h"
 #include "FileTypes.h"
 #include "GlobaleDaten.h"
+#include "Voreinstellungen.h"
 #include "util/Debug.h"
+#include "util/Ereignisse.h"
 #include "util/ProgrammEnde.h"
 #include "util/Prompts.h"
 
@@ -51,16 +54,65 @@ QString VerlorenText()
     return QStringLiteral("Your last changes could not be saved in the database.");
 }
 
-bool Sichere()
+namespace {
+
+const QString &Titel()
+{
+    static const QString t = QStringLiteral("Changes Not Saved");
+    return t;
+}
+
+QString NichtGespeichertZeile(const QList<Database::Change> &aenderungen)
+{
+    return QStringLiteral("Not saved: ") + FehlerGrund::Namen(aenderungen) + QLatin1Char('.');
+}
+
+QString Grund(const QString &grund)
+{
+    return grund.isEmpty() ? QString() : grund + QStringLiteral("\n\n");
+}
+
+} // namespace
+
+QString NichtGespeichertText(const Database &db, const QList<Database::Change> &aenderungen, Anlass anlass)
+{
+    return VerlorenText() + QStringLiteral("\n\n") + Grund(FehlerGrund::Text(db)) + NichtGespeichertZeile(aenderungen)
+           + QStringLiteral("\n\nRemove the cause (for example, free some space on the disk) and choose Try "
+                            "Again, or ")
+           + (anlass == Anlass::Beenden ? QStringLiteral("quit without these changes.")
+                                        : QStringLiteral("go on without these changes."));
+}
+
+QStringList NichtGespeichertKnoepfe(Anlass anlass)
+{
+    return {QStringLiteral("Try Again"), anlass == Anlass::Beenden ? QStringLiteral("Quit Without Them")
+                                                                  : QStringLiteral("Go On Without Them")};
+}
+
+bool Sichere(Anlass anlass)
 {
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db || db->commit())
         return true;
-    Debug::DBErrorDebug(*db);
-    // A failed commit leaves the writes pending: they go with the close.
-    if (db->hasPendingUserWrites())
-        Prompts::get().message(VerlorenText());
-    return false;
+    for (;;) {
+        Debug::DBErrorDebug(*db);
+        const QList<Database::Change> aenderungen = db->pendingChanges();
+        // Only the program's own rows: they go with the close.
+        if (aenderungen.isEmpty())
+            return false;
+        // The dialog closed otherwise counts as the second answer, so that
+        // the quit always ends.
+        if (Prompts::get().choose(NichtGespeichertText(*db, aenderungen, anlass), Titel(),
+                                  NichtGespeichertKnoepfe(anlass))
+            != 0) {
+            Debug::SchreibeDebug(QStringLiteral("Changes not saved, taken back: ")
+                                 + FehlerGrund::Namen(aenderungen));
+            db->rollback();
+            return false;
+        }
+        if (db->commit())
+            return true;
+    }
 }
 
 void Schliesse()
@@ -70,6 +122,74 @@ void Schliesse()
     Sichere();
     GlobaleDaten::Datenbank->close();
     GlobaleDaten::Datenbank.reset();
+}
+
+QString VerloreneFrageText(const Database &db)
+{
+    return QStringLiteral("Earlier changes could not be kept: the database dropped them before they were "
+                          "saved.\n\n")
+           + Grund(FehlerGrund::VerlustText(db)) + NichtGespeichertZeile(db.lostChanges())
+           + QStringLiteral("\n\nMac-Vosket still holds them. Remove the cause (for example, free some space on "
+                            "the disk) and choose Try Again to write them, or discard them.");
+}
+
+QString VerloreneMeldungText(const Database &db)
+{
+    return QStringLiteral("Earlier changes were lost: the database dropped them before they were saved.\n\n")
+           + Grund(FehlerGrund::VerlustText(db)) + QStringLiteral("Lost: ") + FehlerGrund::Namen(db.lostChanges())
+           + QStringLiteral(".\n\nPlease make these changes again once the cause is removed.");
+}
+
+QStringList VerloreneKnoepfe()
+{
+    return {QStringLiteral("Try Again"), QStringLiteral("Discard Changes")};
+}
+
+bool KlaereVerlorene()
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db || !db->hasLostWrites())
+        return false;
+    // Perhaps the cause is gone already.
+    if (db->lostWritesRetryable() && db->retryLostWrites())
+        return false;
+    Debug::SchreibeDebug(QStringLiteral("Changes dropped by the database: ") + db->lossErrorText());
+    if (!db->lostChanges().isEmpty()) {
+        if (!db->lostWritesRetryable()) {
+            Prompts::get().message(VerloreneMeldungText(*db));
+        } else {
+            // The dialog closed otherwise counts as Discard Changes.
+            while (Prompts::get().choose(VerloreneFrageText(*db), Titel(), VerloreneKnoepfe()) == 0) {
+                if (db->retryLostWrites())
+                    return false;
+                Debug::DBErrorDebug(*db);
+            }
+        }
+    }
+    db->discardLostWrites();
+    // What the program remembers of the dropped rows goes with them.
+    if (GlobaleDaten::VorEin)
+        GlobaleDaten::VorEin->ResetPuffer();
+    GlobaleDaten::KategorienPuffer.clear();
+    return true;
+}
+
+void MeldeVerlorene(std::function<void(bool)> nachher)
+{
+    static bool eingereiht = false;
+    static std::function<void(bool)> danach;
+    danach = std::move(nachher);
+    Database::setLossHandler([](Database &db) {
+        if (&db != GlobaleDaten::Datenbank.get() || eingereiht)
+            return;
+        eingereiht = true;
+        Ereignisse::Spaeter([] {
+            eingereiht = false;
+            const bool verworfen = KlaereVerlorene();
+            if (danach)
+                danach(verworfen);
+        });
+    });
 }
 
 } // namespace DatenbankWahl

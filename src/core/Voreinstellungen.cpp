@@ -143,6 +143,12 @@ void Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QStr
     std::optional<Database::Bookkeeping> verwaltung;
     if (IstVerwaltungsFeld(feld))
         verwaltung.emplace(*db);
+    // What a failure that loses the row is called for the user.
+    std::optional<Database::Kind> art;
+    if (feld == QLatin1String("ErstellerText"))
+        art.emplace(*db, Database::Change::Creators);
+    else if (feld == QLatin1String("KategorienName"))
+        art.emplace(*db, Database::Change::Categories);
     QSqlQuery q = db->select(
         QStringLiteral("select count(*) from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
         {feld, nummer});
@@ -416,6 +422,11 @@ int Voreinstellungen::GetDatumFormat()
         else if (kurz.at(2) == QLatin1Char('/'))
             format = 1;
     }
+    // Worked out by the program, not chosen by the user: the next read works
+    // it out again should the row be lost.
+    std::optional<Database::Bookkeeping> verwaltung;
+    if (GlobaleDaten::Datenbank)
+        verwaltung.emplace(*GlobaleDaten::Datenbank);
     SpeichereFeld(QStringLiteral("DatumFormat"), 1, QString::number(format));
     return format;
 }

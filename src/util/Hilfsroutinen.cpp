@@ -143,6 +143,8 @@ QStringList GetUniqueIDs(int anzahl)
     } else {
         Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
         const bool gespeichert = vorEin && GlobaleDaten::Datenbank;
+        if (gespeichert && GlobaleDaten::Datenbank->needsIdCheck())
+            PruefeUniqueID(*GlobaleDaten::Datenbank);
         qint64 basis = zaehler;
         if (!GlobaleDaten::UniqueIDGeladen)
             basis = std::max(basis, jetzt);
@@ -184,6 +186,37 @@ void LadeUniqueID()
     }
     zaehler = std::max({zaehler, gespeichert, jetzt});
     GlobaleDaten::UniqueIDGeladen = true;
+    if (GlobaleDaten::Datenbank && !GlobaleDaten::Datenbank->isServer())
+        PruefeUniqueID(*GlobaleDaten::Datenbank);
+}
+
+void PruefeUniqueID(Database &db)
+{
+    db.idCheckDone();
+    if (db.isServer())
+        return;
+    // IDs are whole numbers as text; what is longer than 18 digits was never
+    // drawn from the counter and would only make it overflow.
+    static const char *const abfragen[] = {
+        "select max(cast(ID as integer)) from Projekte where length(ID) <= 18",
+        "select max(cast(ID as integer)) from Dokumente where length(ID) <= 18",
+        "select max(cast(ID as integer)) from Kategorien where length(ID) <= 18",
+        "select max(cast(Nummer as integer)) from Kategorien where length(Nummer) <= 18",
+    };
+    qint64 groesste = 0;
+    for (const char *sql : abfragen) {
+        QSqlQuery q = db.select(QString::fromLatin1(sql));
+        // A table an old file lacks has no IDs.
+        if (q.next())
+            groesste = std::max(groesste, q.value(0).toLongLong());
+    }
+    db.clearError();
+    qint64 &zaehler = GlobaleDaten::LastUniqueID;
+    if (groesste > zaehler) {
+        Debug::SchreibeDebug(QStringLiteral("The ID counter was behind a stored ID: ") + QString::number(zaehler)
+                             + QStringLiteral(" < ") + QString::number(groesste));
+        zaehler = groesste;
+    }
 }
 
 void SpeichereUniqueID()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
+
 // General helpers shared by every window: unique record IDs, the category
 // name cache, the rows of the shared pop-ups and a few small helpers.
 namespace Hilfsroutinen {
@@ -36,8 +38,16 @@ QStringList GetUniqueIDs(int anzahl);
 // least the current time + 1), without reading or writing the open
 // database; the creation stores the counter in the new database.
 QString GetUniqueIDNeueDatenbank();
-// Sets the counter from the stored one, at least to the current time.
+// Sets the counter from the stored one, at least to the current time, and
+// at least to the largest ID stored in a local file (PruefeUniqueID).
 void LadeUniqueID();
+// Raises the counter in memory to the largest ID stored in the local file
+// (an item's, a document's, a category's ID or Nummer, of up to 18
+// digits), so that no stored ID is handed out again; the next ID writes
+// the stored counter. Done before the first ID from each newly opened
+// local file and after a unit of work failed on it (Database::
+// needsIdCheck); a server's counter is kept by the server.
+void PruefeUniqueID(Database &db);
 // Stores the counter (on a server only when that raises the stored one).
 void SpeichereUniqueID();
 

@@ -2,6 +2,7 @@
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "support/ScriptedPrompts.h"
@@ -363,6 +364,57 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("The database is write protected.\n\nMac-Vosket cannot use it therefore. "
                                             "Please remove the write protection and start Mac-Vosket again.")});
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        auto db = Database::openLocal(path);
+        QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
+        QCOMPARE(versionRow(*db, QStringLiteral("Version")), QStringLiteral("1.2"));
+    }
+
+    // A database the user may write, in a folder the user may not: SQLite
+    // cannot make its journal beside it, so no write would succeed. The
+    // user is told so (the folder named, what to do), as for a write-
+    // protected file, before anything is tried; the file stays as it was.
+    // Run as user nobody where the tests run as root.
+    void aFolderThatCannotBeWrittenEndsTheProgram()
+    {
+        if (!local())
+            QSKIP("local files only");
+        TestFiles::AsNobody nobody(m_dir->path());
+        QVERIFY2(nobody.ok(), qPrintable(nobody.error()));
+        const QString ordner = m_dir->filePath(QStringLiteral("Nur lesen"));
+        QVERIFY(QDir().mkdir(ordner));
+        QString path;
+        {
+            QString error;
+            auto db = TestDb::fresh(Database::Engine::SQLite, ordner, QStringLiteral("Test.rsd"), &error);
+            QVERIFY2(db, qPrintable(error));
+            QVERIFY(ConvertedDb::make(*db));
+            path = db->path();
+        }
+        QVERIFY(QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(!DBAktualisieren::IstSchreibgeschuetzt(path));
+        QVERIFY(DBAktualisieren::OrdnerSchreibgeschuetzt(path));
+        {
+            // What the engine answers a write there is read the same way.
+            auto db = Database::openLocal(path);
+            QVERIFY(db);
+            QVERIFY(!db->insert(QStringLiteral("Voreinstellung"),
+                                {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                                {QStringLiteral("Probe"), 1, QStringLiteral("x")}));
+            QCOMPARE(FehlerGrund::Text(*db),
+                     QStringLiteral("The folder that holds the database cannot be written: the database needs to "
+                                    "create its journal file beside the database file."));
+        }
+        ScriptedPrompts prompts;
+        QVERIFY(!DBAktualisieren::Versionspruefung(path));
+        QVERIFY(ProgrammEnde::Angefordert());
+        QVERIFY(GlobaleDaten::ForceQuit);
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The folder of the database cannot be written:\n\n") + ordner
+                             + QStringLiteral("\n\nThe database needs to create its journal file beside the "
+                                              "database file whenever it is changed, so Mac-Vosket cannot use it "
+                                              "there. Please allow writing in this folder, or move the database "
+                                              "into a folder you can write, and start Mac-Vosket again.")});
+        QVERIFY(QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         auto db = Database::openLocal(path);
         QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
         QCOMPARE(versionRow(*db, QStringLiteral("Version")), QStringLiteral("1.2"));

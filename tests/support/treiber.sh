@@ -537,3 +537,24 @@ schirmbild() {
   mkdir -p "$bilder"
   "$bildschirm" bild "$bilder/$1.png" || fail "the screenshot $1 could not be written"
 }
+
+# Mounts a small tmpfs ($2, default 2m) on the folder $1 (made if missing)
+# for the rest of the check and unmounts it at its end; exits 77 (skipped)
+# where mounting is not allowed (the tests mount as root). Meant for
+# vorbereiten, which runs outside the X server.
+kleine_platte() {
+  mkdir -p "$1"
+  if ! mount -t tmpfs -o "size=${2:-2m}" tmpfs "$1" 2>/dev/null; then
+    echo "SKIP: a small tmpfs cannot be mounted here"
+    exit 77
+  fi
+  trap "umount '$1' 2>/dev/null; rm -rf '$tmp'" EXIT
+}
+
+# Fills the filesystem of the folder $1 with the file $1/fueller, to the
+# last block; fails when nothing could be written.
+fuelle_platte() {
+  dd if=/dev/zero of="$1/fueller" bs=64k 2>/dev/null
+  [ -s "$1/fueller" ] || fail "the disk $1 could not be filled"
+  [ "$(df --output=avail -B1 "$1" | tail -n 1 | tr -d ' ')" -lt 4096 ] || fail "the disk $1 is not full"
+}

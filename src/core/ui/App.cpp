@@ -108,10 +108,18 @@ app::app(int &argc, char **argv) : QApplication(argc, argv)
             Beenden(code);
     });
     Ereignisse::SetzeFehlerbehandlung([this](const QString &meldung) { Event_UnhandledException(meldung); });
+    // Changes the database dropped before they were saved: the user hears
+    // of them once the failing command is done, and the windows show what
+    // the file holds when they were discarded.
+    DatenbankWahl::MeldeVerlorene([this](bool verworfen) {
+        if (verworfen && !Ende())
+            Aktualisieren();
+    });
 }
 
 app::~app()
 {
+    Database::setLossHandler({});
     Ereignisse::SetzeFehlerbehandlung({});
     ProgrammEnde::SetzeAusfuehrung({});
     CMRoutinen::SetzeAktionsQuelle({});
@@ -323,6 +331,13 @@ void app::Beenden(int exitCode)
         return;
     m_imBeenden = true;
     m_exitCode = exitCode;
+    // The user's pending changes are committed while the windows are still
+    // open: when that fails, the user hears why and may try again (after
+    // freeing space) before anything closes.
+    if (!GlobaleDaten::ForceQuit && GlobaleDaten::Datenbank) {
+        Schritt(QStringLiteral("Sichern"));
+        DatenbankWahl::Sichere(DatenbankWahl::Anlass::Beenden);
+    }
     // Every open window closes with its own close handling; then the Close
     // event runs last.
     const QWidgetList fenster = topLevelWidgets();
@@ -356,7 +371,7 @@ void app::Event_Close()
             GlobaleDaten::VorEin->Speichern();
         }
         Schritt(QStringLiteral("Commit"));
-        DatenbankWahl::Sichere();
+        DatenbankWahl::Sichere(DatenbankWahl::Anlass::Beenden);
         Schritt(QStringLiteral("Close"));
         GlobaleDaten::Datenbank->close();
         GlobaleDaten::Datenbank.reset();
@@ -388,7 +403,7 @@ void app::Event_UnhandledException(const QString &meldung)
     if (GlobaleDaten::Datenbank) {
         if (GlobaleDaten::VorEin)
             Hilfsroutinen::SpeichereUniqueID();
-        DatenbankWahl::Sichere();
+        DatenbankWahl::Sichere(DatenbankWahl::Anlass::Beenden);
         GlobaleDaten::Datenbank->close();
     }
     const QString zeile = QStringLiteral("\n");

@@ -4,6 +4,7 @@
 #include "DokuControl.h"
 #include "core/DBAusfall.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
@@ -32,12 +33,14 @@ void Melde(const char *text)
 }
 
 // A store that failed. Where another user's lock or the server connection
-// was the reason, the message says so (the window keeps the entries).
+// was the reason, the message says so (the window keeps the entries); any
+// other failure names the database's reason (a full disk, a read-only file
+// ...) below the first line.
 void MeldeNichtGespeichert(Database &db)
 {
     const QString grund = DBAusfall::EintragText(DBAusfall::Von(db));
     if (grund.isEmpty())
-        Melde(kNichtGespeichert);
+        DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
     else
         DialogHilfsroutinen::MsgDlg(grund);
 }
@@ -46,7 +49,7 @@ void MeldeDokumenteNichtGespeichert(Database &db)
 {
     const QString grund = DBAusfall::Text(DBAusfall::Von(db), QStringLiteral("storing the documents"));
     if (grund.isEmpty())
-        Melde(kDokumenteNichtGespeichert);
+        DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kDokumenteNichtGespeichert), db));
     else
         DialogHilfsroutinen::MsgDlg(grund);
 }

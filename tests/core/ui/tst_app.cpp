@@ -78,6 +78,24 @@ public:
     }
 };
 
+// Scripted prompts that run an action of the test's when a choice is asked
+// (the user doing something before answering), and tell whether the main
+// window was still open then.
+class WahlPrompts : public ScriptedPrompts
+{
+public:
+    std::function<void()> vorDerWahl;
+    bool hauptfensterOffen = false;
+
+    int choose(const QString &text, const QString &title, const QStringList &buttons) override
+    {
+        hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
+        if (vorDerWahl)
+            vorDerWahl();
+        return ScriptedPrompts::choose(text, title, buttons);
+    }
+};
+
 class Anzeige : public Fortschritt::Anzeige
 {
 public:
@@ -299,7 +317,8 @@ void TestApp::beendenReihenfolge()
         kopie = GespeicherterWert(m_pfad, QStringLiteral("Probe"));
     };
     App()->Beenden(0);
-    QCOMPARE(m_log, (QStringList{QStringLiteral("Event_Close"), QStringLiteral("SpeichereHilfeFensterPos"),
+    QCOMPARE(m_log, (QStringList{QStringLiteral("Sichern"), QStringLiteral("Event_Close"),
+                                 QStringLiteral("SpeichereHilfeFensterPos"),
                                  QStringLiteral("SpeichereUniqueID"), QStringLiteral("Voreinstellungen.Speichern"),
                                  QStringLiteral("Commit"), QStringLiteral("Close"),
                                  QStringLiteral("ServerSemaphore.SchreibeSemaphore"),
@@ -319,28 +338,66 @@ void TestApp::beendenReihenfolge()
 void TestApp::commitScheitertBeimBeenden_data()
 {
     QTest::addColumn<bool>("benutzer");
-    QTest::newRow("a creator name not committed yet") << true;
-    QTest::newRow("only the program's own rows") << false;
+    QTest::addColumn<int>("antwort");
+    QTest::newRow("a creator name not committed yet, quit without it") << true << 1;
+    QTest::newRow("a creator name not committed yet, tried again") << true << 0;
+    QTest::newRow("only the program's own rows") << false << -1;
 }
 
-// A commit that fails at quit is logged like every database error; the user
-// is told when it loses a change of theirs, not for the window places and
-// the counter the quit itself writes.
+// A commit that fails at quit is logged like every database error. When it
+// would lose a change of the user's (not the window places and the counter
+// the quit itself writes), the user is asked before any window closes, with
+// the reason: trying again once the cause is gone saves the change,
+// quitting without it keeps the file as it was.
 void TestApp::commitScheitertBeimBeenden()
 {
     QFETCH(bool, benutzer);
+    QFETCH(int, antwort);
+    m_prompts.reset();
+    auto *prompts = new WahlPrompts;
+    m_prompts.reset(prompts);
     QVERIFY(Starte());
-    QVERIFY(TestDb::ScheiterndeFestschreibung(*GlobaleDaten::Datenbank));
+    Database &db = *GlobaleDaten::Datenbank;
+    QVERIFY(TestDb::ScheiterndeFestschreibung(db));
     if (benutzer)
         GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+    if (antwort >= 0)
+        m_prompts->answerChoose(antwort);
+    if (antwort == 0) {
+        // The user removes the cause before answering.
+        prompts->vorDerWahl = [&db] {
+            Database::Bookkeeping verwaltung(db);
+            QVERIFY(db.exec(QStringLiteral("delete from Kind")));
+        };
+    }
     App()->Beenden(0);
     QVERIFY(App()->Beendet());
     QCOMPARE(App()->ExitCode(), 0);
     const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
     QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
-    QCOMPARE(m_prompts->messages(), benutzer ? QStringList{DatenbankWahl::VerlorenText()} : QStringList());
+    QCOMPARE(m_prompts->messages(), QStringList());
     QCOMPARE(m_prompts->unexpected(), QStringList());
-    QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("ErstellerText")), QString());
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QList<ScriptedPrompts::Question> fragen;
+    for (const ScriptedPrompts::Question &f : m_prompts->asked()) {
+        if (f.kind == QLatin1String("choose"))
+            fragen << f;
+    }
+    if (benutzer) {
+        QCOMPARE(fragen.size(), 1);
+        const ScriptedPrompts::Question frage = fragen.constFirst();
+        QCOMPARE(frage.title, QStringLiteral("Changes Not Saved"));
+        QCOMPARE(frage.text,
+                 DatenbankWahl::VerlorenText()
+                     + QStringLiteral("\n\nFOREIGN KEY constraint failed.\n\nNot saved: creator names.\n\n"
+                                      "Remove the cause (for example, free some space on the disk) and choose Try "
+                                      "Again, or quit without these changes."));
+        QVERIFY(prompts->hauptfensterOffen);
+    } else {
+        QVERIFY(fragen.isEmpty());
+    }
+    QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("ErstellerText")),
+             antwort == 0 ? QStringLiteral("Anna") : QString());
 }
 
 void TestApp::menueBeendenBehaeltFlags()

@@ -292,15 +292,27 @@ void TestDatenbankBefehle::commitScheitertBeimWechsel()
         auto db = Database::createLocal(andere);
         QVERIFY(db && DBAnlegen::MitDatenbank(*db));
     }
-    if (befehl == Befehl::LokalOeffnen)
+    // Asked before the switch (after the file was chosen): the switch goes
+    // on without the change.
+    if (befehl == Befehl::LokalOeffnen) {
         m_prompts->answerOpenFile(andere);
-    else
+        m_prompts->answerChoose(1);
+    } else {
+        m_prompts->answerChoose(1);
         m_prompts->answerSaveFile(QString());
+    }
     Menue::Ausfuehren(befehl);
     const QString log = QString::fromLatin1(TestFiles::read(Debug::LogPfad()));
     QVERIFY2(log.contains(QLatin1String("FOREIGN KEY constraint failed")), qPrintable(log.right(300)));
-    QCOMPARE(m_prompts->messages(), QStringList{DatenbankWahl::VerlorenText()});
+    QCOMPARE(m_prompts->messages(), QStringList());
     QCOMPARE(m_prompts->unexpected(), QStringList());
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    const ScriptedPrompts::Question frage = m_prompts->asked().value(befehl == Befehl::LokalOeffnen ? 1 : 0);
+    QCOMPARE(frage.kind, QStringLiteral("choose"));
+    QVERIFY2(frage.text.startsWith(DatenbankWahl::VerlorenText() + QStringLiteral("\n\nFOREIGN KEY constraint failed."))
+                 && frage.text.contains(QLatin1String("Not saved: creator names."))
+                 && frage.text.endsWith(QLatin1String("go on without these changes.")),
+             qPrintable(frage.text));
     QCOMPARE(GlobaleDaten::DatenbankPfad == QFileInfo(andere).absoluteFilePath(), gewechselt);
     QVERIFY(Projekte::Vorhanden());
     if (gewechselt)

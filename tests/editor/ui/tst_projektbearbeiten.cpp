@@ -383,7 +383,8 @@ private Q_SLOTS:
         c<QPushButton>("OK")->click();
         warte();
         QCOMPARE(fenster(), f);
-        QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("The item could not be stored.")});
+        QCOMPARE(m_prompts->messages(),
+                 QStringList{QStringLiteral("The item could not be stored.\n\nFOREIGN KEY constraint failed.")});
         QCOMPARE(Anzahl(QStringLiteral("Projekte")), 0);
         QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 0);
         QCOMPARE(Anzahl(QStringLiteral("Kategorien"), QStringLiteral("Nummer = ?"), {QStringLiteral("n99")}), 1);
@@ -412,7 +413,10 @@ private Q_SLOTS:
         warte();
         QCOMPARE(fenster(), f);
         QVERIFY(f->isVisible());
-        QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("The item could not be stored.")});
+        // The first line, then the database's reason.
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QVERIFY2(m_prompts->messages().value(0).startsWith(QStringLiteral("The item could not be stored.\n\n")),
+                 qPrintable(m_prompts->messages().value(0)));
         QCOMPARE(Anzahl(QStringLiteral("Dokumente")), 0);
         QCOMPARE(feld("Titel")->text(), QStringLiteral("geht nicht"));
     }

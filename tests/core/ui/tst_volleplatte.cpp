@@ -1,0 +1,321 @@
+// The program on a database file whose disk really fills: a small tmpfs
+// the test mounts (as root; skipped where mounting is not allowed), filled
+// with a file of the test's own; and, where the disk must stay full, a
+// SQLite VFS of the test's own (support/VolleVfs). A category renamed and a creator name
+// changed stay pending; then the edit window stores an item on the full
+// disk; then the program quits on a full disk.
+#include "categories/KategorienBaum.h"
+#include "core/DBAnlegen.h"
+#include "core/Database.h"
+#include "core/DatenbankWahl.h"
+#include "core/GlobaleDaten.h"
+#include "core/Voreinstellungen.h"
+#include "core/ui/App.h"
+#include "editor/ui/ProjektBearbeiten.h"
+#include "projectlist/ui/Projekte.h"
+#include "support/ScriptedPrompts.h"
+#include "support/VolleVfs.h"
+#include "util/Ereignisse.h"
+#include "util/Hilfsroutinen.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class WahlPrompts : public ScriptedPrompts
+{
+public:
+    std::function<void()> vorDerWahl;
+    bool hauptfensterOffen = false;
+
+    int choose(const QString &text, const QString &title, const QStringList &buttons) override
+    {
+        hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
+        if (vorDerWahl)
+            vorDerWahl();
+        return ScriptedPrompts::choose(text, title, buttons);
+    }
+};
+
+} // namespace
+
+class TestVollePlatte : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_platte;
+    bool m_gemountet = false;
+    QString m_pfad;
+    QString m_nummer; // a category of the default tree
+    std::unique_ptr<WahlPrompts> m_prompts;
+
+    QString Fueller() const { return m_platte + QStringLiteral("/fueller"); }
+
+    // Fills the disk, then gives back rest bytes.
+    bool Fuelle(qint64 rest)
+    {
+        QFile f(Fueller());
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(64 * 1024, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+        f.close();
+        // The last block may have gone in part.
+        const qint64 groesse = QFileInfo(Fueller()).size();
+        return rest == 0 || f.resize(qMax<qint64>(0, groesse - rest));
+    }
+    void Frei() { QFile::remove(Fueller()); }
+
+    QString Gespeichert(const QString &sql, const QVariantList &werte = {})
+    {
+        auto db = Database::openLocal(m_pfad, nullptr, true);
+        if (!db)
+            return QStringLiteral("<no database>");
+        QSqlQuery q = db->select(sql, werte);
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    static ProjektBearbeiten *Fenster() { return ProjektBearbeiten::Vorhanden(); }
+    template <class T>
+    static T *c(const char *name)
+    {
+        T *k = Fenster()->findChild<T *>(QLatin1String(name));
+        if (!k)
+            qFatal("no control %s", name);
+        return k;
+    }
+
+    // Lets the calls queued for after the current event run.
+    static void Warte()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        VolleVfs::Installiere();
+        m_platte = m_dir.filePath(QStringLiteral("platte"));
+        QVERIFY(QDir().mkdir(m_platte));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=2m"), QStringLiteral("tmpfs"), m_platte});
+        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP("a small tmpfs cannot be mounted here (the tests mount one as root)");
+        m_gemountet = true;
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_gemountet)
+            QProcess::execute(QStringLiteral("umount"), {m_platte});
+    }
+
+    void init()
+    {
+        for (const QString &f : QDir(m_platte).entryList(QDir::Files))
+            QFile::remove(m_platte + QLatin1Char('/') + f);
+        GlobaleDaten::Zuruecksetzen();
+        App()->ZustandZuruecksetzen();
+        m_prompts = std::make_unique<WahlPrompts>();
+        m_pfad = m_platte + QStringLiteral("/Projects.rsd");
+        QVERIFY(DBAnlegen::MitDatei(m_pfad));
+        QString fehler;
+        GlobaleDaten::Datenbank = Database::openLocal(m_pfad, &fehler);
+        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(fehler));
+        GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
+        GlobaleDaten::DatenbankPfad = m_pfad;
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        Hilfsroutinen::LadeUniqueID();
+        m_nummer = Gespeichert(QStringLiteral("select Nummer from Kategorien where Ebene = 1 order by ID"));
+        QVERIFY(!m_nummer.isEmpty());
+    }
+
+    void cleanup()
+    {
+        Frei();
+        VolleVfs::SetzeRest(-1);
+        GlobaleDaten::AutoBeenden = false;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            w->close();
+            w->deleteLater();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(m_prompts->unexpected().isEmpty(), qPrintable(m_prompts->unexpected().join(QLatin1Char(','))));
+        m_prompts.reset();
+        GlobaleDaten::Zuruecksetzen();
+        App()->ZustandZuruecksetzen();
+    }
+
+    // The edit window stores an item on the full disk after a category was
+    // renamed and a creator name changed, neither committed yet. The store
+    // says that it failed and why, and nothing of it is in the file. SQLite
+    // drops the whole transaction there; the earlier changes are written
+    // again at once (the rolled-back journal gave its room back), so they
+    // stay pending, and once space is free the next store saves them with
+    // the item. (Where they cannot be written again, the user is asked:
+    // tst_schreibfehler, on a disk of its own that stays full.)
+    void speichernAufVollerPlatte_data()
+    {
+        QTest::addColumn<qint64>("rest");
+        QTest::newRow("room for the earlier changes only") << qint64(128 * 1024);
+        QTest::newRow("full to the last byte") << qint64(0);
+    }
+
+    void speichernAufVollerPlatte()
+    {
+        QFETCH(qint64, rest);
+        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        c<QLineEdit>("Titel")->setText(QStringLiteral("Gross"));
+        // More than the room left.
+        c<QPlainTextEdit>("Text")->setPlainText(
+            (QString(79, QLatin1Char('t')) + QLatin1Char('\n')).repeated(600 * 1024 / 80));
+        QVERIFY(Fuelle(rest));
+        c<QPushButton>("OK")->click();
+        QCOMPARE(Fenster(), f);
+        QCOMPARE(m_prompts->messages(),
+                 QStringList{QStringLiteral("The item could not be stored.\n\nThe disk that holds the database is full.")});
+        Warte();
+        // Nothing lost, so nothing to ask.
+        QCOMPARE(m_prompts->asked().size(), 1);
+        Database &db = *GlobaleDaten::Datenbank;
+        QVERIFY(!db.hasLostWrites());
+        QVERIFY(db.engineInTransaction());
+        QVERIFY(db.pendingChanges().contains(Database::Change::Categories));
+        QVERIFY(db.pendingChanges().contains(Database::Change::Creators));
+        QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte")), QStringLiteral("0"));
+
+        Frei();
+        c<QPushButton>("OK")->click();
+        QVERIFY(!Fenster() || !Fenster()->isVisible());
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Gross'")),
+                 QStringLiteral("1"));
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Kategorien where Nummer = ?"), {m_nummer}),
+                 QStringLiteral("Umbenannt"));
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Voreinstellung where Feld = 'ErstellerText' and Nummer = 1")),
+                 QStringLiteral("Anna"));
+        const qint64 zaehler =
+            Gespeichert(QStringLiteral("select Wert from Voreinstellung where Feld = 'LastUniqueID'")).toLongLong();
+        QVERIFY(zaehler >= Gespeichert(QStringLiteral("select max(cast(ID as integer)) from Projekte")).toLongLong());
+        QVERIFY(zaehler >= Gespeichert(QStringLiteral("select max(cast(Nummer as integer)) from Kategorien")).toLongLong());
+    }
+
+    // Where the earlier changes cannot be written again at once (a disk
+    // of the test's own that stays full), the user hears of it right after
+    // the store's own message: which kinds, and why. Try Again once space
+    // is free keeps them; Discard Changes drops them, and the program then
+    // shows what the file holds. The next store works either way.
+    void verloreneAenderungenGleichGefragt_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("Try Again") << 0;
+        QTest::newRow("Discard Changes") << 1;
+    }
+
+    void verloreneAenderungenGleichGefragt()
+    {
+        QFETCH(int, antwort);
+        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        c<QLineEdit>("Titel")->setText(QStringLiteral("Klein"));
+        VolleVfs::SetzeRest(0);
+        m_prompts->answerChoose(antwort);
+        m_prompts->vorDerWahl = [] { VolleVfs::SetzeRest(-1); };
+        c<QPushButton>("OK")->click();
+        Warte();
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        QCOMPARE(m_prompts->asked().size(), 2);
+        QCOMPARE(m_prompts->asked().at(0).text,
+                 QStringLiteral("The item could not be stored.\n\nThe disk that holds the database is full."));
+        const ScriptedPrompts::Question frage = m_prompts->asked().at(1);
+        QCOMPARE(frage.kind, QStringLiteral("choose"));
+        QCOMPARE(frage.text, QStringLiteral("Earlier changes could not be kept: the database dropped them before "
+                                            "they were saved.\n\nThe disk that holds the database is full.\n\nNot "
+                                            "saved: category names and creator names.\n\nMac-Vosket still holds "
+                                            "them. Remove the cause (for example, free some space on the disk) and "
+                                            "choose Try Again to write them, or discard them."));
+        const bool behalten = antwort == 0;
+        QCOMPARE(GlobaleDaten::VorEin->GetErstellerText(1), behalten ? QStringLiteral("Anna") : QString());
+
+        c<QPushButton>("OK")->click();
+        QVERIFY(!Fenster() || !Fenster()->isVisible());
+        QCOMPARE(m_prompts->asked().size(), 2);
+        QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Klein'")),
+                 QStringLiteral("1"));
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Kategorien where Nummer = ?"), {m_nummer})
+                     == QLatin1String("Umbenannt"),
+                 behalten);
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Voreinstellung where Feld = 'ErstellerText' and Nummer = 1")),
+                 behalten ? QStringLiteral("Anna") : QString());
+    }
+
+    // Quitting on a full disk with a creator name not committed yet: the
+    // user is asked before any window closes, with the reason; Try Again
+    // after freeing space saves it, quitting without it leaves the file as
+    // it was. The program ends either way.
+    void beendenAufVollerPlatte_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("freed, Try Again") << 0;
+        QTest::newRow("Quit Without Them") << 1;
+    }
+
+    void beendenAufVollerPlatte()
+    {
+        QFETCH(int, antwort);
+        Projekte::Instanz();
+        GlobaleDaten::VorEin->SetErstellerText(1, QString(3000, QLatin1Char('A')));
+        GlobaleDaten::VorEin->SetErstellerText(2, QString(3000, QLatin1Char('B')));
+        QVERIFY(Fuelle(0));
+        m_prompts->answerChoose(antwort);
+        if (antwort == 0)
+            m_prompts->vorDerWahl = [this] { Frei(); };
+        App()->Beenden(0);
+        QVERIFY(App()->Beendet());
+        QVERIFY(m_prompts->hauptfensterOffen);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        QCOMPARE(m_prompts->messages(), QStringList());
+        const ScriptedPrompts::Question frage = m_prompts->asked().value(0);
+        QCOMPARE(frage.kind, QStringLiteral("choose"));
+        QCOMPARE(frage.text, DatenbankWahl::VerlorenText()
+                                 + QStringLiteral("\n\nThe disk that holds the database is full.\n\nNot saved: creator "
+                                                  "names.\n\nRemove the cause (for example, free some space on the "
+                                                  "disk) and choose Try Again, or quit without these changes."));
+        Frei();
+        QCOMPARE(Gespeichert(QStringLiteral("select length(Wert) from Voreinstellung where Feld = 'ErstellerText' and Nummer = 2")),
+                 antwort == 0 ? QStringLiteral("3000") : QString());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    app programm(argc, argv);
+    TestVollePlatte test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_volleplatte.moc"
