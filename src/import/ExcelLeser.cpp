@@ -1,6 +1,6 @@
 #include "ExcelLeser.h"
 
-#include "ExcelTabelle.h"
+#include "output/ExcelTabelle.h"
 
 #include "util/StringUtils.h"
 

@@ -24,7 +24,7 @@
 // Bounds: a workbook is data from elsewhere, and a small file can unpack to
 // gigabytes. Only what an import can use is kept, and a workbook beyond the
 // bounds is refused (Oeffne false); reading or refusing one costs at most
-// about a second (bench/output/bench_excelleser):
+// about a second (bench/import/bench_excelleser):
 //   - a part of the workbook may unpack to at most 16 MiB;
 //   - only the columns A to M (Excel::GeleseneSpalten) are kept: the import
 //     maps no other;

@@ -11,7 +11,7 @@
 // cells, each with its true size in the zip and with a zip that claims
 // 16 MiB (the reader then unpacks and parses up to its bound); and a sheet
 // at the bounds (50,000 rows of 13 cells), which is read.
-#include "output/ExcelLeser.h"
+#include "import/ExcelLeser.h"
 #include "Messung.h"
 #include "support/TestMappen.h"
 

@@ -1,8 +1,8 @@
 // The spreadsheet reader at its bounds: long cells keep their start, only
 // the columns an import maps are kept, and workbooks that unpack to far more
 // than they take on disk are refused.
+#include "import/ExcelLeser.h"
 #include "import/ImportPruefung.h"
-#include "output/ExcelLeser.h"
 #include "support/TestMappen.h"
 
 #include <QFileInfo>
