@@ -1,6 +1,7 @@
 // The spreadsheet reader at its bounds: long cells keep their start, only
 // the columns an import maps are kept, and workbooks that unpack to far more
-// than they take on disk are refused.
+// than they take on disk, or that no workbook writer makes, are refused
+// with the reason.
 #include "import/ExcelLeser.h"
 #include "import/ImportPruefung.h"
 #include "support/TestMappen.h"
@@ -54,8 +55,8 @@ private Q_SLOTS:
             << inlineZelle(QByteArray("_x005F_").repeated(1000)) << keine << QString(1000, u'_');
         QTest::newRow("1,001 characters") << inlineZelle(QByteArray(1001, 'a')) << keine << QString(1001, u'a');
         QTest::newRow("1,002 characters") << inlineZelle(QByteArray(1002, 'a')) << keine << QString(1001, u'a');
-        QTest::newRow("5 million characters")
-            << inlineZelle("b" + QByteArray(5000000, 'a')) << keine << QStringLiteral("b") + QString(1000, u'a');
+        QTest::newRow("32,767 characters, the most a cell holds")
+            << inlineZelle("b" + QByteArray(32766, 'a')) << keine << QStringLiteral("b") + QString(1000, u'a');
         QTest::newRow("5,000 escaped controls")
             << inlineZelle(QByteArray("_x0002_").repeated(5000)) << keine << QString(1001, QChar(2));
         QTest::newRow("an emoji at the cut stays whole")
@@ -125,62 +126,186 @@ private Q_SLOTS:
         QCOMPARE(l.LetzteSpalte(), 3);
     }
 
-    // Workbooks beyond the bounds are refused with the reason; what stays
-    // within them is read.
+    // The workbook part is where the package's relationships say, in any
+    // folder; its sheet is found from its own relationships.
+    void mappeAusDenBeziehungen()
+    {
+        QList<TestMappen::Teil> teile = {
+            {QStringLiteral("_rels/.rels"),
+             TestMappen::Ns(R"(<Relationships xmlns="@pkg"><Relationship Id="r" Type="@rel/officeDocument" )"
+                            R"(Target="/book/main.xml"/></Relationships>)")},
+            {QStringLiteral("book/main.xml"),
+             TestMappen::Ns(R"(<workbook xmlns="@main" xmlns:r="@rel"><sheets><sheet name="S" sheetId="1" )"
+                            R"(r:id="b"/></sheets></workbook>)")},
+            {QStringLiteral("book/_rels/main.xml.rels"),
+             TestMappen::Ns(R"(<Relationships xmlns="@pkg"><Relationship Id="a" Type="@rel/worksheet" )"
+                            R"(Target="other.xml"/><Relationship Id="b" Type="@rel/worksheet" )"
+                            R"(Target="sheets/first.xml"/></Relationships>)")},
+            {QStringLiteral("book/other.xml"),
+             TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>2</v></c></row>)" + TestMappen::kBlattFuss},
+            {QStringLiteral("book/sheets/first.xml"),
+             TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss},
+        };
+        const QString datei = pfad(QStringLiteral("anderswo.xlsx"));
+        QVERIFY(TestMappen::SchreibeZip(datei, teile));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QStringLiteral("1"));
+    }
+
+    // Workbooks beyond the bounds are refused with the reason, each in a
+    // moment (bench/import/bench_excelleser times them); what stays within
+    // them is read. A case is a fixture (art, with a number and a name) and
+    // either the reason of the refusal ("*": any) or the cells read.
     void grenzen_data()
     {
         QTest::addColumn<QString>("art");
-        QTest::addColumn<qint64>("zeilen");
-        QTest::addColumn<int>("spalten");
-        QTest::addColumn<qint64>("angegeben");
+        QTest::addColumn<qint64>("zahl");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fehler");
-        const QString teilZuGross = QStringLiteral("The part xl/worksheets/sheet1.xml unpacks to more than 16 MiB.");
-        QTest::newRow("a cell of 1.1 GB") << "lang" << qint64(1100) << 0 << qint64(0) << teilZuGross;
-        QTest::newRow("a cell of 1.1 GB, the zip claiming 1 MiB")
-            << "lang" << qint64(1100) << 0 << qint64(1 << 20) << "*";
-        QTest::newRow("a cell of 17 MiB") << "lang" << qint64(17) << 0 << qint64(0) << teilZuGross;
+        QTest::addColumn<QStringList>("zellen");
+        const QString blatt = QStringLiteral("xl/worksheets/sheet1.xml");
+        const QString texte = QStringLiteral("xl/sharedStrings.xml");
+        const auto ersetze = [](const char *vorlage, const QString &teil) {
+            return QString::fromUtf8(vorlage).replace(QLatin1String("^1"), teil);
+        };
+        const auto dtd = [&](const QString &teil) {
+            return ersetze("The part ^1 holds a document type declaration, which no workbook needs: its entities "
+                           "could unpack to gigabytes.",
+                           teil);
+        };
+        const auto zuGross = [&](const QString &teil) {
+            return ersetze("The part ^1 unpacks to more than 4 MiB, far more than a workbook needs.", teil);
+        };
+        const QString stueck = ersetze(
+            "The part ^1 holds a text, tag or comment of more than 1 MiB, more than any cell of a workbook holds.", blatt);
+        const QString uebrig = QStringLiteral(
+            "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads (cells right of "
+            "column M, formats, other content). Delete what the import does not need, or split the workbook into "
+            "smaller ones.");
+        const QStringList keine;
+
+        // Entities declared in a document type declaration, and such a
+        // declaration in any part the reader reads.
+        QTest::newRow("an entity of 4,000 characters 100,000 times in a cell")
+            << "entitaeten" << qint64(100000) << "sheet" << dtd(blatt) << keine;
+        QTest::newRow("600,000 shared strings of one entity")
+            << "entitaeten" << qint64(600000) << "strings" << dtd(texte) << keine;
+        for (const QString &teil : {QStringLiteral("_rels/.rels"), QStringLiteral("xl/_rels/workbook.xml.rels"),
+                                    QStringLiteral("xl/workbook.xml"), blatt})
+            QTest::addRow("a declaration without entities in %s", qPrintable(teil))
+                << "dtd" << qint64(0) << teil << dtd(teil) << keine;
+
+        // Nesting.
+        QTest::newRow("2 million nested elements in a cell")
+            << "tief" << qint64(2000000) << QString()
+            << ersetze("The part ^1 nests its elements more than 64 deep, deeper than any workbook.", blatt) << keine;
+        QTest::newRow("one element deeper than the bound")
+            << "tief" << qint64(60) << QString()
+            << ersetze("The part ^1 nests its elements more than 64 deep, deeper than any workbook.", blatt) << keine;
+        QTest::newRow("elements nested to the bound") << "tief" << qint64(59) << QString() << QString()
+                                                      << QStringList{"A1", "x"};
+
+        // Parts of the zip.
+        QTest::newRow("300,000 parts")
+            << "teile" << qint64(300000) << QString()
+            << QStringLiteral("The workbook consists of more than 10,000 parts, far more than a workbook needs.")
+            << keine;
+        QTest::newRow("10,000 parts") << "teile" << qint64(10000 - 5) << QString() << QString()
+                                      << QStringList{"A1", "1"};
+        QTest::newRow("every part near 16 MiB")
+            << "gross" << qint64(16) << "*" << zuGross(QStringLiteral("_rels/.rels")) << keine;
+        QTest::newRow("the workbook's relationships near 16 MiB")
+            << "gross" << qint64(16) << "xl/_rels/workbook.xml.rels"
+            << zuGross(QStringLiteral("xl/_rels/workbook.xml.rels")) << keine;
+        QTest::newRow("the workbook part near 16 MiB")
+            << "gross" << qint64(16) << "xl/workbook.xml" << zuGross(QStringLiteral("xl/workbook.xml")) << keine;
+        const QString tokens = QStringLiteral(
+            "The sheet holds more than 8,000,000 XML tags and texts, far more than the cells the import reads need "
+            "(cells right of column M, formats, other content). Delete what the import does not need, or split the "
+            "workbook into smaller ones.");
+        QTest::newRow("the shared strings near 16 MiB") << "gross" << qint64(16) << texte << tokens << keine;
+        QTest::newRow("the sheet near 16 MiB") << "gross" << qint64(16) << blatt << tokens << keine;
+        QTest::newRow("the sheet and the shared strings with 6 MiB of elements each")
+            << "gross" << qint64(6) << blatt + QLatin1Char(',') + texte << QString() << QStringList{"A1", "1"};
+        QTest::newRow("a sheet of 1 GB of elements no reader knows")
+            << "gross" << qint64(1024) << blatt << tokens << keine;
+        QTest::newRow("50 MB of text right of column M") << "rechts" << qint64(12500) << QString() << uebrig << keine;
+        QTest::newRow("45 MB of text right of column M")
+            << "rechts" << qint64(11250) << QString() << QString() << QStringList{"A1", "1", "N1", ""};
+
+        // Long texts.
+        QTest::newRow("a cell of 1.1 GB") << "lang" << qint64(1100) << QString() << stueck << keine;
+        QTest::newRow("a cell of 1.1 GB, the zip claiming 1 MiB") << "lang" << qint64(1100) << "1" << "*" << keine;
+        QTest::newRow("a cell of 17 MiB") << "lang" << qint64(17) << QString() << stueck << keine;
+
+        // What is kept.
         QTest::newRow("65,536 rows of 128 shared-string cells")
-            << "viele" << qint64(65536) << 128 << qint64(0) << teilZuGross;
+            << "viele" << qint64(65536) << "128" << tokens << keine;
         QTest::newRow("more cells than are kept")
-            << "viele" << qint64(50001) << 13 << qint64(0)
-            << QStringLiteral("The sheet holds more than 650000 cells in the columns read.");
-        QTest::newRow("as many cells as are kept") << "viele" << qint64(50000) << 13 << qint64(0) << QString();
+            << "viele" << qint64(50001) << "13"
+            << QStringLiteral("The sheet holds more than 650,000 filled cells in the columns A to M (50,000 full "
+                              "rows), more than the import reads. Split it into smaller workbooks.")
+            << keine;
+        QTest::newRow("as many cells as are kept") << "viele" << qint64(50000) << "13" << QString()
+                                                   << QStringList{"M50000", "s12", "A50001", ""};
         QTest::newRow("more shared strings than are kept")
-            << "strings" << qint64(650001) << 0 << qint64(0)
-            << QStringLiteral("The workbook holds more than 650000 shared strings.");
+            << "strings" << qint64(650001) << "x"
+            << QStringLiteral("The workbook holds more than 650,000 shared strings, more than the import reads. "
+                              "Split it into smaller workbooks.")
+            << keine;
+        QTest::newRow("40,001 shared strings of 1,000 characters")
+            << "strings" << qint64(40001) << QString(1000, u'y')
+            << QStringLiteral("The cells the import reads hold more than 40,000,000 characters, more than it reads. "
+                              "Split the workbook into smaller ones.")
+            << keine;
+        QTest::newRow("39,999 shared strings of 1,000 characters")
+            << "strings" << qint64(39999) << QString(1000, u'y') << QString() << QStringList{"A1", QString(1000, u'y')};
     }
 
     void grenzen()
     {
         QFETCH(QString, art);
-        QFETCH(qint64, zeilen);
-        QFETCH(int, spalten);
-        QFETCH(qint64, angegeben);
+        QFETCH(qint64, zahl);
+        QFETCH(QString, name);
         QFETCH(QString, fehler);
+        QFETCH(QStringList, zellen);
         const QString datei = pfad(QStringLiteral("grenze.xlsx"));
-        if (art == QLatin1String("lang")) {
-            QVERIFY(TestMappen::SchreibeLangeZelle(datei, zeilen << 20, angegeben));
+        if (art == QLatin1String("entitaeten")) {
+            QVERIFY(TestMappen::SchreibeEntitaeten(datei, name, 4000, zahl));
+        } else if (art == QLatin1String("dtd")) {
+            QVERIFY(TestMappen::SchreibeMitDtd(datei, name));
+        } else if (art == QLatin1String("tief")) {
+            QVERIFY(TestMappen::SchreibeVerschachtelt(datei, zahl));
+        } else if (art == QLatin1String("teile")) {
+            QVERIFY(TestMappen::SchreibeVieleTeile(datei, int(zahl)));
+        } else if (art == QLatin1String("gross")) {
+            QVERIFY(TestMappen::SchreibeGrosseTeile(datei, name, zahl << 20));
+        } else if (art == QLatin1String("lang")) {
+            QVERIFY(TestMappen::SchreibeLangeZelle(datei, zahl << 20, qint64(name.toInt()) << 20));
+        } else if (art == QLatin1String("rechts")) {
+            QVERIFY(TestMappen::SchreibeTextRechts(datei, zahl, 4000));
         } else if (art == QLatin1String("viele")) {
-            QVERIFY(TestMappen::SchreibeVieleZellen(datei, zeilen, spalten, angegeben));
+            QVERIFY(TestMappen::SchreibeVieleZellen(datei, zahl, name.toInt()));
         } else {
             QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
             teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
                           TestMappen::kBlattKopf + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
                               + TestMappen::kBlattFuss});
             teile.append(TestMappen::Wiederholt(QStringLiteral("xl/sharedStrings.xml"),
-                                                TestMappen::Ns(R"(<sst xmlns="@main">)"), "<si><t>x</t></si>", zeilen,
-                                                "</sst>"));
+                                                TestMappen::Ns(R"(<sst xmlns="@main">)"),
+                                                "<si><t>" + name.toUtf8() + "</t></si>", zahl, "</sst>"));
             QVERIFY(TestMappen::SchreibeZip(datei, teile));
         }
-        QVERIFY(QFileInfo(datei).size() < 4 << 20);
+        if (art != QLatin1String("teile"))
+            QVERIFY(QFileInfo(datei).size() < 4 << 20);
 
         ExcelLeser l;
         const bool gelesen = l.Oeffne(datei);
         if (fehler.isEmpty()) {
             QVERIFY2(gelesen, qPrintable(l.Fehler()));
-            QCOMPARE(l.LetzteZeile(), int(zeilen));
-            QCOMPARE(l.LetzteSpalte(), spalten);
-            QCOMPARE(l.LeseExcelWert(QStringLiteral("M%1").arg(zeilen)), QStringLiteral("s12"));
+            for (int i = 0; i < zellen.size(); i += 2)
+                QCOMPARE(l.LeseExcelWert(zellen.at(i)), zellen.at(i + 1));
             return;
         }
         QVERIFY(!gelesen);
