@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::newRow("end tags without start tags do not hide open ones")
             << QByteArray("</div>").repeated(1000) + QByteArray("<div>").repeated(101) << tiefe;
         QTest::newRow("unclosed paragraphs, items and cells")
-            << QByteArray("<p>x<li>y<td>z").repeated(3000) << QString();
+            << QByteArray("<p>x<li>y<td>z").repeated(1000) << QString();
         QTest::newRow("tables 20 deep") << QByteArray("<table><tr><td>").repeated(20) + "x"
                                         << QStringLiteral("The page nests tables more than 4 deep.");
         QTest::newRow("tables 4 deep, 800 times")
@@ -213,6 +213,10 @@ private Q_SLOTS:
         QTest::newRow("4,000 pictures") << QByteArray("<img src=\"a.png\">").repeated(4000)
                                         << QStringLiteral("The page holds more than 200 pictures.");
         QTest::newRow("200 pictures") << QByteArray("<img src=\"a.png\">").repeated(200) << QString();
+        QTest::newRow("a list of 1,001 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1001) + "</ul>"
+                                               << QStringLiteral("The page holds more than 1000 list items.");
+        QTest::newRow("a list of 1,000 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1000) + "</ul>"
+                                               << QString();
         QTest::newRow("3 style sheets") << QByteArray("<style>p{}</style>").repeated(2) + "<link rel=stylesheet>"
                                         << QStringLiteral("The page holds more than 2 style sheets.");
         QTest::newRow("201 style rules") << "<style>" + QByteArray("p.a{color:red}").repeated(201) + "</style>"

@@ -10,6 +10,8 @@ constexpr int kMaxElemente = 10000;
 constexpr int kMaxOffen = 100;
 constexpr int kMaxTabellen = 4;
 constexpr int kMaxBilder = 200;
+// Items of one list cost the engine time that grows with their square.
+constexpr int kMaxListenpunkte = 1000;
 constexpr int kMaxStile = 2;
 
 bool nein(QString *grund, const QString &text)
@@ -54,6 +56,7 @@ bool Pruefe(const QByteArray &html, QString *grund)
     int elemente = 0;
     int tiefe = 0;
     int bilder = 0;
+    int punkte = 0;
     int stile = 0;
     int regeln = 0;
     qsizetype pos = 0;
@@ -99,6 +102,8 @@ bool Pruefe(const QByteArray &html, QString *grund)
             return nein(grund, QStringLiteral("The page holds more than %1 elements.").arg(kMaxElemente));
         if (name == "img" && ++bilder > kMaxBilder)
             return nein(grund, QStringLiteral("The page holds more than %1 pictures.").arg(kMaxBilder));
+        if (name == "li" && ++punkte > kMaxListenpunkte)
+            return nein(grund, QStringLiteral("The page holds more than %1 list items.").arg(kMaxListenpunkte));
         if ((name == "link" || name == "style") && ++stile > kMaxStile)
             return nein(grund, QStringLiteral("The page holds more than %1 style sheets.").arg(kMaxStile));
         if (name == "style") {

@@ -5,8 +5,9 @@
 
 // What a help page may hold for the viewer to show it. The viewer's HTML
 // engine (QTextDocument) spends time that grows with the square of some
-// counts on a page, and doubles with every level of tables nested in
-// tables: a page of a few hundred KB can hold it for minutes. A page is
+// counts on a page (elements left open, pictures, style rules against
+// elements, the items of one list), and doubles with every level of tables
+// nested in tables: a page of a few hundred KB can hold it for minutes. A page is
 // therefore checked in one pass before it is shown or searched, and refused
 // when it passes a bound; the help's own pages stay far below each.
 //
@@ -18,7 +19,7 @@
 //     th, thead, tbody, tfoot, caption): an element without its end tag
 //     stays open to the end of the page;
 //   - tables nested at most 4 deep;
-//   - at most 200 pictures;
+//   - at most 200 pictures and 1,000 list items;
 //   - at most 2 style sheets (<style> elements and <link>s), their rules
 //     (each "{") at most 200 in the <style> elements.
 // A style sheet the page links to is checked when it is loaded (MaxStil);
