@@ -137,4 +137,11 @@ QString Ersatz(const QString &grund)
         .arg(grund.toHtmlEscaped());
 }
 
+QString Fremd()
+{
+    return QStringLiteral("<html><body><h1>This help page cannot be shown</h1><p>The page is not part of the help: "
+                          "the help shows only the pages of its help file \"Help.vv\". The other pages of the help "
+                          "can still be opened.</p></body></html>");
+}
+
 } // namespace HilfeSeite

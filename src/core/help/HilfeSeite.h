@@ -42,5 +42,7 @@ bool PruefeStil(const QByteArray &css);
 // The page the viewer shows in place of one it refuses: the reason, and
 // that the help's other pages stay available.
 QString Ersatz(const QString &grund);
+// The page the viewer shows in place of a file outside the help.
+QString Fremd();
 
 } // namespace HilfeSeite

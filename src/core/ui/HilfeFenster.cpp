@@ -111,7 +111,7 @@ public:
         const QString pfad = datei.canonicalFilePath();
         if (!name.isLocalFile() || ordner.isEmpty() || pfad.isEmpty() || !datei.isFile()
             || !pfad.startsWith(ordner + QLatin1Char('/')))
-            return seite ? QVariant(HilfeSeite::Ersatz(QStringLiteral("The page is not part of the help."))) : QVariant();
+            return seite ? QVariant(HilfeSeite::Fremd()) : QVariant();
         const qint64 max = seite                                      ? HilfeSeite::MaxSeite
                            : typ == QTextDocument::StyleSheetResource ? HilfeSeite::MaxStil
                                                                       : HilfeVolume::MaxEintrag;

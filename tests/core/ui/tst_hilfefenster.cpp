@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -213,7 +214,7 @@ private Q_SLOTS:
                                         << QStringLiteral("The page nests tables more than 4 deep.");
         QTest::newRow("3 MB of text") << QByteArray("<p>Words of a page.</p>\n").repeated(130000)
                                       << QStringLiteral("The page is larger than 256 KiB.");
-        QTest::newRow("a file outside the help") << QByteArray() << QStringLiteral("The page is not part of the help.");
+        QTest::newRow("a file outside the help") << QByteArray() << QStringLiteral("The page is not part of the help:");
     }
 
     void seitenAusserhalbDerGrenzen()
@@ -240,7 +241,9 @@ private Q_SLOTS:
         const QString text = f->Seite()->toPlainText();
         QVERIFY2(text.startsWith(QStringLiteral("This help page cannot be shown")), qPrintable(text.left(200)));
         QVERIFY2(text.contains(grund), qPrintable(text.left(200)));
-        bild(f, QStringLiteral("help-refused.png"));
+        bild(f, QStringLiteral("help-refused-%1.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                                             QStringLiteral("-"))));
 
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
         QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
