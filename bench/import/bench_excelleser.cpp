@@ -262,8 +262,8 @@ int main(int argc, char **argv)
               << "  reader:  " << Messung::Figur(leser, &Lauf::ms, 1) << " ms, CPU "
               << Messung::Figur(leser, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(leser, &Lauf::kib, 0)
               << " KiB\n"
-              << "           " << leser.first().ergebnis << (getan ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME")
-              << "\n"
+              << "           " << leser.first().ergebnis
+              << (getan ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
               << "  minizip inflate of the sheet part: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, CPU "
               << Messung::Figur(zlib, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(zlib, &Lauf::kib, 0) << " KiB, "
               << bytes.value(0) << " bytes" << (ganz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n";

@@ -179,7 +179,8 @@ private Q_SLOTS:
         QString grund;
         QList<HilfeInhalt::Eintrag> inhalt;
         QList<HilfeInhalt::IndexEintrag> eintraege;
-        const bool ok = index ? HilfeInhalt::LeseIndex(xml, eintraege, &grund) : HilfeInhalt::LeseInhalt(xml, inhalt, &grund);
+        const bool ok = index ? HilfeInhalt::LeseIndex(xml, eintraege, &grund)
+                              : HilfeInhalt::LeseInhalt(xml, inhalt, &grund);
         QCOMPARE(ok, fehler.isEmpty());
         QVERIFY2(grund.contains(fehler), qPrintable(grund));
     }
@@ -209,12 +210,12 @@ private Q_SLOTS:
                    .repeated(800)
             << QString();
         QTest::newRow("10,001 elements") << QByteArray("<b>x</b>").repeated(10001)
-                                         << QStringLiteral("The page holds more than 10000 elements.");
+                                         << QStringLiteral("The page holds more than 10,000 elements.");
         QTest::newRow("4,000 pictures") << QByteArray("<img src=\"a.png\">").repeated(4000)
                                         << QStringLiteral("The page holds more than 200 pictures.");
         QTest::newRow("200 pictures") << QByteArray("<img src=\"a.png\">").repeated(200) << QString();
         QTest::newRow("a list of 1,001 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1001) + "</ul>"
-                                               << QStringLiteral("The page holds more than 1000 list items.");
+                                               << QStringLiteral("The page holds more than 1,000 list items.");
         QTest::newRow("a list of 1,000 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1000) + "</ul>"
                                                << QString();
         QTest::newRow("3 style sheets") << QByteArray("<style>p{}</style>").repeated(2) + "<link rel=stylesheet>"

@@ -177,8 +177,9 @@ private Q_SLOTS:
         const auto zuGross = [&](const QString &teil) {
             return ersetze("The part ^1 unpacks to more than 4 MiB, far more than a workbook needs.", teil);
         };
-        const QString stueck = ersetze(
-            "The part ^1 holds a text, tag or comment of more than 1 MiB, more than any cell of a workbook holds.", blatt);
+        const QString stueck = ersetze("The part ^1 holds a text, tag or comment of more than 1 MiB, more than any cell "
+                                       "of a workbook holds.",
+                                       blatt);
         const QString uebrig = QStringLiteral(
             "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads (cells right of "
             "column M, formats, other content). Delete what the import does not need, or split the workbook into "

@@ -14,6 +14,15 @@ constexpr int kMaxBilder = 200;
 constexpr int kMaxListenpunkte = 1000;
 constexpr int kMaxStile = 2;
 
+// A count as the messages write it: 10,000.
+QString zahl(int n)
+{
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return s;
+}
+
 bool nein(QString *grund, const QString &text)
 {
     if (grund)
@@ -99,26 +108,28 @@ bool Pruefe(const QByteArray &html, QString *grund)
             continue;
         }
         if (++elemente > kMaxElemente)
-            return nein(grund, QStringLiteral("The page holds more than %1 elements.").arg(kMaxElemente));
+            return nein(grund, QStringLiteral("The page holds more than %1 elements.").arg(zahl(kMaxElemente)));
         if (name == "img" && ++bilder > kMaxBilder)
-            return nein(grund, QStringLiteral("The page holds more than %1 pictures.").arg(kMaxBilder));
+            return nein(grund, QStringLiteral("The page holds more than %1 pictures.").arg(zahl(kMaxBilder)));
         if (name == "li" && ++punkte > kMaxListenpunkte)
-            return nein(grund, QStringLiteral("The page holds more than %1 list items.").arg(kMaxListenpunkte));
+            return nein(grund,
+                        QStringLiteral("The page holds more than %1 list items.").arg(zahl(kMaxListenpunkte)));
         if ((name == "link" || name == "style") && ++stile > kMaxStile)
-            return nein(grund, QStringLiteral("The page holds more than %1 style sheets.").arg(kMaxStile));
+            return nein(grund, QStringLiteral("The page holds more than %1 style sheets.").arg(zahl(kMaxStile)));
         if (name == "style") {
             const qsizetype ende = t.indexOf("</style", pos);
             regeln += int(QByteArrayView(t).sliced(pos, (ende < 0 ? t.size() : ende) - pos).count('{'));
             if (regeln > MaxStilRegeln)
-                return nein(grund, QStringLiteral("The page's style sheets hold more than %1 rules.").arg(MaxStilRegeln));
+                return nein(grund, QStringLiteral("The page's style sheets hold more than %1 rules.")
+                                       .arg(zahl(MaxStilRegeln)));
         }
         if (istLeer(name) || schliesstSelbst(name) || t.at(gt - 1) == '/')
             continue;
         const int n = ++offen[name];
         if (++tiefe > kMaxOffen)
-            return nein(grund, QStringLiteral("The page nests more than %1 elements.").arg(kMaxOffen));
+            return nein(grund, QStringLiteral("The page nests more than %1 elements.").arg(zahl(kMaxOffen)));
         if (name == "table" && n > kMaxTabellen)
-            return nein(grund, QStringLiteral("The page nests tables more than %1 deep.").arg(kMaxTabellen));
+            return nein(grund, QStringLiteral("The page nests tables more than %1 deep.").arg(zahl(kMaxTabellen)));
     }
     return true;
 }

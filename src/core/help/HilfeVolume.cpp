@@ -100,11 +100,12 @@ bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler)
         const qint64 laenge = laengeVon(gepackt);
         if (laenge > MaxEintrag || gesamt + laenge > MaxGesamt) {
             eintraege.clear();
-            return fehlschlag(fehler, laenge > MaxEintrag
-                                          ? QStringLiteral("%1: %2 unpacks to more than %3 MiB")
-                                                .arg(pfad, name)
-                                                .arg(MaxEintrag >> 20)
-                                          : QStringLiteral("%1 unpacks to more than %2 MiB").arg(pfad).arg(MaxGesamt >> 20));
+            return fehlschlag(fehler, laenge > MaxEintrag ? QStringLiteral("%1: %2 unpacks to more than %3 MiB")
+                                                                .arg(pfad, name)
+                                                                .arg(MaxEintrag >> 20)
+                                                          : QStringLiteral("%1 unpacks to more than %2 MiB")
+                                                                .arg(pfad)
+                                                                .arg(MaxGesamt >> 20));
         }
         QByteArray inhalt;
         if (laenge < 0 || !entpacke(gepackt, laenge, inhalt)) {

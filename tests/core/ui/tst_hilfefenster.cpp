@@ -241,9 +241,9 @@ private Q_SLOTS:
         const QString text = f->Seite()->toPlainText();
         QVERIFY2(text.startsWith(QStringLiteral("This help page cannot be shown")), qPrintable(text.left(200)));
         QVERIFY2(text.contains(grund), qPrintable(text.left(200)));
+        static const QRegularExpression zeichen(QStringLiteral("\\W+"));
         bild(f, QStringLiteral("help-refused-%1.png")
-                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
-                                                                             QStringLiteral("-"))));
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(zeichen, QStringLiteral("-"))));
 
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
         QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
