@@ -264,11 +264,36 @@ Zeilen Zerlege(QString &&text, const QString &trenn)
 
 } // namespace
 
+namespace {
+
+// Whether bytes that begin FF FE 00 00 are UTF-32 (little endian): every
+// four bytes after the mark a character of the planes that hold characters
+// (0 to 3, 14 to 16). The same bytes also begin UTF-16 whose first
+// character is U+0000; read as UTF-32, such text gives characters of the
+// planes 4 to 13, which hold none, unless every second character of it is
+// one of U+0000 to U+0003 and U+000E to U+0010 (a TAB, a line end or any
+// letter rules it out).
+bool istUtf32LE(const QByteArray &bytes)
+{
+    if (bytes.size() % 4 != 0)
+        return false;
+    for (qsizetype i = 4; i < bytes.size(); i += 4) {
+        const quint32 c = quint32(uchar(bytes.at(i))) | quint32(uchar(bytes.at(i + 1))) << 8
+                          | quint32(uchar(bytes.at(i + 2))) << 16 | quint32(uchar(bytes.at(i + 3))) << 24;
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0x40000 && c <= 0xDFFFF))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TextForm ErkenneForm(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return TextForm::Utf8Marke;
-    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+    if ((bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && istUtf32LE(bytes))
+        || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
         return TextForm::Utf32;
     if (bytes.startsWith("\xFF\xFE"))
         return TextForm::Utf16LE;

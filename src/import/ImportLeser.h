@@ -40,8 +40,11 @@ using Zeilen = QVector<Zeile>;
 // the very start of the first cell. The text export writes Mac Roman only
 // where these rules read it back unchanged (TextExport.h).
 // False, with why in fehler, for bytes that are no text the import reads:
-// UTF-32 (its marks FF FE 00 00 and 00 00 FE FF), UTF-16 with an odd number
-// of bytes or with half of a surrogate pair alone.
+// UTF-32 (its marks 00 00 FE FF and FF FE 00 00; the latter also begins
+// UTF-16 whose first character is U+0000, and is taken for UTF-32 only when
+// every four bytes after it read as a character of the planes that hold
+// characters), UTF-16 with an odd number of bytes or with half of a
+// surrogate pair alone.
 bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler);
 // The same; "" for bytes that are no such text.
 QString Dekodiere(const QByteArray &bytes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExcelLeser.h"
+#include "import/ExcelLeser.h"
 
 #include <QString>
 

@@ -39,7 +39,11 @@
 //   a UTF-16 surrogate pair that stand alone (no character; UTF-8 cannot
 //   hold them): each becomes "?".
 //
-// The clipboard text is the text itself, no encoding applied.
+// The clipboard text is the text itself: the program reads back from the
+// clipboard what it put there, unchanged. Another program (or a second copy
+// of this one) gets the clipboard's text as UTF-8, the form in which the
+// system's clipboard carries text between programs: there, as in the file,
+// each half of a UTF-16 surrogate pair that stands alone has become "?".
 //
 // Reading back (ImportLeser::ZerlegeText): the text is cut into records at LF, CR LF or a
 // lone CR outside quotes, and each record into cells at the separator

@@ -1,13 +1,16 @@
 #include "core/GlobaleDaten.h"
 #include "core/help/HilfeInhalt.h"
+#include "core/help/HilfeSeite.h"
 #include "core/help/HilfeSuche.h"
 #include "core/help/HilfeVolume.h"
 #include "core/help/UniHelpEngine.h"
 #include "support/KleinesDateisystem.h"
 #include "support/TestFiles.h"
+#include "support/TestVolume.h"
 #include "util/Paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -158,6 +161,171 @@ private Q_SLOTS:
         QVERIFY2(fehler.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(fehler));
     }
 
+    // Volumes that unpack to far more than they take, made in a moment, are
+    // not read, and the engine opens none of their pages; a volume at the
+    // bounds is read whole.
+    void volumeGrenzen_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("a page of 100 MB") << "gross" << "001-Einleitung.html unpacks to more than 4 MiB";
+        QTest::newRow("a page that says 100 bytes and unpacks to 100 MB") << "luege"
+                                                                          << "001-Einleitung.html is damaged";
+        QTest::newRow("nine pictures of 4 MiB") << "viele gross" << "unpacks to more than 32 MiB";
+        QTest::newRow("1,001 entries") << "viele" << "holds more than 1000 entries";
+        QTest::newRow("a page of 4 MiB") << "grenze" << QString();
+    }
+
+    void volumeGrenzen()
+    {
+        QFETCH(QString, art);
+        QFETCH(QString, fehler);
+        const QByteArray mib = QByteArray("<p>Words of a help page.</p>\n").repeated(37450).left(1 << 20);
+        QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
+        if (art == QLatin1String("gross"))
+            eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt(mib, 100)});
+        else if (art == QLatin1String("luege"))
+            eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt(mib, 100, 100)});
+        else if (art == QLatin1String("grenze"))
+            eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt(mib, 4)});
+        for (int i = 0; art == QLatin1String("viele gross") && i < 9; ++i)
+            eintraege.append({QStringLiteral("bild%1.png").arg(i), TestVolume::Gepackt(mib, 4)});
+        for (int i = 0; art == QLatin1String("viele") && i < 1001 - 2; ++i)
+            eintraege.append({QStringLiteral("%1.html").arg(i), TestVolume::Gepackt("<p>x</p>", 1)});
+        QTemporaryDir dir;
+        const QString volume = dir.filePath(QStringLiteral("Help.vv"));
+        QVERIFY(TestVolume::Schreibe(volume, eintraege));
+        QVERIFY(QFileInfo(volume).size() < 1 << 20);
+
+        HilfeVolume::Eintraege gelesen;
+        QString grund;
+        const bool ok = HilfeVolume::Lese(volume, gelesen, &grund);
+        Paths::setApplicationFolder(dir.path());
+        UniHelpEngine engine;
+        if (fehler.isEmpty()) {
+            QVERIFY2(ok, qPrintable(grund));
+            QCOMPARE(gelesen.value(QStringLiteral("001-Einleitung.html")), mib.repeated(4));
+            QVERIFY(!engine.HelpFolder().isEmpty());
+            return;
+        }
+        QVERIFY(!ok);
+        QVERIFY2(grund.contains(fehler), qPrintable(grund));
+        QVERIFY(gelesen.isEmpty());
+        QVERIFY(engine.HelpFolder().isEmpty());
+    }
+
+    // The contents and the index declare no document type (its entities
+    // expand without bound), nest chapters at most 16 deep and hold at most
+    // 10,000 entries.
+    void inhaltGrenzen_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<QString>("fehler");
+        const QByteArray dtd = "<!DOCTYPE toc [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+        QTest::newRow("an entity of 4,000 characters 100,000 times in a title")
+            << dtd + "<toc><page title=\"" + QByteArray("&e;").repeated(100000) + "\" file=\"a.html\"/></toc>"
+            << false << "document type declaration";
+        QTest::newRow("an index with a document type declaration")
+            << QByteArray("<!DOCTYPE index><index/>") << true << "document type declaration";
+        const auto kapitel = [](int tiefe) {
+            return "<toc>" + QByteArray("<chapter title=\"c\">").repeated(tiefe) + "<page title=\"p\" file=\"a.html\"/>"
+                   + QByteArray("</chapter>").repeated(tiefe) + "</toc>";
+        };
+        QTest::newRow("chapters 16 deep") << kapitel(15) << false << QString();
+        QTest::newRow("chapters 17 deep") << kapitel(16) << false << "chapters nested more than 16 deep";
+        QTest::newRow("100,000 chapters deep") << kapitel(100000) << false << "chapters nested more than 16 deep";
+        QTest::newRow("10,000 entries")
+            << "<index>" + QByteArray("<entry term=\"t\" file=\"a.html\"/>").repeated(10000) + "</index>" << true
+            << QString();
+        QTest::newRow("10,001 entries")
+            << "<index>" + QByteArray("<entry term=\"t\" file=\"a.html\"/>").repeated(10001) + "</index>" << true
+            << "more than 10000 entries";
+    }
+
+    void inhaltGrenzen()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, index);
+        QFETCH(QString, fehler);
+        QString grund;
+        QList<HilfeInhalt::Eintrag> inhalt;
+        QList<HilfeInhalt::IndexEintrag> eintraege;
+        const bool ok = index ? HilfeInhalt::LeseIndex(xml, eintraege, &grund)
+                              : HilfeInhalt::LeseInhalt(xml, inhalt, &grund);
+        QCOMPARE(ok, fehler.isEmpty());
+        QVERIFY2(grund.contains(fehler), qPrintable(grund));
+    }
+
+    // What a page may hold for the viewer to show it: the help's own pages
+    // (engineAufDemVolume) pass; pages that would hold the viewer for
+    // seconds or minutes do not, and say why.
+    void seitenGrenzen_data()
+    {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QString>("grund");
+        const auto tiefe = QStringLiteral("The page nests more than 100 elements.");
+        QTest::newRow("25,000 unclosed script tags") << QByteArray("<script>x").repeated(25000) << tiefe;
+        QTest::newRow("10,000 unclosed divisions") << QByteArray("<div>x").repeated(10000) << tiefe;
+        QTest::newRow("unclosed divisions after a script") << "<script>" + QByteArray("<div>x").repeated(101) << tiefe;
+        QTest::newRow("100 open elements") << QByteArray("<div>").repeated(100) + QByteArray("</div>").repeated(100)
+                                           << QString();
+        QTest::newRow("101 open elements") << QByteArray("<DIV>").repeated(101) << tiefe;
+        QTest::newRow("end tags without start tags do not hide open ones")
+            << QByteArray("</div>").repeated(1000) + QByteArray("<div>").repeated(101) << tiefe;
+        QTest::newRow("unclosed paragraphs, items and cells")
+            << QByteArray("<p>x<li>y<td>z").repeated(1000) << QString();
+        QTest::newRow("tables 20 deep") << QByteArray("<table><tr><td>").repeated(20) + "x"
+                                        << QStringLiteral("The page nests tables more than 4 deep.");
+        QTest::newRow("tables 4 deep, 800 times")
+            << (QByteArray("<table><tr><td>").repeated(4) + "x" + QByteArray("</td></tr></table>").repeated(4))
+                   .repeated(800)
+            << QString();
+        QTest::newRow("10,001 elements") << QByteArray("<b>x</b>").repeated(10001)
+                                         << QStringLiteral("The page holds more than 10,000 elements.");
+        QTest::newRow("4,000 pictures") << QByteArray("<img src=\"a.png\">").repeated(4000)
+                                        << QStringLiteral("The page holds more than 200 pictures.");
+        QTest::newRow("200 pictures") << QByteArray("<img src=\"a.png\">").repeated(200) << QString();
+        QTest::newRow("a list of 1,001 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1001) + "</ul>"
+                                               << QStringLiteral("The page holds more than 1,000 list items.");
+        QTest::newRow("a list of 1,000 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1000) + "</ul>"
+                                               << QString();
+        QTest::newRow("3 style sheets") << QByteArray("<style>p{}</style>").repeated(2) + "<link rel=stylesheet>"
+                                        << QStringLiteral("The page holds more than 2 style sheets.");
+        QTest::newRow("201 style rules") << "<style>" + QByteArray("p.a{color:red}").repeated(201) + "</style>"
+                                         << QStringLiteral("The page's style sheets hold more than 200 rules.");
+        QTest::newRow("a comment never closed") << "<!--" + QByteArray("<div>x").repeated(1000) << QString();
+        QTest::newRow("256 KiB") << QByteArray(256 << 10, 'x') << QString();
+        QTest::newRow("256 KiB and a byte")
+            << QByteArray((256 << 10) + 1, 'x') << QStringLiteral("The page is larger than 256 KiB.");
+    }
+
+    void seitenGrenzen()
+    {
+        QFETCH(QByteArray, html);
+        QFETCH(QString, grund);
+        QString warum;
+        QCOMPARE(HilfeSeite::Pruefe(html, &warum), grund.isEmpty());
+        QCOMPARE(warum, grund);
+    }
+
+    // The search leaves out a page the viewer does not show.
+    void sucheOhneAbgelehnteSeiten()
+    {
+        QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
+        eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt("<p>zebra start</p>", 1)});
+        eintraege.append({QStringLiteral("002-Bombe.html"), TestVolume::Gepackt("<script>zebra ", 20000)});
+        QTemporaryDir dir;
+        QVERIFY(TestVolume::Schreibe(dir.filePath(QStringLiteral("Help.vv")), eintraege));
+        Paths::setApplicationFolder(dir.path());
+        UniHelpEngine engine;
+        QVERIFY(!engine.HelpFolder().isEmpty());
+        const auto treffer = engine.Suche(QStringLiteral("zebra"));
+        QCOMPARE(treffer.size(), 1);
+        QCOMPARE(treffer.first().datei, QStringLiteral("001-Einleitung.html"));
+        QVERIFY(engine.SeitenTitel(QStringLiteral("002-Bombe.html")).isEmpty());
+    }
+
     void textAusHtml_data()
     {
         QTest::addColumn<QString>("html");
@@ -169,6 +337,13 @@ private Q_SLOTS:
         QTest::newRow("references") << "Ma&szlig; &amp; &lt;Zahl&gt; &#228;&#x20AC; &unknown;"
                                     << "Maß & <Zahl> ä€ &unknown;";
         QTest::newRow("comment") << "a<!-- b -->c" << "ac";
+        QTest::newRow("a script to its first end tag") << "<SCRIPT>x<script>y</script >z</script>w" << "z w";
+        QTest::newRow("an unclosed script: its tag a blank, its text stays") << "a<script>b" << "a b";
+        QTest::newRow("an unclosed comment: up to the next >") << "a<!-- b > c" << "a c";
+        QTest::newRow("a tag that never ends: the rest is text") << "a<b c" << "a<b c";
+        QTest::newRow("a longer name is no script") << "<scripts>x</scripts>" << "x";
+        QTest::newRow("20,000 unclosed scripts")
+            << QStringLiteral("<script>x").repeated(20000) << QStringList(20000, QStringLiteral("x")).join(u' ');
     }
 
     void textAusHtml()
@@ -176,6 +351,23 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, text);
         QCOMPARE(HilfeSuche::TextAusHtml(html), text);
+    }
+
+    void titelAusHtml_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("titel");
+        QTest::newRow("title") << "<html><head><title> The <b>list</b> </title></head><h1>H</h1>" << "The list";
+        QTest::newRow("the first h1 without a title") << "<h1>First</h1><h1>Second</h1>" << "First";
+        QTest::newRow("an unclosed title, then an h1") << "<title>T<h1>H</h1>" << "H";
+        QTest::newRow("20,000 unclosed titles") << QStringLiteral("<title>x").repeated(20000) << "";
+    }
+
+    void titelAusHtml()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, titel);
+        QCOMPARE(HilfeSuche::TitelAusHtml(html), titel);
     }
 
     void sucheVerlangtJedesWort()
@@ -217,6 +409,18 @@ private Q_SLOTS:
         QVERIFY(!engine.SeitenPfad(engine.HomePage).isEmpty());
         QCOMPARE(engine.SeitenTitel(engine.HomePage), QStringLiteral("Introduction"));
         QVERIFY(engine.SeitenPfad(QStringLiteral("../Help.vv")).isEmpty());
+
+        // Every page of the help is shown by the viewer.
+        QDirIterator seiten(ordner, {QStringLiteral("*.html")}, QDir::Files);
+        int anzahl = 0;
+        while (seiten.hasNext()) {
+            QFile f(seiten.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QString grund;
+            QVERIFY2(HilfeSeite::Pruefe(f.readAll(), &grund), qPrintable(f.fileName() + QStringLiteral(": ") + grund));
+            ++anzahl;
+        }
+        QVERIFY(anzahl >= 10);
 
         // Every page the contents and the index name is there.
         QVERIFY(engine.Inhalt().size() >= 5);

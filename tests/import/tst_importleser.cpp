@@ -105,6 +105,14 @@ private Q_SLOTS:
         QTest::newRow("UTF-16, U+FEFF first in the first cell")
             << utf16(QStringLiteral("\uFEFF\"x\ta\n"), true) << tab << Tabelle{{QStringLiteral("\uFEFF\"x"), "a"}};
         QTest::newRow("UTF-16 mark only") << QByteArray("\xFE\xFF") << tab << Tabelle{{""}};
+        // FF FE 00 00 also begins UTF-32: these are not.
+        QTest::newRow("UTF-16 little endian, U+0000 first")
+            << utf16(QStringLiteral("\u0000a\tb\n"), true) << tab << Tabelle{{QStringLiteral("\u0000a"), "b"}};
+        QTest::newRow("UTF-16 little endian, U+0000 first, an odd count of characters")
+            << utf16(QStringLiteral("\u0000\tb\n"), true) << tab << Tabelle{{QStringLiteral("\u0000"), "b"}};
+        QTest::newRow("UTF-16 little endian, U+0000 and U+0001 in turns")
+            << utf16(QStringLiteral("\u0000\u0001\u0000\u4E2D\n"), true) << tab
+            << Tabelle{{QStringLiteral("\u0000\u0001\u0000\u4E2D")}};
     }
 
     void text()

@@ -200,4 +200,170 @@ inline bool SchreibeVieleZellen(const QString &pfad, qint64 zeilen, int spalten,
     return SchreibeZip(pfad, teile, angegebeneGroesse);
 }
 
+// A workbook whose part teil ("sheet" or "strings") declares an entity of
+// laenge characters in its document type declaration and refers to it
+// anzahl times: in the text of cell A1, or as the text of each of anzahl
+// shared strings. A few KB that unpack to laenge * anzahl characters.
+inline bool SchreibeEntitaeten(const QString &pfad, const QString &teil, int laenge, qint64 anzahl)
+{
+    const QByteArray dtd = "<!DOCTYPE x [<!ENTITY e \"" + QByteArray(laenge, 'x') + "\">]>";
+    const QByteArray kopf = R"(<?xml version="1.0" encoding="UTF-8"?>)" + dtd;
+    QList<Teil> teile = Rahmen(teil == QLatin1String("strings"));
+    if (teil == QLatin1String("strings")) {
+        teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                      kBlattKopf + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)" + kBlattFuss});
+        teile.append(Wiederholt(QStringLiteral("xl/sharedStrings.xml"), kopf + Ns(R"(<sst xmlns="@main">)"),
+                                "<si><t>&e;</t></si>", anzahl, "</sst>"));
+    } else {
+        teile.append(Wiederholt(
+            QStringLiteral("xl/worksheets/sheet1.xml"),
+            kopf + Ns(R"(<worksheet xmlns="@main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>)"), "&e;",
+            anzahl, "</t></is></c></row>" + kBlattFuss));
+    }
+    return SchreibeZip(pfad, teile);
+}
+
+// A workbook whose part (name) begins with a harmless document type
+// declaration and is otherwise as Rahmen writes it, with a sheet of one cell.
+inline bool SchreibeMitDtd(const QString &pfad, const QString &name)
+{
+    QList<Teil> teile = Rahmen(false);
+    teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                  kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + kBlattFuss});
+    for (Teil &t : teile) {
+        if (t.name == name) {
+            const qsizetype ende = t.kopf.startsWith("<?xml") ? t.kopf.indexOf("?>") + 2 : 0;
+            t.kopf.insert(ende, "<!DOCTYPE x>");
+        }
+    }
+    return SchreibeZip(pfad, teile);
+}
+
+// A workbook whose cell A1 holds tiefe nested elements (each opened and
+// closed), inside its inline text.
+inline bool SchreibeVerschachtelt(const QString &pfad, qint64 tiefe)
+{
+    QList<Teil> teile = Rahmen(false);
+    teile.append(Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"),
+                            kBlattKopf + R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x</t>)", "<x>", tiefe,
+                            QByteArray("</x>").repeated(tiefe) + "</is></c></row>" + kBlattFuss));
+    return SchreibeZip(pfad, teile);
+}
+
+// A zip of whole parts (name, bytes), stored as they are, written here
+// rather than by minizip, whose writer cannot count past 65,535 entries:
+// with more, the directory's end carries the count in its 64-bit form.
+inline bool SchreibeRohZip(const QString &pfad, const QList<QPair<QByteArray, QByteArray>> &teile)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray verzeichnis;
+    const auto zahl = [](QByteArray &b, quint64 wert, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((wert >> (8 * i)) & 0xFF));
+    };
+    quint64 pos = 0;
+    bool ok = true;
+    for (const auto &t : teile) {
+        const quint64 crc = crc32(0, reinterpret_cast<const Bytef *>(t.second.constData()), uInt(t.second.size()));
+        QByteArray kopf;
+        zahl(kopf, 0x04034b50, 4);
+        zahl(kopf, 20, 2);
+        zahl(kopf, 0, 2 + 2 + 2 + 2);
+        zahl(kopf, crc, 4);
+        zahl(kopf, quint64(t.second.size()), 4);
+        zahl(kopf, quint64(t.second.size()), 4);
+        zahl(kopf, quint64(t.first.size()), 2);
+        zahl(kopf, 0, 2);
+        QByteArray eintrag;
+        zahl(eintrag, 0x02014b50, 4);
+        zahl(eintrag, 20, 2);
+        zahl(eintrag, 20, 2);
+        zahl(eintrag, 0, 2 + 2 + 2 + 2);
+        zahl(eintrag, crc, 4);
+        zahl(eintrag, quint64(t.second.size()), 4);
+        zahl(eintrag, quint64(t.second.size()), 4);
+        zahl(eintrag, quint64(t.first.size()), 2);
+        zahl(eintrag, 0, 2 + 2 + 2 + 2 + 4);
+        zahl(eintrag, pos, 4);
+        verzeichnis += eintrag + t.first;
+        const QByteArray lokal = kopf + t.first + t.second;
+        ok = ok && f.write(lokal) == lokal.size();
+        pos += quint64(lokal.size());
+    }
+    const quint64 anzahl = quint64(teile.size());
+    QByteArray ende;
+    zahl(ende, 0x06064b50, 4);
+    zahl(ende, 44, 8);
+    zahl(ende, 45, 2);
+    zahl(ende, 45, 2);
+    zahl(ende, 0, 4 + 4);
+    zahl(ende, anzahl, 8);
+    zahl(ende, anzahl, 8);
+    zahl(ende, quint64(verzeichnis.size()), 8);
+    zahl(ende, pos, 8);
+    zahl(ende, 0x07064b50, 4);
+    zahl(ende, 0, 4);
+    zahl(ende, pos + quint64(verzeichnis.size()), 8);
+    zahl(ende, 1, 4);
+    zahl(ende, 0x06054b50, 4);
+    zahl(ende, 0, 2 + 2);
+    zahl(ende, 0xFFFF, 2);
+    zahl(ende, 0xFFFF, 2);
+    zahl(ende, quint64(verzeichnis.size()), 4);
+    zahl(ende, pos, 4);
+    zahl(ende, 0, 2);
+    ok = ok && f.write(verzeichnis) == verzeichnis.size() && f.write(ende) == ende.size();
+    return f.flush() && ok;
+}
+
+// A workbook of a sheet of one cell (A1, "1") and anzahl more parts of a few
+// bytes each, which no relationship names.
+inline bool SchreibeVieleTeile(const QString &pfad, int anzahl)
+{
+    QList<QPair<QByteArray, QByteArray>> teile;
+    for (const Teil &t : Rahmen(false))
+        teile.append({t.name.toUtf8(), t.kopf});
+    teile.append({"xl/worksheets/sheet1.xml", kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + kBlattFuss});
+    for (int i = 0; i < anzahl; ++i)
+        teile.append({"xl/media/p" + QByteArray::number(i) + ".xml", "<a/>"});
+    return SchreibeRohZip(pfad, teile);
+}
+
+// A workbook whose named parts (a list joined by ",", or all of them for
+// "*") each hold about groesse bytes of elements no reader knows ("<x/>"),
+// besides what Rahmen writes and a sheet of one cell (A1, "1") with shared
+// strings (one string, "s").
+inline bool SchreibeGrosseTeile(const QString &pfad, const QString &name, qint64 groesse)
+{
+    QList<Teil> teile = Rahmen(true);
+    teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                  kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + kBlattFuss});
+    teile.append({QStringLiteral("xl/sharedStrings.xml"), Ns(R"(<sst xmlns="@main"><si><t>s</t></si></sst>)")});
+    for (Teil &t : teile) {
+        if (name != QLatin1String("*") && !name.split(QLatin1Char(',')).contains(t.name))
+            continue;
+        // The junk goes right after the root element's start tag.
+        const qsizetype wurzel = t.kopf.indexOf('<', t.kopf.startsWith("<?xml") ? t.kopf.indexOf("?>") : 0);
+        if (wurzel < 0 || t.name == QLatin1String("[Content_Types].xml"))
+            continue;
+        const qsizetype nach = t.kopf.indexOf('>', wurzel) + 1;
+        t = Wiederholt(t.name, t.kopf.left(nach), "<x/>", groesse / 4, t.kopf.mid(nach));
+    }
+    return SchreibeZip(pfad, teile);
+}
+
+// A workbook whose first row holds anzahl inline string cells of laenge
+// characters in column N, right of what an import reads, before its cell
+// A1 ("1").
+inline bool SchreibeTextRechts(const QString &pfad, qint64 anzahl, int laenge)
+{
+    QList<Teil> teile = Rahmen(false);
+    teile.append(Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"), kBlattKopf + R"(<row r="1">)",
+                            R"(<c r="N1" t="inlineStr"><is><t>)" + QByteArray(laenge, 'x') + "</t></is></c>", anzahl,
+                            R"(<c r="A1"><v>1</v></c></row>)" + kBlattFuss));
+    return SchreibeZip(pfad, teile);
+}
+
 } // namespace TestMappen

@@ -15,15 +15,36 @@ bool fehlschlag(QString *fehler, const QString &text)
     return false;
 }
 
+// What the contents and the index may hold: the help's own are a few dozen
+// entries, chapters two deep.
+constexpr int kMaxEintraege = 10000;
+constexpr int kMaxTiefe = 16;
+
 QString position(const QXmlStreamReader &xml)
 {
     return QStringLiteral(" (line %1)").arg(xml.lineNumber());
 }
 
+// Moves to the root element. False for a document without one, and for a
+// document type declaration: its entities would expand without bound.
+bool zurWurzel(QXmlStreamReader &xml, QString *fehler)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.tokenType() == QXmlStreamReader::DTD)
+            return fehlschlag(fehler, QStringLiteral("a document type declaration") + position(xml));
+        if (xml.isStartElement())
+            return true;
+    }
+    return false;
+}
+
 // Reads the children of the current element up to its end.
-bool leseKinder(QXmlStreamReader &xml, QList<Eintrag> &liste, QString *fehler)
+bool leseKinder(QXmlStreamReader &xml, QList<Eintrag> &liste, QString *fehler, int tiefe, int &anzahl)
 {
     while (xml.readNextStartElement()) {
+        if (++anzahl > kMaxEintraege)
+            return fehlschlag(fehler, QStringLiteral("more than %1 entries").arg(kMaxEintraege) + position(xml));
         Eintrag e;
         const auto name = xml.name();
         e.titel = xml.attributes().value(QLatin1String("title")).toString().trimmed();
@@ -36,7 +57,10 @@ bool leseKinder(QXmlStreamReader &xml, QList<Eintrag> &liste, QString *fehler)
             e.kapitel = true;
             if (e.titel.isEmpty())
                 return fehlschlag(fehler, QStringLiteral("chapter without title") + position(xml));
-            if (!leseKinder(xml, e.kinder, fehler))
+            if (tiefe >= kMaxTiefe)
+                return fehlschlag(fehler, QStringLiteral("chapters nested more than %1 deep").arg(kMaxTiefe)
+                                              + position(xml));
+            if (!leseKinder(xml, e.kinder, fehler, tiefe + 1, anzahl))
                 return false;
         } else {
             return fehlschlag(fehler, QStringLiteral("unknown element %1").arg(name.toString()) + position(xml));
@@ -52,9 +76,12 @@ bool LeseInhalt(const QByteArray &daten, QList<Eintrag> &inhalt, QString *fehler
 {
     inhalt.clear();
     QXmlStreamReader xml(daten);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("toc"))
-        return fehlschlag(fehler, QStringLiteral("the contents have no <toc>"));
-    if (!leseKinder(xml, inhalt, fehler))
+    QString dtd;
+    if (!zurWurzel(xml, &dtd) || xml.name() != QLatin1String("toc"))
+        return fehlschlag(fehler, dtd.isEmpty() ? QStringLiteral("the contents have no <toc>")
+                                                : QStringLiteral("the contents hold ") + dtd);
+    int anzahl = 0;
+    if (!leseKinder(xml, inhalt, fehler, 1, anzahl))
         return false;
     if (xml.hasError())
         return fehlschlag(fehler, xml.errorString() + position(xml));
@@ -65,9 +92,13 @@ bool LeseIndex(const QByteArray &daten, QList<IndexEintrag> &index, QString *feh
 {
     index.clear();
     QXmlStreamReader xml(daten);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("index"))
-        return fehlschlag(fehler, QStringLiteral("the index has no <index>"));
+    QString dtd;
+    if (!zurWurzel(xml, &dtd) || xml.name() != QLatin1String("index"))
+        return fehlschlag(fehler, dtd.isEmpty() ? QStringLiteral("the index has no <index>")
+                                                : QStringLiteral("the index holds ") + dtd);
     while (xml.readNextStartElement()) {
+        if (index.size() >= kMaxEintraege)
+            return fehlschlag(fehler, QStringLiteral("more than %1 entries").arg(kMaxEintraege) + position(xml));
         if (xml.name() != QLatin1String("entry"))
             return fehlschlag(fehler, QStringLiteral("unknown element %1").arg(xml.name().toString()) + position(xml));
         IndexEintrag e;

@@ -19,7 +19,9 @@
 //     <entry term="Filter, category" file="011-Filter.html#kategorien"/>
 //   </index>
 //
-// A file may end in "#anchor". Chapters nest.
+// A file may end in "#anchor". Chapters nest, at most 16 deep; the
+// contents and the index hold at most 10,000 entries each, and neither may
+// declare a document type (its entities would expand without bound).
 namespace HilfeInhalt {
 
 struct Eintrag

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <zlib.h>
+
 namespace HilfeVolume {
 
 namespace {
@@ -20,6 +22,38 @@ bool fehlschlag(QString *fehler, const QString &text)
     if (fehler)
         *fehler = text;
     return false;
+}
+
+// The length of an entry's content as qCompress puts it in front of its
+// zlib stream (4 bytes, big-endian); -1 when the entry is too short.
+qint64 laengeVon(const QByteArray &gepackt)
+{
+    if (gepackt.size() < 4)
+        return -1;
+    return qint64(quint32(uchar(gepackt.at(0))) << 24 | quint32(uchar(gepackt.at(1))) << 16
+                  | quint32(uchar(gepackt.at(2))) << 8 | quint32(uchar(gepackt.at(3))));
+}
+
+// Unpacks an entry's content of the length it names, never further: false
+// when its stream gives anything but that length.
+bool entpacke(const QByteArray &gepackt, qint64 laenge, QByteArray &inhalt)
+{
+    inhalt.clear();
+    if (laenge == 0)
+        return true;
+    inhalt.resize(laenge);
+    z_stream z = {};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gepackt.constData() + 4));
+    z.avail_in = uInt(gepackt.size() - 4);
+    z.next_out = reinterpret_cast<Bytef *>(inhalt.data());
+    z.avail_out = uInt(laenge);
+    const bool ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_out == 0;
+    inflateEnd(&z);
+    if (!ok)
+        inhalt.clear();
+    return ok;
 }
 
 } // namespace
@@ -41,6 +75,7 @@ bool IstGueltigerName(const QString &name)
 
 bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler)
 {
+    qint64 gesamt = 0;
     eintraege.clear();
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly))
@@ -53,6 +88,8 @@ bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler)
     in >> format >> anzahl;
     if (in.status() != QDataStream::Ok || format != kFormat)
         return fehlschlag(fehler, QStringLiteral("%1 has an unknown format").arg(pfad));
+    if (anzahl > quint32(MaxEintraege))
+        return fehlschlag(fehler, QStringLiteral("%1 holds more than %2 entries").arg(pfad).arg(MaxEintraege));
     for (quint32 i = 0; i < anzahl; ++i) {
         QString name;
         QByteArray gepackt;
@@ -61,12 +98,22 @@ bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler)
             return fehlschlag(fehler, QStringLiteral("%1 is cut short").arg(pfad));
         if (!IstGueltigerName(name))
             return fehlschlag(fehler, QStringLiteral("%1 holds a bad name: %2").arg(pfad, name));
-        // qCompress puts the length of the content in front (4 bytes,
-        // big-endian); an empty result for a non-empty content is damage.
-        const QByteArray inhalt = qUncompress(gepackt);
-        const bool leer = gepackt.size() >= 4 && gepackt.left(4) == QByteArray(4, '\0');
-        if (gepackt.size() < 4 || (inhalt.isEmpty() && !leer))
+        const qint64 laenge = laengeVon(gepackt);
+        if (laenge > MaxEintrag || gesamt + laenge > MaxGesamt) {
+            eintraege.clear();
+            return fehlschlag(fehler, laenge > MaxEintrag ? QStringLiteral("%1: %2 unpacks to more than %3 MiB")
+                                                                .arg(pfad, name)
+                                                                .arg(MaxEintrag >> 20)
+                                                          : QStringLiteral("%1 unpacks to more than %2 MiB")
+                                                                .arg(pfad)
+                                                                .arg(MaxGesamt >> 20));
+        }
+        QByteArray inhalt;
+        if (laenge < 0 || !entpacke(gepackt, laenge, inhalt)) {
+            eintraege.clear();
             return fehlschlag(fehler, QStringLiteral("%1: %2 is damaged").arg(pfad, name));
+        }
+        gesamt += inhalt.size();
         eintraege.insert(name, inhalt);
     }
     return true;

@@ -21,9 +21,17 @@ namespace HilfeVolume {
 
 using Eintraege = QMap<QString, QByteArray>;
 
+// What a volume may hold, so that a small damaged or hostile file cannot
+// unpack to gigabytes: the help's own volume is a few dozen entries of a few
+// KB each. A volume beyond a bound is not read (Lese false).
+constexpr quint32 MaxEintraege = 1000;
+constexpr qint64 MaxEintrag = qint64(4) << 20;
+constexpr qint64 MaxGesamt = qint64(32) << 20;
+
 bool IstGueltigerName(const QString &name);
 
-// Reads a whole volume. False (and *fehler) when it is no readable volume.
+// Reads a whole volume. False (and *fehler) when it is no readable volume
+// or goes beyond the bounds above; an entry is never unpacked beyond them.
 bool Lese(const QString &pfad, Eintraege &eintraege, QString *fehler = nullptr);
 // Writes a volume (to a temporary name, renamed over the old one only when
 // every byte reached the disk). False, with the reason, when it could not be

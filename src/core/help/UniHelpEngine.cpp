@@ -1,5 +1,6 @@
 #include "UniHelpEngine.h"
 
+#include "HilfeSeite.h"
 #include "HilfeVolume.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -108,8 +109,10 @@ QList<HilfeSuche::Treffer> UniHelpEngine::Suche(const QString &anfrage)
             dateien << dir.relativeFilePath(it.next());
         dateien.sort();
         for (const QString &datei : dateien) {
-            const QString html = QString::fromUtf8(leseDatei(dir.filePath(datei)));
-            m_suche.FuegeHinzu(datei, HilfeInhalt::Titel(m_inhalt, datei), html);
+            // A page the viewer does not show is not searched either.
+            const QByteArray html = leseDatei(dir.filePath(datei));
+            if (HilfeSeite::Pruefe(html))
+                m_suche.FuegeHinzu(datei, HilfeInhalt::Titel(m_inhalt, datei), QString::fromUtf8(html));
         }
     }
     return m_suche.Suche(anfrage);
@@ -131,7 +134,8 @@ QString UniHelpEngine::SeitenTitel(const QString &datei) const
     if (!titel.isEmpty())
         return titel;
     const QString pfad = SeitenPfad(name);
-    return pfad.isEmpty() ? QString() : HilfeSuche::TitelAusHtml(QString::fromUtf8(leseDatei(pfad)));
+    const QByteArray html = pfad.isEmpty() ? QByteArray() : leseDatei(pfad);
+    return HilfeSeite::Pruefe(html) ? HilfeSuche::TitelAusHtml(QString::fromUtf8(html)) : QString();
 }
 
 void UniHelpEngine::Run(const QString &seitenDatei)

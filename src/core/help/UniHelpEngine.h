@@ -52,8 +52,8 @@ public:
     // --- what the viewer shows ------------------------------------------------------
     const QList<HilfeInhalt::Eintrag> &Inhalt() const { return m_inhalt; }
     const QList<HilfeInhalt::IndexEintrag> &Index() const { return m_index; }
-    // Full-text search over every page of the folder (empty when
-    // UseFullTextSearch is off).
+    // Full-text search over every page of the folder that the viewer shows
+    // (HilfeSeite::Pruefe; empty when UseFullTextSearch is off).
     QList<HilfeSuche::Treffer> Suche(const QString &anfrage);
     // The absolute path of a page of the folder ("a.html#x" keeps its
     // anchor); empty when the page is not there.

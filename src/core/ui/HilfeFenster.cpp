@@ -2,11 +2,17 @@
 
 #include "HauptMenue.h"
 #include "core/GlobaleDaten.h"
+#include "core/help/HilfeSeite.h"
+#include "core/help/HilfeVolume.h"
 #include "core/help/UniHelpEngine.h"
 #include "util/Fortschritt.h"
 #include "util/Prompts.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QHash>
 #include <QPainter>
 #include <QTabBar>
@@ -84,6 +90,61 @@ QIcon bild(const QString &name)
     bilder.insert(name, icon);
     return icon;
 }
+
+// The page view: it loads only files of the help folder, each within the
+// bounds of HilfeSeite; a page beyond them is shown as a short page that
+// tells why, and a file outside the folder (a link to "file:///dev/zero")
+// is not read at all.
+class SeitenAnzeige : public QTextBrowser
+{
+public:
+    explicit SeitenAnzeige(const UniHelpEngine &engine)
+        : m_engine(engine)
+    {
+    }
+
+    QVariant loadResource(int typ, const QUrl &name) override
+    {
+        const bool seite = typ == QTextDocument::HtmlResource || typ == QTextDocument::MarkdownResource;
+        const QString ordner = QFileInfo(m_engine.HelpFolder()).canonicalFilePath();
+        const QFileInfo datei(name.toLocalFile());
+        const QString pfad = datei.canonicalFilePath();
+        if (!name.isLocalFile() || ordner.isEmpty() || pfad.isEmpty() || !datei.isFile()
+            || !pfad.startsWith(ordner + QLatin1Char('/')))
+            return seite ? QVariant(HilfeSeite::Fremd()) : QVariant();
+        const qint64 max = seite                                      ? HilfeSeite::MaxSeite
+                           : typ == QTextDocument::StyleSheetResource ? HilfeSeite::MaxStil
+                                                                      : HilfeVolume::MaxEintrag;
+        if (datei.size() > max)
+            return seite ? QVariant(HilfeSeite::Ersatz(
+                               QStringLiteral("The page is larger than %1 KiB.").arg(HilfeSeite::MaxSeite >> 10)))
+                         : QVariant();
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly))
+            return QVariant();
+        const QByteArray bytes = f.read(max + 1);
+        QString grund;
+        if (seite && !HilfeSeite::Pruefe(bytes, &grund))
+            return HilfeSeite::Ersatz(grund);
+        if (typ == QTextDocument::StyleSheetResource && !HilfeSeite::PruefeStil(bytes))
+            return QVariant();
+        if (typ == QTextDocument::ImageResource) {
+            QBuffer puffer;
+            puffer.setData(bytes);
+            const QSize groesse = QImageReader(&puffer).size();
+            if (!groesse.isValid() || groesse.width() > HilfeSeite::MaxBildSeite
+                || groesse.height() > HilfeSeite::MaxBildSeite)
+                return QVariant();
+        }
+        return bytes;
+    }
+
+private:
+    const UniHelpEngine &m_engine;
+};
+
+// The most places a page marks for the words searched.
+constexpr int kMaxHervorhebungen = 500;
 
 QUrl seitenUrl(const QString &seitenDatei)
 {
@@ -188,7 +249,7 @@ HilfeFenster::HilfeFenster(UniHelpEngine &engine, QWidget *parent)
     else
         delete suchSeite;
 
-    m_seite = new QTextBrowser;
+    m_seite = new SeitenAnzeige(engine);
     m_seite->setObjectName(QStringLiteral("Seite"));
     m_seite->setOpenExternalLinks(true);
     QFont schrift;
@@ -335,7 +396,7 @@ void HilfeFenster::Hervorheben()
         QTextDocument *doc = m_seite->document();
         for (const QString &wort : std::as_const(m_hervorheben)) {
             QTextCursor c = doc->find(wort);
-            while (!c.isNull()) {
+            while (!c.isNull() && auswahl.size() < kMaxHervorhebungen) {
                 auswahl.append({c, format});
                 c = doc->find(wort, c);
             }

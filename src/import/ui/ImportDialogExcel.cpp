@@ -5,8 +5,8 @@
 #include "core/FileTypes.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "import/ExcelLeser.h"
 #include "import/ImportPruefung.h"
-#include "output/ExcelTabelle.h"
 #include "util/Debug.h"
 #include "util/Fortschritt.h"
 #include "util/Prompts.h"
@@ -114,8 +114,10 @@ void ImportDialogExcel::ErstelleVorschau()
         LeereVorschau();
         fortschritt.Schliesse();
         Debug::SchreibeDebug(QStringLiteral("Excel import ") + m_datei + QStringLiteral(": ") + e.fehler);
+        // The second line tells why: a workbook too large for the import
+        // and a damaged one ask for different things of the user.
         if (!m_stumm)
-            Prompts::get().message(QStringLiteral("It is not possible to read the Excel-File."));
+            Prompts::get().message(QStringLiteral("It is not possible to read the Excel-File.\n") + e.fehler);
         return;
     }
     FuelleVorschau(e.zeilen);

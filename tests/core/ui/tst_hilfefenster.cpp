@@ -5,6 +5,8 @@
 #include "core/ui/HauptMenue.h"
 #include "core/ui/HilfeFenster.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
+#include "support/TestVolume.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
 
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -196,6 +199,54 @@ private Q_SLOTS:
         // Another page shows no marks.
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
         QVERIFY(f->Seite()->extraSelections().isEmpty());
+    }
+
+    // Pages the viewer would spend seconds or minutes on, and files outside
+    // the help, are not shown: the viewer shows why in their place, and the
+    // help's other pages still open.
+    void seitenAusserhalbDerGrenzen_data()
+    {
+        QTest::addColumn<QByteArray>("seite");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("20,000 unclosed divisions")
+            << QByteArray("<div>x").repeated(20000) << QStringLiteral("The page nests more than 100 elements.");
+        QTest::newRow("tables 20 deep") << QByteArray("<table><tr><td>").repeated(20) + "x"
+                                        << QStringLiteral("The page nests tables more than 4 deep.");
+        QTest::newRow("3 MB of text") << QByteArray("<p>Words of a page.</p>\n").repeated(130000)
+                                      << QStringLiteral("The page is larger than 256 KiB.");
+        QTest::newRow("a file outside the help") << QByteArray() << QStringLiteral("The page is not part of the help:");
+    }
+
+    void seitenAusserhalbDerGrenzen()
+    {
+        QFETCH(QByteArray, seite);
+        QFETCH(QString, grund);
+        QTemporaryDir programm;
+        QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
+        eintraege.append({QStringLiteral("001-Einleitung.html"),
+                          TestVolume::Gepackt("<p>Start <a href=\"002-Seite.html\">page</a></p>", 1)});
+        eintraege.append({QStringLiteral("002-Seite.html"), TestVolume::Gepackt(seite, 1)});
+        QVERIFY(TestVolume::Schreibe(programm.filePath(QStringLiteral("Help.vv")), eintraege));
+        const QString fremd = programm.filePath(QStringLiteral("fremd.html"));
+        QVERIFY(TestFiles::write(fremd, "<p>Not part of the help</p>"));
+        Paths::setApplicationFolder(programm.path());
+
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
+        f->Seite()->setSource(seite.isEmpty() ? QUrl::fromLocalFile(fremd)
+                                              : QUrl::fromLocalFile(UniHelpGlobals::UniHelp->SeitenPfad(
+                                                  QStringLiteral("002-Seite.html"))));
+        const QString text = f->Seite()->toPlainText();
+        QVERIFY2(text.startsWith(QStringLiteral("This help page cannot be shown")), qPrintable(text.left(200)));
+        QVERIFY2(text.contains(grund), qPrintable(text.left(200)));
+        static const QRegularExpression zeichen(QStringLiteral("\\W+"));
+        bild(f, QStringLiteral("help-refused-%1.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(zeichen, QStringLiteral("-"))));
+
+        QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
+        QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
     }
 
     void platzBleibtErhalten()

@@ -342,9 +342,10 @@ private Q_SLOTS:
         QCOMPARE(wieder->Hauptliste()->ListCount(), 3);
         QCOMPARE(Zuordnung(wieder)->Auswahl(1), 0);
 
-        // A file that is not a workbook: a message, nothing shown.
+        // A file that is not a workbook: a message that says so, nothing shown.
         WaehleDatei(m_u, wieder, Datei(m_u, QStringLiteral("not.xlsx"), "plain text"));
-        QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the Excel-File."});
+        QCOMPARE(m_u.prompts->messages(),
+                 QStringList{"It is not possible to read the Excel-File.\nThe file is not a workbook."});
         QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
         QVERIFY(!Knopf(wieder, "OK")->isEnabled());
     }

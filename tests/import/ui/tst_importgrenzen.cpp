@@ -3,8 +3,10 @@
 // any field.
 #include "ImportFenster.h"
 
+#include "import/ExcelLeser.h"
 #include "import/ui/ImportDialogExcel.h"
-#include "output/ExcelTabelle.h"
+#include "output/ExportDatei.h"
+#include "support/RealistischeListe.h"
 #include "support/TestMappen.h"
 
 using namespace FensterTest;
@@ -35,21 +37,36 @@ private Q_SLOTS:
         m_u.Ende();
     }
 
-    // A workbook that does not read is told once, when it is chosen; the
-    // dialog opened again with it remembered shows an empty preview and no
-    // message, until the user asks for the workbook again with Update.
+    // A workbook that does not read is told once, when it is chosen, with
+    // the reason in a second line; the dialog opened again with it
+    // remembered shows an empty preview and no message, until the user asks
+    // for the workbook again with Update.
     void excelNichtLesbar_data()
     {
         QTest::addColumn<QString>("art");
-        QTest::newRow("not a workbook") << "text";
-        QTest::newRow("a cell of 1.1 GB") << "lang";
-        QTest::newRow("65,536 rows of 128 cells") << "viele";
-        QTest::newRow("a workbook that broke after it was read") << "kaputt";
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("not a workbook") << "text" << "The file is not a workbook.";
+        QTest::newRow("a cell of 1.1 GB")
+            << "lang"
+            << "The part xl/worksheets/sheet1.xml holds a text, tag or comment of more than 1 MiB, more than any "
+               "cell of a workbook holds.";
+        QTest::newRow("65,536 rows of 128 cells")
+            << "viele"
+            << "The sheet holds more than 8,000,000 XML tags and texts, far more than the cells the import reads "
+               "need (cells right of column M, formats, other content). Delete what the import does not need, or "
+               "split the workbook into smaller ones.";
+        QTest::newRow("an entity of 4,000 characters 100,000 times in a cell")
+            << "entitaeten"
+            << "The part xl/worksheets/sheet1.xml holds a document type declaration, which no workbook needs: its "
+               "entities could unpack to gigabytes.";
+        QTest::newRow("a workbook that broke after it was read")
+            << "kaputt" << "The workbook is damaged: its part xl/worksheets/sheet1.xml cannot be unpacked.";
     }
 
     void excelNichtLesbar()
     {
         QFETCH(QString, art);
+        QFETCH(QString, grund);
         const QString pfad = m_u.dir.filePath(QStringLiteral("Book.xlsx"));
         if (art == QLatin1String("text"))
             QVERIFY(TestFiles::write(pfad, "Error\tTitle\n"));
@@ -57,17 +74,26 @@ private Q_SLOTS:
             QVERIFY(TestMappen::SchreibeLangeZelle(pfad, qint64(1100) << 20));
         else if (art == QLatin1String("viele"))
             QVERIFY(TestMappen::SchreibeVieleZellen(pfad, 65536, 128));
+        else if (art == QLatin1String("entitaeten"))
+            QVERIFY(TestMappen::SchreibeEntitaeten(pfad, QStringLiteral("sheet"), 4000, 100000));
         else
             QVERIFY(TestMappen::SchreibeBlatt(pfad, R"(<row r="1"><c r="L1"><v>Title</v></c></row>)"));
+        const QString nachricht = kNichtLesbar + QLatin1Char('\n') + grund;
 
         ImportDialogExcel *d = MitDatei<ImportDialogExcel>(m_u, Befehl::ImportierenExcel, pfad);
         QVERIFY(d);
         QStringList erwartet;
         if (art == QLatin1String("kaputt")) {
             QCOMPARE(d->Hauptliste()->ListCount(), 1);
-            QVERIFY(TestFiles::write(pfad, TestFiles::read(pfad).left(100)));
+            // The sheet's compressed bytes damaged, the zip's directory whole.
+            QByteArray bytes = TestFiles::read(pfad);
+            const qsizetype blatt = bytes.indexOf("xl/worksheets/sheet1.xml");
+            QVERIFY(blatt > 0);
+            for (qsizetype i = blatt + 30; i < blatt + 60; ++i)
+                bytes[i] = char(~bytes.at(i));
+            QVERIFY(TestFiles::write(pfad, bytes));
         } else {
-            erwartet << kNichtLesbar;
+            erwartet << nachricht;
             QCOMPARE(d->Hauptliste()->ListCount(), 0);
         }
         QCOMPARE(m_u.prompts->messages(), erwartet);
@@ -83,9 +109,35 @@ private Q_SLOTS:
         QVERIFY(!Knopf(wieder, "OK")->isEnabled());
 
         Knopf(wieder, "GetExcel")->click();
-        erwartet << kNichtLesbar;
+        erwartet << nachricht;
         QCOMPARE(m_u.prompts->messages(), erwartet);
         QCOMPARE(wieder->Hauptliste()->ListCount(), 0);
+    }
+
+    // The list's own export of 50,000 full rows of realistic items (a sheet
+    // of about 47 MB) reads back into the preview whole, cell by cell.
+    void excel50000Zeilen()
+    {
+        const int zeilen = 50000;
+        const QString pfad = m_u.dir.filePath(QStringLiteral("Items.xlsx"));
+        QString fehler;
+        QVERIFY2(Exportieren::SchreibeExcelDatei(pfad, RealistischeListe(zeilen), {}, &fehler), qPrintable(fehler));
+
+        ImportDialogExcel *d = MitDatei<ImportDialogExcel>(m_u, Befehl::ImportierenExcel, pfad);
+        QVERIFY(d);
+        QCOMPARE(m_u.prompts->messages(), QStringList());
+        dclistbox *l = d->Hauptliste();
+        QCOMPARE(l->ListCount(), zeilen);
+        for (int z = 0; z < zeilen; ++z) {
+            const QStringList erwartet = RealistischeListe::Zeile(z);
+            for (int s = 0; s < RealistischeListe::kSpalten; ++s) {
+                if (l->Cell(z, s) != erwartet.at(s))
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2: \"%3\" instead of \"%4\"")
+                                         .arg(z)
+                                         .arg(s)
+                                         .arg(l->Cell(z, s), erwartet.at(s))));
+            }
+        }
     }
 
     // A cell far longer than any field keeps enough to be marked too long.

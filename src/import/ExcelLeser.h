@@ -22,15 +22,28 @@
 //     empty row follows.
 //
 // Bounds: a workbook is data from elsewhere, and a small file can unpack to
-// gigabytes. Only what an import can use is kept, and a workbook beyond the
-// bounds is refused (Oeffne false); reading or refusing one costs at most
-// about a second (bench/output/bench_excelleser):
-//   - a part of the workbook may unpack to at most 16 MiB;
+// gigabytes. The sheet is read as a stream; only what an import can use is
+// kept, what is kept and the work of reading are bounded, and a workbook
+// beyond a bound is refused (Oeffne false) with the bound it passed. Reading
+// or refusing one costs at most about two seconds and 200 MiB
+// (bench/import/bench_excelleser):
 //   - only the columns A to M (Excel::GeleseneSpalten) are kept: the import
 //     maps no other;
 //   - a cell keeps at most Excel::MaxZellZeichen characters: one more than
 //     any item field takes, so a longer cell still shows as too long;
-//   - at most 650,000 cells and as many shared strings are kept.
+//   - at most 650,000 filled cells (50,000 full rows) and as many shared
+//     strings are kept, of at most 40,000,000 characters together;
+//   - the sheet and the shared strings may hold at most 8,000,000 XML tags
+//     and texts, and at most 48 MiB of XML besides the kept texts (the
+//     markup, cells right of M, formats ...): this bounds the time;
+//   - no part may declare a document type (DTD): no workbook needs one, and
+//     its entities expand without bound;
+//   - elements nest at most 64 deep, and no single text, tag or comment of
+//     the XML is longer than 1 MiB (a cell holds at most 32,767
+//     characters);
+//   - the zip holds at most 10,000 entries, each part is looked up once,
+//     and a relationship part or the workbook part unpacks to at most
+//     4 MiB.
 class ExcelLeser
 {
 public:
@@ -38,8 +51,8 @@ public:
     ~ExcelLeser();
 
     // Reads the first sheet of the workbook. False (and Fehler) when the
-    // file cannot be read, is not a workbook or goes beyond the bounds; the
-    // reader is then empty.
+    // file cannot be read, is not a workbook, is damaged or goes beyond the
+    // bounds; the reader is then empty.
     bool Oeffne(const QString &pfad);
 
     // The text of the named cell; "" for an empty cell or a reference that
@@ -52,6 +65,8 @@ public:
     int LetzteZeile() const { return m_letzteZeile; }
     int LetzteSpalte() const { return m_letzteSpalte; }
 
+    // Why the last Oeffne failed, in a sentence or two for the user: the
+    // bound the workbook passed, or what is wrong with the file.
     QString Fehler() const { return m_fehler; }
 
 private:

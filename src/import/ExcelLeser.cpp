@@ -1,12 +1,13 @@
 #include "ExcelLeser.h"
 
-#include "ExcelTabelle.h"
+#include "output/ExcelTabelle.h"
 
 #include "util/StringUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -18,14 +19,42 @@ namespace {
 
 // --- the bounds -------------------------------------------------------------------
 
-// What one part of the workbook may unpack to. The XML reader gets through
-// about 16 MiB of dense sheet XML a second; the largest list the program
-// exports fits many times over.
-constexpr quint64 kMaxTeilBytes = quint64(16) << 20;
+// The entries of the zip: a workbook has a few dozen parts.
+constexpr quint64 kMaxEintraege = 10000;
+
+// What a relationship part or the workbook part may unpack to: a few KB
+// each in any workbook.
+constexpr quint64 kMaxKleinerTeil = quint64(4) << 20;
+
+// How deep the elements of a part nest: a sheet's cell text lies 7 deep.
+constexpr int kMaxTiefe = 64;
+
+// The bytes of XML given to the XML reader without a token coming out: the
+// longest text, tag or comment. The XML reader holds a token whole; the
+// longest cell a workbook holds (32,767 characters, each up to seven bytes
+// as an escape) is a fifth of it.
+constexpr qint64 kMaxStueck = qint64(1) << 20;
 
 // The cells a reader keeps (in the columns it reads), and as many shared
 // strings: 50,000 rows.
 constexpr int kMaxZellen = 50000 * Excel::GeleseneSpalten;
+
+// The characters of the kept cells and shared strings, as the XML gives
+// them: with the per-cell bound this keeps the reader's memory below about
+// 150 MiB.
+constexpr qint64 kMaxZeichen = 40000000;
+
+// The work of reading the sheet and the shared strings, which bounds the
+// time: the XML reader's tokens (tags and texts) and the characters of the
+// XML besides what is kept (the markup around the kept texts, the cells
+// right of M, formats and whatever else the parts hold). The XML reader's
+// time goes mostly by the tokens (80 to 180 ns each, by their kind) and then
+// by the characters; with these bounds a workbook is read or refused in
+// under two seconds. The program's own export of 50,000 full rows holds
+// 4.7 million tokens and about 31 MiB of markup; a workbook of 650,000
+// cells in shared strings holds 6.5 million tokens.
+constexpr qint64 kMaxTokens = 8000000;
+constexpr qint64 kMaxUebrig = qint64(48) << 20;
 
 // The characters of one cell gathered before its escapes are undone: enough
 // for two characters more than it keeps, each written as two escapes (a
@@ -33,6 +62,53 @@ constexpr int kMaxZellen = 50000 * Excel::GeleseneSpalten;
 // beyond what is kept, and the kept text is the same as when the whole cell
 // had been gathered.
 constexpr qsizetype kMaxRohZeichen = 14 * (Excel::MaxZellZeichen + 2);
+
+// --- the reasons ----------------------------------------------------------------
+
+QString zahl(qint64 n)
+{
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return s;
+}
+
+QString teilZuGross(const QString &teil)
+{
+    return StringUtils::ErsetzeText(QStringLiteral("The part ^1 unpacks to more than ^2 MiB, far more than a "
+                                                   "workbook needs."),
+                                    teil, QString::number(kMaxKleinerTeil >> 20));
+}
+
+QString nichtEntpackbar(const QString &teil)
+{
+    return StringUtils::ErsetzeText(QStringLiteral("The workbook is damaged: its part ^1 cannot be unpacked."), teil);
+}
+
+QString zuVieleZeichen()
+{
+    return StringUtils::ErsetzeText(QStringLiteral("The cells the import reads hold more than ^1 characters, more "
+                                                   "than it reads. Split the workbook into smaller ones."),
+                                    zahl(kMaxZeichen));
+}
+
+QString zuVielUebrig()
+{
+    return StringUtils::ErsetzeText(
+        QStringLiteral("The sheet holds more than ^1 MiB of XML besides the texts of the cells the import reads "
+                       "(cells right of column M, formats, other content). Delete what the import does not need, "
+                       "or split the workbook into smaller ones."),
+        QString::number(kMaxUebrig >> 20));
+}
+
+QString zuVieleTokens()
+{
+    return StringUtils::ErsetzeText(
+        QStringLiteral("The sheet holds more than ^1 XML tags and texts, far more than the cells the import reads "
+                       "need (cells right of column M, formats, other content). Delete what the import does not "
+                       "need, or split the workbook into smaller ones."),
+        zahl(kMaxTokens));
+}
 
 quint64 schluessel(int zeile, int spalte)
 {
@@ -80,39 +156,97 @@ private:
 
 // --- reading the zip container -------------------------------------------------
 
+// The entries of the zip by name, from one walk of its directory: looking a
+// part up by name walks the whole directory each time.
+class Verzeichnis
+{
+public:
+    // False (and fehler) for a zip of more entries than a workbook has, or
+    // a damaged directory.
+    bool Lese(unzFile zip, QString &fehler)
+    {
+        unz_global_info64 info = {};
+        if (unzGetGlobalInfo64(zip, &info) != UNZ_OK) {
+            fehler = QStringLiteral("The file is not a workbook.");
+            return false;
+        }
+        if (info.number_entry > kMaxEintraege) {
+            fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The workbook consists of more than ^1 parts, far more than a workbook needs."),
+                zahl(qint64(kMaxEintraege)));
+            return false;
+        }
+        char name[1024];
+        for (int e = unzGoToFirstFile(zip); e == UNZ_OK; e = unzGoToNextFile(zip)) {
+            unz_file_info64 datei = {};
+            unz64_file_pos pos = {};
+            if (unzGetCurrentFileInfo64(zip, &datei, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+                || unzGetFilePos64(zip, &pos) != UNZ_OK) {
+                fehler = QStringLiteral("The workbook is damaged: its list of parts cannot be read.");
+                return false;
+            }
+            // A name longer than the buffer names no part the reader asks
+            // for; of a name given twice the first counts.
+            if (datei.size_filename < sizeof name)
+                m_teile.insert(QString::fromUtf8(name, int(datei.size_filename)), pos);
+        }
+        return true;
+    }
+
+    // Makes the named part the zip's current file; false when there is none.
+    bool Gehe(unzFile zip, const QString &teil) const
+    {
+        const auto it = m_teile.constFind(teil);
+        if (it == m_teile.cend())
+            return false;
+        unz64_file_pos pos = *it;
+        return unzGoToFilePos64(zip, &pos) == UNZ_OK;
+    }
+
+private:
+    QHash<QString, unz64_file_pos> m_teile;
+};
+
+// What the sheet and the shared strings cost so far, against kMaxTokens,
+// kMaxZeichen and kMaxUebrig: their tokens, the characters of their XML,
+// and of those the ones kept.
+struct Aufwand
+{
+    qint64 tokens = 0;
+    // Characters of the parts read to their end.
+    qint64 gelesen = 0;
+    qint64 behalten = 0;
+};
+
 // One XML part of the workbook, read token by token while it is unpacked, so
-// that a large sheet is never held whole in memory. A part that unpacks to
-// more than kMaxTeilBytes is refused: by the size the zip declares before
-// anything is unpacked, and by the bytes unpacked (minizip gives no more
-// than the declared size, but the count is the bound itself).
+// that a large sheet is never held whole in memory. Every part is refused
+// for a document type declaration (its entities expand without bound),
+// for elements nested deeper than kMaxTiefe and for a token of more than
+// kMaxStueck bytes; a part given a byte bound is refused when it unpacks to
+// more, and a part given an Aufwand when its tokens pass kMaxTokens or its
+// XML beyond what is kept passes kMaxUebrig.
 class ZipXml
 {
 public:
-    ZipXml(unzFile zip, const QString &name)
+    ZipXml(unzFile zip, const Verzeichnis &verzeichnis, const QString &name, quint64 maxBytes, Aufwand *aufwand)
         : m_zip(zip)
         , m_name(name)
+        , m_maxBytes(maxBytes)
+        , m_aufwand(aufwand)
     {
-        const QByteArray n = name.toUtf8();
-        if (unzLocateFile(m_zip, n.constData(), 1) != UNZ_OK)
+        if (!verzeichnis.Gehe(m_zip, name))
             return;
         m_gefunden = true;
-        unz_file_info64 info = {};
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            m_fehler = QStringLiteral("damaged zip directory");
-            return;
-        }
-        if (info.uncompressed_size > kMaxTeilBytes) {
-            lehneAb();
-            return;
-        }
         m_offen = unzOpenCurrentFile(m_zip) == UNZ_OK;
         if (!m_offen)
-            m_fehler = QStringLiteral("damaged compressed data");
+            m_fehler = nichtEntpackbar(m_name);
     }
     ~ZipXml()
     {
         if (m_offen)
             unzCloseCurrentFile(m_zip);
+        if (m_aufwand)
+            m_aufwand->gelesen += r.characterOffset();
     }
 
     // The part is in the zip (it may still fail to read).
@@ -131,64 +265,103 @@ public:
                     return false;
                 continue;
             }
-            if (r.hasError()) {
-                m_fehler = r.errorString();
-                return false;
-            }
-            if (r.tokenType() == QXmlStreamReader::EndDocument) {
+            if (r.hasError())
+                return beschaedigt(StringUtils::ErsetzeText(
+                    QStringLiteral("The workbook is damaged: its part ^1 is not well-formed XML (^2, line ^3)."),
+                    m_name, r.errorString(), QString::number(r.lineNumber()), QString(), QString()));
+            m_seitToken = 0;
+            switch (r.tokenType()) {
+            case QXmlStreamReader::EndDocument:
                 m_ende = true;
                 // A damaged part shows at the end: its checksum.
                 if (unzCloseCurrentFile(m_zip) != UNZ_OK)
-                    m_fehler = QStringLiteral("damaged compressed data");
+                    m_fehler = nichtEntpackbar(m_name);
                 m_offen = false;
                 return false;
+            case QXmlStreamReader::DTD:
+                return lehneAb(StringUtils::ErsetzeText(
+                    QStringLiteral("The part ^1 holds a document type declaration, which no workbook needs: its "
+                                   "entities could unpack to gigabytes."),
+                    m_name));
+            case QXmlStreamReader::StartElement:
+                if (++m_tiefe > kMaxTiefe)
+                    return lehneAb(StringUtils::ErsetzeText(
+                        QStringLiteral("The part ^1 nests its elements more than ^2 deep, deeper than any workbook."),
+                        m_name, QString::number(kMaxTiefe)));
+                break;
+            case QXmlStreamReader::EndElement:
+                --m_tiefe;
+                break;
+            default:
+                break;
+            }
+            if (m_aufwand) {
+                if (++m_aufwand->tokens > kMaxTokens)
+                    return lehneAb(zuVieleTokens());
+                if (m_aufwand->gelesen + r.characterOffset() - m_aufwand->behalten > kMaxUebrig)
+                    return lehneAb(zuVielUebrig());
             }
             return true;
         }
     }
 
+    // Why the part could not be read; "" when it was read to its end.
     QString fehler() const { return m_fehler; }
-    // The part was refused for its size.
-    bool zuGross() const { return m_zuGross; }
+    // The part went beyond a bound (rather than being damaged).
+    bool abgelehnt() const { return m_abgelehnt; }
 
     QXmlStreamReader r;
 
 private:
-    void lehneAb()
+    // The part goes beyond a bound.
+    bool lehneAb(const QString &grund)
     {
-        m_zuGross = true;
-        m_fehler = StringUtils::ErsetzeText(QStringLiteral("The part ^1 unpacks to more than ^2 MiB."), m_name,
-                                            QString::number(kMaxTeilBytes >> 20));
+        beschaedigt(grund);
+        m_abgelehnt = true;
+        return false;
+    }
+    bool beschaedigt(const QString &grund)
+    {
+        m_fehler = grund;
+        if (m_offen)
+            unzCloseCurrentFile(m_zip);
+        m_offen = false;
+        return false;
     }
 
     bool nachfuellen()
     {
         char puffer[65536];
         const int n = unzReadCurrentFile(m_zip, puffer, sizeof puffer);
-        if (n < 0) {
-            m_fehler = QStringLiteral("damaged compressed data");
-            return false;
-        }
-        if (n == 0) {
-            m_fehler = r.errorString();
-            return false;
-        }
+        if (n < 0)
+            return beschaedigt(nichtEntpackbar(m_name));
+        if (n == 0)
+            return beschaedigt(
+                StringUtils::ErsetzeText(QStringLiteral("The workbook is damaged: its part ^1 ends early."), m_name));
         m_entpackt += quint64(n);
-        if (m_entpackt > kMaxTeilBytes) {
-            lehneAb();
-            return false;
-        }
+        if (m_maxBytes > 0 && m_entpackt > m_maxBytes)
+            return lehneAb(teilZuGross(m_name));
+        m_seitToken += n;
+        if (m_seitToken > kMaxStueck)
+            return lehneAb(StringUtils::ErsetzeText(
+                QStringLiteral("The part ^1 holds a text, tag or comment of more than ^2 MiB, more than any cell "
+                               "of a workbook holds."),
+                m_name, QString::number(kMaxStueck >> 20)));
         r.addData(QByteArray(puffer, n));
         return true;
     }
 
     unzFile m_zip;
     QString m_name;
+    quint64 m_maxBytes;
+    Aufwand *m_aufwand;
     bool m_gefunden = false;
     bool m_offen = false;
     bool m_ende = false;
-    bool m_zuGross = false;
+    bool m_abgelehnt = false;
     quint64 m_entpackt = 0;
+    qint64 m_seitToken = 0;
+    int m_tiefe = 0;
     QString m_fehler;
 };
 
@@ -215,14 +388,15 @@ struct Beziehung
 };
 using Beziehungen = QHash<QString, Beziehung>;
 
-// The relationships of a part; none when the part has no relationship part.
-bool leseBeziehungen(unzFile zip, const QString &teil, Beziehungen &out, QString &fehler)
+// The relationships of a part (of the package itself for ""); none when
+// the part has no relationship part.
+bool leseBeziehungen(unzFile zip, const Verzeichnis &v, const QString &teil, Beziehungen &out, QString &fehler)
 {
     const QString ordner = ordnerVon(teil);
     const QString relsName = (ordner.isEmpty() ? QString() : ordner + QLatin1Char('/')) + QStringLiteral("_rels/")
                              + teil.mid(ordner.isEmpty() ? 0 : ordner.size() + 1) + QStringLiteral(".rels");
     out.clear();
-    ZipXml x(zip, relsName);
+    ZipXml x(zip, v, relsName, kMaxKleinerTeil, nullptr);
     while (x.weiter()) {
         if (x.r.isStartElement() && x.r.name() == QLatin1String("Relationship")) {
             const QXmlStreamAttributes a = x.r.attributes();
@@ -235,7 +409,7 @@ bool leseBeziehungen(unzFile zip, const QString &teil, Beziehungen &out, QString
     }
     // A relationship part that cannot be read counts as none, unless it is
     // beyond the bounds.
-    if (x.zuGross()) {
+    if (x.abgelehnt()) {
         fehler = x.fehler();
         return false;
     }
@@ -262,9 +436,9 @@ struct Teile
 };
 
 // The relationship id of the workbook's first sheet in the workbook's order.
-bool ErstesBlattId(unzFile zip, const QString &mappe, QString &blattId, QString &fehler)
+bool ErstesBlattId(unzFile zip, const Verzeichnis &v, const QString &mappe, QString &blattId, QString &fehler)
 {
-    ZipXml x(zip, mappe);
+    ZipXml x(zip, v, mappe, kMaxKleinerTeil, nullptr);
     if (!x.gefunden()) {
         fehler = QStringLiteral("The file is not a workbook.");
         return false;
@@ -285,19 +459,19 @@ bool ErstesBlattId(unzFile zip, const QString &mappe, QString &blattId, QString 
 }
 
 // Package -> workbook -> its first sheet and the shared strings.
-bool FindeTeile(unzFile zip, Teile &teile, QString &fehler)
+bool FindeTeile(unzFile zip, const Verzeichnis &v, Teile &teile, QString &fehler)
 {
     Beziehungen paket;
-    if (!leseBeziehungen(zip, QStringLiteral(".rels"), paket, fehler))
+    if (!leseBeziehungen(zip, v, QString(), paket, fehler))
         return false;
     QString mappe = beziehungMitTyp(paket, QStringLiteral("/officeDocument"));
     if (mappe.isEmpty())
         mappe = QStringLiteral("xl/workbook.xml");
     Beziehungen mappenTeile;
-    if (!leseBeziehungen(zip, mappe, mappenTeile, fehler))
+    if (!leseBeziehungen(zip, v, mappe, mappenTeile, fehler))
         return false;
     QString blattId;
-    if (!ErstesBlattId(zip, mappe, blattId, fehler))
+    if (!ErstesBlattId(zip, v, mappe, blattId, fehler))
         return false;
     teile.blatt = mappenTeile.value(blattId).ziel;
     if (teile.blatt.isEmpty()) {
@@ -308,10 +482,21 @@ bool FindeTeile(unzFile zip, Teile &teile, QString &fehler)
     return true;
 }
 
-// The shared strings, each cut as a cell is; at most kMaxZellen of them.
-bool LeseGemeinsameTexte(unzFile zip, const QString &teil, QStringList &texte, QString &fehler)
+// Counts characters kept against kMaxZeichen; false (and fehler) beyond it.
+bool behalteZeichen(Aufwand &aufwand, qsizetype zeichen, QString &fehler)
 {
-    ZipXml x(zip, teil);
+    aufwand.behalten += zeichen;
+    if (aufwand.behalten <= kMaxZeichen)
+        return true;
+    fehler = zuVieleZeichen();
+    return false;
+}
+
+// The shared strings, each cut as a cell is; at most kMaxZellen of them.
+bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand,
+                         QStringList &texte, QString &fehler)
+{
+    ZipXml x(zip, v, teil, 0, &aufwand);
     ZellText text;
     int inPhonetik = 0;
     bool inT = false;
@@ -327,10 +512,14 @@ bool LeseGemeinsameTexte(unzFile zip, const QString &teil, QStringList &texte, Q
         } else if (x.r.isEndElement()) {
             if (n == QLatin1String("si")) {
                 if (texte.size() >= kMaxZellen) {
-                    fehler = StringUtils::ErsetzeText(QStringLiteral("The workbook holds more than ^1 shared strings."),
-                                                      QString::number(kMaxZellen));
+                    fehler = StringUtils::ErsetzeText(
+                        QStringLiteral("The workbook holds more than ^1 shared strings, more than the import "
+                                       "reads. Split it into smaller workbooks."),
+                        zahl(kMaxZellen));
                     return false;
                 }
+                if (!behalteZeichen(aufwand, text.roh().size(), fehler))
+                    return false;
                 texte << text.text();
             } else if (n == QLatin1String("rPh")) {
                 --inPhonetik;
@@ -364,14 +553,15 @@ struct Zellen
 class BlattLeser
 {
 public:
-    explicit BlattLeser(const QStringList &gemeinsam)
+    BlattLeser(const QStringList &gemeinsam, Aufwand &aufwand)
         : m_gemeinsam(gemeinsam)
+        , m_aufwand(aufwand)
     {
     }
 
-    bool Lese(unzFile zip, const QString &teil, Zellen &zellen, QString &fehler)
+    bool Lese(unzFile zip, const Verzeichnis &v, const QString &teil, Zellen &zellen, QString &fehler)
     {
-        ZipXml x(zip, teil);
+        ZipXml x(zip, v, teil, 0, &m_aufwand);
         if (!x.gefunden()) {
             fehler = QStringLiteral("The workbook's first sheet is missing.");
             return false;
@@ -516,10 +706,14 @@ private:
         if (text.isEmpty())
             return true;
         if (zellen.text.size() >= kMaxZellen) {
-            fehler = StringUtils::ErsetzeText(QStringLiteral("The sheet holds more than ^1 cells in the columns read."),
-                                              QString::number(kMaxZellen));
+            fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The sheet holds more than ^1 filled cells in the columns A to M (^2 full rows), "
+                               "more than the import reads. Split it into smaller workbooks."),
+                zahl(kMaxZellen), zahl(kMaxZellen / Excel::GeleseneSpalten));
             return false;
         }
+        if (!behalteZeichen(m_aufwand, m_wert.roh().size() + m_inline.roh().size(), fehler))
+            return false;
         zellen.text.append({schluessel(m_zeile, m_spalte), text});
         zellen.letzteZeile = qMax(zellen.letzteZeile, m_zeile + 1);
         zellen.letzteSpalte = qMax(zellen.letzteSpalte, m_spalte + 1);
@@ -527,6 +721,7 @@ private:
     }
 
     const QStringList &m_gemeinsam;
+    Aufwand &m_aufwand;
     int m_zeile = -1;
     int m_spalte = -1;
     Typ m_typ = Typ::Wert;
@@ -612,14 +807,19 @@ bool ExcelLeser::Oeffne(const QString &pfad)
     } schliesser{zip};
 
     QString fehler;
-    Teile teile;
-    if (!FindeTeile(zip, teile, fehler))
+    Verzeichnis verzeichnis;
+    if (!verzeichnis.Lese(zip, fehler))
         return misslungen(fehler);
+    Teile teile;
+    if (!FindeTeile(zip, verzeichnis, teile, fehler))
+        return misslungen(fehler);
+    Aufwand aufwand;
     QStringList gemeinsam;
-    if (!teile.gemeinsam.isEmpty() && !LeseGemeinsameTexte(zip, teile.gemeinsam, gemeinsam, fehler))
+    if (!teile.gemeinsam.isEmpty()
+        && !LeseGemeinsameTexte(zip, verzeichnis, teile.gemeinsam, aufwand, gemeinsam, fehler))
         return misslungen(fehler);
     Zellen zellen;
-    if (!BlattLeser(gemeinsam).Lese(zip, teile.blatt, zellen, fehler))
+    if (!BlattLeser(gemeinsam, aufwand).Lese(zip, verzeichnis, teile.blatt, zellen, fehler))
         return misslungen(fehler);
     m_zellen = std::move(zellen.text);
     m_letzteZeile = zellen.letzteZeile;

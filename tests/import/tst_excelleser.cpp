@@ -1,0 +1,322 @@
+// The spreadsheet reader at its bounds: long cells keep their start, only
+// the columns an import maps are kept, and workbooks that unpack to far more
+// than they take on disk, or that no workbook writer makes, are refused
+// with the reason.
+#include "import/ExcelLeser.h"
+#include "import/ImportPruefung.h"
+#include "support/TestMappen.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+
+QString mal(const QString &text, int n)
+{
+    return text.repeated(n);
+}
+
+QByteArray inlineZelle(const QByteArray &xml)
+{
+    return R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + xml + "</t></is></c></row>";
+}
+
+} // namespace
+
+class TestExcelLeser : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString pfad(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    // A cell keeps Excel::MaxZellZeichen characters: every cell an item
+    // field can take comes back whole, however it is written, and a longer
+    // one keeps enough to be found too long.
+    void zellLaenge_data()
+    {
+        QTest::addColumn<QByteArray>("zeilen");
+        QTest::addColumn<QByteArray>("gemeinsam");
+        QTest::addColumn<QString>("text");
+        const QByteArray keine;
+        QTest::newRow("1,000 characters") << inlineZelle(QByteArray(1000, 'a')) << keine << QString(1000, u'a');
+        QTest::newRow("1,000 escaped controls")
+            << inlineZelle(QByteArray("_x0001_").repeated(1000)) << keine << QString(1000, QChar(1));
+        QTest::newRow("1,000 emoji written as escaped surrogates")
+            << inlineZelle(QByteArray("_xD83D__xDE00_").repeated(1000)) << keine << mal(kEmoji, 1000);
+        QTest::newRow("1,000 emoji") << inlineZelle(kEmoji.repeated(1000).toUtf8()) << keine << mal(kEmoji, 1000);
+        QTest::newRow("1,000 escaped underscores")
+            << inlineZelle(QByteArray("_x005F_").repeated(1000)) << keine << QString(1000, u'_');
+        QTest::newRow("1,001 characters") << inlineZelle(QByteArray(1001, 'a')) << keine << QString(1001, u'a');
+        QTest::newRow("1,002 characters") << inlineZelle(QByteArray(1002, 'a')) << keine << QString(1001, u'a');
+        QTest::newRow("32,767 characters, the most a cell holds")
+            << inlineZelle("b" + QByteArray(32766, 'a')) << keine << QStringLiteral("b") + QString(1000, u'a');
+        QTest::newRow("5,000 escaped controls")
+            << inlineZelle(QByteArray("_x0002_").repeated(5000)) << keine << QString(1001, QChar(2));
+        QTest::newRow("an emoji at the cut stays whole")
+            << inlineZelle(QByteArray(1000, 'a') + kEmoji.toUtf8() + "zz") << keine
+            << QString(1000, u'a') + kEmoji;
+        QTest::newRow("rich text runs joined, then cut")
+            << QByteArray(R"(<row r="1"><c r="A1" t="inlineStr"><is><r><t>)" + QByteArray(800, 'a')
+                          + "</t></r><r><t>" + QByteArray(800, 'b') + "</t></r></is></c></row>")
+            << keine << QString(800, u'a') + QString(201, u'b');
+        QTest::newRow("shared string")
+            << QByteArray(R"(<row r="1"><c r="A1" t="s"><v>1</v></c></row>)")
+            << QByteArray(R"(<sst xmlns="@main"><si><t>first</t></si><si><t>)" + QByteArray(5000, 'c')
+                          + "</t></si></sst>")
+            << QString(1001, u'c');
+        QTest::newRow("number") << QByteArray(R"(<row r="1"><c r="A1"><v>)" + QByteArray(3000, '7') + "</v></c></row>")
+                                << keine << QString(1001, u'7');
+        QTest::newRow("formula text") << QByteArray(R"(<row r="1"><c r="A1" t="str"><f>"x"</f><v>)"
+                                                    + QByteArray("_x0003_").repeated(1500) + "</v></c></row>")
+                                      << keine << QString(1001, QChar(3));
+    }
+
+    void zellLaenge()
+    {
+        QFETCH(QByteArray, zeilen);
+        QFETCH(QByteArray, gemeinsam);
+        QFETCH(QString, text);
+        const QString datei = pfad(QStringLiteral("lang.xlsx"));
+        QVERIFY(TestMappen::SchreibeBlatt(datei, zeilen, gemeinsam));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), text);
+        // What is kept of a cell too long for any field is still too long.
+        QCOMPARE(ImportPruefung::Laenge(text) > ImportPruefung::TextMax,
+                 ImportPruefung::Laenge(text) == Excel::MaxZellZeichen);
+    }
+
+    // Columns right of M are not kept: no import maps them.
+    void nurGeleseneSpalten()
+    {
+        const QString datei = pfad(QStringLiteral("breit.xlsx"));
+        QVERIFY(TestMappen::SchreibeBlatt(
+            datei, R"(<row r="1"><c r="M1"><v>13</v></c><c r="N1"><v>14</v></c></row><row r="2"><c r="XFD2"><v>1</v></c></row>)"));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("M1")), QStringLiteral("13"));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("N1")), QString());
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("XFD2")), QString());
+        QCOMPARE(l.LetzteSpalte(), 13);
+        QCOMPARE(l.LetzteZeile(), 1);
+    }
+
+    // Cells listed out of order are found; of a cell given twice the later
+    // one counts.
+    void zellenOhneOrdnung()
+    {
+        const QString datei = pfad(QStringLiteral("ordnung.xlsx"));
+        QVERIFY(TestMappen::SchreibeBlatt(datei, R"(<row r="3"><c r="B3"><v>b3</v></c><c r="A3"><v>a3</v></c></row>)"
+                                                 R"(<row r="1"><c r="A1"><v>first</v></c></row>)"
+                                                 R"(<row r="2"><c r="C2"><v>c2</v></c></row>)"
+                                                 R"(<row r="1"><c r="A1"><v>again</v></c></row>)"));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        const QStringList erwartet = {"A1", "again", "C2", "c2", "A3", "a3", "B3", "b3", "B1", "", "A2", ""};
+        for (int i = 0; i < erwartet.size(); i += 2)
+            QCOMPARE(l.LeseExcelWert(erwartet.at(i)), erwartet.at(i + 1));
+        QCOMPARE(l.LetzteZeile(), 3);
+        QCOMPARE(l.LetzteSpalte(), 3);
+    }
+
+    // The workbook part is where the package's relationships say, in any
+    // folder; its sheet is found from its own relationships.
+    void mappeAusDenBeziehungen()
+    {
+        QList<TestMappen::Teil> teile = {
+            {QStringLiteral("_rels/.rels"),
+             TestMappen::Ns(R"(<Relationships xmlns="@pkg"><Relationship Id="r" Type="@rel/officeDocument" )"
+                            R"(Target="/book/main.xml"/></Relationships>)")},
+            {QStringLiteral("book/main.xml"),
+             TestMappen::Ns(R"(<workbook xmlns="@main" xmlns:r="@rel"><sheets><sheet name="S" sheetId="1" )"
+                            R"(r:id="b"/></sheets></workbook>)")},
+            {QStringLiteral("book/_rels/main.xml.rels"),
+             TestMappen::Ns(R"(<Relationships xmlns="@pkg"><Relationship Id="a" Type="@rel/worksheet" )"
+                            R"(Target="other.xml"/><Relationship Id="b" Type="@rel/worksheet" )"
+                            R"(Target="sheets/first.xml"/></Relationships>)")},
+            {QStringLiteral("book/other.xml"),
+             TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>2</v></c></row>)" + TestMappen::kBlattFuss},
+            {QStringLiteral("book/sheets/first.xml"),
+             TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss},
+        };
+        const QString datei = pfad(QStringLiteral("anderswo.xlsx"));
+        QVERIFY(TestMappen::SchreibeZip(datei, teile));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QStringLiteral("1"));
+    }
+
+    // Workbooks beyond the bounds are refused with the reason, each in a
+    // moment (bench/import/bench_excelleser times them); what stays within
+    // them is read. A case is a fixture (art, with a number and a name) and
+    // either the reason of the refusal ("*": any) or the cells read.
+    void grenzen_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<qint64>("zahl");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fehler");
+        QTest::addColumn<QStringList>("zellen");
+        const QString blatt = QStringLiteral("xl/worksheets/sheet1.xml");
+        const QString texte = QStringLiteral("xl/sharedStrings.xml");
+        const auto ersetze = [](const char *vorlage, const QString &teil) {
+            return QString::fromUtf8(vorlage).replace(QLatin1String("^1"), teil);
+        };
+        const auto dtd = [&](const QString &teil) {
+            return ersetze("The part ^1 holds a document type declaration, which no workbook needs: its entities "
+                           "could unpack to gigabytes.",
+                           teil);
+        };
+        const auto zuGross = [&](const QString &teil) {
+            return ersetze("The part ^1 unpacks to more than 4 MiB, far more than a workbook needs.", teil);
+        };
+        const QString stueck = ersetze("The part ^1 holds a text, tag or comment of more than 1 MiB, more than any cell "
+                                       "of a workbook holds.",
+                                       blatt);
+        const QString uebrig = QStringLiteral(
+            "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads (cells right of "
+            "column M, formats, other content). Delete what the import does not need, or split the workbook into "
+            "smaller ones.");
+        const QStringList keine;
+
+        // Entities declared in a document type declaration, and such a
+        // declaration in any part the reader reads.
+        QTest::newRow("an entity of 4,000 characters 100,000 times in a cell")
+            << "entitaeten" << qint64(100000) << "sheet" << dtd(blatt) << keine;
+        QTest::newRow("600,000 shared strings of one entity")
+            << "entitaeten" << qint64(600000) << "strings" << dtd(texte) << keine;
+        for (const QString &teil : {QStringLiteral("_rels/.rels"), QStringLiteral("xl/_rels/workbook.xml.rels"),
+                                    QStringLiteral("xl/workbook.xml"), blatt})
+            QTest::addRow("a declaration without entities in %s", qPrintable(teil))
+                << "dtd" << qint64(0) << teil << dtd(teil) << keine;
+
+        // Nesting.
+        QTest::newRow("2 million nested elements in a cell")
+            << "tief" << qint64(2000000) << QString()
+            << ersetze("The part ^1 nests its elements more than 64 deep, deeper than any workbook.", blatt) << keine;
+        QTest::newRow("one element deeper than the bound")
+            << "tief" << qint64(60) << QString()
+            << ersetze("The part ^1 nests its elements more than 64 deep, deeper than any workbook.", blatt) << keine;
+        QTest::newRow("elements nested to the bound") << "tief" << qint64(59) << QString() << QString()
+                                                      << QStringList{"A1", "x"};
+
+        // Parts of the zip.
+        QTest::newRow("300,000 parts")
+            << "teile" << qint64(300000) << QString()
+            << QStringLiteral("The workbook consists of more than 10,000 parts, far more than a workbook needs.")
+            << keine;
+        QTest::newRow("10,000 parts") << "teile" << qint64(10000 - 5) << QString() << QString()
+                                      << QStringList{"A1", "1"};
+        QTest::newRow("every part near 16 MiB")
+            << "gross" << qint64(16) << "*" << zuGross(QStringLiteral("_rels/.rels")) << keine;
+        QTest::newRow("the workbook's relationships near 16 MiB")
+            << "gross" << qint64(16) << "xl/_rels/workbook.xml.rels"
+            << zuGross(QStringLiteral("xl/_rels/workbook.xml.rels")) << keine;
+        QTest::newRow("the workbook part near 16 MiB")
+            << "gross" << qint64(16) << "xl/workbook.xml" << zuGross(QStringLiteral("xl/workbook.xml")) << keine;
+        const QString tokens = QStringLiteral(
+            "The sheet holds more than 8,000,000 XML tags and texts, far more than the cells the import reads need "
+            "(cells right of column M, formats, other content). Delete what the import does not need, or split the "
+            "workbook into smaller ones.");
+        QTest::newRow("the shared strings near 16 MiB") << "gross" << qint64(16) << texte << tokens << keine;
+        QTest::newRow("the sheet near 16 MiB") << "gross" << qint64(16) << blatt << tokens << keine;
+        QTest::newRow("the sheet and the shared strings with 6 MiB of elements each")
+            << "gross" << qint64(6) << blatt + QLatin1Char(',') + texte << QString() << QStringList{"A1", "1"};
+        QTest::newRow("a sheet of 1 GB of elements no reader knows")
+            << "gross" << qint64(1024) << blatt << tokens << keine;
+        QTest::newRow("50 MB of text right of column M") << "rechts" << qint64(12500) << QString() << uebrig << keine;
+        QTest::newRow("45 MB of text right of column M")
+            << "rechts" << qint64(11250) << QString() << QString() << QStringList{"A1", "1", "N1", ""};
+
+        // Long texts.
+        QTest::newRow("a cell of 1.1 GB") << "lang" << qint64(1100) << QString() << stueck << keine;
+        QTest::newRow("a cell of 1.1 GB, the zip claiming 1 MiB") << "lang" << qint64(1100) << "1" << "*" << keine;
+        QTest::newRow("a cell of 17 MiB") << "lang" << qint64(17) << QString() << stueck << keine;
+
+        // What is kept.
+        QTest::newRow("65,536 rows of 128 shared-string cells")
+            << "viele" << qint64(65536) << "128" << tokens << keine;
+        QTest::newRow("more cells than are kept")
+            << "viele" << qint64(50001) << "13"
+            << QStringLiteral("The sheet holds more than 650,000 filled cells in the columns A to M (50,000 full "
+                              "rows), more than the import reads. Split it into smaller workbooks.")
+            << keine;
+        QTest::newRow("as many cells as are kept") << "viele" << qint64(50000) << "13" << QString()
+                                                   << QStringList{"M50000", "s12", "A50001", ""};
+        QTest::newRow("more shared strings than are kept")
+            << "strings" << qint64(650001) << "x"
+            << QStringLiteral("The workbook holds more than 650,000 shared strings, more than the import reads. "
+                              "Split it into smaller workbooks.")
+            << keine;
+        QTest::newRow("40,001 shared strings of 1,000 characters")
+            << "strings" << qint64(40001) << QString(1000, u'y')
+            << QStringLiteral("The cells the import reads hold more than 40,000,000 characters, more than it reads. "
+                              "Split the workbook into smaller ones.")
+            << keine;
+        QTest::newRow("39,999 shared strings of 1,000 characters")
+            << "strings" << qint64(39999) << QString(1000, u'y') << QString() << QStringList{"A1", QString(1000, u'y')};
+    }
+
+    void grenzen()
+    {
+        QFETCH(QString, art);
+        QFETCH(qint64, zahl);
+        QFETCH(QString, name);
+        QFETCH(QString, fehler);
+        QFETCH(QStringList, zellen);
+        const QString datei = pfad(QStringLiteral("grenze.xlsx"));
+        if (art == QLatin1String("entitaeten")) {
+            QVERIFY(TestMappen::SchreibeEntitaeten(datei, name, 4000, zahl));
+        } else if (art == QLatin1String("dtd")) {
+            QVERIFY(TestMappen::SchreibeMitDtd(datei, name));
+        } else if (art == QLatin1String("tief")) {
+            QVERIFY(TestMappen::SchreibeVerschachtelt(datei, zahl));
+        } else if (art == QLatin1String("teile")) {
+            QVERIFY(TestMappen::SchreibeVieleTeile(datei, int(zahl)));
+        } else if (art == QLatin1String("gross")) {
+            QVERIFY(TestMappen::SchreibeGrosseTeile(datei, name, zahl << 20));
+        } else if (art == QLatin1String("lang")) {
+            QVERIFY(TestMappen::SchreibeLangeZelle(datei, zahl << 20, qint64(name.toInt()) << 20));
+        } else if (art == QLatin1String("rechts")) {
+            QVERIFY(TestMappen::SchreibeTextRechts(datei, zahl, 4000));
+        } else if (art == QLatin1String("viele")) {
+            QVERIFY(TestMappen::SchreibeVieleZellen(datei, zahl, name.toInt()));
+        } else {
+            QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
+            teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                          TestMappen::kBlattKopf + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                              + TestMappen::kBlattFuss});
+            teile.append(TestMappen::Wiederholt(QStringLiteral("xl/sharedStrings.xml"),
+                                                TestMappen::Ns(R"(<sst xmlns="@main">)"),
+                                                "<si><t>" + name.toUtf8() + "</t></si>", zahl, "</sst>"));
+            QVERIFY(TestMappen::SchreibeZip(datei, teile));
+        }
+        if (art != QLatin1String("teile"))
+            QVERIFY(QFileInfo(datei).size() < 4 << 20);
+
+        ExcelLeser l;
+        const bool gelesen = l.Oeffne(datei);
+        if (fehler.isEmpty()) {
+            QVERIFY2(gelesen, qPrintable(l.Fehler()));
+            for (int i = 0; i < zellen.size(); i += 2)
+                QCOMPARE(l.LeseExcelWert(zellen.at(i)), zellen.at(i + 1));
+            return;
+        }
+        QVERIFY(!gelesen);
+        if (fehler != QLatin1String("*"))
+            QCOMPARE(l.Fehler(), fehler);
+        QVERIFY(!l.Fehler().isEmpty());
+        QCOMPARE(l.LetzteZeile(), 0);
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExcelLeser)
+#include "tst_excelleser.moc"
