@@ -1,6 +1,6 @@
 #include "categories/ui/KategorieListe.h"
 #include "categories/ui/KategorienContainer.h"
-#include "core/DBAusfall.h"
+#include "core/FehlerGrund.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "editor/ui/ProjektTestDaten.h"
 #include "import/ImportSchreiber.h"
@@ -109,11 +109,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("aktion");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("store in the edit window") << "store" << DBAusfall::EintragText(DBAusfall::Art::Gesperrt);
+        QTest::newRow("store in the edit window") << "store" << FehlerGrund::EintragText(FehlerGrund::Ausfall::Gesperrt);
         QTest::newRow("category delete") << "delete"
-                                         << DBAusfall::Text(DBAusfall::Art::Gesperrt, QStringLiteral("the delete"));
+                                         << FehlerGrund::AusfallText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("the delete"));
         QTest::newRow("import") << "import"
-                                << DBAusfall::Text(DBAusfall::Art::Gesperrt, QStringLiteral("the import"));
+                                << FehlerGrund::AusfallText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("the import"));
     }
 
     void wartetBegrenztUndSagtEs()
