@@ -3,10 +3,12 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Prompts.h"
+#include "util/SichereDatei.h"
 #include "util/StringUtils.h"
 
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -105,7 +107,15 @@ bool DruckeSeiteCUPS(const QString &papier, QImage &bild)
         return false;
     }
     const QString datei = ordner.filePath(QStringLiteral("LinVosketDruck.jpg"));
-    const bool gesichert = bild.save(datei, "JPG");
+    // Through the checked writer, so that a disk that refuses part of the
+    // picture never hands the print command a cut file.
+    const bool gesichert = SichereDatei::Schreibe(datei, [&bild](QIODevice &ziel, QString &grund) {
+        QImageWriter schreiber(&ziel, "JPG");
+        if (schreiber.write(bild))
+            return true;
+        grund = schreiber.errorString();
+        return false;
+    });
     bild.fill(Qt::white);
     if (!gesichert) {
         Prompts::get().message(

@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/ListenModell.h"
+#include "util/SichereDatei.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -797,8 +798,7 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
         QString fehler;
         const bool ok = format == QLatin1String("bytes")
-                            ? Exportieren::SchreibeDatei(
-                                  datei, [](QIODevice &d) { d.write(QByteArray(200 * 1024, 'x')); }, &fehler)
+                            ? SichereDatei::Schreibe(datei, QByteArray(200 * 1024, 'x'), &fehler)
                             : schreibeFormat(format, datei, m, &fehler);
         setrlimit(RLIMIT_FSIZE, &vorher);
         std::signal(SIGXFSZ, signalVorher);
