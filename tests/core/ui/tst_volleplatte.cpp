@@ -1,6 +1,6 @@
 // The program on a database file whose disk really fills: a small tmpfs
-// the test mounts (as root; skipped where mounting is not allowed), filled
-// with a file of the test's own; and, where the disk must stay full, a
+// the test mounts (support/KleinesDateisystem: as root; skipped where
+// mounting is not allowed), filled with a file of its own; and, where the disk must stay full, a
 // SQLite VFS of the test's own (support/VolleVfs). A category renamed and a creator name
 // changed stay pending; then the edit window stores an item on the full
 // disk; then the program quits on a full disk.
@@ -13,7 +13,9 @@
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDb.h"
 #include "support/VolleVfs.h"
 #include "util/Ereignisse.h"
 #include "util/Hilfsroutinen.h"
@@ -21,68 +23,28 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-class WahlPrompts : public ScriptedPrompts
-{
-public:
-    std::function<void()> vorDerWahl;
-    bool hauptfensterOffen = false;
-
-    int choose(const QString &text, const QString &title, const QStringList &buttons) override
-    {
-        hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
-        if (vorDerWahl)
-            vorDerWahl();
-        return ScriptedPrompts::choose(text, title, buttons);
-    }
-};
-
-} // namespace
 
 class TestVollePlatte : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_platte;
-    bool m_gemountet = false;
+    std::unique_ptr<KleinesDateisystem> m_platte;
     QString m_pfad;
     QString m_nummer; // a category of the default tree
-    std::unique_ptr<WahlPrompts> m_prompts;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    // Whether the main window was still open when the last choice was asked.
+    bool m_hauptfensterOffen = false;
 
-    QString Fueller() const { return m_platte + QStringLiteral("/fueller"); }
-
-    // Fills the disk, then gives back rest bytes.
-    bool Fuelle(qint64 rest)
-    {
-        QFile f(Fueller());
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(64 * 1024, 'x');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-        f.close();
-        // The last block may have gone in part.
-        const qint64 groesse = QFileInfo(Fueller()).size();
-        return rest == 0 || f.resize(qMax<qint64>(0, groesse - rest));
-    }
-    void Frei() { QFile::remove(Fueller()); }
+    // Fills the disk, then gives back rest bytes (whole pages).
+    bool Fuelle(qint64 rest) { return m_platte->LasseFrei(rest); }
+    void Frei() { m_platte->GibFrei(); }
 
     QString Gespeichert(const QString &sql, const QVariantList &werte = {})
     {
-        auto db = Database::openLocal(m_pfad, nullptr, true);
-        if (!db)
-            return QStringLiteral("<no database>");
-        QSqlQuery q = db->select(sql, werte);
-        return q.next() ? q.value(0).toString() : QString();
+        return TestDb::valueInFile(m_pfad, sql, werte);
     }
 
     static ProjektBearbeiten *Fenster() { return ProjektBearbeiten::Vorhanden(); }
@@ -107,32 +69,23 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         VolleVfs::Installiere();
-        m_platte = m_dir.filePath(QStringLiteral("platte"));
-        QVERIFY(QDir().mkdir(m_platte));
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=2m"), QStringLiteral("tmpfs"), m_platte});
-        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            QSKIP("a small tmpfs cannot be mounted here (the tests mount one as root)");
-        m_gemountet = true;
+        m_platte = std::make_unique<KleinesDateisystem>(2 * 1024 * 1024);
+        if (!m_platte->ok())
+            QSKIP(qPrintable(m_platte->fehler()));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_gemountet)
-            QProcess::execute(QStringLiteral("umount"), {m_platte});
-    }
+    void cleanupTestCase() { m_platte.reset(); }
 
     void init()
     {
-        for (const QString &f : QDir(m_platte).entryList(QDir::Files))
-            QFile::remove(m_platte + QLatin1Char('/') + f);
+        for (const QString &f : QDir(m_platte->pfad()).entryList(QDir::Files))
+            QFile::remove(m_platte->datei(f));
         GlobaleDaten::Zuruecksetzen();
         App()->ZustandZuruecksetzen();
-        m_prompts = std::make_unique<WahlPrompts>();
-        m_pfad = m_platte + QStringLiteral("/Projects.rsd");
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_hauptfensterOffen = false;
+        m_pfad = m_platte->datei(QStringLiteral("Projects.rsd"));
         QVERIFY(DBAnlegen::MitDatei(m_pfad));
         QString fehler;
         GlobaleDaten::Datenbank = Database::openLocal(m_pfad, &fehler);
@@ -243,7 +196,7 @@ private Q_SLOTS:
         c<QLineEdit>("Titel")->setText(QStringLiteral("Klein"));
         VolleVfs::SetzeRest(0);
         m_prompts->answerChoose(antwort);
-        m_prompts->vorDerWahl = [] { VolleVfs::SetzeRest(-1); };
+        m_prompts->beforeChoose([] { VolleVfs::SetzeRest(-1); });
         c<QPushButton>("OK")->click();
         Warte();
         QCOMPARE(m_prompts->pendingAnswers(), 0);
@@ -291,11 +244,14 @@ private Q_SLOTS:
         GlobaleDaten::VorEin->SetErstellerText(2, QString(3000, QLatin1Char('B')));
         QVERIFY(Fuelle(0));
         m_prompts->answerChoose(antwort);
-        if (antwort == 0)
-            m_prompts->vorDerWahl = [this] { Frei(); };
+        m_prompts->beforeChoose([this, antwort] {
+            m_hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
+            if (antwort == 0)
+                Frei();
+        });
         App()->Beenden(0);
         QVERIFY(App()->Beendet());
-        QVERIFY(m_prompts->hauptfensterOffen);
+        QVERIFY(m_hauptfensterOffen);
         QCOMPARE(m_prompts->pendingAnswers(), 0);
         QCOMPARE(m_prompts->messages(), QStringList());
         const ScriptedPrompts::Question frage = m_prompts->asked().value(0);
