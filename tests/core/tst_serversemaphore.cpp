@@ -258,10 +258,17 @@ private:
     // the paths given. The program's clock stands at t0; the server copy
     // and A's local copy of it were last written ten minutes before, B's
     // local copy is stamped standB. With aGabFrei, A released the database
-    // ten minutes before t0 as well (its semaphore, flag 0). The caller
-    // returns when the test failed here.
-    void zweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB, bool aGabFrei = false,
+    // ten minutes before t0 as well (its semaphore, flag 0). False when
+    // that failed.
+    bool zweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB, bool aGabFrei = false,
                      const QString &semaphorePfad = QString(), const QString &kopiePfad = QString())
+    {
+        baueZweiRechner(a, b, t0, standB, aGabFrei, semaphorePfad, kopiePfad);
+        return !QTest::currentTestFailed();
+    }
+
+    void baueZweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB, bool aGabFrei,
+                         const QString &semaphorePfad, const QString &kopiePfad)
     {
         const QString sema = semaphorePfad.isEmpty() ? semaphore() : semaphorePfad;
         const QString server = kopiePfad.isEmpty() ? kopie() : kopiePfad;
@@ -567,9 +574,7 @@ private Q_SLOTS:
         Rechner a, b;
         // A used the database last and released it ten minutes ago; B's
         // copy is an hour old.
-        zweiRechner(a, b, t0, t0.addSecs(-3600), true);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-3600), true));
 
         QVERIFY(starte(a));
         Clock::advance(10);
@@ -613,9 +618,7 @@ private Q_SLOTS:
         prompts.answerCaution(true);
         const QDateTime t0 = g_basis;
         Rechner a, b;
-        zweiRechner(a, b, t0, t0.addSecs(-600));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-600)));
 
         QVERIFY(starte(a));
         QVERIFY(starte(b));
@@ -720,9 +723,7 @@ private Q_SLOTS:
         const QString server = platte.datei(QStringLiteral("Projects.rsd"));
         const QDateTime t0 = g_basis;
         Rechner a, b;
-        zweiRechner(a, b, t0, t0.addSecs(-600), true, sema, server);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-600), true, sema, server));
         const QStringList vorher{QStringLiteral("start")};
         const QStringList mitA{QStringLiteral("A1"), QStringLiteral("start")};
 
@@ -867,9 +868,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         const QDateTime t0 = g_basis;
         Rechner a, b;
-        zweiRechner(a, b, t0, t0.addSecs(-600), true);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-600), true));
 
         // B starts, works and quits by its own clock.
         Clock::setNow(t0.addSecs(vorsprung));

@@ -12,6 +12,7 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
+#include "editor/ui/ProjektTestDaten.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
@@ -25,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+using ProjektTestDaten::Element;
+using ProjektTestDaten::Fenster;
 
 class TestVollePlatte : public QObject
 {
@@ -47,14 +51,19 @@ private:
         return TestDb::valueInFile(m_pfad, sql, werte);
     }
 
-    static ProjektBearbeiten *Fenster() { return ProjektBearbeiten::Vorhanden(); }
-    template <class T>
-    static T *c(const char *name)
+    // A category renamed and a creator name changed, neither committed
+    // yet; then the edit window open on a new item titled titel. False when
+    // the rename failed.
+    bool OeffneNachAenderungen(const QString &titel)
     {
-        T *k = Fenster()->findChild<T *>(QLatin1String(name));
-        if (!k)
-            qFatal("no control %s", name);
-        return k;
+        if (!KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")))
+            return false;
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        Element<QLineEdit>("Titel")->setText(titel);
+        return true;
     }
 
     // Lets the calls queued for after the current event run.
@@ -132,18 +141,13 @@ private Q_SLOTS:
     void speichernAufVollerPlatte()
     {
         QFETCH(qint64, rest);
-        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
-        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
-
-        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
-        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
-        f->show();
-        c<QLineEdit>("Titel")->setText(QStringLiteral("Gross"));
+        QVERIFY(OeffneNachAenderungen(QStringLiteral("Gross")));
+        ProjektBearbeiten *f = Fenster();
         // More than the room left.
-        c<QPlainTextEdit>("Text")->setPlainText(
+        Element<QPlainTextEdit>("Text")->setPlainText(
             (QString(79, QLatin1Char('t')) + QLatin1Char('\n')).repeated(600 * 1024 / 80));
         QVERIFY(Fuelle(rest));
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QCOMPARE(Fenster(), f);
         QCOMPARE(m_prompts->messages(),
                  QStringList{QStringLiteral("The item could not be stored.\n\nThe disk that holds the database is full.")});
@@ -158,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte")), QStringLiteral("0"));
 
         Frei();
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QVERIFY(!Fenster() || !Fenster()->isVisible());
         QCOMPARE(m_prompts->messages().size(), 1);
         QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Gross'")),
@@ -188,16 +192,11 @@ private Q_SLOTS:
     void verloreneAenderungenGleichGefragt()
     {
         QFETCH(int, antwort);
-        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
-        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
-        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
-        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
-        f->show();
-        c<QLineEdit>("Titel")->setText(QStringLiteral("Klein"));
+        QVERIFY(OeffneNachAenderungen(QStringLiteral("Klein")));
         VolleVfs::SetzeRest(0);
         m_prompts->answerChoose(antwort);
         m_prompts->beforeChoose([] { VolleVfs::SetzeRest(-1); });
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         Warte();
         QCOMPARE(m_prompts->pendingAnswers(), 0);
         QCOMPARE(m_prompts->asked().size(), 2);
@@ -213,7 +212,7 @@ private Q_SLOTS:
         const bool behalten = antwort == 0;
         QCOMPARE(GlobaleDaten::VorEin->GetErstellerText(1), behalten ? QStringLiteral("Anna") : QString());
 
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QVERIFY(!Fenster() || !Fenster()->isVisible());
         QCOMPARE(m_prompts->asked().size(), 2);
         QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Klein'")),

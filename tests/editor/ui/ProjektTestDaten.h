@@ -72,10 +72,21 @@ inline ProjektBearbeiten *Fenster()
     return ProjektBearbeiten::Vorhanden();
 }
 
+// A control of the open edit window by its objectName; the test run ends
+// when the window has none.
+template <class T>
+T *Element(const char *name)
+{
+    T *k = Fenster()->findChild<T *>(QLatin1String(name));
+    if (!k)
+        qFatal("no control %s", name);
+    return k;
+}
+
 // The title field of the open edit window.
 inline QLineEdit *Titel()
 {
-    return Fenster()->findChild<QLineEdit *>(QStringLiteral("Titel"));
+    return Element<QLineEdit>("Titel");
 }
 
 // Deletes the windows closed meanwhile.
