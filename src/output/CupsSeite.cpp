@@ -3,12 +3,11 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Prompts.h"
-#include "util/SichereDatei.h"
+#include "util/SichereBild.h"
 #include "util/StringUtils.h"
 
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -109,13 +108,7 @@ bool DruckeSeiteCUPS(const QString &papier, QImage &bild)
     const QString datei = ordner.filePath(QStringLiteral("LinVosketDruck.jpg"));
     // Through the checked writer, so that a disk that refuses part of the
     // picture never hands the print command a cut file.
-    const bool gesichert = SichereDatei::Schreibe(datei, [&bild](QIODevice &ziel, QString &grund) {
-        QImageWriter schreiber(&ziel, "JPG");
-        if (schreiber.write(bild))
-            return true;
-        grund = schreiber.errorString();
-        return false;
-    });
+    const bool gesichert = SichereDatei::SchreibeBild(datei, bild, "JPG");
     bild.fill(Qt::white);
     if (!gesichert) {
         Prompts::get().message(

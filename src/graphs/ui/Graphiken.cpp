@@ -7,7 +7,7 @@
 #include "output/ui/DruckPDF.h"
 #include "output/ui/DruckSchritte.h"
 #include "util/Prompts.h"
-#include "util/SichereDatei.h"
+#include "util/SichereBild.h"
 #include "util/StringUtils.h"
 #include "util/ui/DialogHilfsroutinen.h"
 
@@ -162,16 +162,7 @@ void Graphiken::ExportiereBild(bool jaehrlich)
     // refuses the bytes is reported with its reason.
     const QByteArray format = BildFormat(pfad);
     QString fehler;
-    const bool ok = SichereDatei::Schreibe(
-        pfad,
-        [&](QIODevice &datei, QString &grund) {
-            QImageWriter schreiber(&datei, format);
-            if (schreiber.write(bild))
-                return true;
-            grund = schreiber.errorString();
-            return false;
-        },
-        &fehler);
+    const bool ok = SichereDatei::SchreibeBild(pfad, bild, format, &fehler);
     if (!ok)
         DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
 }
