@@ -94,6 +94,15 @@ private:
         return arbeit.commitAll();
     }
 
+    // The cases of a unit that fails on a full disk: it begins the
+    // transaction, or a rename is pending before it.
+    static void mitVorherigerAenderung()
+    {
+        QTest::addColumn<bool>("vorher");
+        QTest::newRow("the unit begins the transaction") << false;
+        QTest::newRow("after a pending rename") << true;
+    }
+
     // The program's belief about the transaction is the engine's.
     void PruefeZustand()
     {
@@ -222,12 +231,7 @@ private Q_SLOTS:
     // The rest of the unit must not reach the file on its own (outside any
     // transaction), and the unit is reported failed; what was pending before
     // it stays pending. The counter is never behind a stored ID.
-    void einheitSchreibtNachVerlustNichts_data()
-    {
-        QTest::addColumn<bool>("vorher");
-        QTest::newRow("the unit begins the transaction") << false;
-        QTest::newRow("after a pending rename") << true;
-    }
+    void einheitSchreibtNachVerlustNichts_data() { mitVorherigerAenderung(); }
 
     void einheitSchreibtNachVerlustNichts()
     {
@@ -267,12 +271,7 @@ private Q_SLOTS:
     // after the engine dropped the transaction: none of them reaches the
     // file, neither on its own nor with a later commit; what was pending
     // before the unit stays pending.
-    void eigeneAnweisungenNachVerlust_data()
-    {
-        QTest::addColumn<bool>("vorher");
-        QTest::newRow("the unit begins the transaction") << false;
-        QTest::newRow("after a pending rename") << true;
-    }
+    void eigeneAnweisungenNachVerlust_data() { mitVorherigerAenderung(); }
 
     void eigeneAnweisungenNachVerlust()
     {
