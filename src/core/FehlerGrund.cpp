@@ -1,10 +1,9 @@
 #include "FehlerGrund.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
+#include "DBAktualisieren.h"
+#include "util/StringUtils.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <QRegularExpression>
 
 namespace FehlerGrund {
 
@@ -23,14 +22,15 @@ enum : int {
     kReadonlyDirectory = kReadonly | (6 << 8),
 };
 
+// The SQLSTATEs Database gives a broken server connection (see
+// Database::connectionLost).
+const QLatin1String kVerbindungWeg("08006");
+const QLatin1String kVerbindungUngewiss("08007");
+
 // Whether this user may make files in the folder of the local file.
 bool OrdnerBeschreibbar(const QString &path)
 {
-    if (path.isEmpty())
-        return true;
-    const QString ordner = QFileInfo(path).absolutePath();
-    // As the effective user, who makes the files.
-    return ::faccessat(AT_FDCWD, QFile::encodeName(ordner).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    return path.isEmpty() || !DBAktualisieren::OrdnerSchreibgeschuetzt(path);
 }
 
 // The engine's text without what Qt's driver adds ("... Unable to fetch
@@ -51,31 +51,27 @@ QString EigenerText(const QString &text)
     return t;
 }
 
-QString Lokal(int code, const QString &text, const QString &path)
+Art Lokal(int code, const QString &path)
 {
     if (code == kReadonlyDirectory || ((code & 0xff) == kReadonly && !OrdnerBeschreibbar(path)))
-        return QStringLiteral("The folder that holds the database cannot be written: the database needs to "
-                              "create its journal file beside the database file.");
+        return Art::OrdnerNurLesen;
     switch (code & 0xff) {
     case kFull:
-        return QStringLiteral("The disk that holds the database is full.");
+        return Art::PlatteVoll;
     case kReadonly:
-        return QStringLiteral("The database file is read-only.");
+        return Art::NurLesen;
     case kBusy:
     case kLocked:
-        return QStringLiteral("Another program is using the database file.");
+        return Art::Gesperrt;
     case kIoErr:
-        return QStringLiteral("The database file could not be read or written (disk I/O error).");
+        return Art::IoFehler;
     case kCorrupt:
     case kNotADb:
-        return QStringLiteral("The database file is damaged.");
+        return Art::Beschaedigt;
     case kCantOpen:
-        return OrdnerBeschreibbar(path)
-                   ? QStringLiteral("The database file could not be opened.")
-                   : QStringLiteral("The folder that holds the database cannot be written: the database "
-                                    "needs to create its journal file beside the database file.");
+        return OrdnerBeschreibbar(path) ? Art::NichtGeoeffnet : Art::OrdnerNurLesen;
     default:
-        return EigenerText(text);
+        return Art::Sonstiger;
     }
 }
 
@@ -95,46 +91,148 @@ bool VerbindungVerloren(const QString &code, const QString &text)
     return false;
 }
 
-QString Server(const QString &code, const QString &text)
+Art Server(const QString &code, const QString &text)
 {
+    if (code == kVerbindungWeg)
+        return Art::VerbindungWeg;
+    if (code == kVerbindungUngewiss)
+        return Art::VerbindungUngewiss;
     if (VerbindungVerloren(code, text))
-        return QStringLiteral("The connection to the database server was lost.");
+        return Art::VerbindungVerloren;
     if (code == QLatin1String("53100"))
-        return QStringLiteral("The disk of the database server is full.");
+        return Art::ServerPlatteVoll;
     if (code.startsWith(QLatin1String("53")))
-        return QStringLiteral("The database server has run out of resources.");
+        return Art::ServerRessourcen;
     if (code == QLatin1String("25006"))
-        return QStringLiteral("The database server accepts no changes (read-only).");
-    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001")
-        || code == QLatin1String("55006"))
-        return QStringLiteral("Another user is working on the same data.");
+        return Art::ServerNurLesen;
+    // lock_not_available (the lock time-out), deadlock_detected.
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
+        return Art::Gesperrt;
+    if (code == QLatin1String("40001") || code == QLatin1String("55006"))
+        return Art::Belegt;
     if (code == QLatin1String("57014"))
-        return QStringLiteral("The database server did not answer in time.");
+        return Art::Zeitueberschreitung;
     if (code == QLatin1String("42501"))
+        return Art::KeinRecht;
+    return Art::Sonstiger;
+}
+
+// The sentence for a failure of that kind; text: the engine's own.
+QString Satz(Art art, Database::Engine engine, const QString &text)
+{
+    switch (art) {
+    case Art::Keiner:
+        return QString();
+    case Art::Gesperrt:
+        if (engine == Database::Engine::SQLite)
+            return QStringLiteral("Another program is using the database file.");
+        return QStringLiteral("Another user is working on the same data.");
+    case Art::Belegt:
+        return QStringLiteral("Another user is working on the same data.");
+    case Art::VerbindungWeg:
+    case Art::VerbindungUngewiss:
+    case Art::VerbindungVerloren:
+        return QStringLiteral("The connection to the database server was lost.");
+    case Art::PlatteVoll:
+        return QStringLiteral("The disk that holds the database is full.");
+    case Art::OrdnerNurLesen:
+        return QStringLiteral("The folder that holds the database cannot be written: the database needs to "
+                              "create its journal file beside the database file.");
+    case Art::NurLesen:
+        return QStringLiteral("The database file is read-only.");
+    case Art::IoFehler:
+        return QStringLiteral("The database file could not be read or written (disk I/O error).");
+    case Art::Beschaedigt:
+        return QStringLiteral("The database file is damaged.");
+    case Art::NichtGeoeffnet:
+        return QStringLiteral("The database file could not be opened.");
+    case Art::ServerPlatteVoll:
+        return QStringLiteral("The disk of the database server is full.");
+    case Art::ServerRessourcen:
+        return QStringLiteral("The database server has run out of resources.");
+    case Art::ServerNurLesen:
+        return QStringLiteral("The database server accepts no changes (read-only).");
+    case Art::Zeitueberschreitung:
+        return QStringLiteral("The database server did not answer in time.");
+    case Art::KeinRecht:
         return QStringLiteral("You may not change this database on the server.");
+    case Art::Sonstiger:
+        break;
+    }
     return EigenerText(text);
+}
+
+// The messages of each failure the user can act on: for the edit window's
+// item, and for any other change (^1 names it).
+struct AusfallTexte
+{
+    Ausfall ausfall;
+    const char *eintrag;
+    const char *aenderung;
+};
+
+const AusfallTexte kAusfallTexte[] = {
+    {Ausfall::Gesperrt,
+     "Another user is working on the same data right now, so the item could not be stored: it waited a few "
+     "seconds for the other user and was then given up. Nothing of it was written.\n\nYour entries are kept in "
+     "this window. Please try again in a moment.",
+     "Another user is working on the same data right now, so ^1 could not be done: it waited a few seconds for "
+     "the other user and was then given up. Nothing of it was written.\n\nPlease try again in a moment."},
+    {Ausfall::ServerWeg,
+     "The server cannot be reached: the connection to the database server was lost and could not be made again, "
+     "so the item was not stored.\n\nYour entries are kept in this window. Please try again later: OK stores "
+     "them once the server is running again.",
+     "The server cannot be reached: the connection to the database server was lost and could not be made again, "
+     "so ^1 could not be done. Nothing of it was written.\n\nPlease try again later, when the server is running "
+     "again."},
+    {Ausfall::Unterbrochen,
+     "The connection to the database server was lost while the item was being stored, so it was not stored. The "
+     "connection has been made again.\n\nYour entries are kept in this window: press OK to store them.",
+     "The connection to the database server was lost while ^1 was being done, so nothing of it was written. The "
+     "connection has been made again.\n\nPlease try again."},
+    {Ausfall::Ungewiss,
+     "The connection to the database server was lost while the item was being stored, so it cannot be told "
+     "whether it was stored.\n\nYour entries are kept in this window. Please check the item in the list once "
+     "the server can be reached again.",
+     "The connection to the database server was lost while ^1 was being stored, so it cannot be told whether it "
+     "was stored.\n\nPlease check the data once the server can be reached again."},
+};
+
+const AusfallTexte *TexteVon(Ausfall ausfall)
+{
+    for (const AusfallTexte &t : kAusfallTexte) {
+        if (t.ausfall == ausfall)
+            return &t;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-QString Text(Database::Engine engine, const QString &code, const QString &text, const QString &path)
+Art Klasse(Database::Engine engine, const QString &code, const QString &text, const QString &path)
 {
     if (engine == Database::Engine::PostgreSQL)
         return Server(code, text);
     bool zahl = false;
     const int n = code.toInt(&zahl);
-    if (!zahl)
-        return text == QLatin1String("The database is not open.")
-                   ? QStringLiteral("The database is not open.")
-                   : EigenerText(text);
-    return Lokal(n, text, path);
+    return zahl ? Lokal(n, path) : Art::Sonstiger;
+}
+
+Art Klasse(const Database &db)
+{
+    if (!db.error())
+        return Art::Keiner;
+    return Klasse(db.engine(), db.errorCode(), db.errorText(), db.path());
+}
+
+QString Text(Database::Engine engine, const QString &code, const QString &text, const QString &path)
+{
+    return Satz(Klasse(engine, code, text, path), engine, text);
 }
 
 QString Text(const Database &db)
 {
-    if (!db.error())
-        return QString();
-    return Text(db.engine(), db.errorCode(), db.errorText(), db.path());
+    return Satz(Klasse(db), db.engine(), db.errorText());
 }
 
 QString VerlustText(const Database &db)
@@ -180,6 +278,34 @@ QString Namen(const QList<Database::Change> &aenderungen)
         return namen.value(0);
     const QString letzter = namen.takeLast();
     return namen.join(QStringLiteral(", ")) + QStringLiteral(" and ") + letzter;
+}
+
+Ausfall AusfallVon(Database &db)
+{
+    switch (Klasse(db)) {
+    case Art::Gesperrt:
+        return Ausfall::Gesperrt;
+    case Art::VerbindungUngewiss:
+        return Ausfall::Ungewiss;
+    case Art::VerbindungWeg:
+        if (db.isDisconnected() && !db.reconnectTried())
+            db.reconnect();
+        return db.isDisconnected() ? Ausfall::ServerWeg : Ausfall::Unterbrochen;
+    default:
+        return Ausfall::Keiner;
+    }
+}
+
+QString EintragText(Ausfall ausfall)
+{
+    const AusfallTexte *t = TexteVon(ausfall);
+    return t ? QString::fromLatin1(t->eintrag) : QString();
+}
+
+QString AusfallText(Ausfall ausfall, const QString &was)
+{
+    const AusfallTexte *t = TexteVon(ausfall);
+    return t ? StringUtils::ErsetzeText(QString::fromLatin1(t->aenderung), was) : QString();
 }
 
 } // namespace FehlerGrund

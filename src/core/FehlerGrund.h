@@ -5,9 +5,44 @@
 #include <QList>
 #include <QString>
 
-// Why a database write failed, in words for the user: every message of a
-// failed write names the reason with these.
+// Why a database operation failed, in words for the user. One
+// classification (Klasse) reads the engine's code of a failure; every text
+// the program shows about a failed database operation is made here from it:
+// the reason in one sentence, below a message's first line (Text, Meldung),
+// and the whole message where the user can do something about the failure
+// (another user's lock, the server connection: Ausfall).
 namespace FehlerGrund {
+
+// What a failure was, read from the engine's code (SQLite's result code,
+// PostgreSQL's SQLSTATE) and, where the code says nothing, its text.
+enum class Art {
+    Keiner,             // no failure
+    Gesperrt,           // another program or user held what was needed and the lock wait
+                        // ran out, or the server ended a deadlock (Database::lockTimedOut)
+    Belegt,             // the server refused because another user works on the same data
+    VerbindungWeg,      // the server connection broke, nothing of the operation was stored
+    VerbindungUngewiss, // it broke during a COMMIT or a write outside a unit of work: stored
+                        // or not is unknown (Database::connectionOutcomeUnknown)
+    VerbindungVerloren, // any other sign of a broken server connection
+    PlatteVoll,         // the disk of the local file is full
+    OrdnerNurLesen,     // the folder of the local file cannot be written (no journal file)
+    NurLesen,           // the local file is read-only
+    IoFehler,           // the disk could not read or write
+    Beschaedigt,        // the local file is damaged or no database
+    NichtGeoeffnet,     // the local file could not be opened
+    ServerPlatteVoll,   // the server's disk is full
+    ServerRessourcen,   // the server ran out of memory or other resources
+    ServerNurLesen,     // the server accepts no changes
+    Zeitueberschreitung,// the server did not answer in time
+    KeinRecht,          // the server does not let this user change the database
+    Sonstiger,          // anything else: the engine's own text
+};
+
+// The kind of a failure kept apart (Database::lossErrorCode/Text, or the
+// last one). path: the local file (empty on the server).
+Art Klasse(Database::Engine engine, const QString &code, const QString &text, const QString &path = QString());
+// The kind of the last failure of db; Keiner when it reports none.
+Art Klasse(const Database &db);
 
 // The reason of the last failure of db (error(), errorCode(), errorText())
 // in one sentence: a full disk, a read-only file, a folder the journal file
@@ -15,8 +50,7 @@ namespace FehlerGrund {
 // connection to the server, a damaged file; else the engine's own text.
 // Empty when db reports no failure.
 QString Text(const Database &db);
-// The same for a failure kept apart (Database::lossErrorCode/Text). path:
-// the local file (empty on the server).
+// The same for a failure kept apart.
 QString Text(Database::Engine engine, const QString &code, const QString &text, const QString &path = QString());
 // The reason for the writes db keeps as lost (Database::hasLostWrites).
 QString VerlustText(const Database &db);
@@ -30,5 +64,31 @@ QString Meldung(const QString &ersteZeile, const Database &db);
 // as "a, b and c".
 QString Name(Database::Change aenderung);
 QString Namen(const QList<Database::Change> &aenderungen);
+
+// --- failures the user can do something about ------------------------------
+
+// A change the user asked for that failed because another user held what it
+// needed, or because the server connection broke. Its messages say what
+// happened, that nothing (or what) was written, and what to do.
+enum class Ausfall {
+    Keiner,       // any other failure: the caller's own message
+    Gesperrt,     // another user's lock: the wait ran out (Art::Gesperrt)
+    ServerWeg,    // the server connection broke and cannot be made again now
+    Unterbrochen, // it broke during the change (nothing written) and is made again
+    Ungewiss,     // it broke while the change was committed: stored or not is unknown
+};
+
+// What the last failure of db was. Call it right after the failed unit of
+// work has ended. A connection that broke within a unit of work and was not
+// tried again since is tried once now, so that the answer says whether the
+// server can be reached.
+Ausfall AusfallVon(Database &db);
+
+// The message for the edit window's item that could not be stored; the
+// window keeps the user's entries. Empty for Keiner.
+QString EintragText(Ausfall ausfall);
+// The message for any other change; was names it ("the delete", "the
+// import", "this change"). Empty for Keiner.
+QString AusfallText(Ausfall ausfall, const QString &was);
 
 } // namespace FehlerGrund

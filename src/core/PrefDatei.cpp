@@ -26,7 +26,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -184,23 +183,8 @@ bool Voreinstellungen::Speichern()
     // Written under a temporary name and renamed over the file only when
     // every byte reached the disk: a file that cannot be written completely
     // leaves the old one, which still names a database to open.
-    QSaveFile f(pfad);
     QString grund;
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (!ok) {
-        grund = f.errorString();
-    } else {
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray inhalt = PrefDateiInhalt();
-        ok = SichereDatei::Schreibe(
-            f,
-            [&inhalt](QIODevice &ziel, QString &) {
-                ziel.write(inhalt);
-                return true;
-            },
-            &grund);
-    }
-    if (ok)
+    if (SichereDatei::Schreibe(pfad, PrefDateiInhalt(), &grund, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return true;
     Debug::SchreibeDebug(QStringLiteral("Preference file cannot be written: ") + pfad + QStringLiteral(" - ") + grund);
     const QString inBenutzung = GlobaleDaten::DatenbankTyp == DatenbankArt::Server

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 
@@ -365,22 +364,18 @@ bool KopiereDatei(const QString &quelle, const QString &ziel, QString *grund)
     if (!ein.open(QIODevice::ReadOnly))
         return misslungen(grund, ein.errorString());
     const qint64 groesse = ein.size();
-    QSaveFile aus(ziel);
-    aus.setDirectWriteFallback(false);
-    if (!aus.open(QIODevice::WriteOnly))
-        return misslungen(grund, aus.errorString());
     // Every block's write, the flush and the size of the copy are checked
     // before it replaces the target (SichereDatei).
     const bool ok = SichereDatei::Schreibe(
-        aus,
-        [&](QIODevice &ziel, QString &lesefehler) {
+        ziel,
+        [&](QIODevice &aus, QString &lesefehler) {
             qint64 kopiert = 0;
             for (;;) {
                 const QByteArray puffer = ein.read(kBlock);
                 if (puffer.isEmpty())
                     break;
-                if (ziel.write(puffer) != puffer.size())
-                    return false; // the disk's reason is found by the caller
+                if (aus.write(puffer) != puffer.size())
+                    return false; // the disk's reason is found by the writer
                 kopiert += puffer.size();
                 Fortschritt::Get().Bewege();
                 Ereignisse::Verarbeite(QEventLoop::ExcludeUserInputEvents);

@@ -297,57 +297,44 @@ std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
     return 0;
 }
 
-bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld)
+namespace {
+
+// Calls tue with the member of ProjektFelder that holds feld (a pointer to
+// member), so that every per-field operation shares one mapping.
+template <class Tue>
+auto MitFeld(Feld feld, Tue &&tue)
 {
     switch (feld) {
     case Feld::Kategorien:
-        return a.kategorie == b.kategorie;
+        return tue(&ProjektFelder::kategorie);
     case Feld::Art:
-        return a.art == b.art;
+        return tue(&ProjektFelder::art);
     case Feld::Ersteller:
-        return a.ersteller == b.ersteller;
+        return tue(&ProjektFelder::ersteller);
     case Feld::Implementiert:
-        return a.implementiert == b.implementiert;
+        return tue(&ProjektFelder::implementiert);
     case Feld::Dokumentiert:
-        return a.dokumentiert == b.dokumentiert;
+        return tue(&ProjektFelder::dokumentiert);
     case Feld::Getestet:
-        return a.getestet == b.getestet;
+        return tue(&ProjektFelder::getestet);
     case Feld::Titel:
-        return a.titel == b.titel;
+        return tue(&ProjektFelder::titel);
     case Feld::Text:
         break;
     }
-    return a.text == b.text;
+    return tue(&ProjektFelder::text);
+}
+
+} // namespace
+
+bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld)
+{
+    return MitFeld(feld, [&a, &b](auto glied) { return a.*glied == b.*glied; });
 }
 
 void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld)
 {
-    switch (feld) {
-    case Feld::Kategorien:
-        ziel.kategorie = quelle.kategorie;
-        return;
-    case Feld::Art:
-        ziel.art = quelle.art;
-        return;
-    case Feld::Ersteller:
-        ziel.ersteller = quelle.ersteller;
-        return;
-    case Feld::Implementiert:
-        ziel.implementiert = quelle.implementiert;
-        return;
-    case Feld::Dokumentiert:
-        ziel.dokumentiert = quelle.dokumentiert;
-        return;
-    case Feld::Getestet:
-        ziel.getestet = quelle.getestet;
-        return;
-    case Feld::Titel:
-        ziel.titel = quelle.titel;
-        return;
-    case Feld::Text:
-        ziel.text = quelle.text;
-        return;
-    }
+    MitFeld(feld, [&ziel, &quelle](auto glied) { ziel.*glied = quelle.*glied; });
 }
 
 Uebernahme Uebernommen(const ProjektFelder &geladen, const ProjektFelder &fenster, const Projekt &vorher,

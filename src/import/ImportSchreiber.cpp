@@ -268,14 +268,14 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     Ergebnis e = Schreibe(db, zeilen, ersteller);
     // Asked once the unit of work has ended.
     if (e.fehlgeschlagen > 0 && e.fehlgeschlagen == e.zeilen)
-        e.ausfall = DBAusfall::Von(db);
+        e.ausfall = FehlerGrund::AusfallVon(db);
     return e;
 }
 
 QString Meldung(const Ergebnis &ergebnis)
 {
-    if (ergebnis.ausfall != DBAusfall::Art::Keiner)
-        return DBAusfall::Text(ergebnis.ausfall, QStringLiteral("the import"));
+    if (ergebnis.ausfall != FehlerGrund::Ausfall::Keiner)
+        return FehlerGrund::AusfallText(ergebnis.ausfall, QStringLiteral("the import"));
     if (ergebnis.fehlgeschlagen == 0)
         return QString();
     QString text = StringUtils::ErsetzeText(QStringLiteral("^1 of ^2 rows could not be imported."),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImportPruefung.h"
-#include "core/DBAusfall.h"
+#include "core/FehlerGrund.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -48,7 +48,7 @@ struct Ergebnis
     int ersteOhneKategorie = 0;
     // Nothing was stored because another user held what the import needed
     // or the server connection broke (Meldung says which); Keiner otherwise.
-    DBAusfall::Art ausfall = DBAusfall::Art::Keiner;
+    FehlerGrund::Ausfall ausfall = FehlerGrund::Ausfall::Keiner;
 };
 
 // The item values of one row with its new ID, in the order of

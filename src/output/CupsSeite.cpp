@@ -3,6 +3,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Prompts.h"
+#include "util/SichereBild.h"
 #include "util/StringUtils.h"
 
 #include <QDir>
@@ -105,7 +106,9 @@ bool DruckeSeiteCUPS(const QString &papier, QImage &bild)
         return false;
     }
     const QString datei = ordner.filePath(QStringLiteral("LinVosketDruck.jpg"));
-    const bool gesichert = bild.save(datei, "JPG");
+    // Through the checked writer, so that a disk that refuses part of the
+    // picture never hands the print command a cut file.
+    const bool gesichert = SichereDatei::SchreibeBild(datei, bild, "JPG");
     bild.fill(Qt::white);
     if (!gesichert) {
         Prompts::get().message(

@@ -1,7 +1,5 @@
 #include "ExcelTabelle.h"
 
-#include "ExportDatei.h"
-
 #include "util/SichereDatei.h"
 #include "util/StringUtils.h"
 #include "util/TempDateien.h"
@@ -321,7 +319,7 @@ bool ExcelTabelle::Schliesse()
     if (fertig.error() != QFileDevice::NoError)
         return fehler(fertig.errorString());
     QString grund;
-    if (!Exportieren::SchreibeDatei(
+    if (!SichereDatei::Schreibe(
             o->ziel,
             [&bytes](QIODevice &d, QString &) {
                 d.write(bytes);

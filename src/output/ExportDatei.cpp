@@ -8,7 +8,6 @@
 #include "util/SichereDatei.h"
 
 #include <QAbstractItemModel>
-#include <QSaveFile>
 
 namespace {
 
@@ -17,6 +16,19 @@ bool misslungen(QString *fehler, const QString &text)
     if (fehler)
         *fehler = text;
     return false;
+}
+
+// The whole file through the program's checked writer; the export's writer
+// itself cannot fail.
+bool schreibeGanz(const QString &pfad, const std::function<void(QIODevice &)> &schreibe, QString *fehler)
+{
+    return SichereDatei::Schreibe(
+        pfad,
+        [&schreibe](QIODevice &ziel, QString &) {
+            schreibe(ziel);
+            return true;
+        },
+        fehler);
 }
 
 } // namespace
@@ -33,50 +45,22 @@ QString Ueberschrift(const QAbstractItemModel &liste, int spalte)
     return liste.headerData(spalte, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-QString SystemGrund(int nummer)
-{
-    return SichereDatei::SystemGrund(nummer);
-}
-
-bool SchreibeDatei(const QString &pfad, const std::function<void(QIODevice &)> &schreibe, QString *fehler)
-{
-    return SichereDatei::Schreibe(
-        pfad,
-        [&schreibe](QIODevice &ziel, QString &) {
-            schreibe(ziel);
-            return true;
-        },
-        fehler);
-}
-
-bool SchreibeDatei(const QString &pfad, const std::function<bool(QIODevice &, QString &grund)> &schreibe,
-                   QString *fehler)
-{
-    return SichereDatei::Schreibe(pfad, schreibe, fehler);
-}
-
-bool SchreibeDatei(QSaveFile &datei, const std::function<bool(QIODevice &, QString &grund)> &schreibe,
-                   QString *fehler)
-{
-    return SichereDatei::Schreibe(datei, schreibe, fehler);
-}
-
 bool SchreibeTextDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile,
                        QString *fehler)
 {
-    return SchreibeDatei(pfad, [&](QIODevice &d) { SchreibeText(d, liste, jeZeile); }, fehler);
+    return schreibeGanz(pfad, [&](QIODevice &d) { SchreibeText(d, liste, jeZeile); }, fehler);
 }
 
 bool SchreibeXMLDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile,
                       QString *fehler)
 {
-    return SchreibeDatei(pfad, [&](QIODevice &d) { SchreibeXML(d, liste, jeZeile); }, fehler);
+    return schreibeGanz(pfad, [&](QIODevice &d) { SchreibeXML(d, liste, jeZeile); }, fehler);
 }
 
 bool SchreibeHTMLDatei(const QString &pfad, const QAbstractItemModel &liste, const QString &titel,
                        const JeZeile &jeZeile, QString *fehler)
 {
-    return SchreibeDatei(pfad, [&](QIODevice &d) { SchreibeHTML(d, liste, titel, jeZeile); }, fehler);
+    return schreibeGanz(pfad, [&](QIODevice &d) { SchreibeHTML(d, liste, titel, jeZeile); }, fehler);
 }
 
 bool SchreibeExcelDatei(const QString &pfad, const QAbstractItemModel &liste, const JeZeile &jeZeile,

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 // The HTML page of a list. Every line ends with LF; "encoded" is
 // KodierXML(text, true) (XMLExport.h), so the page is pure ASCII. In order:
 //

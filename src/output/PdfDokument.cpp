@@ -1,8 +1,9 @@
 #include "PdfDokument.h"
 
 #include "Drucken.h"
-#include "ExportDatei.h"
 #include "PdfTextKarte.h"
+
+#include "util/SichereDatei.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -164,5 +165,5 @@ bool PdfDokument::Output(const QString &pfad, QString *fehler)
     }
     if (d->inhalt.isEmpty())
         d->inhalt = PdfTextKarte::Ergaenze(d->puffer.data());
-    return Exportieren::SchreibeDatei(pfad, [this](QIODevice &datei) { datei.write(d->inhalt); }, fehler);
+    return SichereDatei::Schreibe(pfad, d->inhalt, fehler);
 }

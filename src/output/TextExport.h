@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // The text file and the clipboard text of a list, and the reading of such
 // text.
 //

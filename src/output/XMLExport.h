@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 // The XML file of a list and the cell encoding that the XML file and the
 // HTML page share.
 //

@@ -57,6 +57,9 @@ bool writeLine(const QString &line, bool create)
     const QString path = Debug::LogPfad();
     if (path.isEmpty())
         return false;
+    // The log grows by a line at a time and is never replaced whole, so it
+    // is appended to directly rather than written through SichereDatei; a
+    // line the disk refuses is lost, the program goes on.
     QFile f(path);
     const QIODevice::OpenMode mode = create ? (QIODevice::WriteOnly | QIODevice::Truncate)
                                             : (QIODevice::WriteOnly | QIODevice::Append);

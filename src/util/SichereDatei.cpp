@@ -109,10 +109,15 @@ bool Schreibe(QSaveFile &datei, const Schreiber &schreibe, QString *fehler)
     return true;
 }
 
-bool Schreibe(const QString &pfad, const QByteArray &inhalt, QString *fehler)
+bool Schreibe(const QString &pfad, const QByteArray &inhalt, QString *fehler, QFileDevice::Permissions rechte)
 {
+    QSaveFile datei(pfad);
+    if (!datei.open(QIODevice::WriteOnly))
+        return misslungen(fehler, datei.errorString());
+    if (rechte)
+        datei.setPermissions(rechte);
     return Schreibe(
-        pfad,
+        datei,
         [&inhalt](QIODevice &ziel, QString &) {
             ziel.write(inhalt);
             return true;

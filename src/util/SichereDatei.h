@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -33,8 +34,10 @@ using Schreiber = std::function<bool(QIODevice &ziel, QString &grund)>;
 bool Schreibe(const QString &pfad, const Schreiber &schreibe, QString *fehler = nullptr);
 // The same into a save file the caller opened for writing already.
 bool Schreibe(QSaveFile &datei, const Schreiber &schreibe, QString *fehler = nullptr);
-// The same for bytes at hand.
-bool Schreibe(const QString &pfad, const QByteArray &inhalt, QString *fehler = nullptr);
+// The same for bytes at hand; with rechte the new file gets these
+// permissions (else those of the file it replaces, or the usual ones).
+bool Schreibe(const QString &pfad, const QByteArray &inhalt, QString *fehler = nullptr,
+              QFileDevice::Permissions rechte = {});
 
 // The system's words for the error number of a write the disk refused (no
 // space left, a size or quota limit, no permission, a read-only disk, an

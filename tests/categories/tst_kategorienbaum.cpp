@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(BaumFixture::baum());
         QVERIFY(BaumFixture::db().commit());
         std::atomic<int> fehlt{-1};
-        AngehalteneArbeit anderer(
+        ZweiterNutzer anderer(
             ZweiterNutzer::Wie(BaumFixture::db()),
             [](Database &db) {
                 // A local file's lock is waited for in SQLite: not long here.
@@ -255,7 +255,7 @@ private Q_SLOTS:
         bool gelaufen = false;
         KategorienBaum::SetzeNachPruefung([&] {
             gelaufen = true;
-            anderer.Weiter();
+            anderer.Fertig();
             anderer.WarteEndeOderSperre();
         });
         const LoeschErgebnis ergebnis = LoescheKategorie(QStringLiteral("b2"), 2);

@@ -2,16 +2,14 @@
 #include "converter/VDataBase.h"
 #include "converter/VdbFormat.h"
 
+#include "support/DateiGrenze.h"
 #include "support/KleinesDateisystem.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 // The version-1 reader: what it reads from a good file, and that a damaged,
@@ -391,15 +389,9 @@ private Q_SLOTS:
             QVERIFY(disk.LasseFrei(0));
             written = VdbWriter::schreibeDatei(b, path, Vdb::Schluessel(), &why);
         } else {
-            struct rlimit before;
-            QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
-            const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = before;
-            limit.rlim_cur = rlim_t(m_demo.size() / 2);
-            QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            DateiGrenze limit(m_demo.size() / 2);
+            QVERIFY(limit.ok());
             written = VdbWriter::schreibeDatei(b, path, Vdb::Schluessel(), &why);
-            setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, signalBefore);
         }
         QVERIFY(!written);
         QCOMPARE(why, QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));

@@ -1,5 +1,6 @@
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "support/DateiGrenze.h"
 #include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
@@ -10,10 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -190,15 +188,9 @@ private Q_SLOTS:
             geschrieben = v.Speichern();
         } else {
             // Room for less than the new file: the write is cut.
-            struct rlimit vorher;
-            QVERIFY(getrlimit(RLIMIT_FSIZE, &vorher) == 0);
-            const auto signalVorher = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit grenze = vorher;
-            grenze.rlim_cur = 30;
-            QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
+            DateiGrenze grenze(30);
+            QVERIFY(grenze.ok());
             geschrieben = v.Speichern();
-            setrlimit(RLIMIT_FSIZE, &vorher);
-            std::signal(SIGXFSZ, signalVorher);
         }
 
         QVERIFY(!geschrieben);

@@ -22,21 +22,6 @@
 
 namespace {
 
-// Scripted prompts that let the test act (free the disk) when a choice is
-// asked, before the scripted answer is given.
-class WahlPrompts : public ScriptedPrompts
-{
-public:
-    std::function<void()> vorDerWahl;
-
-    int choose(const QString &text, const QString &title, const QStringList &buttons) override
-    {
-        if (vorDerWahl)
-            vorDerWahl();
-        return ScriptedPrompts::choose(text, title, buttons);
-    }
-};
-
 // Where the store fails: in a statement, in its commit, or nowhere.
 enum class Ort { Anweisung, Festschreiben, Nirgends };
 // How long the disk stays full: a moment (the writes pending before are
@@ -58,7 +43,7 @@ class TestSchreibfehler : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_pfad;
-    std::unique_ptr<WahlPrompts> m_prompts;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
     int m_verluste = 0;
 
     Database &Db() { return *GlobaleDaten::Datenbank; }
@@ -66,11 +51,7 @@ private:
     // A value as a connection of its own reads it: what the file holds.
     QString Gespeichert(const QString &sql, const QVariantList &werte = {})
     {
-        auto db = Database::openLocal(m_pfad, nullptr, true);
-        if (!db)
-            return QStringLiteral("<no database>");
-        QSqlQuery q = db->select(sql, werte);
-        return q.next() ? q.value(0).toString() : QString();
+        return TestDb::valueInFile(m_pfad, sql, werte);
     }
     QString KategorieImFile() { return Gespeichert(QStringLiteral("select Wert from Kategorien where Nummer = ?"), {kNummer}); }
     QString ErstellerImFile()
@@ -113,6 +94,15 @@ private:
         return arbeit.commitAll();
     }
 
+    // The cases of a unit that fails on a full disk: it begins the
+    // transaction, or a rename is pending before it.
+    static void mitVorherigerAenderung()
+    {
+        QTest::addColumn<bool>("vorher");
+        QTest::newRow("the unit begins the transaction") << false;
+        QTest::newRow("after a pending rename") << true;
+    }
+
     // The program's belief about the transaction is the engine's.
     void PruefeZustand()
     {
@@ -146,7 +136,7 @@ private Q_SLOTS:
         GlobaleDaten::Datenbank = std::move(db);
         GlobaleDaten::DatenbankTyp = DatenbankArt::Lokal;
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
-        m_prompts = std::make_unique<WahlPrompts>();
+        m_prompts = std::make_unique<ScriptedPrompts>();
     }
 
     void cleanup()
@@ -204,7 +194,7 @@ private Q_SLOTS:
             QCOMPARE(Db().lostChanges(), (QList<Database::Change>{Database::Change::Categories,
                                                                   Database::Change::Creators}));
             m_prompts->answerChoose(platz == Platz::DannFrei ? 0 : 1);
-            m_prompts->vorDerWahl = [] { VolleVfs::SetzeRest(-1); };
+            m_prompts->beforeChoose([] { VolleVfs::SetzeRest(-1); });
             QCOMPARE(DatenbankWahl::KlaereVerlorene(), platz == Platz::Verworfen);
             QCOMPARE(m_prompts->asked().size(), 1);
             const ScriptedPrompts::Question frage = m_prompts->asked().constFirst();
@@ -241,12 +231,7 @@ private Q_SLOTS:
     // The rest of the unit must not reach the file on its own (outside any
     // transaction), and the unit is reported failed; what was pending before
     // it stays pending. The counter is never behind a stored ID.
-    void einheitSchreibtNachVerlustNichts_data()
-    {
-        QTest::addColumn<bool>("vorher");
-        QTest::newRow("the unit begins the transaction") << false;
-        QTest::newRow("after a pending rename") << true;
-    }
+    void einheitSchreibtNachVerlustNichts_data() { mitVorherigerAenderung(); }
 
     void einheitSchreibtNachVerlustNichts()
     {
@@ -286,12 +271,7 @@ private Q_SLOTS:
     // after the engine dropped the transaction: none of them reaches the
     // file, neither on its own nor with a later commit; what was pending
     // before the unit stays pending.
-    void eigeneAnweisungenNachVerlust_data()
-    {
-        QTest::addColumn<bool>("vorher");
-        QTest::newRow("the unit begins the transaction") << false;
-        QTest::newRow("after a pending rename") << true;
-    }
+    void eigeneAnweisungenNachVerlust_data() { mitVorherigerAenderung(); }
 
     void eigeneAnweisungenNachVerlust()
     {

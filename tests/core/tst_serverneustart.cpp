@@ -1,5 +1,5 @@
-#include "core/DBAusfall.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "support/EigenerServer.h"
 
 #include <QSqlQuery>
@@ -118,7 +118,7 @@ private Q_SLOTS:
             QVERIFY(db().connectionLost());
             QVERIFY(!db().connectionOutcomeUnknown());
             QVERIFY(db().isDisconnected());
-            QCOMPARE(DBAusfall::Von(db()), DBAusfall::Art::ServerWeg);
+            QCOMPARE(FehlerGrund::AusfallVon(db()), FehlerGrund::Ausfall::ServerWeg);
         }
         QVERIFY(m_server->Starte());
         QVERIFY2(schreibeInEinheit(QStringLiteral("2")), qPrintable(db().errorText()));
@@ -143,7 +143,7 @@ private Q_SLOTS:
             QVERIFY(db().isDisconnected());
             QVERIFY(!arbeit.commit());
         }
-        QCOMPARE(DBAusfall::Von(db()), DBAusfall::Art::Unterbrochen);
+        QCOMPARE(FehlerGrund::AusfallVon(db()), FehlerGrund::Ausfall::Unterbrochen);
         QVERIFY(!db().isDisconnected());
         QVERIFY2(schreibeInEinheit(QStringLiteral("4")), qPrintable(db().errorText()));
         QCOMPARE(gespeichert(), QStringList{"4"});

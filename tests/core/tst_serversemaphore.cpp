@@ -253,16 +253,36 @@ private:
         QVERIFY(stempel(ziel, t));
     }
 
-    // Machines A (this machine's address) and B (another's); the server
-    // copy and A's local copy of it last written ten minutes before t0, B's
-    // local copy stamped standB.
-    void zweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB)
+    // Machines A (this machine's address) and B (another's) on one server
+    // volume: the semaphore and the server copy are the test folder's, or
+    // the paths given. The program's clock stands at t0; the server copy
+    // and A's local copy of it were last written ten minutes before, B's
+    // local copy is stamped standB. With aGabFrei, A released the database
+    // ten minutes before t0 as well (its semaphore, flag 0). False when
+    // that failed.
+    bool zweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB, bool aGabFrei = false,
+                     const QString &semaphorePfad = QString(), const QString &kopiePfad = QString())
     {
-        a = rechner(QStringLiteral("A"), kEigeneAdresse);
-        b = rechner(QStringLiteral("B"), kFremdeAdresse);
-        schreibeDatenbank(kopie(), t0.addSecs(-600));
-        QVERIFY(QFile::copy(kopie(), a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
-        QVERIFY(QFile::copy(kopie(), b.lokal()) && stempel(b.lokal(), standB));
+        baueZweiRechner(a, b, t0, standB, aGabFrei, semaphorePfad, kopiePfad);
+        return !QTest::currentTestFailed();
+    }
+
+    void baueZweiRechner(Rechner &a, Rechner &b, const QDateTime &t0, const QDateTime &standB, bool aGabFrei,
+                         const QString &semaphorePfad, const QString &kopiePfad)
+    {
+        const QString sema = semaphorePfad.isEmpty() ? semaphore() : semaphorePfad;
+        const QString server = kopiePfad.isEmpty() ? kopie() : kopiePfad;
+        Clock::setNow(t0);
+        a = rechner(QStringLiteral("A"), kEigeneAdresse, sema, server);
+        b = rechner(QStringLiteral("B"), kFremdeAdresse, sema, server);
+        schreibeDatenbank(server, t0.addSecs(-600));
+        QVERIFY(QFile::copy(server, a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
+        QVERIFY(QFile::copy(server, b.lokal()) && stempel(b.lokal(), standB));
+        if (aGabFrei)
+            QVERIFY(schreibe(sema, QStringLiteral("%1\n%2\n0\n")
+                                       .arg(Clock::toSeconds1904(Clock::toNaive(t0)) - 600)
+                                       .arg(a.adresse)
+                                       .toUtf8()));
     }
 
 private Q_SLOTS:
@@ -551,14 +571,10 @@ private Q_SLOTS:
         QFETCH(int, sekunden);
         ScriptedPrompts prompts;
         const QDateTime t0 = g_basis;
-        Clock::setNow(t0);
         Rechner a, b;
         // A used the database last and released it ten minutes ago; B's
         // copy is an hour old.
-        zweiRechner(a, b, t0, t0.addSecs(-3600));
-        if (QTest::currentTestFailed())
-            return;
-        schreibeSemaphore(Clock::toSeconds1904(Clock::now()) - 600, a.adresse, QStringLiteral("0"));
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-3600), true));
 
         QVERIFY(starte(a));
         Clock::advance(10);
@@ -601,11 +617,8 @@ private Q_SLOTS:
         prompts.answerCaution(true);
         prompts.answerCaution(true);
         const QDateTime t0 = g_basis;
-        Clock::setNow(t0);
         Rechner a, b;
-        zweiRechner(a, b, t0, t0.addSecs(-600));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-600)));
 
         QVERIFY(starte(a));
         QVERIFY(starte(b));
@@ -709,13 +722,8 @@ private Q_SLOTS:
         const QString sema = platte.datei(QStringLiteral("Sema.txt"));
         const QString server = platte.datei(QStringLiteral("Projects.rsd"));
         const QDateTime t0 = g_basis;
-        Clock::setNow(t0);
-        const Rechner a = rechner(QStringLiteral("A"), kEigeneAdresse, sema, server);
-        const Rechner b = rechner(QStringLiteral("B"), kFremdeAdresse, sema, server);
-        schreibeDatenbank(server, t0.addSecs(-600));
-        QVERIFY(QFile::copy(server, a.lokal()) && stempel(a.lokal(), t0.addSecs(-600)));
-        QVERIFY(QFile::copy(server, b.lokal()) && stempel(b.lokal(), t0.addSecs(-600)));
-        QVERIFY(TestFiles::write(sema, QStringLiteral("%1\n%2\n0\n").arg(Clock::nowSeconds1904() - 600).arg(a.adresse).toUtf8()));
+        Rechner a, b;
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-600), true, sema, server));
         const QStringList vorher{QStringLiteral("start")};
         const QStringList mitA{QStringLiteral("A1"), QStringLiteral("start")};
 
@@ -859,12 +867,8 @@ private Q_SLOTS:
         QFETCH(QString, dauer);
         ScriptedPrompts prompts;
         const QDateTime t0 = g_basis;
-        Clock::setNow(t0);
         Rechner a, b;
-        zweiRechner(a, b, t0, t0.addSecs(-600));
-        if (QTest::currentTestFailed())
-            return;
-        schreibeSemaphore(Clock::toSeconds1904(Clock::now()) - 600, a.adresse, QStringLiteral("0"));
+        QVERIFY(zweiRechner(a, b, t0, t0.addSecs(-600), true));
 
         // B starts, works and quits by its own clock.
         Clock::setNow(t0.addSecs(vorsprung));

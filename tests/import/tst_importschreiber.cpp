@@ -294,7 +294,7 @@ private Q_SLOTS:
 
         // The delete as the category tree makes it: on the server a share
         // lock on the items first, then the check, then the delete.
-        AngehalteneArbeit loeschen(
+        ZweiterNutzer loeschen(
             ZweiterNutzer::Wie(*GlobaleDaten::Datenbank),
             [](Database &db) {
                 if (db.isServer() && !db.exec(QStringLiteral("lock table Projekte in share mode")))
@@ -310,7 +310,7 @@ private Q_SLOTS:
         bool gelesen = false;
         ImportSchreiber::SetzeNachKategorien([&] {
             gelesen = true;
-            loeschen.Weiter();
+            loeschen.Fertig();
             loeschen.WarteNachher();
         });
         const ImportSchreiber::Ergebnis e = schreibe(zeilen);

@@ -7,11 +7,13 @@
 #include "output/TextExport.h"
 #include "output/TextLesen.h"
 #include "output/XMLExport.h"
+#include "support/DateiGrenze.h"
 #include "support/GrenzTexte.h"
 #include "support/KleinesDateisystem.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
 #include "util/ListenModell.h"
+#include "util/SichereDatei.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,11 +27,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -789,19 +788,14 @@ print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows(
         ListenModell m;
         fuelle(m, l);
 
-        struct rlimit vorher;
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &vorher) == 0);
-        const auto signalVorher = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit grenze = vorher;
-        grenze.rlim_cur = 64 * 1024;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
         QString fehler;
-        const bool ok = format == QLatin1String("bytes")
-                            ? Exportieren::SchreibeDatei(
-                                  datei, [](QIODevice &d) { d.write(QByteArray(200 * 1024, 'x')); }, &fehler)
-                            : schreibeFormat(format, datei, m, &fehler);
-        setrlimit(RLIMIT_FSIZE, &vorher);
-        std::signal(SIGXFSZ, signalVorher);
+        bool ok = true;
+        {
+            DateiGrenze grenze(64 * 1024);
+            QVERIFY(grenze.ok());
+            ok = format == QLatin1String("bytes") ? SichereDatei::Schreibe(datei, QByteArray(200 * 1024, 'x'), &fehler)
+                                                   : schreibeFormat(format, datei, m, &fehler);
+        }
 
         QVERIFY(!ok);
         QVERIFY2(fehler.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(fehler));

@@ -22,6 +22,7 @@
 //   if (!platte.ok())
 //       QSKIP(qPrintable(platte.fehler()));
 //   QVERIFY(platte.LasseFrei(8192)); // 8 KiB free from now on
+//   platte.GibFrei();                 // all of it free again
 //
 // Space is counted in whole pages of 4 KiB: a file takes as many pages as
 // it has begun.
@@ -90,6 +91,9 @@ public:
         ::close(fd);
         return ok && Frei() == seiten * kSeite;
     }
+
+    // Removes the filler of LasseFrei: the space is free again.
+    void GibFrei() { QFile::remove(datei(QStringLiteral(".filler"))); }
 
 private:
     QTemporaryDir m_ordner;

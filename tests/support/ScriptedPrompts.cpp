@@ -111,6 +111,8 @@ bool ScriptedPrompts::confirmDelete()
 
 int ScriptedPrompts::choose(const QString &text, const QString &title, const QStringList &)
 {
+    if (m_beforeChoose)
+        m_beforeChoose();
     const auto a = take(QStringLiteral("choose"), text, title);
     return a ? a->value.toInt() : -1;
 }

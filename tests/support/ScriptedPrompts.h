@@ -54,6 +54,10 @@ public:
     // returns whether the dialog was accepted. A dialog of another name is
     // unexpected and left alone.
     void answerDialog(const QString &name, std::function<bool(QDialog &)> action);
+    // The action runs each time a choice is asked, before the scripted
+    // answer is taken: the user doing something (freeing space, looking at
+    // the windows) before answering. Empty: nothing runs.
+    void beforeChoose(std::function<void()> action) { m_beforeChoose = std::move(action); }
 
     // --- what happened ---
     const QList<Question> &asked() const { return m_asked; }
@@ -95,6 +99,7 @@ private:
     void unscripted(const QString &kind, const QString &text, const QString &title);
 
     std::deque<Answer> m_answers;
+    std::function<void()> m_beforeChoose;
     QList<Question> m_asked;
     QStringList m_unexpected;
     QList<ServerLogin> m_shownLogins;

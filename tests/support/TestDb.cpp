@@ -195,6 +195,15 @@ QStringList indexes(Database &db)
                  QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
 }
 
+QString valueInFile(const QString &path, const QString &sql, const QVariantList &values)
+{
+    auto db = Database::openLocal(path, nullptr, true);
+    if (!db)
+        return QStringLiteral("<no database>");
+    QSqlQuery q = db->select(sql, values);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QStringList names(const std::optional<DBInterface::Kategorien> &k)
 {
     QStringList out;

@@ -63,6 +63,12 @@ QStringList indexes(Database &db);
 // not be set up.
 bool ScheiterndeFestschreibung(Database &db);
 
+// The first value of the select on the local file at path, read through a
+// connection of its own (read-only): what the file holds, committed. ""
+// when the select gives no row, "<no database>" when the file cannot be
+// opened.
+QString valueInFile(const QString &path, const QString &sql, const QVariantList &values = {});
+
 // The names of a category list in its order; "<failed>" when it failed.
 QStringList names(const std::optional<DBInterface::Kategorien> &k);
 

@@ -14,17 +14,29 @@
 // A second user of the test's database, working at the same moment as the
 // program: a connection of its own in a thread of its own. It runs its work
 // in one transaction and holds that open (its writes not yet committed)
-// while the program acts; it commits once the program's connection waits
-// for one of its locks (server), once the program is done (Fertig), or after
-// the wait time (ten seconds unless set), whichever comes first. A local
-// file does not show who waits for a lock: a short wait time there lets the
-// program, which waits for the file inside SQLite, go on after the commit.
+// while the program acts; it goes on once the program's connection waits
+// for one of its locks (server), once the program is done or at the point
+// in question (Fertig), or after the wait time (ten seconds unless set),
+// whichever comes first. Then it runs its second step, when it has one, and
+// commits, or rolls back when a step failed. A local file does not show who
+// waits for a lock: a short wait time there lets the program, which waits
+// for the file inside SQLite, go on after the commit.
 //
 //     ZweiterNutzer zweiter(verbinde, [](Database &db) { return db.exec(...); });
 //     QVERIFY(zweiter.Beginne());   // its work is written, not committed
 //     ... the program acts ...
-//     zweiter.Fertig();
 //     QVERIFY(zweiter.Ende());      // committed
+//
+// With a second step the test drives two users' steps in the order it
+// names instead of leaving it to chance:
+//
+//     ZweiterNutzer anderer(ZweiterNutzer::Wie(db), pruefe, loesche);
+//     QVERIFY(anderer.Beginne());   // the first step has run
+//     ... the program acts; at the point in question: ...
+//     anderer.Fertig();
+//     anderer.WarteNachher();       // the second step has run, not committed
+//     ... the program goes on ...
+//     anderer.Ende();               // committed?
 class ZweiterNutzer : public QThread
 {
 public:
@@ -58,15 +70,18 @@ public:
         return ok;
     }
 
-    ZweiterNutzer(Verbinde verbinde, Arbeit arbeit) : m_verbinde(std::move(verbinde)), m_arbeit(std::move(arbeit)) {}
+    ZweiterNutzer(Verbinde verbinde, Arbeit arbeit, Arbeit nachher = {})
+        : m_verbinde(std::move(verbinde)), m_arbeit(std::move(arbeit)), m_nachher(std::move(nachher))
+    {
+    }
     ~ZweiterNutzer() override
     {
         Fertig();
         wait();
     }
 
-    // Starts the thread and waits until its work is written; false when it
-    // could not connect or the work failed.
+    // Starts the thread and waits until its work (the first step) is
+    // written; false when it could not connect or the work failed.
     bool Beginne()
     {
         start();
@@ -81,12 +96,43 @@ public:
     // program that stopped in the middle of its work.
     void HalteFest() { m_nachgeben = false; }
 
-    // The program has done what it was to do meanwhile.
+    // The program has done what it was to do meanwhile: the other user
+    // goes on.
     void Fertig() { m_fertig = true; }
 
-    // Waits for the thread; true when its transaction was committed.
+    // Waits until the second step has run (its unit not yet committed) or
+    // the thread has ended; whether the step succeeded.
+    bool WarteNachher()
+    {
+        while (!m_nachherGelaufen.tryAcquire(1, 10)) {
+            if (isFinished())
+                break;
+        }
+        return m_nachherOk;
+    }
+
+    // Waits until the thread has ended or, on the server, another session
+    // (the work's own) waits for a lock the program holds; true when it
+    // ended. At most ten seconds.
+    bool WarteEndeOderSperre()
+    {
+        std::unique_ptr<Database> waechter;
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!wait(10) && uhr.elapsed() < 10000) {
+            if (!waechter)
+                waechter = m_verbinde();
+            if (waechter && AndereWarten(*waechter))
+                return false;
+        }
+        return isFinished();
+    }
+
+    // Lets the other user go on and waits for the thread; true when its
+    // transaction was committed.
     bool Ende()
     {
+        Fertig();
         wait();
         return m_commitOk;
     }
@@ -114,6 +160,7 @@ protected:
         std::unique_ptr<Database> db = m_verbinde();
         if (!db) {
             m_geschrieben.release();
+            m_nachherGelaufen.release();
             return;
         }
         {
@@ -122,133 +169,14 @@ protected:
             m_geschrieben.release();
             QElapsedTimer uhr;
             uhr.start();
-            while (!m_fertig && uhr.elapsed() < m_wartezeit) {
+            while (m_arbeitOk && !m_fertig && uhr.elapsed() < m_wartezeit) {
                 if (m_nachgeben && AndereWarten(*db)) {
                     m_sperreGesehen = true;
                     break;
                 }
                 QThread::msleep(10);
             }
-            m_commitOk = m_arbeitOk && arbeit.commit() && db->commit();
-        }
-        db->close();
-    }
-
-private:
-    Verbinde m_verbinde;
-    Arbeit m_arbeit;
-    QSemaphore m_geschrieben;
-    std::atomic<bool> m_fertig{false};
-    std::atomic<bool> m_arbeitOk{false};
-    std::atomic<bool> m_commitOk{false};
-    std::atomic<bool> m_sperreGesehen{false};
-    int m_wartezeit = 10000;
-    bool m_nachgeben = true;
-};
-
-// Another user's unit of work that stops halfway, so that a test drives two
-// users' steps in the order it names instead of leaving it to chance. On a
-// connection of its own, in a thread of its own, it runs its first step,
-// then waits until the program lets it go on (Weiter) or, on the server,
-// until another session waits for one of its locks (the program cannot go
-// on before it does); then it runs its second step and commits, or rolls
-// back when a step failed.
-//
-//     AngehalteneArbeit anderer(ZweiterNutzer::Wie(db), pruefe, loesche);
-//     QVERIFY(anderer.Beginne());   // the first step has run
-//     ... the program acts; at the point in question: ...
-//     anderer.Weiter();
-//     anderer.WarteNachher();       // the second step has run, not committed
-//     ... the program goes on ...
-//     anderer.Ende();               // committed?
-class AngehalteneArbeit : public QThread
-{
-public:
-    using Arbeit = ZweiterNutzer::Arbeit;
-
-    AngehalteneArbeit(ZweiterNutzer::Verbinde verbinde, Arbeit vorher, Arbeit nachher)
-        : m_verbinde(std::move(verbinde)), m_vorher(std::move(vorher)), m_nachher(std::move(nachher))
-    {
-    }
-    ~AngehalteneArbeit() override
-    {
-        Weiter();
-        wait();
-    }
-
-    // Starts the thread and waits until the first step has run; false when
-    // it could not connect or the step failed.
-    bool Beginne()
-    {
-        start();
-        m_vorherGelaufen.acquire();
-        return m_vorherOk;
-    }
-
-    void Weiter() { m_weiter = true; }
-
-    // Waits until the second step has run (its unit not yet committed) or
-    // the thread has ended; whether the step succeeded.
-    bool WarteNachher()
-    {
-        while (!m_nachherGelaufen.tryAcquire(1, 10)) {
-            if (isFinished())
-                break;
-        }
-        return m_nachherOk;
-    }
-
-    // Waits until the thread has ended or, on the server, another session
-    // (the work's own) waits for a lock the program holds; true when it
-    // ended. At most ten seconds.
-    bool WarteEndeOderSperre()
-    {
-        std::unique_ptr<Database> waechter;
-        QElapsedTimer uhr;
-        uhr.start();
-        while (!wait(10) && uhr.elapsed() < 10000) {
-            if (!waechter)
-                waechter = m_verbinde();
-            if (waechter && ZweiterNutzer::AndereWarten(*waechter))
-                return false;
-        }
-        return isFinished();
-    }
-
-    // Waits for the thread; true when its unit was committed.
-    bool Ende()
-    {
-        Weiter();
-        wait();
-        return m_commitOk;
-    }
-
-    // Whether the work went on because the program waited for its lock.
-    bool SperreGesehen() const { return m_sperreGesehen; }
-
-protected:
-    void run() override
-    {
-        std::unique_ptr<Database> db = m_verbinde();
-        if (!db) {
-            m_vorherGelaufen.release();
-            m_nachherGelaufen.release();
-            return;
-        }
-        {
-            Database::Work arbeit(*db);
-            m_vorherOk = arbeit.isActive() && m_vorher(*db);
-            m_vorherGelaufen.release();
-            QElapsedTimer uhr;
-            uhr.start();
-            while (m_vorherOk && !m_weiter && uhr.elapsed() < 10000) {
-                if (ZweiterNutzer::AndereWarten(*db)) {
-                    m_sperreGesehen = true;
-                    break;
-                }
-                QThread::msleep(10);
-            }
-            m_nachherOk = m_vorherOk && m_nachher(*db);
+            m_nachherOk = m_arbeitOk && (!m_nachher || m_nachher(*db));
             m_nachherGelaufen.release();
             if (m_nachherOk)
                 m_commitOk = arbeit.commit() && db->commit();
@@ -259,14 +187,16 @@ protected:
     }
 
 private:
-    ZweiterNutzer::Verbinde m_verbinde;
-    Arbeit m_vorher;
+    Verbinde m_verbinde;
+    Arbeit m_arbeit;
     Arbeit m_nachher;
-    QSemaphore m_vorherGelaufen;
+    QSemaphore m_geschrieben;
     QSemaphore m_nachherGelaufen;
-    std::atomic<bool> m_weiter{false};
-    std::atomic<bool> m_vorherOk{false};
+    std::atomic<bool> m_fertig{false};
+    std::atomic<bool> m_arbeitOk{false};
     std::atomic<bool> m_nachherOk{false};
     std::atomic<bool> m_commitOk{false};
     std::atomic<bool> m_sperreGesehen{false};
+    int m_wartezeit = 10000;
+    bool m_nachgeben = true;
 };

@@ -14,8 +14,16 @@
 #
 # The check may set nutzung (its arguments, for the usage line) before the
 # call, and bilder (a folder for screenshots, see bild) after it.
+# MV_SCREENS=<folder> keeps the screenshots of every check there, each in a
+# folder named after the check, where the check was given none.
 # MV_XVFB_DISPLAY=<n> runs on that display number; MV_TRACE=1 traces the
 # check inside the X server.
+#
+# Screenshots and the reading of open menus come from the screen tool
+# tests/core/ui/tools/bildschirm.cpp, built with the tests beside the plugin
+# (or where MV_BILDSCHIRM says): nothing else is needed to make them, so a
+# person gets the same pictures on a fresh machine, e.g.
+#   MV_SCREENS=/tmp/bilder ctest --test-dir build -L driven
 #
 # Meant for an AddressSanitizer build as well: freed memory is filled, so
 # that a stale read inside the framework's uninstrumented libraries crashes
@@ -53,6 +61,15 @@ treiber_start() {
       echo "FAIL: the plugin $plugins/generic/libmvauskunft.so is not built (target mvauskunft)"
       exit 1
     fi
+    # The screen tool: built beside the test programs, or where
+    # MV_BILDSCHIRM says.
+    local werkzeug=${MV_BILDSCHIRM:-$(dirname "$prog")/../testbin/bildschirm}
+    if [ ! -x "$werkzeug" ]; then
+      echo "FAIL: the screen tool $werkzeug is not built (target bildschirm)"
+      exit 1
+    fi
+    MV_BILDSCHIRM="$(cd "$(dirname "$werkzeug")" && pwd)/$(basename "$werkzeug")"
+    export MV_BILDSCHIRM
     tmp=$(mktemp -d /tmp/mv-treiber.XXXXXX)
     trap 'rm -rf "$tmp"' EXIT
     mkdir -p "$tmp/home/.config" "$tmp/run" "$tmp/db" "$tmp/files" "$tmp/bin" "$tmp/auskunft"
@@ -82,7 +99,8 @@ treiber_start() {
   args=("${@:4}")
   log="$tmp/stderr.txt"
   pid=
-  bilder=
+  bildschirm=$MV_BILDSCHIRM
+  bilder=${MV_SCREENS:+$MV_SCREENS/$(basename "$check" .sh)}
 }
 
 # The moment $1 tenths of a second from now, in nanoseconds.
@@ -101,12 +119,16 @@ ms_seit() {
 }
 
 # Keeps a screenshot of the whole screen as $1.png in the folder bilder,
-# when the check has one; a running program has first drawn what it shows.
+# when the check has one (through the screen tool); a running program has
+# first drawn what it shows. Fails when it cannot be written.
 bild() {
-  [ -n "${bilder:-}" ] && command -v import >/dev/null 2>&1 || return 0
+  [ -n "${bilder:-}" ] || return 0
   mkdir -p "$bilder"
   laeuft && frisch
-  import -window root "$bilder/$1.png"
+  "$bildschirm" bild "$bilder/$1.png" && return 0
+  # fail keeps a screenshot itself: no second failure from there.
+  [ "$1" = failure ] && return 1
+  fail "the screenshot $1 could not be written"
 }
 
 # Ends every program the check started and shows their standard error.
@@ -470,9 +492,8 @@ neues_item() {
 
 # --- Open menus, found by what they show ----------------------------------
 # The window of an open menu carries the menu's text as its name ("File",
-# "Local database"), so window and gone find it. Reading what it shows
-# needs the tool tests/core/ui/tools/bildschirm: the check sets the
-# variable bildschirm to its path.
+# "Local database"), so window and gone find it. What it shows is read by
+# the screen tool (bildschirm).
 
 # The rows of text of the open menu named $1 (a pattern), top to bottom,
 # one line each: "<middle y> <contrast>". An enabled item's text has a
@@ -528,14 +549,6 @@ menue_von() {
   read -r X Y _ _ <<<"$(geometry "$id")"
   read -r FX FY FW FH <<<"$(geometry "$2")"
   [ "$X" -ge "$FX" ] && [ "$X" -lt $((FX + FW)) ] && [ "$Y" -ge "$FY" ] && [ "$Y" -lt $((FY + FH)) ]
-}
-
-# Keeps the whole screen as $1.png in the folder bilder, when the check has
-# one (through bildschirm, so without ImageMagick).
-schirmbild() {
-  [ -n "${bilder:-}" ] || return 0
-  mkdir -p "$bilder"
-  "$bildschirm" bild "$bilder/$1.png" || fail "the screenshot $1 could not be written"
 }
 
 # Mounts a small tmpfs ($2, default 2m) on the folder $1 (made if missing)

@@ -2,8 +2,8 @@
 
 #include "KategorieListe.h"
 #include "categories/KategorienBaum.h"
-#include "core/DBAusfall.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Debug.h"
@@ -276,7 +276,7 @@ void KategorienContainer::LoescheKategorie(int ebene)
         // Logged; the user is told where another user's lock or the server
         // connection stopped it.
         if (Database *db = GlobaleDaten::Datenbank.get()) {
-            const QString grund = DBAusfall::Text(DBAusfall::Von(*db), QStringLiteral("the delete"));
+            const QString grund = FehlerGrund::AusfallText(FehlerGrund::AusfallVon(*db), QStringLiteral("the delete"));
             if (!grund.isEmpty())
                 Prompts::get().message(grund);
         }

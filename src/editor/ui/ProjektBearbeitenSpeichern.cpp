@@ -2,7 +2,6 @@
 #include "ProjektBearbeiten.h"
 
 #include "DokuControl.h"
-#include "core/DBAusfall.h"
 #include "core/Database.h"
 #include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
@@ -38,7 +37,7 @@ void Melde(const char *text)
 // ...) below the first line.
 void MeldeNichtGespeichert(Database &db)
 {
-    const QString grund = DBAusfall::EintragText(DBAusfall::Von(db));
+    const QString grund = FehlerGrund::EintragText(FehlerGrund::AusfallVon(db));
     if (grund.isEmpty())
         DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
     else
@@ -47,7 +46,7 @@ void MeldeNichtGespeichert(Database &db)
 
 void MeldeDokumenteNichtGespeichert(Database &db)
 {
-    const QString grund = DBAusfall::Text(DBAusfall::Von(db), QStringLiteral("storing the documents"));
+    const QString grund = FehlerGrund::AusfallText(FehlerGrund::AusfallVon(db), QStringLiteral("storing the documents"));
     if (grund.isEmpty())
         DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kDokumenteNichtGespeichert), db));
     else

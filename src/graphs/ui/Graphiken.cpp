@@ -1,13 +1,13 @@
 #include "Graphiken.h"
 
 #include "output/Drucken.h"
-#include "output/ExportDatei.h"
 #include "output/PdfDokument.h"
 #include "output/PrintString.h"
 #include "output/ui/DruckCUPS.h"
 #include "output/ui/DruckPDF.h"
 #include "output/ui/DruckSchritte.h"
 #include "util/Prompts.h"
+#include "util/SichereBild.h"
 #include "util/StringUtils.h"
 #include "util/ui/DialogHilfsroutinen.h"
 
@@ -162,16 +162,7 @@ void Graphiken::ExportiereBild(bool jaehrlich)
     // refuses the bytes is reported with its reason.
     const QByteArray format = BildFormat(pfad);
     QString fehler;
-    const bool ok = Exportieren::SchreibeDatei(
-        pfad,
-        [&](QIODevice &datei, QString &grund) {
-            QImageWriter schreiber(&datei, format);
-            if (schreiber.write(bild))
-                return true;
-            grund = schreiber.errorString();
-            return false;
-        },
-        &fehler);
+    const bool ok = SichereDatei::SchreibeBild(pfad, bild, format, &fehler);
     if (!ok)
         DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
 }

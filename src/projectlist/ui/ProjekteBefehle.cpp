@@ -7,8 +7,8 @@
 #include "ProjektFilter.h"
 #include "projectlist/ProjektAktionen.h"
 
-#include "core/DBAusfall.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
@@ -41,7 +41,7 @@ namespace {
 QString FehlschlagText(const QString &text, const QString &was)
 {
     Database *db = GlobaleDaten::Datenbank.get();
-    const QString grund = db ? DBAusfall::Text(DBAusfall::Von(*db), was) : QString();
+    const QString grund = db ? FehlerGrund::AusfallText(FehlerGrund::AusfallVon(*db), was) : QString();
     return grund.isEmpty() ? text : grund;
 }
 

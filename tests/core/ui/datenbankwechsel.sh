@@ -8,8 +8,9 @@
 #
 #   datenbankwechsel.sh <path of mac-vosket>
 #
-# MV_XVFB_DISPLAY=<n> runs on that display number. No screenshots. Exits 77
-# (skipped) when xvfb-run or xdotool is missing (tests/support/treiber.sh).
+# MV_XVFB_DISPLAY=<n> runs on that display number. No screenshots but the
+# one of a failure (MV_SCREENS, tests/support/treiber.sh). Exits 77 (skipped)
+# when xvfb-run or xdotool is missing (tests/support/treiber.sh).
 set -uo pipefail
 
 source "$(dirname "$0")/../../support/treiber.sh"

@@ -14,14 +14,13 @@
 #
 #   menueleisten.sh <path of mac-vosket>
 #
-# MV_SCREENS=<folder> keeps screenshots of the menus (needs ImageMagick's
-# import); MV_XVFB_DISPLAY=<n> runs on that display number. Exits 77
+# MV_SCREENS=<folder> keeps screenshots of the menus (in its folder
+# menueleisten); MV_XVFB_DISPLAY=<n> runs on that display number. Exits 77
 # (skipped) when xvfb-run or xdotool is missing (tests/support/treiber.sh).
 set -uo pipefail
 
 source "$(dirname "$0")/../../support/treiber.sh"
 treiber_start "$0" "$@"
-bilder=${MV_SCREENS:-}
 
 command -v pdftotext >/dev/null 2>&1 || fail "pdftotext (poppler-utils) is not installed"
 datei="$tmp/db/Menues.rsd"

@@ -20,21 +20,19 @@
 # Afterwards the main window's New... and Preferences... show enabled again,
 # and File > Quit ends the program with status 0.
 #
-#   modalmenues.sh <mac-vosket> <bildschirm> [folder for screenshots]
+#   modalmenues.sh <mac-vosket> [folder for screenshots]
 #
-# <bildschirm> is the tool tests/core/ui/tools/bildschirm (reads the
-# screen). With a folder, screenshots of the open menus are written there,
-# and one named "failure" when the check fails (needs ImageMagick's import
-# for that one). MV_XVFB_DISPLAY=<n> runs on that display number. Exits 77
-# (skipped) when xvfb-run or xdotool is missing (tests/support/treiber.sh).
+# The menus are read from the screen by the screen tool (bildschirm, see
+# tests/support/treiber.sh). With a folder, screenshots of the open menus
+# are written there, and one named "failure" when the check fails.
+# MV_XVFB_DISPLAY=<n> runs on that display number. Exits 77 (skipped) when
+# xvfb-run or xdotool is missing (tests/support/treiber.sh).
 set -uo pipefail
 
 source "$(dirname "$0")/../../support/treiber.sh"
-nutzung="<mac-vosket> <bildschirm> [screenshots]"
-[ "${1:-}" = --inside ] || : "${2:?"usage: $0 $nutzung"}"
+nutzung="<mac-vosket> [screenshots]"
 treiber_start "$0" "$@"
-bildschirm=${args[0]}
-bilder=${args[1]:-}
+bilder=${args[0]:-$bilder}
 
 # Opens the menu whose title key is $2 (f File, e Edit) in the bar of the
 # window $1 and waits for it; the menu window's name is $3.
@@ -88,7 +86,7 @@ pruefe_dialog() {
     zustand=$(menue_zustand '^Local database$' "$zeile")
     [ "$zustand" = disabled ] || fail "$2: File > Local database, row $zeile shows $zustand"
   done
-  schirmbild "$3-lokale-datenbank"
+  bild "$3-lokale-datenbank"
   menue_klick '^Local database$' 1
   xdotool key Left
   gone '^Local database$' 50 || fail "$2: the submenu did not close on Left"
@@ -103,7 +101,7 @@ pruefe_dialog() {
   oeffne_menue "$dialog" e Edit
   zustand=$(menue_zustand '^Edit$' last)
   [ "$zustand" = disabled ] || fail "$2: Edit > Preferences... shows $zustand"
-  schirmbild "$3-bearbeiten"
+  bild "$3-bearbeiten"
   menue_klick '^Edit$' last
   xdotool key Left
   gone '^Edit$' 50 || fail "$2: the click on Preferences... closed no menu and Left did not move on"

@@ -1,6 +1,6 @@
 #include "categories/ui/KategorieListe.h"
 #include "categories/ui/KategorienContainer.h"
-#include "core/DBAusfall.h"
+#include "core/FehlerGrund.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "editor/ui/ProjektTestDaten.h"
 #include "import/ImportSchreiber.h"
@@ -15,6 +15,9 @@
 #include <QtTest>
 
 using namespace EditorTestDb;
+using ProjektTestDaten::Fenster;
+using ProjektTestDaten::Titel;
+using ProjektTestDaten::Warte;
 
 // Another user holds what a change of this program needs and does not let
 // go (a program stopped in the middle of its work): the change waits no
@@ -29,9 +32,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
 
-    static ProjektBearbeiten *fenster() { return ProjektBearbeiten::Vorhanden(); }
-    static QLineEdit *titel() { return fenster()->findChild<QLineEdit *>(QStringLiteral("Titel")); }
-    static void warte() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // What the other user holds while this program acts. On a local file
     // any write holds the whole file; on the server the rows or table the
@@ -94,26 +94,17 @@ private Q_SLOTS:
         m_prompts = std::make_unique<ScriptedPrompts>();
     }
 
-    void cleanup()
-    {
-        if (fenster())
-            fenster()->close();
-        warte();
-        if (m_prompts)
-            QVERIFY2(m_prompts->unexpected().isEmpty(), qPrintable(m_prompts->unexpected().join(QLatin1Char(','))));
-        m_prompts.reset();
-        GlobaleDaten::Zuruecksetzen();
-    }
+    void cleanup() { ProjektTestDaten::Schliesse(m_prompts); }
 
     void wartetBegrenztUndSagtEs_data()
     {
         QTest::addColumn<QString>("aktion");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("store in the edit window") << "store" << DBAusfall::EintragText(DBAusfall::Art::Gesperrt);
+        QTest::newRow("store in the edit window") << "store" << FehlerGrund::EintragText(FehlerGrund::Ausfall::Gesperrt);
         QTest::newRow("category delete") << "delete"
-                                         << DBAusfall::Text(DBAusfall::Art::Gesperrt, QStringLiteral("the delete"));
+                                         << FehlerGrund::AusfallText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("the delete"));
         QTest::newRow("import") << "import"
-                                << DBAusfall::Text(DBAusfall::Art::Gesperrt, QStringLiteral("the import"));
+                                << FehlerGrund::AusfallText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("the import"));
     }
 
     void wartetBegrenztUndSagtEs()
@@ -131,14 +122,14 @@ private Q_SLOTS:
         std::unique_ptr<KategorienContainer> baum;
         auto handle = [&] {
             if (aktion == QLatin1String("store")) {
-                if (!fenster()) {
+                if (!Fenster()) {
                     ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
                     f->SetzeAendern(QStringLiteral("600"), 0);
                     f->show();
-                    titel()->setText(QStringLiteral("Meins"));
+                    Titel()->setText(QStringLiteral("Meins"));
                 }
-                fenster()->findChild<QPushButton *>(QStringLiteral("OK"))->click();
-                warte();
+                Fenster()->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+                Warte();
             } else if (aktion == QLatin1String("delete")) {
                 if (!baum)
                     baum = std::make_unique<KategorienContainer>();
@@ -166,8 +157,8 @@ private Q_SLOTS:
         QCOMPARE(m_prompts->messages(), QStringList{meldung});
         QVERIFY(!geschrieben());
         if (aktion == QLatin1String("store")) {
-            QVERIFY(fenster() && fenster()->isVisible());
-            QCOMPARE(titel()->text(), QStringLiteral("Meins"));
+            QVERIFY(Fenster() && Fenster()->isVisible());
+            QCOMPARE(Titel()->text(), QStringLiteral("Meins"));
         }
         // Nothing kept the other user from finishing.
         anderer.Fertig();
@@ -177,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompts->messages().size(), 1);
         QVERIFY(geschrieben());
         if (aktion == QLatin1String("store"))
-            QVERIFY(!fenster());
+            QVERIFY(!Fenster());
         if (aktion == QLatin1String("import"))
             QCOMPARE(importiert(), 1);
     }

@@ -47,11 +47,8 @@ QString PrefDatei()
 // only what was committed shows.
 QString GespeicherterWert(const QString &pfad, const QString &feld)
 {
-    auto db = Database::openLocal(pfad, nullptr, true);
-    if (!db)
-        return QStringLiteral("<no database>");
-    QSqlQuery q = db->select(QStringLiteral("select Wert from Voreinstellung where Feld = ? and Nummer = 1"), {feld});
-    return q.next() ? q.value(0).toString() : QString();
+    return TestDb::valueInFile(pfad, QStringLiteral("select Wert from Voreinstellung where Feld = ? and Nummer = 1"),
+                               {feld});
 }
 
 class Werfer : public QObject
@@ -75,24 +72,6 @@ public:
             return true;
         }
         return QObject::event(e);
-    }
-};
-
-// Scripted prompts that run an action of the test's when a choice is asked
-// (the user doing something before answering), and tell whether the main
-// window was still open then.
-class WahlPrompts : public ScriptedPrompts
-{
-public:
-    std::function<void()> vorDerWahl;
-    bool hauptfensterOffen = false;
-
-    int choose(const QString &text, const QString &title, const QStringList &buttons) override
-    {
-        hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
-        if (vorDerWahl)
-            vorDerWahl();
-        return ScriptedPrompts::choose(text, title, buttons);
     }
 };
 
@@ -144,6 +123,8 @@ private:
     int m_nr = 0;
     QStringList m_log;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+    // Whether the main window was still open when the last choice was asked.
+    bool m_hauptfensterOffen = false;
     QString m_pfad;
 };
 
@@ -155,6 +136,7 @@ void TestApp::init()
     m_log.clear();
     App()->SetzeProtokoll([this](const QString &s) { m_log << s; });
     m_prompts = std::make_unique<ScriptedPrompts>();
+    m_hauptfensterOffen = false;
     m_pfad = NeuerPfad();
 }
 
@@ -353,9 +335,6 @@ void TestApp::commitScheitertBeimBeenden()
 {
     QFETCH(bool, benutzer);
     QFETCH(int, antwort);
-    m_prompts.reset();
-    auto *prompts = new WahlPrompts;
-    m_prompts.reset(prompts);
     QVERIFY(Starte());
     Database &db = *GlobaleDaten::Datenbank;
     QVERIFY(TestDb::ScheiterndeFestschreibung(db));
@@ -363,13 +342,14 @@ void TestApp::commitScheitertBeimBeenden()
         GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
     if (antwort >= 0)
         m_prompts->answerChoose(antwort);
-    if (antwort == 0) {
-        // The user removes the cause before answering.
-        prompts->vorDerWahl = [&db] {
+    m_prompts->beforeChoose([this, &db, antwort] {
+        m_hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
+        if (antwort == 0) {
+            // The user removes the cause before answering.
             Database::Bookkeeping verwaltung(db);
             QVERIFY(db.exec(QStringLiteral("delete from Kind")));
-        };
-    }
+        }
+    });
     App()->Beenden(0);
     QVERIFY(App()->Beendet());
     QCOMPARE(App()->ExitCode(), 0);
@@ -392,7 +372,7 @@ void TestApp::commitScheitertBeimBeenden()
                      + QStringLiteral("\n\nFOREIGN KEY constraint failed.\n\nNot saved: creator names.\n\n"
                                       "Remove the cause (for example, free some space on the disk) and choose Try "
                                       "Again, or quit without these changes."));
-        QVERIFY(prompts->hauptfensterOffen);
+        QVERIFY(m_hauptfensterOffen);
     } else {
         QVERIFY(fragen.isEmpty());
     }

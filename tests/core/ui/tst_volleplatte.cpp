@@ -1,6 +1,6 @@
 // The program on a database file whose disk really fills: a small tmpfs
-// the test mounts (as root; skipped where mounting is not allowed), filled
-// with a file of the test's own; and, where the disk must stay full, a
+// the test mounts (support/KleinesDateisystem: as root; skipped where
+// mounting is not allowed), filled with a file of its own; and, where the disk must stay full, a
 // SQLite VFS of the test's own (support/VolleVfs). A category renamed and a creator name
 // changed stay pending; then the edit window stores an item on the full
 // disk; then the program quits on a full disk.
@@ -12,8 +12,11 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
+#include "editor/ui/ProjektTestDaten.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDb.h"
 #include "support/VolleVfs.h"
 #include "util/Ereignisse.h"
 #include "util/Hilfsroutinen.h"
@@ -21,78 +24,46 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-class WahlPrompts : public ScriptedPrompts
-{
-public:
-    std::function<void()> vorDerWahl;
-    bool hauptfensterOffen = false;
-
-    int choose(const QString &text, const QString &title, const QStringList &buttons) override
-    {
-        hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
-        if (vorDerWahl)
-            vorDerWahl();
-        return ScriptedPrompts::choose(text, title, buttons);
-    }
-};
-
-} // namespace
+using ProjektTestDaten::Element;
+using ProjektTestDaten::Fenster;
 
 class TestVollePlatte : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_platte;
-    bool m_gemountet = false;
+    std::unique_ptr<KleinesDateisystem> m_platte;
     QString m_pfad;
     QString m_nummer; // a category of the default tree
-    std::unique_ptr<WahlPrompts> m_prompts;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    // Whether the main window was still open when the last choice was asked.
+    bool m_hauptfensterOffen = false;
 
-    QString Fueller() const { return m_platte + QStringLiteral("/fueller"); }
-
-    // Fills the disk, then gives back rest bytes.
-    bool Fuelle(qint64 rest)
-    {
-        QFile f(Fueller());
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(64 * 1024, 'x');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-        f.close();
-        // The last block may have gone in part.
-        const qint64 groesse = QFileInfo(Fueller()).size();
-        return rest == 0 || f.resize(qMax<qint64>(0, groesse - rest));
-    }
-    void Frei() { QFile::remove(Fueller()); }
+    // Fills the disk, then gives back rest bytes (whole pages).
+    bool Fuelle(qint64 rest) { return m_platte->LasseFrei(rest); }
+    void Frei() { m_platte->GibFrei(); }
 
     QString Gespeichert(const QString &sql, const QVariantList &werte = {})
     {
-        auto db = Database::openLocal(m_pfad, nullptr, true);
-        if (!db)
-            return QStringLiteral("<no database>");
-        QSqlQuery q = db->select(sql, werte);
-        return q.next() ? q.value(0).toString() : QString();
+        return TestDb::valueInFile(m_pfad, sql, werte);
     }
 
-    static ProjektBearbeiten *Fenster() { return ProjektBearbeiten::Vorhanden(); }
-    template <class T>
-    static T *c(const char *name)
+    // A category renamed and a creator name changed, neither committed
+    // yet; then the edit window open on a new item titled titel. False when
+    // the rename failed.
+    bool OeffneNachAenderungen(const QString &titel)
     {
-        T *k = Fenster()->findChild<T *>(QLatin1String(name));
-        if (!k)
-            qFatal("no control %s", name);
-        return k;
+        if (!KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")))
+            return false;
+        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
+        f->show();
+        Element<QLineEdit>("Titel")->setText(titel);
+        return true;
     }
 
     // Lets the calls queued for after the current event run.
@@ -107,32 +78,23 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         VolleVfs::Installiere();
-        m_platte = m_dir.filePath(QStringLiteral("platte"));
-        QVERIFY(QDir().mkdir(m_platte));
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=2m"), QStringLiteral("tmpfs"), m_platte});
-        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            QSKIP("a small tmpfs cannot be mounted here (the tests mount one as root)");
-        m_gemountet = true;
+        m_platte = std::make_unique<KleinesDateisystem>(2 * 1024 * 1024);
+        if (!m_platte->ok())
+            QSKIP(qPrintable(m_platte->fehler()));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_gemountet)
-            QProcess::execute(QStringLiteral("umount"), {m_platte});
-    }
+    void cleanupTestCase() { m_platte.reset(); }
 
     void init()
     {
-        for (const QString &f : QDir(m_platte).entryList(QDir::Files))
-            QFile::remove(m_platte + QLatin1Char('/') + f);
+        for (const QString &f : QDir(m_platte->pfad()).entryList(QDir::Files))
+            QFile::remove(m_platte->datei(f));
         GlobaleDaten::Zuruecksetzen();
         App()->ZustandZuruecksetzen();
-        m_prompts = std::make_unique<WahlPrompts>();
-        m_pfad = m_platte + QStringLiteral("/Projects.rsd");
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_hauptfensterOffen = false;
+        m_pfad = m_platte->datei(QStringLiteral("Projects.rsd"));
         QVERIFY(DBAnlegen::MitDatei(m_pfad));
         QString fehler;
         GlobaleDaten::Datenbank = Database::openLocal(m_pfad, &fehler);
@@ -179,18 +141,13 @@ private Q_SLOTS:
     void speichernAufVollerPlatte()
     {
         QFETCH(qint64, rest);
-        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
-        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
-
-        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
-        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
-        f->show();
-        c<QLineEdit>("Titel")->setText(QStringLiteral("Gross"));
+        QVERIFY(OeffneNachAenderungen(QStringLiteral("Gross")));
+        ProjektBearbeiten *f = Fenster();
         // More than the room left.
-        c<QPlainTextEdit>("Text")->setPlainText(
+        Element<QPlainTextEdit>("Text")->setPlainText(
             (QString(79, QLatin1Char('t')) + QLatin1Char('\n')).repeated(600 * 1024 / 80));
         QVERIFY(Fuelle(rest));
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QCOMPARE(Fenster(), f);
         QCOMPARE(m_prompts->messages(),
                  QStringList{QStringLiteral("The item could not be stored.\n\nThe disk that holds the database is full.")});
@@ -205,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte")), QStringLiteral("0"));
 
         Frei();
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QVERIFY(!Fenster() || !Fenster()->isVisible());
         QCOMPARE(m_prompts->messages().size(), 1);
         QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Gross'")),
@@ -235,16 +192,11 @@ private Q_SLOTS:
     void verloreneAenderungenGleichGefragt()
     {
         QFETCH(int, antwort);
-        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
-        GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
-        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
-        f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
-        f->show();
-        c<QLineEdit>("Titel")->setText(QStringLiteral("Klein"));
+        QVERIFY(OeffneNachAenderungen(QStringLiteral("Klein")));
         VolleVfs::SetzeRest(0);
         m_prompts->answerChoose(antwort);
-        m_prompts->vorDerWahl = [] { VolleVfs::SetzeRest(-1); };
-        c<QPushButton>("OK")->click();
+        m_prompts->beforeChoose([] { VolleVfs::SetzeRest(-1); });
+        Element<QPushButton>("OK")->click();
         Warte();
         QCOMPARE(m_prompts->pendingAnswers(), 0);
         QCOMPARE(m_prompts->asked().size(), 2);
@@ -260,7 +212,7 @@ private Q_SLOTS:
         const bool behalten = antwort == 0;
         QCOMPARE(GlobaleDaten::VorEin->GetErstellerText(1), behalten ? QStringLiteral("Anna") : QString());
 
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QVERIFY(!Fenster() || !Fenster()->isVisible());
         QCOMPARE(m_prompts->asked().size(), 2);
         QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where Titel = 'Klein'")),
@@ -291,11 +243,14 @@ private Q_SLOTS:
         GlobaleDaten::VorEin->SetErstellerText(2, QString(3000, QLatin1Char('B')));
         QVERIFY(Fuelle(0));
         m_prompts->answerChoose(antwort);
-        if (antwort == 0)
-            m_prompts->vorDerWahl = [this] { Frei(); };
+        m_prompts->beforeChoose([this, antwort] {
+            m_hauptfensterOffen = Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible();
+            if (antwort == 0)
+                Frei();
+        });
         App()->Beenden(0);
         QVERIFY(App()->Beendet());
-        QVERIFY(m_prompts->hauptfensterOffen);
+        QVERIFY(m_hauptfensterOffen);
         QCOMPARE(m_prompts->pendingAnswers(), 0);
         QCOMPARE(m_prompts->messages(), QStringList());
         const ScriptedPrompts::Question frage = m_prompts->asked().value(0);

@@ -10,7 +10,7 @@
 #   vollePlatte.sh <path of mac-vosket> [folder for screenshots]
 #
 # With a folder, the question at quit is kept there as
-# "beenden-volle-platte.png" (ImageMagick's import). MV_DISPLAY (or
+# "beenden-volle-platte.png". MV_DISPLAY (or
 # MV_XVFB_DISPLAY) chooses the virtual server's display number. Exits 77
 # (skipped) when xvfb-run or xdotool is missing or no tmpfs can be mounted
 # (tests/support/treiber.sh).
@@ -23,7 +23,7 @@ vorbereiten() {
   kleine_platte "$tmp/platte" 2m
 }
 treiber_start "$0" "$@"
-bilder=${args[0]:-}
+bilder=${args[0]:-$bilder}
 
 platte="$tmp/platte"
 db="$platte/Projects.rsd"

@@ -11,8 +11,8 @@
 #
 # With a folder, screenshots of the second program's message and of the
 # choose-database window after it are written there as
-# "zweites-programm.png" and "zweites-programm-waehlen.png" (ImageMagick's
-# import). MV_DISPLAY (or MV_XVFB_DISPLAY) chooses the virtual server's
+# "zweites-programm.png" and "zweites-programm-waehlen.png". MV_DISPLAY (or
+# MV_XVFB_DISPLAY) chooses the virtual server's
 # display number (else a free one). Exits 77 (skipped) when xvfb-run or
 # xdotool is missing (tests/support/treiber.sh).
 set -uo pipefail
@@ -21,7 +21,7 @@ source "$(dirname "$0")/../../support/treiber.sh"
 nutzung="<mac-vosket> [screenshot folder]"
 [ -n "${MV_DISPLAY:-}" ] && export MV_XVFB_DISPLAY=$MV_DISPLAY
 treiber_start "$0" "$@"
-bilder=${args[0]:-}
+bilder=${args[0]:-$bilder}
 
 db="$tmp/db/Projects.rsd"
 pid2=""

@@ -2,6 +2,14 @@
 
 #include "../EditorTestDb.h"
 #include "editor/ProjektSpeicher.h"
+#include "editor/ui/ProjektBearbeiten.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
 
 // The category tree, creator names and items the window tests share.
 //   level 1: Alpha (n1), Beta (n2), Gamma (n3)
@@ -56,6 +64,49 @@ inline bool Item(const QString &id, const QString &titel, const QDateTime &erste
     f.titel = titel;
     f.text = QStringLiteral("Text von ") + titel;
     return ProjektSpeicher::Einfuegen(EditorTestDb::Db(), ProjektSpeicher::AusFeldern(f, id, erstellt));
+}
+
+// The open edit window; nullptr when none is open.
+inline ProjektBearbeiten *Fenster()
+{
+    return ProjektBearbeiten::Vorhanden();
+}
+
+// A control of the open edit window by its objectName; the test run ends
+// when the window has none.
+template <class T>
+T *Element(const char *name)
+{
+    T *k = Fenster()->findChild<T *>(QLatin1String(name));
+    if (!k)
+        qFatal("no control %s", name);
+    return k;
+}
+
+// The title field of the open edit window.
+inline QLineEdit *Titel()
+{
+    return Element<QLineEdit>("Titel");
+}
+
+// Deletes the windows closed meanwhile.
+inline void Warte()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The end of a test of the edit window: the window closed and deleted, no
+// question came without a scripted answer, the prompts and the program's
+// globals reset.
+inline void Schliesse(std::unique_ptr<ScriptedPrompts> &prompts)
+{
+    if (Fenster())
+        Fenster()->close();
+    Warte();
+    if (prompts)
+        QVERIFY2(prompts->unexpected().isEmpty(), qPrintable(prompts->unexpected().join(QLatin1Char(','))));
+    prompts.reset();
+    GlobaleDaten::Zuruecksetzen();
 }
 
 } // namespace ProjektTestDaten

@@ -10,6 +10,9 @@
 #include <QtTest>
 
 using namespace EditorTestDb;
+using ProjektTestDaten::Fenster;
+using ProjektTestDaten::Titel;
+using ProjektTestDaten::Warte;
 
 // The edit window when the database server restarts or goes away while it
 // is open, on a server of the test's own that the test stops and starts.
@@ -21,10 +24,7 @@ private:
     std::unique_ptr<EigenerServer> m_server;
     std::unique_ptr<ScriptedPrompts> m_prompts;
 
-    static ProjektBearbeiten *fenster() { return ProjektBearbeiten::Vorhanden(); }
-    static QLineEdit *titel() { return fenster()->findChild<QLineEdit *>(QStringLiteral("Titel")); }
-    static void ok() { fenster()->findChild<QPushButton *>(QStringLiteral("OK"))->click(); }
-    static void warte() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void ok() { Fenster()->findChild<QPushButton *>(QStringLiteral("OK"))->click(); }
 
     // The window with the title typed: a new item, or item "600" changed.
     static QString oeffne(bool aendern)
@@ -35,7 +35,7 @@ private:
         else
             f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
         f->show();
-        titel()->setText(QStringLiteral("Getippt"));
+        Titel()->setText(QStringLiteral("Getippt"));
         return aendern ? QStringLiteral("600") : f->ProjektID();
     }
 
@@ -82,13 +82,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_server->Starte(); // a test that failed while it was stopped
-        if (fenster())
-            fenster()->close();
-        warte();
-        if (m_prompts)
-            QVERIFY2(m_prompts->unexpected().isEmpty(), qPrintable(m_prompts->unexpected().join(QLatin1Char(','))));
-        m_prompts.reset();
-        GlobaleDaten::Zuruecksetzen();
+        ProjektTestDaten::Schliesse(m_prompts);
     }
 
     // The server restarted while the window was open: OK stores as if
@@ -101,9 +95,9 @@ private Q_SLOTS:
         QVERIFY(m_server->Stoppe());
         QVERIFY(m_server->Starte());
         ok();
-        warte();
+        Warte();
         QCOMPARE(m_prompts->messages(), QStringList());
-        QVERIFY(!fenster());
+        QVERIFY(!Fenster());
         QCOMPARE(titelVon(id), QStringLiteral("Getippt"));
     }
 
@@ -116,20 +110,20 @@ private Q_SLOTS:
         const QString id = oeffne(aendern);
         QVERIFY(m_server->Stoppe());
         ok();
-        warte();
+        Warte();
         QCOMPARE(m_prompts->messages(),
                  QStringList{QStringLiteral(
                      "The server cannot be reached: the connection to the database server was lost and could not "
                      "be made again, so the item was not stored.\n\nYour entries are kept in this window. Please "
                      "try again later: OK stores them once the server is running again.")});
-        QVERIFY(fenster() && fenster()->isVisible());
-        QCOMPARE(titel()->text(), QStringLiteral("Getippt"));
+        QVERIFY(Fenster() && Fenster()->isVisible());
+        QCOMPARE(Titel()->text(), QStringLiteral("Getippt"));
 
         QVERIFY(m_server->Starte());
         ok();
-        warte();
+        Warte();
         QCOMPARE(m_prompts->messages().size(), 1);
-        QVERIFY(!fenster());
+        QVERIFY(!Fenster());
         QCOMPARE(titelVon(id), QStringLiteral("Getippt"));
         QCOMPARE(Wert(QStringLiteral("select count(*) from Projekte")).toInt(), aendern ? 1 : 2);
     }

@@ -9,6 +9,7 @@
 #include "graphs/ui/ErstelltGraph.h"
 #include "graphs/ui/GetestetGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
+#include "support/DateiGrenze.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -16,10 +17,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 Q_DECLARE_METATYPE(GraphStufe)
@@ -514,15 +512,11 @@ private Q_SLOTS:
         // that was there stays as it was.
         const QByteArray vorher = TestFiles::read(pfad);
         m_u.prompts->answerSaveFile(pfad);
-        struct rlimit grenzeVorher;
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &grenzeVorher) == 0);
-        const auto signalVorher = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit grenze = grenzeVorher;
-        grenze.rlim_cur = 256;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &grenze) == 0);
-        Menue::Ausfuehren(Befehl::ExportierenDatei);
-        setrlimit(RLIMIT_FSIZE, &grenzeVorher);
-        std::signal(SIGXFSZ, signalVorher);
+        {
+            DateiGrenze grenze(256);
+            QVERIFY(grenze.ok());
+            Menue::Ausfuehren(Befehl::ExportierenDatei);
+        }
         QCOMPARE(m_u.prompts->messages().size(), 2);
         QCOMPARE(m_u.prompts->messages().last(),
                  QStringLiteral("The file \"%1\" could not be written: %2")

@@ -16,8 +16,8 @@
 #
 #   importgrenzen.sh <mac-vosket> <grenzdateien> [folder for screenshots]
 #
-# With a folder, a screenshot of every case is written there (ImageMagick's
-# import), and one named "failure" when the check fails. MV_XVFB_DISPLAY=<n>
+# With a folder, a screenshot of every case is written there, and one named
+# "failure" when the check fails. MV_XVFB_DISPLAY=<n>
 # runs on that display number. Exits 77 (skipped) when xvfb-run or xdotool
 # is missing (tests/support/treiber.sh).
 set -uo pipefail
@@ -32,7 +32,7 @@ vorbereiten() {
 }
 
 treiber_start "$0" "$@"
-bilder=${args[1]:-}
+bilder=${args[1]:-$bilder}
 files="$tmp/files"
 
 # File > Import > $1 (File..., XML..., Excel..., Clipboard...) of the main
