@@ -1,6 +1,7 @@
 #include "DBAusfall.h"
 
 #include "Database.h"
+#include "FehlerGrund.h"
 #include "util/StringUtils.h"
 
 namespace DBAusfall {
@@ -70,6 +71,12 @@ QString Text(Art art, const QString &was)
         break;
     }
     return StringUtils::ErsetzeText(vorlage, was);
+}
+
+QString Meldung(Database &db, const QString &ersteZeile, const QString &was)
+{
+    const QString grund = Text(Von(db), was);
+    return grund.isEmpty() ? FehlerGrund::Meldung(ersteZeile, db) : grund;
 }
 
 } // namespace DBAusfall

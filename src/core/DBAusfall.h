@@ -31,4 +31,10 @@ QString EintragText(Art art);
 // import", "this change"). Empty for Keiner.
 QString Text(Art art, const QString &was);
 
+// The message for a change of the user's that failed on db (call it right
+// after the failed unit of work has ended): Text where another user's lock
+// or the server connection stopped it, else ersteZeile with the database's
+// reason below it (FehlerGrund::Meldung: a full disk, a read-only file ...).
+QString Meldung(Database &db, const QString &ersteZeile, const QString &was);
+
 } // namespace DBAusfall
