@@ -169,16 +169,27 @@ void KategorienContainer::Kategorie_CellTextChange(int ebene, int zeile, int spa
     // The row keeps its place until its level is built again.
     if (KategorienBaum::BenenneUm(nummer, liste->Cell(zeile, 0)))
         return;
-    // Nothing was stored, so the row shows its name as before. This runs
-    // while the list ends its editing: the user is told, and the row set
-    // back, once that has ended, also within the host's modal loop.
-    const QString text = Fehlschlag(QStringLiteral("The category could not be renamed."), QStringLiteral("the rename"));
+    // Nothing was stored, so the row shows its name as before; where the
+    // database failed for no reason of its own, the category is gone
+    // (another user deleted it), and the level shows what is left. This
+    // runs while the list ends its editing: the user is told, and the list
+    // put right, once that has ended, also within the host's modal loop.
+    Database *db = GlobaleDaten::Datenbank.get();
+    const bool weg = db && !db->error();
+    const QString text =
+        weg ? QStringLiteral("The category could not be renamed: it no longer exists. Another user has deleted it "
+                             "meanwhile.")
+            : Fehlschlag(QStringLiteral("The category could not be renamed."), QStringLiteral("the rename"));
     const QString vorher = liste->NameVorBearbeitung();
     const QPointer<KategorienContainer> selbst(this);
-    QTimer::singleShot(0, QCoreApplication::instance(), [selbst, ebene, nummer, vorher, text] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [selbst, ebene, nummer, vorher, text, weg] {
         Prompts::get().message(text);
         if (!selbst)
             return;
+        if (weg) {
+            selbst->ErstelleKategorienListe(ebene);
+            return;
+        }
         KategorieListe *l = selbst->Kategorie(ebene);
         for (int z = 0; z < l->ListCount(); ++z) {
             if (l->Nummer(z) == nummer)
