@@ -230,12 +230,24 @@ bool BenenneUm(const QString &nummer, const QString &wert)
     Database *db = offen();
     if (!db)
         return false;
+    // A unit of its own, as every change here: on the server a connection
+    // found broken at its start is made again first, and where it cannot
+    // be, nothing of the rename was sent.
+    Database::Work arbeit(*db);
+    if (!arbeit.isActive()) {
+        protokolliere(*db, QStringLiteral("BenenneUm: no unit of work"));
+        return false;
+    }
     if (!db->exec(QStringLiteral("update Kategorien set Wert = ? where (Nummer = ?)"), {wert, nummer})) {
         Debug::DBErrorDebug(*db);
         return false;
     }
     if (db->rowsAffected() == 0) {
         Debug::SchreibeDebug(QStringLiteral("BenenneUm: no category has the number ") + nummer);
+        return false;
+    }
+    if (!arbeit.commit()) {
+        protokolliere(*db, QStringLiteral("BenenneUm: the rename could not be completed"));
         return false;
     }
     return true;

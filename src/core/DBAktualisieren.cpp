@@ -347,7 +347,33 @@ bool Versionspruefung(QString &path)
 
 // --- messages --------------------------------------------------------------
 
-QString ServerFehlerText(const ServerParams &params)
+QString ServerGrund(const QString &fehler)
+{
+    QString t = fehler.simplified();
+    if (t.isEmpty())
+        return QString();
+    const auto hat = [&t](const char *text) { return t.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (hat("password authentication failed") || (hat("role \"") && hat("does not exist")))
+        return QStringLiteral("The server refused the user name or the password.");
+    if (hat("database \"") && hat("does not exist"))
+        return QStringLiteral("The server has no database of that name.");
+    if (hat("could not translate host name") || hat("Name or service not known"))
+        return QStringLiteral("The host name cannot be found.");
+    if (hat("Connection refused") || hat("timeout expired") || hat("No route to host")
+        || hat("Network is unreachable"))
+        return QStringLiteral("No database server answers at that host and port.");
+    // The server's own words, without what Qt's driver adds.
+    t.remove(QStringLiteral("QPSQL: Unable to connect"));
+    t.remove(QStringLiteral("FATAL:"));
+    t = t.simplified();
+    if (t.isEmpty())
+        return QString();
+    if (!t.endsWith(QLatin1Char('.')))
+        t += QLatin1Char('.');
+    return QStringLiteral("The server answered: ") + t;
+}
+
+QString ServerFehlerText(const ServerParams &params, const QString &fehler)
 {
     static const QString vorlage = QStringLiteral(
         "Error connecting Server\n\nIt is not possible to connect to the server:\n\n"
@@ -372,6 +398,9 @@ QString ServerFehlerText(const ServerParams &params)
         }
         out += vorlage.at(i);
     }
+    const QString grund = ServerGrund(fehler);
+    if (!grund.isEmpty())
+        out += QStringLiteral("\n\n") + grund;
     return out;
 }
 

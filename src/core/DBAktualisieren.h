@@ -120,8 +120,14 @@ void SetzeUmtraxZeitlimit(int millisekunden);
 // --- messages ----------------------------------------------------------------
 
 // The server connection-error message for the values of a connection that
-// was tried; the password is shown masked.
-QString ServerFehlerText(const ServerParams &params);
+// was tried; the password is shown masked. With the driver's text of the
+// failure, the reason follows below the values (ServerGrund).
+QString ServerFehlerText(const ServerParams &params, const QString &fehler = QString());
+// Why a connection to the server failed, in one sentence for the user, from
+// the driver's text: the login refused, no database of that name, a host
+// name that cannot be found, no server answering at that host and port;
+// else the server's own words. Empty for an empty text.
+QString ServerGrund(const QString &fehler);
 // The server connection values from the connection globals.
 ServerParams ServerAusGlobalen();
 

@@ -1,6 +1,7 @@
 #include "DBWartung.h"
 
 #include "Database.h"
+#include "FehlerGrund.h"
 #include "GlobaleDaten.h"
 #include "Meldung.h"
 #include "util/Hilfsroutinen.h"
@@ -19,11 +20,24 @@ const char *const kBeschaedigt =
     "While checking the database errors occured.\n\nThis can lead to a lostof al data. Please create a "
     "new database or restore a backup file.";
 
-void ausfuehren(Database &db, const QString &sql)
+// The failures of the steps: whether one failed, and the first one's
+// reason for the user.
+struct Fehler
 {
-    QSqlQuery q = db.execOutsideTransaction(sql);
-    Debug::DBErrorDebug(db);
-}
+    bool da = false;
+    QString grund;
+
+    // Logs the failure of the step that just ran.
+    void merke(Database &db)
+    {
+        if (!db.error())
+            return;
+        Debug::DBErrorDebug(db);
+        if (!da)
+            grund = FehlerGrund::Text(db);
+        da = true;
+    }
+};
 
 } // namespace
 
@@ -33,17 +47,26 @@ void Reorganisieren(Database &db, bool zeigeFortschritt)
     if (zeigeFortschritt)
         fortschritt = std::make_unique<Fortschritt::Scope>(QStringLiteral("Reorganize"), 0);
 
+    Fehler fehler;
     if (!db.commit())
-        Debug::DBErrorDebug(db);
+        fehler.merke(db);
     if (!db.isServer()) {
-        ausfuehren(db, QStringLiteral("REINDEX Kategorien"));
-        ausfuehren(db, QStringLiteral("REINDEX Projekte"));
-        ausfuehren(db, QStringLiteral("REINDEX Voreinstellung"));
-        ausfuehren(db, QStringLiteral("VACUUM"));
+        for (const char *sql : {"REINDEX Kategorien", "REINDEX Projekte", "REINDEX Voreinstellung", "VACUUM"}) {
+            QSqlQuery q = db.execOutsideTransaction(QString::fromLatin1(sql));
+            fehler.merke(db);
+        }
     }
     GlobaleDaten::KategorienPuffer.clear();
     if (!db.commit())
-        Debug::DBErrorDebug(db);
+        fehler.merke(db);
+    // A failed step stops nothing (and takes back what it did); the user is
+    // told that the database was not reorganized, and why.
+    if (fehler.da) {
+        QString text = QStringLiteral("The database could not be reorganized.");
+        if (!fehler.grund.isEmpty())
+            text += QStringLiteral("\n\n") + fehler.grund;
+        Meldung::Zeige(text);
+    }
     DBIntegrity(db);
 }
 

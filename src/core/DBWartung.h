@@ -12,8 +12,10 @@ namespace Hilfsroutinen {
 // integrity check. Index rebuilding, compacting and the check run only on a
 // local file and outside any transaction (pending writes are committed
 // first); a server database keeps these to its administrator. A failing
-// statement is logged and the sequence goes on. With zeigeFortschritt the
-// progress window "Reorganize" is open until any message is dismissed.
+// statement is logged and the sequence goes on; at its end the user is told
+// that the database could not be reorganized, with the first failure's
+// reason. With zeigeFortschritt the progress window "Reorganize" is open
+// until any message is dismissed.
 void Reorganisieren(Database &db, bool zeigeFortschritt);
 
 // The engine's integrity check of the open local database. Anything but one

@@ -308,4 +308,10 @@ QString AusfallText(Ausfall ausfall, const QString &was)
     return t ? StringUtils::ErsetzeText(QString::fromLatin1(t->aenderung), was) : QString();
 }
 
+QString Meldung(Database &db, const QString &ersteZeile, const QString &was)
+{
+    const QString ausfall = AusfallText(AusfallVon(db), was);
+    return ausfall.isEmpty() ? Meldung(ersteZeile, db) : ausfall;
+}
+
 } // namespace FehlerGrund

@@ -91,4 +91,11 @@ QString EintragText(Ausfall ausfall);
 // import", "this change"). Empty for Keiner.
 QString AusfallText(Ausfall ausfall, const QString &was);
 
+// The message for a change of the user's that failed on db (call it right
+// after the failed unit of work has ended): AusfallText where another user's
+// lock or the server connection stopped it, else ersteZeile with the
+// database's reason below it (Meldung above: a full disk, a read-only file
+// ...).
+QString Meldung(Database &db, const QString &ersteZeile, const QString &was);
+
 } // namespace FehlerGrund

@@ -102,7 +102,7 @@ bool Voreinstellungen::OeffneDBServer()
     }
     if (!db) {
         Debug::SchreibeDebug(QStringLiteral("Server connection failed: ") + fehler);
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(p));
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(p, fehler));
         return false;
     }
     if (!ServerVerbindung::Aktualisiere(*db))

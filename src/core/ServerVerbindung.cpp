@@ -87,20 +87,23 @@ ServerParams Parameter(const ServerLogin &login)
     return p;
 }
 
-std::unique_ptr<Database> Verbinde(const ServerParams &params)
+std::unique_ptr<Database> Verbinde(const ServerParams &params, QString *fehler)
 {
-    QString fehler;
-    auto db = Database::connectServer(params, &fehler);
+    QString text;
+    auto db = Database::connectServer(params, &text);
     if (!db)
-        Debug::SchreibeDebug(QStringLiteral("Server: ") + fehler);
+        Debug::SchreibeDebug(QStringLiteral("Server: ") + text);
+    if (fehler)
+        *fehler = text;
     return db;
 }
 
 std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params)
 {
-    auto db = Verbinde(params);
+    QString fehler;
+    auto db = Verbinde(params, &fehler);
     if (!db)
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params));
+        Prompts::get().message(DBAktualisieren::ServerFehlerText(params, fehler));
     return db;
 }
 

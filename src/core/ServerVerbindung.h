@@ -22,10 +22,11 @@ void InGlobale(const ServerLogin &login);
 // The connection values of the dialog's values.
 ServerParams Parameter(const ServerLogin &login);
 
-// A new connection; nullptr when it did not connect.
-std::unique_ptr<Database> Verbinde(const ServerParams &params);
+// A new connection; nullptr when it did not connect (the driver's text of
+// the failure in *fehler).
+std::unique_ptr<Database> Verbinde(const ServerParams &params, QString *fehler = nullptr);
 // The same; when it did not connect, the user is shown the connection
-// values (DBAktualisieren::ServerFehlerText).
+// values and why (DBAktualisieren::ServerFehlerText).
 std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params);
 // A connected server database brought up to date; false (and the user
 // told) when it holds no tables of the program, false when the upgrade

@@ -134,12 +134,17 @@ bool Voreinstellungen::LadeFeld(const QString &feld, QString &wert)
     return ok;
 }
 
-void Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QString &wert)
+bool Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QString &wert)
 {
+    // Within a change that has failed nothing more is written.
+    if (m_zusammen && m_zusammen->fehler)
+        return false;
     PufferSchreibe(feld, nummer, wert);
+    if (m_zusammen)
+        m_zusammen->keys << pufferKey(feld, nummer);
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db)
-        return;
+        return true;
     std::optional<Database::Bookkeeping> verwaltung;
     if (IstVerwaltungsFeld(feld))
         verwaltung.emplace(*db);
@@ -149,30 +154,70 @@ void Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QStr
         art.emplace(*db, Database::Change::Creators);
     else if (feld == QLatin1String("KategorienName"))
         art.emplace(*db, Database::Change::Categories);
+    bool ok = false;
     QSqlQuery q = db->select(
         QStringLiteral("select count(*) from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
         {feld, nummer});
-    if (!q.isActive() || !q.next())
-        return;
-    const qint64 rows = q.value(0).toLongLong();
-    q = QSqlQuery();
-    if (rows > 0) {
-        Debug::SchreibeDebug(QStringLiteral("Schreibe SpeichereFeld(") + feld + QLatin1Char(')'));
-        // Every row of the key gets the value, so duplicates converge.
-        db->exec(QStringLiteral("update Voreinstellung set Wert = ? where (Feld = ?) and (Nummer = ?)"),
-                 {wert, feld, nummer});
-    } else {
-        Debug::SchreibeDebug(QStringLiteral("Insert SpeichereFeld(") + feld + QLatin1Char(')'));
-        db->insert(QStringLiteral("Voreinstellung"),
-                   {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
-                   {feld, nummer, wert});
+    if (q.isActive() && q.next()) {
+        const qint64 rows = q.value(0).toLongLong();
+        q = QSqlQuery();
+        if (rows > 0) {
+            Debug::SchreibeDebug(QStringLiteral("Schreibe SpeichereFeld(") + feld + QLatin1Char(')'));
+            // Every row of the key gets the value, so duplicates converge.
+            ok = db->exec(QStringLiteral("update Voreinstellung set Wert = ? where (Feld = ?) and (Nummer = ?)"),
+                          {wert, feld, nummer});
+        } else {
+            Debug::SchreibeDebug(QStringLiteral("Insert SpeichereFeld(") + feld + QLatin1Char(')'));
+            ok = db->insert(QStringLiteral("Voreinstellung"),
+                            {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                            {feld, nummer, wert});
+        }
     }
     Debug::DBErrorDebug(*db);
+    if (!ok && m_zusammen)
+        m_zusammen->fehler = true;
+    return ok;
 }
 
-void Voreinstellungen::SpeichereFeld(const QString &feld, const QString &wert)
+bool Voreinstellungen::SpeichereFeld(const QString &feld, const QString &wert)
 {
-    SpeichereFeld(feld, 1, wert);
+    return SpeichereFeld(feld, 1, wert);
+}
+
+bool Voreinstellungen::SpeichereZusammen(const std::function<void()> &schreibe)
+{
+    if (m_zusammen && m_zusammen->fehler)
+        return false;
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db) {
+        schreibe();
+        return true;
+    }
+    Zusammen zusammen;
+    Zusammen *aussen = m_zusammen;
+    m_zusammen = &zusammen;
+    bool ok = false;
+    {
+        Database::Work arbeit(*db);
+        if (arbeit.isActive()) {
+            schreibe();
+            ok = !zusammen.fehler && arbeit.commit();
+        }
+        if (!ok)
+            arbeit.rollback();
+    }
+    m_zusammen = aussen;
+    if (!ok) {
+        // Taken back: what the buffer took from the unit is not what the
+        // database holds.
+        for (const QString &key : std::as_const(zusammen.keys))
+            m_puffer.remove(key);
+    }
+    if (aussen) {
+        aussen->keys << zusammen.keys;
+        aussen->fehler = aussen->fehler || !ok;
+    }
+    return ok;
 }
 
 void Voreinstellungen::MerkeFeld(const QString &feld, int nummer, const QString &wert)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,8 +19,9 @@ struct ServerParams;
 // Rows numbered up to 999 are buffered: every value read or written in this
 // run is answered from memory afterwards, and so is a key found without a
 // row, until the key is written. The buffer is emptied only when the user
-// switches to another database (ResetPuffer); what it knows to be absent
-// counts only for the database it was looked up in.
+// switches to another database (ResetPuffer), and forgets the values of a
+// change that could not be written (SpeichereZusammen); what it knows to be
+// absent counts only for the database it was looked up in.
 //
 // Setters write through SpeichereFeld and commit nothing; getters read
 // through LadeFeld and give the setting's default when no row is stored.
@@ -43,8 +45,20 @@ public:
     bool LadeFeld(const QString &feld, int nummer, QString &wert);
     // Number 1; wert becomes the stored value or the empty text.
     bool LadeFeld(const QString &feld, QString &wert);
-    void SpeichereFeld(const QString &feld, int nummer, const QString &wert);
-    void SpeichereFeld(const QString &feld, const QString &wert);
+    // Buffers the value and writes its row (an update, or an insert when
+    // the key has none). True when the row was written (or no database is
+    // open); a failure is logged.
+    bool SpeichereFeld(const QString &feld, int nummer, const QString &wert);
+    bool SpeichereFeld(const QString &feld, const QString &wert);
+    // Writes the values that schreibe sets (through the setters) as one
+    // change of the user's: all of them reach the database, or none does.
+    // After the first write that fails the others are not tried, the unit of
+    // work is taken back and the buffer forgets every value written in it,
+    // so that the program goes on with what the database holds. The
+    // database's failure is then its last error (for the message:
+    // FehlerGrund::Meldung). True when everything was written (always without
+    // a database). Calls may nest: a failure inside fails the whole.
+    bool SpeichereZusammen(const std::function<void()> &schreibe);
     // Puts a value that was written to the table by other means into the
     // buffer, without writing it (the server's unique-ID counter).
     void MerkeFeld(const QString &feld, int nummer, const QString &wert);
@@ -173,7 +187,15 @@ private:
     bool LeseFlag(const QString &feld, bool vorgabe);
     void SchreibeFlag(const QString &feld, bool on);
 
+    // The values written by the SpeichereZusammen that runs.
+    struct Zusammen
+    {
+        QStringList keys;
+        bool fehler = false;
+    };
+
     bool m_lokalesVerzeichnis = false;
+    Zusammen *m_zusammen = nullptr;
     QHash<QString, QString> m_puffer;
     // Buffer keys without a row in the database of connection m_fehltIn.
     QSet<QString> m_fehlt;

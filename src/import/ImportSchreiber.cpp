@@ -2,6 +2,7 @@
 
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "projectlist/ProjektListe.h"
 #include "util/Clock.h"
 #include "util/Debug.h"
@@ -147,12 +148,14 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     // No IDs (the server could not hand them out): nothing is written.
     if (ids.size() != zeilen.size()) {
         e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
         return e;
     }
     Database::Work work(db);
     if (!work.isActive()) {
         Debug::DBErrorDebug(db);
         e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
         return e;
     }
 
@@ -166,6 +169,7 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     if (server && !db.exec(QStringLiteral("lock table Projekte in row exclusive mode"))) {
         Debug::DBErrorDebug(db);
         e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
         return e;
     }
     Kontext kontext;
@@ -173,6 +177,7 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     if (!kontext.kategorien.Lade()) {
         Debug::DBErrorDebug(db);
         e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
         return e;
     }
     if (nachKategorien())
@@ -202,11 +207,13 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
         Protokolliere(QStringLiteral("Import"), einfuegen.query.lastError());
         db.noteFailure(einfuegen.query.lastError());
         e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
         return e;
     }
     // On the server a failed statement spoils the whole transaction, so
     // every row runs in a savepoint of its own; SQLite takes back a failed
-    // statement by itself and leaves the transaction as it was.
+    // statement by itself and leaves the transaction as it was, except
+    // where it drops the transaction whole (asked after every failed row).
     Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), false);
     Anweisung freigeben(db, QStringLiteral("RELEASE SAVEPOINT mv_import_zeile"), false);
     Anweisung zurueck(db, QStringLiteral("ROLLBACK TO SAVEPOINT mv_import_zeile"), false);
@@ -229,6 +236,7 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
             Protokolliere(QStringLiteral("Import"), sichern.query.lastError());
             db.noteFailure(sichern.query.lastError());
             e.fehlgeschlagen = e.zeilen;
+            e.abgebrochen = true;
             return e;
         }
         if (einfuegen.Fuehre(werte)) {
@@ -237,9 +245,12 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
         } else {
             Protokolliere(QStringLiteral("Import row %1").arg(r + 1), einfuegen.query.lastError());
             db.noteFailure(einfuegen.query.lastError());
-            if (db.lockTimedOut() || db.connectionLost()) {
+            // Without the transaction (the engine dropped it: SQLite on a
+            // full disk), the next row would be stored on its own at once.
+            if (db.lockTimedOut() || db.connectionLost() || !db.engineInTransaction()) {
                 // The unit of work takes back the rows written so far.
                 e.fehlgeschlagen = e.zeilen;
+                e.abgebrochen = true;
                 return e;
             }
             ++e.fehlgeschlagen;
@@ -254,6 +265,7 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     if (!work.commit() || !db.commit()) {
         Debug::DBErrorDebug(db);
         e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
         e.kategorieFehlt = 0;
         e.ersteOhneKategorie = 0;
     }
@@ -269,6 +281,8 @@ Ergebnis Importiere(Database &db, const QVector<QStringList> &zeilen,
     // Asked once the unit of work has ended.
     if (e.fehlgeschlagen > 0 && e.fehlgeschlagen == e.zeilen)
         e.ausfall = FehlerGrund::AusfallVon(db);
+    if (e.abgebrochen && e.ausfall == FehlerGrund::Ausfall::Keiner)
+        e.grund = FehlerGrund::Text(db);
     return e;
 }
 
@@ -281,6 +295,8 @@ QString Meldung(const Ergebnis &ergebnis)
     QString text = StringUtils::ErsetzeText(QStringLiteral("^1 of ^2 rows could not be imported."),
                                             QString::number(ergebnis.fehlgeschlagen),
                                             QString::number(ergebnis.zeilen));
+    if (!ergebnis.grund.isEmpty())
+        text += QStringLiteral("\n\n") + ergebnis.grund;
     if (ergebnis.kategorieFehlt > 0)
         text += QStringLiteral("\n\n")
                 + StringUtils::ErsetzeText(

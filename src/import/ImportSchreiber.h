@@ -34,7 +34,9 @@ class Database;
 //
 // A row that waited for another user's lock until the wait ran out, or lost
 // the server connection, ends the import at once with nothing stored: every
-// further row would wait or fail alike.
+// further row would wait or fail alike. So does a row after which the local
+// file's engine no longer holds the transaction (SQLite drops it whole on a
+// full disk): a further row would be stored on its own, outside the unit.
 namespace ImportSchreiber {
 
 struct Ergebnis
@@ -49,6 +51,11 @@ struct Ergebnis
     // Nothing was stored because another user held what the import needed
     // or the server connection broke (Meldung says which); Keiner otherwise.
     FehlerGrund::Ausfall ausfall = FehlerGrund::Ausfall::Keiner;
+    // The import was ended with nothing stored (not row by row).
+    bool abgebrochen = false;
+    // Why, where ausfall does not say it: the database's reason for the
+    // user (FehlerGrund), such as a full disk; empty otherwise.
+    QString grund;
 };
 
 // The item values of one row with its new ID, in the order of

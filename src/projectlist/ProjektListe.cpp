@@ -159,13 +159,15 @@ ErstellerNamen LeseErstellerNamen()
     return namen;
 }
 
-void SchreibeErstellerNamen(const ErstellerNamen &namen)
+bool SchreibeErstellerNamen(const ErstellerNamen &namen)
 {
     Voreinstellungen *v = GlobaleDaten::VorEin.get();
     if (!v)
-        return;
-    for (int n = 1; n <= 9; ++n)
-        v->SetErstellerText(n, namen[std::size_t(n - 1)]);
+        return false;
+    return v->SpeichereZusammen([v, &namen] {
+        for (int n = 1; n <= 9; ++n)
+            v->SetErstellerText(n, namen[std::size_t(n - 1)]);
+    });
 }
 
 QString ArtText(int art)

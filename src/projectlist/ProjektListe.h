@@ -40,8 +40,11 @@ QStringList Ueberschriften();
 // The creator names 1..9 as the cells show them ("" where none is stored).
 using ErstellerNamen = std::array<QString, 9>;
 ErstellerNamen LeseErstellerNamen();
-// Stores all nine names as given (empty ones too); commits nothing.
-void SchreibeErstellerNamen(const ErstellerNamen &namen);
+// Stores all nine names as given (empty ones too) as one change, and
+// commits nothing. False when they could not be written: then none was
+// (Voreinstellungen::SpeichereZusammen), and the database's last error
+// tells why.
+bool SchreibeErstellerNamen(const ErstellerNamen &namen);
 
 // The cells of one item's row (13 texts):
 //  - categories: the names of the stored numbers ("" for "", "Top" and an

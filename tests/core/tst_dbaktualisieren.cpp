@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QtTest>
 
 // Opening a database: version rows, the newer-version test, the schema
@@ -608,12 +609,40 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(v.PrefDateiPfad()));
     }
 
-    void aRefusedServerShowsTheValuesWithTheMaskedPassword()
+    // A server that refuses the connection: the message shows the values
+    // tried (the password masked) and, below them, why.
+    void aRefusedServerShowsTheValuesAndWhy_data()
+    {
+        QTest::addColumn<QString>("was"); // what is wrong with the values
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("a wrong password") << "password" << "The server refused the user name or the password.";
+        QTest::newRow("no such user") << "user" << "The server refused the user name or the password.";
+        QTest::newRow("no such database") << "database" << "The server has no database of that name.";
+        QTest::newRow("no server at the port") << "port" << "No database server answers at that host and port.";
+    }
+
+    void aRefusedServerShowsTheValuesAndWhy()
     {
         if (local())
             QSKIP("server only");
-        const ServerParams p = serverInGlobals();
-        GlobaleDaten::DatenbankPassword = QStringLiteral("wrong^1password");
+        QFETCH(QString, was);
+        QFETCH(QString, grund);
+        ServerParams p = serverInGlobals();
+        if (was == QLatin1String("password")) {
+            GlobaleDaten::DatenbankPassword = QStringLiteral("wrong^1password");
+        } else if (was == QLatin1String("user")) {
+            p.user = QStringLiteral("mv_nobody_here");
+            GlobaleDaten::DatenbankUserName = p.user;
+        } else if (was == QLatin1String("database")) {
+            p.name = QStringLiteral("mv_no_such_database");
+            GlobaleDaten::DatenbankName = p.name;
+        } else {
+            QTcpServer frei;
+            QVERIFY(frei.listen(QHostAddress::LocalHost));
+            p.port = frei.serverPort();
+            frei.close();
+            GlobaleDaten::DatenbankPort = p.port;
+        }
         ScriptedPrompts prompts;
         prompts.answerChooseDatabase([] { return true; });
         Voreinstellungen v(false);
@@ -622,8 +651,8 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("Error connecting Server\n\nIt is not possible to connect to the server:\n\n"
                                             "    DatabaseName: %1\n    Host: %2\n    Port: %3\n    UserName: %4\n"
-                                            "    Password: ********")
-                                 .arg(p.name, p.host, QString::number(p.port), p.user)});
+                                            "    Password: ********\n\n%5")
+                                 .arg(p.name, p.host, QString::number(p.port), p.user, grund)});
         QVERIFY(!GlobaleDaten::Datenbank);
     }
 

@@ -3,6 +3,7 @@
 // The disk is a VFS of the test's own (support/VolleVfs) that answers
 // SQLITE_FULL where the test says.
 #include "categories/KategorienBaum.h"
+#include "core/DBWartung.h"
 #include "core/Database.h"
 #include "core/DatenbankWahl.h"
 #include "core/FehlerGrund.h"
@@ -441,6 +442,22 @@ private Q_SLOTS:
         QCOMPARE(FehlerGrund::Text(server ? Database::Engine::PostgreSQL : Database::Engine::SQLite, code, text,
                                    m_pfad),
                  grund);
+    }
+
+    // Reorganize on a full disk: compacting needs room and fails; the rest
+    // runs on, the file keeps what it held, and the user is told that the
+    // database was not reorganized, and why.
+    void reorganisierenAufVollerPlatte()
+    {
+        QVERIFY(Db().insert(QStringLiteral("Projekte"), {QStringLiteral("ID")}, {QStringLiteral("7")}));
+        QVERIFY(Db().commit());
+        VolleVfs::SetzeRest(0);
+        Hilfsroutinen::Reorganisieren(Db(), false);
+        VolleVfs::SetzeRest(-1);
+        QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("The database could not be reorganized.\n\n"
+                                                                   "The disk that holds the database is full.")});
+        QCOMPARE(ProjekteImFile(), QStringLiteral("1"));
+        QCOMPARE(Gespeichert(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
     }
 };
 

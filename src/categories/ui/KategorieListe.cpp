@@ -60,6 +60,7 @@ bool KategorieListe::edit(const QModelIndex &index, EditTrigger trigger, QEvent 
     if (!dclistbox::edit(index, trigger, event))
         return false;
     m_bearbeitet = index;
+    m_vorher = Cell(index.row(), 0);
     // Installed after the delegate's filter, so it sees the keys first.
     if (QWidget *editor = indexWidget(index))
         editor->installEventFilter(this);

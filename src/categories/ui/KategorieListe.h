@@ -30,6 +30,9 @@ public:
     void BeendeBearbeitung();
     // Whether a name is being edited.
     bool IstInBearbeitung() const { return state() == QAbstractItemView::EditingState; }
+    // The name the row being edited (or edited last) had when its editing
+    // began.
+    QString NameVorBearbeitung() const { return m_vorher; }
 
 Q_SIGNALS:
     // A key typed into the cell editor; set *ignorieren to drop it.
@@ -42,4 +45,5 @@ protected:
 private:
     int m_index;
     QPersistentModelIndex m_bearbeitet;
+    QString m_vorher;
 };

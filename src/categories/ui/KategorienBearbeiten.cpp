@@ -1,8 +1,11 @@
 #include "KategorienBearbeiten.h"
 
 #include "KategorienContainer.h"
+#include "core/FehlerGrund.h"
+#include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "projectlist/ui/Projekte.h"
+#include "util/Prompts.h"
 #include "util/ui/FensterRoutinen.h"
 
 #include <QPointer>
@@ -63,10 +66,18 @@ void KategorienBearbeiten::done(int result)
 {
     // OK, Cancel, Escape and the close box all end here; the steps run once.
     if (!m_geschlossen) {
-        m_geschlossen = true;
         m_container->BeendeBearbeitung();
-        if (result == QDialog::Accepted)
-            m_container->SpeichereNamen();
+        if (result == QDialog::Accepted && !m_container->SpeichereNamen()) {
+            // None of the names was stored: the window stays open with them,
+            // so that the user can try again once the cause is gone, or
+            // cancel.
+            Database *db = GlobaleDaten::Datenbank.get();
+            const QString text = QStringLiteral("The category names could not be stored.");
+            Prompts::get().message(db ? FehlerGrund::Meldung(*db, text, QStringLiteral("storing the category names"))
+                                      : text);
+            return;
+        }
+        m_geschlossen = true;
         Event_Close();
     }
     QDialog::done(result);

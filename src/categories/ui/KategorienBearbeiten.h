@@ -7,8 +7,9 @@ class QPushButton;
 
 // The window "Edit Categories": the category tree editor in a modal window
 // of its own, opened from the item editor's category pop-ups. It writes the
-// tree as the user works (the editor does), stores the level names on OK,
-// and on every close stores its place, empties the category name cache and
+// tree as the user works (the editor does), stores the level names on OK
+// (when they cannot be stored, the user is told why and the window stays
+// open with them), and on every close stores its place, empties the category name cache and
 // has the main window rebuild its filters and list. It hands nothing back
 // and commits nothing.
 class KategorienBearbeiten : public QDialog

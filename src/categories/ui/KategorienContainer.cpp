@@ -9,11 +9,23 @@
 #include "util/Debug.h"
 #include "util/Prompts.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
+
+// The message for a change of the tree that failed: why, where another
+// user's lock or the server connection stopped it; else the first line
+// with the database's reason.
+QString Fehlschlag(const QString &ersteZeile, const QString &was)
+{
+    Database *db = GlobaleDaten::Datenbank.get();
+    return db ? FehlerGrund::Meldung(*db, ersteZeile, was) : ersteZeile;
+}
 
 constexpr int Spalte[5] = {1, 111, 221, 331, 441};
 constexpr int PlusLinks[5] = {16, 127, 236, 346, 456};
@@ -155,7 +167,35 @@ void KategorienContainer::Kategorie_CellTextChange(int ebene, int zeile, int spa
     if (nummer.isEmpty())
         return;
     // The row keeps its place until its level is built again.
-    KategorienBaum::BenenneUm(nummer, liste->Cell(zeile, 0));
+    if (KategorienBaum::BenenneUm(nummer, liste->Cell(zeile, 0)))
+        return;
+    // Nothing was stored, so the row shows its name as before; where the
+    // database failed for no reason of its own, the category is gone
+    // (another user deleted it), and the level shows what is left. This
+    // runs while the list ends its editing: the user is told, and the list
+    // put right, once that has ended, also within the host's modal loop.
+    Database *db = GlobaleDaten::Datenbank.get();
+    const bool weg = db && !db->error();
+    const QString text =
+        weg ? QStringLiteral("The category could not be renamed: it no longer exists. Another user has deleted it "
+                             "meanwhile.")
+            : Fehlschlag(QStringLiteral("The category could not be renamed."), QStringLiteral("the rename"));
+    const QString vorher = liste->NameVorBearbeitung();
+    const QPointer<KategorienContainer> selbst(this);
+    QTimer::singleShot(0, QCoreApplication::instance(), [selbst, ebene, nummer, vorher, text, weg] {
+        Prompts::get().message(text);
+        if (!selbst)
+            return;
+        if (weg) {
+            selbst->ErstelleKategorienListe(ebene);
+            return;
+        }
+        KategorieListe *l = selbst->Kategorie(ebene);
+        for (int z = 0; z < l->ListCount(); ++z) {
+            if (l->Nummer(z) == nummer)
+                l->SetCell(z, 0, vorher);
+        }
+    });
 }
 
 void KategorienContainer::KategorienEinfuegen_Action(int ebene)
@@ -168,13 +208,15 @@ void KategorienContainer::KategorienLoeschen_Action(int ebene)
     LoescheKategorie(ebene);
 }
 
-void KategorienContainer::SpeichereNamen()
+bool KategorienContainer::SpeichereNamen()
 {
     Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
     if (!vorEin)
-        return;
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        vorEin->SetKategorienName(ebene, KategorienName(ebene)->text());
+        return true;
+    return vorEin->SpeichereZusammen([this, vorEin] {
+        for (int ebene = 1; ebene <= 5; ++ebene)
+            vorEin->SetKategorienName(ebene, KategorienName(ebene)->text());
+    });
 }
 
 void KategorienContainer::BeendeBearbeitung()
@@ -240,8 +282,12 @@ void KategorienContainer::EinfuegeKategorie(int ebene)
     }
     const QString vorlage = Kategorie(ebene)->AusgewaehlteNummer();
     const std::optional<QString> nummer = KategorienBaum::EinfuegeKategorie(ebene, mother, vorlage);
-    if (!nummer)
+    if (!nummer) {
+        // Nothing of it was written.
+        Prompts::get().message(Fehlschlag(QStringLiteral("The category could not be added."),
+                                          QStringLiteral("adding the category")));
         return;
+    }
     ErstelleKategorienListe(ebene);
     MarkiereNeuKategorie(ebene, *nummer);
 }
@@ -273,13 +319,9 @@ void KategorienContainer::LoescheKategorie(int ebene)
         ErstelleKategorienListe(ebene);
         break;
     case KategorienBaum::LoeschErgebnis::Fehler:
-        // Logged; the user is told where another user's lock or the server
-        // connection stopped it.
-        if (Database *db = GlobaleDaten::Datenbank.get()) {
-            const QString grund = FehlerGrund::AusfallText(FehlerGrund::AusfallVon(*db), QStringLiteral("the delete"));
-            if (!grund.isEmpty())
-                Prompts::get().message(grund);
-        }
+        // Logged, and nothing of it was written; the user is told why.
+        Prompts::get().message(
+            Fehlschlag(QStringLiteral("The category could not be deleted."), QStringLiteral("the delete")));
         break;
     }
 }

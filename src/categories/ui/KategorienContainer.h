@@ -14,7 +14,9 @@ class QPushButton;
 // a "+" and a "-" button.
 //
 // Every change of the tree is written to the open database at once (see
-// KategorienBaum) and never committed here. The level names are stored only
+// KategorienBaum) and never committed here. A change that cannot be written
+// is told to the user with its reason, and a rename that was not stored is
+// taken back in the list. The level names are stored only
 // by SpeichereNamen, which the host calls on its OK. The host also calls
 // BeendeBearbeitung before it closes, so that a name still being typed into
 // a list is stored.
@@ -25,8 +27,10 @@ class KategorienContainer : public QWidget
 public:
     explicit KategorienContainer(QWidget *parent = nullptr);
 
-    // Stores the five level names as the fields hold them.
-    void SpeichereNamen();
+    // Stores the five level names as the fields hold them, as one change.
+    // False when they could not be written: then none was, and the
+    // database's last error tells why (FehlerGrund::Meldung).
+    bool SpeichereNamen();
     // Stores a category name still being edited in any list.
     void BeendeBearbeitung();
 

@@ -2,6 +2,7 @@
 
 #include "FarbFeld.h"
 #include "KategorienContainer.h"
+#include "core/FehlerGrund.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -321,19 +322,22 @@ void VoreinMenue::done(int result)
 {
     // OK, Cancel, Escape and the close box all end here; the steps run once.
     if (!m_geschlossen) {
-        m_geschlossen = true;
         m_katContainer->BeendeBearbeitung();
-        if (result == QDialog::Accepted)
-            OK_Action();
+        // Where OK could not store the values, the window stays open with
+        // them.
+        if (result == QDialog::Accepted && !OK_Action())
+            return;
+        m_geschlossen = true;
         Event_Close();
     }
     QDialog::done(result);
 }
 
-void VoreinMenue::OK_Action()
+bool VoreinMenue::OK_Action()
 {
     Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
-    if (vorEin) {
+    // Every value and the level names as one change: stored all, or none.
+    const auto schreibe = [this, vorEin] {
         QString schrift = gewaehlteSchrift(m_schriftArtBildschirm);
         if (!schrift.isEmpty())
             vorEin->SetSchriftArtBildschirm(schrift);
@@ -355,8 +359,14 @@ void VoreinMenue::OK_Action()
         vorEin->SetDruckenCUPS(m_druckCUPS->isChecked());
         vorEin->SetDruckenPDF(m_druckPDF->isChecked());
         vorEin->SetDatumFormat(m_datumformat->currentIndex());
+        m_katContainer->SpeichereNamen();
+    };
+    if (vorEin && !vorEin->SpeichereZusammen(schreibe)) {
+        Database *db = GlobaleDaten::Datenbank.get();
+        const QString text = QStringLiteral("The settings could not be stored.");
+        Prompts::get().message(db ? FehlerGrund::Meldung(*db, text, QStringLiteral("storing the settings")) : text);
+        return false;
     }
-    m_katContainer->SpeichereNamen();
 
     if (Database *db = GlobaleDaten::Datenbank.get()) {
         if (!db->commit()) {
@@ -369,6 +379,7 @@ void VoreinMenue::OK_Action()
         haupt->GesamtAktualisiere();
     hide();
     Menue::AktualisiereSpaeter();
+    return true;
 }
 
 void VoreinMenue::Event_Close()

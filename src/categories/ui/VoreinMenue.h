@@ -23,7 +23,9 @@ class TagPopup;
 //
 // Every control shows its preference when the window opens. OK writes every
 // value back (changed or not), stores the category level names, commits the
-// open database once and has the main window rebuild its filters and list.
+// open database once and has the main window rebuild its filters and list;
+// where the values cannot be stored, the user is told why and the window
+// stays open with them.
 // Cancel, Escape and the close box store nothing. Every close stores the
 // window's place and empties the category name cache.
 class VoreinMenue : public QDialog
@@ -63,7 +65,10 @@ private:
     void Event_Open();
     void LadeWerte();
     void ListFarbe_MouseDown();
-    void OK_Action();
+    // Stores every value and the level names, commits and has the main
+    // window rebuilt. False when they could not be stored: none was, and the
+    // user has been told why.
+    bool OK_Action();
     void Event_Close();
 
     QTabWidget *m_tab = nullptr;

@@ -1,6 +1,10 @@
 #include "ErstellerListe.h"
 
+#include "core/FehlerGrund.h"
+#include "core/Database.h"
+#include "core/GlobaleDaten.h"
 #include "projectlist/ProjektListe.h"
+#include "util/Prompts.h"
 #include "util/ui/CMRoutinen.h"
 #include "util/ui/DialogHilfsroutinen.h"
 
@@ -89,6 +93,13 @@ void ErstellerListe::OK_Action()
     ProjektListe::ErstellerNamen namen;
     for (int n = 1; n <= 9; ++n)
         namen[std::size_t(n - 1)] = m_felder[std::size_t(n - 1)]->text();
-    ProjektListe::SchreibeErstellerNamen(namen);
+    if (!ProjektListe::SchreibeErstellerNamen(namen)) {
+        // Nothing was stored: the dialog keeps what was typed, so that the
+        // user can try again once the cause is gone, or cancel.
+        Database *db = GlobaleDaten::Datenbank.get();
+        const QString text = QStringLiteral("The creator names could not be stored.");
+        Prompts::get().message(db ? FehlerGrund::Meldung(*db, text, QStringLiteral("storing the creator names")) : text);
+        return;
+    }
     accept();
 }

@@ -35,7 +35,9 @@ public:
 
     // Rebuilds the category filters, then the list.
     void GesamtAktualisiere();
-    // Shows or clears the "Please update" state to match the filters.
+    // Shows or clears the "Please update" state to match the filters. A
+    // list whose last build could not read the items (the server away)
+    // stays in that state too, so that Update builds it once more.
     void DimAktualisiere();
     // Rebuilds the list from the open database (new category headings).
     void Aktualisiere();
@@ -121,4 +123,7 @@ private:
     KontextMenue m_kontextMenue;
     bool m_imAufbau = false;
     bool m_nochmal = false;
+    // The last build could not read the items: the list is not what the
+    // database holds.
+    bool m_aufbauFehlgeschlagen = false;
 };

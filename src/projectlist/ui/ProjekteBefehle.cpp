@@ -37,12 +37,12 @@
 namespace {
 
 // The message after a failed item command: why, where another user's lock
-// or the server connection stopped it; the command's own text otherwise.
+// or the server connection stopped it; the command's own text otherwise,
+// with the database's reason below it (a full disk, a read-only file ...).
 QString FehlschlagText(const QString &text, const QString &was)
 {
     Database *db = GlobaleDaten::Datenbank.get();
-    const QString grund = db ? FehlerGrund::AusfallText(FehlerGrund::AusfallVon(*db), was) : QString();
-    return grund.isEmpty() ? text : grund;
+    return db ? FehlerGrund::Meldung(*db, text, was) : text;
 }
 
 void ZeigeEditor(ProjektBearbeiten *e)

@@ -53,6 +53,7 @@ void Projekte::ErstelleListe()
 
     // The filters as they stand now decide the whole build.
     m_filter->MerkePositionen();
+    m_aufbauFehlgeschlagen = false;
     DimAktualisiere();
     const ListenFilter filter = m_filter->Filter();
     const int sortSpalte = m_liste->SortedColumn();
@@ -66,8 +67,12 @@ void Projekte::ErstelleListe()
 
     if (Database *db = GlobaleDaten::Datenbank.get()) {
         ProjektListe::Aufbau aufbau = ProjektListe::Lese(*db, filter);
-        if (!aufbau.ok)
+        if (!aufbau.ok) {
             Debug::DBErrorDebug(*db);
+            // An empty list would say that there are no items.
+            m_aufbauFehlgeschlagen = true;
+            DimAktualisiere();
+        }
         m_liste->SetzeZeilen(std::move(aufbau.zeilen));
         if (aufbau.abgeschnitten)
             DialogHilfsroutinen::AddPunktzeile(m_liste);
@@ -93,7 +98,7 @@ void Projekte::ErstelleListe()
 
 void Projekte::DimAktualisiere()
 {
-    const bool veraltet = m_filter->Veraltet();
+    const bool veraltet = m_filter->Veraltet() || m_aufbauFehlgeschlagen;
     if (veraltet && !m_aktualisieren->isEnabled()) {
         m_aktualisieren->setEnabled(true);
         m_liste->setEnabled(false);

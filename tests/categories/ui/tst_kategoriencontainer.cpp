@@ -208,6 +208,29 @@ private Q_SLOTS:
         QCOMPARE(liste->Cell(0, 0), QStringLiteral("O'Brien"));
     }
 
+    // Another user deleted the category while its name was being edited
+    // here: the rename stores nothing, says so, and the level shows what
+    // is left.
+    void umbenennenGeloeschterKategorie()
+    {
+        QVERIFY(BaumFixture::baum());
+        ScriptedPrompts prompts;
+        KategorienContainer k;
+        k.show();
+        KategorieListe *liste = k.Kategorie(2);
+        QCOMPARE(gewaehlt(liste), QStringLiteral("B"));
+        QLineEdit *editor = bearbeite(liste);
+        QVERIFY(editor);
+        QVERIFY(BaumFixture::db().exec(QStringLiteral("delete from Kategorien where Nummer = 'b'")));
+        editor->setText(QStringLiteral("Bee"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(prompts.messages(),
+                     QStringList{QStringLiteral("The category could not be renamed: it no longer exists. Another "
+                                                "user has deleted it meanwhile.")});
+        QCOMPARE(texte(liste), QStringList{"B2"});
+        QCOMPARE(BaumFixture::zeilen(QStringLiteral("where Wert = 'Bee'"), {}).size(), 0);
+    }
+
     void bearbeitungVorKnopfGespeichert_data()
     {
         QTest::addColumn<bool>("plus");

@@ -413,7 +413,7 @@ void TestDatenbankBefehle::serverOeffnenFalschesPasswort()
     QCOMPARE(m_prompts->messages().size(), 1);
     const QString m = m_prompts->messages().first();
     QVERIFY(m.contains(QStringLiteral("    UserName: ") + l.user));
-    QVERIFY(m.endsWith(QStringLiteral("    Password: ********")));
+    QVERIFY(m.endsWith(QStringLiteral("    Password: ********\n\nThe server refused the user name or the password.")));
     QVERIFY(!m.contains(l.password));
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
 }

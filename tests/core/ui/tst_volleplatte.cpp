@@ -13,6 +13,8 @@
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "editor/ui/ProjektTestDaten.h"
+#include "import/ImportSchreiber.h"
+#include "projectlist/ProjektListe.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
@@ -222,6 +224,39 @@ private Q_SLOTS:
                  behalten);
         QCOMPARE(Gespeichert(QStringLiteral("select Wert from Voreinstellung where Feld = 'ErstellerText' and Nummer = 1")),
                  behalten ? QStringLiteral("Anna") : QString());
+    }
+
+    // An import that fills the disk half-way. SQLite drops the whole
+    // transaction there; the rows after it must not be stored one by one
+    // outside the import's unit. Nothing of the import is stored, the
+    // message says why, and the category renamed before it stays pending
+    // and reaches the file with the next commit.
+    void importFuelltDiePlatte()
+    {
+        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
+        QVector<QStringList> zeilen;
+        for (int i = 0; i < 20000; ++i) {
+            QStringList z(13);
+            z[11] = QStringLiteral("Zeile %1").arg(i);
+            z[12] = QString(100, QLatin1Char('t'));
+            zeilen << z;
+        }
+        QVERIFY(Fuelle(512 * 1024));
+        Database &db = *GlobaleDaten::Datenbank;
+        const ImportSchreiber::Ergebnis e =
+            ImportSchreiber::Importiere(db, zeilen, ProjektListe::LeseErstellerNamen());
+        Frei();
+        QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte")), QStringLiteral("0"));
+        QCOMPARE(e.fehlgeschlagen, e.zeilen);
+        QCOMPARE(ImportSchreiber::Meldung(e), QStringLiteral("20000 of 20000 rows could not be imported.\n\n"
+                                                             "The disk that holds the database is full."));
+        QSqlQuery q = db.select(QStringLiteral("select count(*) from Projekte"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        q = QSqlQuery();
+        QVERIFY(db.commit());
+        QCOMPARE(Gespeichert(QStringLiteral("select Wert from Kategorien where Nummer = ?"), {m_nummer}),
+                 QStringLiteral("Umbenannt"));
     }
 
     // Quitting on a full disk with a creator name not committed yet: the

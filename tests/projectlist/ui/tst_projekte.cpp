@@ -291,7 +291,9 @@ private Q_SLOTS:
         Waehle(p, {"Beta", "Gamma"});
         m_u.prompts->answerDelete(true);
         p->MenueAktion(Befehl::EditLoeschen);
-        QCOMPARE(m_u.prompts->messages(), QStringList{"The entries could not be deleted."});
+        // The engine's reason below the first line.
+        QCOMPARE(m_u.prompts->messages().size(), 1);
+        QVERIFY(m_u.prompts->messages().at(0).startsWith(QStringLiteral("The entries could not be deleted.\n\n")));
         QCOMPARE(p->GetListAnzahl(), 6);
     }
 
@@ -337,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(ProjektDaten::LassScheitern(QStringLiteral("Projekte"), QStringLiteral("insert")));
         Waehle(p, {"Gamma"});
         QTest::mouseClick(Kind<QPushButton>(p, QStringLiteral("Kopieren")), Qt::LeftButton);
-        QCOMPARE(m_u.prompts->messages(), QStringList{"The entry could not be copied."});
+        QCOMPARE(m_u.prompts->messages().size(), 1);
+        QVERIFY(m_u.prompts->messages().at(0).startsWith(QStringLiteral("The entry could not be copied.\n\n")));
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Dokumente")), 5);
         QCOMPARE(p->GetListAnzahl(), 7);
     }
