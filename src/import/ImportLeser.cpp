@@ -481,12 +481,14 @@ void leseListe(QXmlStreamReader &r, const QStringList &namen, Zeilen &zeilen)
 Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
 {
     Ergebnis e;
+    bool dtd = false;
     QXmlStreamReader r(daten);
     // Nothing outside the file is ever read, and no declared entity is used.
     r.setEntityResolver(nullptr);
     while (!r.atEnd() && !r.hasError()) {
         r.readNext();
         if (r.tokenType() == QXmlStreamReader::DTD) {
+            dtd = true;
             r.raiseError(QStringLiteral("Document type declarations are not read."));
             break;
         }
@@ -504,10 +506,14 @@ Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
     }
     if (r.hasError()) {
         e.ok = false;
-        e.fehler = QStringLiteral("%1 (line %2, column %3)")
-                       .arg(r.errorString())
-                       .arg(r.lineNumber())
-                       .arg(r.columnNumber());
+        // Said to the user below the import's own first line.
+        e.fehler = dtd ? QStringLiteral("The file holds a document type declaration, which the XML import does not "
+                                        "read (line %1).")
+                             .arg(r.lineNumber())
+                       : QStringLiteral("The file is not well-formed XML (line %1, column %2): %3")
+                             .arg(r.lineNumber())
+                             .arg(r.columnNumber())
+                             .arg(r.errorString());
         e.zeilen.clear();
     }
     return e;

@@ -58,7 +58,7 @@ void ImportDialogXML::ErstelleVorschau()
         // Nothing of a file that cannot be read is shown or imported.
         LeereVorschau();
         Debug::SchreibeDebug(QStringLiteral("XML import ") + m_datei + QStringLiteral(": ") + e.fehler);
-        Prompts::get().message(QStringLiteral("It is not possible to read the XML-File."));
+        Prompts::get().message(QStringLiteral("It is not possible to read the XML-File.\n") + e.fehler);
         return;
     }
     FuelleVorschau(e.zeilen);

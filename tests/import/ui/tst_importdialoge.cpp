@@ -296,7 +296,9 @@ private Q_SLOTS:
         // The file is broken meanwhile: Update says so and shows nothing.
         TestFiles::write(d->ImportDatei(), "<Mac-Vosket><Liste><Zeile>");
         Knopf(d, "Aktualisieren")->click();
-        QCOMPARE(m_u.prompts->messages(), QStringList{"It is not possible to read the XML-File."});
+        QCOMPARE(m_u.prompts->messages(),
+                 QStringList{"It is not possible to read the XML-File.\nThe file is not well-formed XML (line 1, "
+                             "column 26): Premature end of document."});
         QCOMPARE(l->ListCount(), 0);
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         QVERIFY(d->isVisible());
