@@ -445,6 +445,15 @@ void zeigeImFenster(UniHelpEngine &engine, const QString &seitenDatei)
         fenster->setGeometry(UniHelpGlobals::UHelpLeft, UniHelpGlobals::UHelpTop, UniHelpGlobals::UHelpWidth,
                              UniHelpGlobals::UHelpHeight);
     }
+    // Over a modal dialog (whose bar offers Help) a plain window would be
+    // blocked until the dialog closes: the viewer is then modal itself, in
+    // front of the dialog, for as long as it is open.
+    QWidget *modal = QApplication::activeModalWidget();
+    const Qt::WindowModality art = modal && modal != fenster ? Qt::ApplicationModal : Qt::NonModal;
+    if (fenster->windowModality() != art) {
+        fenster->hide(); // modality changes only while the window is hidden
+        fenster->setWindowModality(art);
+    }
     fenster->ZeigeSeite(seitenDatei);
     fenster->show();
     fenster->raise();

@@ -11,6 +11,7 @@
 #include "util/Paths.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +118,32 @@ private Q_SLOTS:
         QCOMPARE(seitenName(f), QStringLiteral("001-Einleitung.html"));
         QCOMPARE(UniHelpGlobals::UniHelp->HelpFolder(), ordner);
         QCOMPARE(m_fortschritt.texte.size(), 1);
+    }
+
+    // Help chosen while a modal dialog is open (Help stays enabled in its bar)
+    // opens a viewer the user can work in, in front of the dialog; once it is
+    // closed the dialog is in front again, and the next viewer is a plain one.
+    void ueberEinemModalenDialog()
+    {
+        ScriptedPrompts prompts;
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        Hilfe::Befehl();
+        QPointer<HilfeFenster> f = HilfeFenster::Offen();
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), f.data());
+        schliesseFenster();
+        QVERIFY(!f);
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        dialog.close();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        Hilfe::Befehl();
+        QVERIFY(HilfeFenster::Offen());
+        QCOMPARE(HilfeFenster::Offen()->windowModality(), Qt::NonModal);
+        QVERIFY(prompts.asked().isEmpty());
     }
 
     // The viewer has the application's menu bar, so its shortcuts work while
