@@ -227,7 +227,10 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
             gruppen << QString::number(i);
         a.anzahl = spalte(QStringLiteral("count(*)"));
     }
-    a.sql = QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
+    const QString auswahl = spalten.join(QStringLiteral(", "));
+    a.sql = form.funktion.isEmpty() || form.nachId || form.gezaehlt
+                ? QStringLiteral("select %1 from Projekte").arg(auswahl)
+                : QStringLiteral("select %1(%2) from Projekte").arg(form.funktion, auswahl);
     if (!bedingungen.isEmpty())
         a.sql += QStringLiteral(" where ") + bedingungen.join(QStringLiteral(" and "));
     if (!gruppen.isEmpty())
@@ -252,26 +255,41 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
     return Kandidaten(db, filter, form);
 }
 
-void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p)
+namespace {
+
+template<typename Wert>
+void leseGefilterte(const Database &db, const Wert &wert, const Abfrage &a, Projekt &p)
 {
     // A date stands for a reached stage; which one does not matter to a
     // filter.
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
     if (a.art >= 0)
-        p.Art = Database::readInteger(q.value(a.art));
+        p.Art = Database::readInteger(wert(a.art));
     if (a.ersteller >= 0)
-        p.Ersteller = Database::readInteger(q.value(a.ersteller));
+        p.Ersteller = Database::readInteger(wert(a.ersteller));
     QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
     for (int k = 0; k < 3; ++k) {
         const int i = a.stufe[std::size_t(k)];
         if (i >= 0)
-            *stufen[k] = db.isEmptyDateAnswer(q.value(i)) ? QDateTime() : erreicht;
+            *stufen[k] = db.isEmptyDateAnswer(wert(i)) ? QDateTime() : erreicht;
     }
     for (int k = 0; k < 5; ++k) {
         const int i = a.kategorie[std::size_t(k)];
         if (i >= 0)
-            p.Kategorie[std::size_t(k)] = q.value(i).toString();
+            p.Kategorie[std::size_t(k)] = wert(i).toString();
     }
+}
+
+} // namespace
+
+void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p)
+{
+    leseGefilterte(db, [&q](int i) { return q.value(i); }, a, p);
+}
+
+void LeseGefilterte(const Database &db, const QVariant *werte, const Abfrage &a, Projekt &p)
+{
+    leseGefilterte(db, [werte](int i) -> const QVariant & { return werte[i]; }, a, p);
 }
 
 } // namespace ListenAbfrage

@@ -58,6 +58,10 @@ struct Form
     // In the order of the IDs, without a filter or further condition: the
     // most rows the caller will take (0: all).
     int hoechstens = 0;
+    // Not in the order of the IDs and not counted: every column becomes an
+    // argument of this aggregate function ("" none), in the same positions,
+    // so that the statement gives one row.
+    QString funktion;
 };
 
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form);
@@ -68,6 +72,9 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
 // select of a (the stages to an empty or a reached date), for
 // ListenFilter::passt.
 void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p);
+// The same from the values of the row's columns by position (werte[i] for
+// column i), each as Qt's driver hands it over.
+void LeseGefilterte(const Database &db, const QVariant *werte, const Abfrage &a, Projekt &p);
 
 // On a local file, the category index is used while the chosen categories
 // hold at most this many items (20,000); beyond it the items are walked in
