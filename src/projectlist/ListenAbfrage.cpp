@@ -158,9 +158,18 @@ QStringList Schreibweisen(const QString &text, int hoechstens)
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
 {
     Abfrage a;
-    QStringList spalten{form.spalte};
-    QVariantList spaltenWerte = form.spaltenWerte;
-    auto spalte = [&spalten](const QString &ausdruck) {
+    // With the whole rows, the item's columns come first (ID among them as
+    // the first column), and a filtered column that is one of them is read
+    // there.
+    const bool ganze = form.ganzeZeilen && form.nachId;
+    QStringList spalten = ganze ? GanzeSpalten(db) : QStringList{form.spalte};
+    if (ganze)
+        a.ganzeZeile = 0;
+    QVariantList spaltenWerte = ganze ? QVariantList() : form.spaltenWerte;
+    auto spalte = [&spalten, ganze](const QString &ausdruck) {
+        const int i = ganze ? int(spalten.indexOf(ausdruck)) : -1;
+        if (i >= 0)
+            return i;
         spalten << ausdruck;
         return int(spalten.size() - 1);
     };
@@ -246,6 +255,19 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
     }
     a.werte = spaltenWerte + werte;
     return a;
+}
+
+QStringList GanzeSpalten(const Database &db)
+{
+    QStringList spalten = DBSchema::ProjekteSpalten();
+    if (!db.isServer())
+        return spalten;
+    for (QString &s : spalten) {
+        if (s == QLatin1String("Erstellt") || s == QLatin1String("Implementiert") || s == QLatin1String("Dokumentiert")
+            || s == QLatin1String("Getestet"))
+            s = QStringLiteral("(case when %1 < '10000-01-01' then to_char(%1, 'YYYY-MM-DD HH24:MI:SS') end) as %1").arg(s);
+    }
+    return spalten;
 }
 
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)

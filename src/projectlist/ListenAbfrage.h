@@ -38,6 +38,8 @@ struct Abfrage
     std::array<int, 5> kategorie{-1, -1, -1, -1, -1};
     // The number of equal rows (Form::gezaehlt); -1 when each row is one.
     int anzahl = -1;
+    // Where the whole row's columns begin (Form::ganzeZeilen); -1 none.
+    int ganzeZeile = -1;
 };
 
 // What a select reads besides the filtered columns, and how.
@@ -58,6 +60,10 @@ struct Form
     // In the order of the IDs, without a filter or further condition: the
     // most rows the caller will take (0: all).
     int hoechstens = 0;
+    // In the order of the IDs: every column of the item (GanzeSpalten) from
+    // Abfrage::ganzeZeile on (ID first, in place of spalte), and the
+    // filtered columns that are none of them.
+    bool ganzeZeilen = false;
     // Not in the order of the IDs and not counted: every column becomes an
     // argument of this aggregate function ("" none), in the same positions,
     // so that the statement gives one row.
@@ -65,6 +71,14 @@ struct Form
 };
 
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form);
+
+// The select expressions of every column of an item, in the order of
+// DBSchema::ProjekteSpalten, each named as its column. The server hands its
+// time stamps over as text in the stored form, which Database::readDate
+// reads as it reads a local file's dates (Qt's driver would make each a
+// local QDateTime, looking up the time zone for every one); years from
+// 10000 on, which the driver reads as no date, come as NULL.
+QStringList GanzeSpalten(const Database &db);
 // The main list's candidates: ID first, in ID order; hoechstens as in Form.
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
 

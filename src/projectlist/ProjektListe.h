@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <array>
+#include <unordered_map>
 
 class Database;
 struct Projekt;
@@ -43,14 +44,36 @@ ErstellerNamen LeseErstellerNamen();
 // Stores all nine names as given (empty ones too); commits nothing.
 void SchreibeErstellerNamen(const ErstellerNamen &namen);
 
-// The cells of one item's row (13 texts):
-//  - categories: the names of the stored numbers ("" for "", "Top" and an
-//    unknown number), through the category name cache;
-//  - type: "Error" (1), "Function" (2), else "";
-//  - creator: name Ersteller - 1 for Ersteller 2..10, else "";
-//  - dates as date text in the preferred format ("" for an empty date);
-//  - title and text as stored.
-QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen);
+// A hash of a text for the program's own tables of texts: qHash of a QString
+// costs more than the rest of a list cell on some processors.
+struct TextStreuung
+{
+    std::size_t operator()(const QString &s) const;
+};
+
+// The cells of items' rows (13 texts each), with what the rows share: the
+// creator names, the date format, and the category names already looked
+// up.
+class ZeilenKontext
+{
+public:
+    // The creator names and the date format of the preferences.
+    ZeilenKontext();
+    ZeilenKontext(const ErstellerNamen &namen, int datumFormat);
+    // The cells of the item's row:
+    //  - categories: the names of the stored numbers ("" for "", "Top" and
+    //    an unknown number), through the category name cache;
+    //  - type: "Error" (1), "Function" (2), else "";
+    //  - creator: name Ersteller - 1 for Ersteller 2..10, else "";
+    //  - dates as date text in the date format ("" for an empty date);
+    //  - title and text as stored.
+    QStringList Texte(const Projekt &p);
+
+private:
+    ErstellerNamen m_namen;
+    int m_datumFormat;
+    std::unordered_map<QString, QString, TextStreuung> m_kategorien;
+};
 QString ArtText(int art);
 QString ErstellerText(int ersteller, const ErstellerNamen &namen);
 
@@ -69,9 +92,11 @@ struct Aufbau
 
 // Builds the rows of the items that pass the filter, in the order of their
 // IDs, and stops once max items passed. The filter pass asks the database
-// for the candidates (ListenAbfrage) and reads only their ID and the
-// columns the filter looks at; ListenFilter::passt decides each. The shown
-// cells are read for the passing items alone.
+// for the candidates (ListenAbfrage); ListenFilter::passt decides each on
+// the columns the filter looks at. On the server the pass reads only their
+// ID and those columns, and the shown cells are read for the passing items
+// alone; on a local file the pass reads the candidates' whole rows, which
+// the engine hands over one at a time.
 Aufbau Lese(Database &db, const ListenFilter &filter, int max = MaxZeilen);
 
 } // namespace ProjektListe

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,20 +80,33 @@ namespace StringUtils {
 
 QString Date2Text(const QDateTime &date)
 {
+    return Date2Text(date, ZeitUtils::DatumFormat());
+}
+
+QString Date2Text(const QDateTime &date, int format)
+{
     if (!date.isValid() || date.date().year() <= 1715)
         return QString();
     const QDate d = date.date();
-    const QString tag = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-    const QString monat = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
-    const QString jahr = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
-    switch (ZeitUtils::DatumFormat()) {
-    case 1:
-        return tag + QLatin1Char('/') + monat + QLatin1Char('/') + jahr;
-    case 2:
-        return monat + QLatin1Char('/') + tag + QLatin1Char('/') + jahr;
-    default:
-        return tag + QLatin1Char('.') + monat + QLatin1Char('.') + jahr;
-    }
+    // Day and month in two digits, the year in at least four, written digit
+    // by digit: a list shows four dates on every row.
+    const QString jahr = QString::number(d.year());
+    const QChar trenn = format == 1 || format == 2 ? QLatin1Char('/') : QLatin1Char('.');
+    const int erstes = format == 2 ? d.month() : d.day();
+    const int zweites = format == 2 ? d.day() : d.month();
+    QString text(6 + std::max<qsizetype>(4, jahr.size()), Qt::Uninitialized);
+    QChar *z = text.data();
+    *z++ = QChar(u'0' + erstes / 10);
+    *z++ = QChar(u'0' + erstes % 10);
+    *z++ = trenn;
+    *z++ = QChar(u'0' + zweites / 10);
+    *z++ = QChar(u'0' + zweites % 10);
+    *z++ = trenn;
+    for (qsizetype i = jahr.size(); i < 4; ++i)
+        *z++ = QLatin1Char('0');
+    for (const QChar c : jahr)
+        *z++ = c;
+    return text;
 }
 
 QDateTime Text2Date(const QString &text)

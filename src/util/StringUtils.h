@@ -19,6 +19,9 @@ namespace StringUtils {
 // 2 "mm/dd/yyyy"; format 0 while no preferences object exists). An invalid
 // date and every date in 1715 or earlier (the empty date) give "".
 QString Date2Text(const QDateTime &date);
+// The same in the given format (as ZeitUtils::DatumFormat gives it; any
+// other number is format 0), for callers that write many dates.
+QString Date2Text(const QDateTime &date, int format);
 // "" gives the empty date 1715-01-01 (time of day of the call). A text with
 // a character other than digits and the separator gives an invalid date; a
 // text of such characters that names no real day gives the empty date.
