@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace ImportLeser {
@@ -69,7 +71,7 @@ private:
     std::size_t Platz(QStringView text) const
     {
         const std::size_t maske = m_plaetze.size() - 1;
-        std::size_t i = qHash(text, m_saat) & maske;
+        std::size_t i = Streuung(text) & maske;
         while (!m_plaetze[i].isNull() && m_plaetze[i] != text)
             i = (i + 1) & maske;
         return i;
@@ -85,11 +87,51 @@ private:
         }
     }
 
+    // The pool's own hash of the texts it takes (at most MaxLaenge
+    // characters): Qt's hash of a text of fewer than eight characters costs
+    // some thirty times that of a longer one on some processors (Qt 6.4
+    // reads it with masked loads), and most cells here are that short. The
+    // text's words, two at a time, each plus a key of its own, multiplied
+    // and summed (the NH hash of UMAC): no text can be made to meet another
+    // without the keys.
+    std::size_t Streuung(QStringView text) const
+    {
+        constexpr int Worte = int(MaxLaenge * sizeof(char16_t) / sizeof(quint64));
+        quint64 w[Worte] = {};
+        const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
+        std::memcpy(w, text.utf16(), bytes);
+        const int n = int((bytes + 15) / 16) * 2;
+        unsigned __int128 summe = static_cast<unsigned __int128>(quint64(text.size()) + m_schluessel[Worte])
+                                * m_schluessel[Worte + 1];
+        for (int i = 0; i < n; i += 2)
+            summe += static_cast<unsigned __int128>(w[i] + m_schluessel[i]) * (w[i + 1] + m_schluessel[i + 1]);
+        quint64 h = quint64(summe) ^ quint64(summe >> 64);
+        // The low bits choose the place: every bit of h goes into them.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return std::size_t(h);
+    }
+
+    static quint64 Schluessel(quint64 saat, quint64 nummer)
+    {
+        // SplitMix64 of the seed.
+        quint64 z = saat + nummer * 0x9e3779b97f4a7c15ULL;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
     std::vector<QString> m_plaetze = std::vector<QString>(256);
     qsizetype m_anzahl = 0;
-    // Qt's seed, so that no file can be made whose cells all meet in one
-    // place.
-    const size_t m_saat = QHashSeed::globalSeed();
+    // Keys made from Qt's seed, so that no file can be made whose cells all
+    // meet in one place.
+    std::array<quint64, MaxLaenge * sizeof(char16_t) / sizeof(quint64) + 2> m_schluessel = [] {
+        std::array<quint64, MaxLaenge * sizeof(char16_t) / sizeof(quint64) + 2> k{};
+        for (std::size_t i = 0; i < k.size(); ++i)
+            k[i] = Schluessel(QHashSeed::globalSeed(), i + 1);
+        return k;
+    }();
 };
 
 class Zerleger
