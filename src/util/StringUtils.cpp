@@ -247,15 +247,38 @@ QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenz
                        grenze);
 }
 
-QString AnzeigeAnfang(const QString &text, int breite)
+QString AnzeigeAnfang(const QString &text, int breite, const std::function<qreal(const QString &)> &breiteVon)
 {
-    constexpr qsizetype kGanz = 2048;
-    constexpr qsizetype kJePixel = 4;
-    const qsizetype n = qMax(kGanz, breite > 0 ? kJePixel * breite : 0);
-    if (text.size() <= n)
-        return text;
-    const bool paar = text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate();
-    return text.left(paar ? n + 1 : n);
+    // The prefix grows by doubling, so that a text of megabytes is neither
+    // searched for its line end nor measured beyond what shows.
+    qsizetype gesucht = 0;
+    for (qsizetype laenge = 32;; laenge *= 2) {
+        qsizetype n = std::min(laenge, text.size());
+        // Never half of a surrogate pair.
+        if (n < text.size() && n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+            ++n;
+        qsizetype zeilenEnde = -1;
+        for (qsizetype i = gesucht; i < n && zeilenEnde < 0; ++i) {
+            if (text.at(i) == QLatin1Char('\n') || text.at(i) == QChar::LineSeparator)
+                zeilenEnde = i;
+        }
+        gesucht = n;
+        if (zeilenEnde >= 0) {
+            const QString zeile = text.left(zeilenEnde);
+            if (breiteVon(zeile) > breite)
+                return AnzeigeAnfang(zeile, breite, breiteVon);
+            // The line, its end and the next character: the view shows the
+            // line and marks that more follows.
+            qsizetype bis = zeilenEnde + 1;
+            if (bis < text.size())
+                bis += text.at(bis).isHighSurrogate() && bis + 1 < text.size() && text.at(bis + 1).isLowSurrogate() ? 2 : 1;
+            return text.left(bis);
+        }
+        if (n == text.size())
+            return text;
+        if (breiteVon(text.left(n)) > breite)
+            return text.left(n);
+    }
 }
 
 // --- small helpers ---------------------------------------------------------------
