@@ -1,6 +1,7 @@
 #include "ImportLeser.h"
 
 #include "output/ExcelTabelle.h"
+#include "util/StringUtils.h"
 
 #include <QFile>
 #include <QHashFunctions>
@@ -11,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -21,8 +21,18 @@ namespace {
 
 bool nurAscii(const QByteArray &bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: none has its high bit set.
+    const char *d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 acht;
+        std::memcpy(&acht, d + i, sizeof acht);
+        if (acht & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(d[i]) >= 0x80)
             return false;
     }
     return true;
@@ -35,7 +45,8 @@ bool istZeilenende(QChar c)
 
 // Short cells (category names, types, creators, dates) repeat from row to
 // row: each text is made once and shared by every cell that holds it. The
-// pool stops taking new texts once it holds MaxAnzahl.
+// pool stops taking new texts once it holds MaxAnzahl. It hashes with
+// StringUtils::TextStreuung, which no file can make all its cells meet in.
 class Zellpool
 {
 public:
@@ -71,10 +82,16 @@ private:
     std::size_t Platz(QStringView text) const
     {
         const std::size_t maske = m_plaetze.size() - 1;
-        std::size_t i = Streuung(text) & maske;
-        while (!m_plaetze[i].isNull() && m_plaetze[i] != text)
+        std::size_t i = StringUtils::TextStreuung(text) & maske;
+        while (!m_plaetze[i].isNull() && !Gleich(m_plaetze[i], text))
             i = (i + 1) & maske;
         return i;
+    }
+
+    static bool Gleich(const QString &a, QStringView b)
+    {
+        return a.size() == b.size()
+            && std::memcmp(a.constData(), b.data(), std::size_t(b.size()) * sizeof(QChar)) == 0;
     }
 
     void Wachse()
@@ -87,51 +104,8 @@ private:
         }
     }
 
-    // The pool's own hash of the texts it takes (at most MaxLaenge
-    // characters): Qt's hash of a text of fewer than eight characters costs
-    // some thirty times that of a longer one on some processors (Qt 6.4
-    // reads it with masked loads), and most cells here are that short. The
-    // text's words, two at a time, each plus a key of its own, multiplied
-    // and summed (the NH hash of UMAC): no text can be made to meet another
-    // without the keys.
-    std::size_t Streuung(QStringView text) const
-    {
-        constexpr int Worte = int(MaxLaenge * sizeof(char16_t) / sizeof(quint64));
-        quint64 w[Worte] = {};
-        const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
-        std::memcpy(w, text.utf16(), bytes);
-        const int n = int((bytes + 15) / 16) * 2;
-        unsigned __int128 summe = static_cast<unsigned __int128>(quint64(text.size()) + m_schluessel[Worte])
-                                * m_schluessel[Worte + 1];
-        for (int i = 0; i < n; i += 2)
-            summe += static_cast<unsigned __int128>(w[i] + m_schluessel[i]) * (w[i + 1] + m_schluessel[i + 1]);
-        quint64 h = quint64(summe) ^ quint64(summe >> 64);
-        // The low bits choose the place: every bit of h goes into them.
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return std::size_t(h);
-    }
-
-    static quint64 Schluessel(quint64 saat, quint64 nummer)
-    {
-        // SplitMix64 of the seed.
-        quint64 z = saat + nummer * 0x9e3779b97f4a7c15ULL;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-
     std::vector<QString> m_plaetze = std::vector<QString>(256);
     qsizetype m_anzahl = 0;
-    // Keys made from Qt's seed, so that no file can be made whose cells all
-    // meet in one place.
-    std::array<quint64, MaxLaenge * sizeof(char16_t) / sizeof(quint64) + 2> m_schluessel = [] {
-        std::array<quint64, MaxLaenge * sizeof(char16_t) / sizeof(quint64) + 2> k{};
-        for (std::size_t i = 0; i < k.size(); ++i)
-            k[i] = Schluessel(QHashSeed::globalSeed(), i + 1);
-        return k;
-    }();
 };
 
 class Zerleger

@@ -224,8 +224,7 @@ QString ErstellerText(int ersteller, const ErstellerNamen &namen)
 
 std::size_t TextStreuung::operator()(const QString &s) const
 {
-    return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()),
-                                                                std::size_t(s.size())));
+    return StringUtils::TextStreuung(s);
 }
 
 ZeilenKontext::ZeilenKontext() : ZeilenKontext(LeseErstellerNamen(), ZeitUtils::DatumFormat()) {}

@@ -44,8 +44,7 @@ ErstellerNamen LeseErstellerNamen();
 // Stores all nine names as given (empty ones too); commits nothing.
 void SchreibeErstellerNamen(const ErstellerNamen &namen);
 
-// A hash of a text for the program's own tables of texts: qHash of a QString
-// costs more than the rest of a list cell on some processors.
+// StringUtils::TextStreuung for the program's own tables of texts.
 struct TextStreuung
 {
     std::size_t operator()(const QString &s) const;

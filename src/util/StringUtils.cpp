@@ -11,7 +11,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -279,6 +281,54 @@ QString AnzeigeAnfang(const QString &text, int breite, const std::function<qreal
         if (breiteVon(text.left(n)) > breite)
             return text.left(n);
     }
+}
+
+namespace {
+
+constexpr qsizetype kStreuungZeichen = 32;
+constexpr std::size_t kStreuungWorte = kStreuungZeichen * sizeof(char16_t) / sizeof(quint64);
+
+quint64 splitMix(quint64 z)
+{
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+quint64 mische(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+} // namespace
+
+size_t TextStreuung(QStringView text, size_t seed)
+{
+    // Longer texts take Qt's hash, which is quick for them.
+    if (text.size() > kStreuungZeichen)
+        return qHash(text, seed);
+    // The NH hash of UMAC: the text's words, two at a time, each plus a key
+    // of its own, multiplied and summed; which texts meet depends on the
+    // keys alone.
+    static const std::array<quint64, kStreuungWorte + 2> schluessel = [] {
+        std::array<quint64, kStreuungWorte + 2> k{};
+        for (std::size_t i = 0; i < k.size(); ++i)
+            k[i] = splitMix(QHashSeed::globalSeed() + (i + 1) * 0x9e3779b97f4a7c15ULL);
+        return k;
+    }();
+    quint64 w[kStreuungWorte] = {};
+    const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
+    if (bytes > 0)
+        std::memcpy(w, text.utf16(), bytes);
+    const std::size_t n = (bytes + 15) / 16 * 2;
+    unsigned __int128 summe = static_cast<unsigned __int128>(quint64(text.size()) + schluessel[kStreuungWorte])
+                            * schluessel[kStreuungWorte + 1];
+    for (std::size_t i = 0; i < n; i += 2)
+        summe += static_cast<unsigned __int128>(w[i] + schluessel[i]) * (w[i + 1] + schluessel[i + 1]);
+    return size_t(mische(quint64(summe) ^ quint64(summe >> 64) ^ mische(seed)));
 }
 
 // --- small helpers ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "util/Version.h"
 
 #include <QXmlStreamReader>
+#include <QSet>
 #include <QtTest>
 
 class TestStringUtils : public QObject
@@ -92,6 +93,33 @@ private Q_SLOTS:
             return w;
         };
         QCOMPARE(StringUtils::TextKuerzen(breite, text, grenze), erwartet);
+    }
+
+    // The program's hash of texts: equal texts hash alike wherever they
+    // are stored, and every character counts, in short texts (its own
+    // hash) and long ones (Qt's); no two of many short texts meet.
+    void textStreuung()
+    {
+        const QString lang = QStringLiteral("Category %1").arg(QString(40, u'x'));
+        for (int laenge : {0, 1, 7, 8, 16, 31, 32, 33, 45}) {
+            const QString text = lang.left(laenge);
+            const QString imPuffer = QStringLiteral("..") + text + QStringLiteral("..");
+            QCOMPARE(StringUtils::TextStreuung(QStringView(imPuffer).mid(2, laenge), 5),
+                     StringUtils::TextStreuung(text, 5));
+            for (int p = 0; p < laenge; ++p) {
+                QString anders = text;
+                anders[p] = QChar(anders.at(p).unicode() ^ 0x100);
+                QVERIFY2(StringUtils::TextStreuung(anders) != StringUtils::TextStreuung(text),
+                         qPrintable(QStringLiteral("length %1, character %2").arg(laenge).arg(p)));
+            }
+            if (laenge < 32)
+                QVERIFY(StringUtils::TextStreuung(text + QChar(0)) != StringUtils::TextStreuung(text));
+        }
+        QVERIFY(StringUtils::TextStreuung(u"Layout", 1) != StringUtils::TextStreuung(u"Layout", 2));
+        QSet<size_t> werte;
+        for (int i = 0; i < 100000; ++i)
+            werte.insert(StringUtils::TextStreuung(QString::number(i)));
+        QCOMPARE(werte.size(), 100000);
     }
 
     // A list cell gets the start of its text that shows the same: the first
