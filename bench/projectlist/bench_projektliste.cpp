@@ -12,11 +12,12 @@
 // judged:
 //  - from 100,000 items on, a build takes at most 0.5 of the bare read: the
 //    list shows at most 1,001 items, so a build must not read the table;
-//  - at 10,000 items at most 0.75: there the 1,001 shown items are a tenth
-//    of the table, and each of them goes whole through Qt's driver (which
-//    costs about 2.5 times the C library's read of a row) and into 13 texts,
-//    which alone is about 0.4 of the bare read; the filter's own look at
-//    every item in the engine adds up to about 0.2.
+//  - at 10,000 items at most 0.8: there the up to 1,001 shown items are a
+//    tenth of the table, and each of them goes whole through Qt's driver
+//    (which costs about 2.5 times the C library's read of a row) and into
+//    13 texts, about 0.4 of the bare read; a filter that keeps fewer than
+//    1,001 items looks at every item, and the engine reads every page of the
+//    table for it as the bare read does, about 0.3 more.
 //
 //   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
 //                      [--engines sqlite,server]

@@ -158,6 +158,7 @@ QStringList Schreibweisen(const QString &text, int hoechstens)
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
 {
     Abfrage a;
+    a.genau = db.isServer() && form.bedingung.isEmpty();
     // With the whole rows, the item's columns come first (ID among them as
     // the first column), and a filtered column that is one of them is read
     // there.
@@ -184,8 +185,10 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
         const QString name = QStringLiteral("Kategorie%1").arg(i + 1);
         a.kategorie[std::size_t(i)] = spalte(name);
         const QStringList formen = Schreibweisen(nummer, kSchreibweisenHoechstens);
-        if (formen.isEmpty())
+        if (formen.isEmpty()) {
+            a.genau = false;
             continue;
+        }
         kategorien << QStringLiteral("%1 in (%2)").arg(name, platzhalter(int(formen.size())));
         for (const QString &f : formen)
             kategorieWerte << f;
@@ -246,9 +249,11 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
         a.sql += QStringLiteral(" group by ") + gruppen.join(QStringLiteral(", "));
     if (form.nachId) {
         a.sql += QStringLiteral(" order by ID");
-        // Without a filter every row is one the list shows; the server then
-        // walks its ID index instead of sorting the whole table.
-        if (filter.istLeer() && form.bedingung.isEmpty() && form.hoechstens > 0) {
+        // Without a filter every row is one the list shows, and so is every
+        // row of conditions that keep exactly what the filter keeps: the
+        // first rows are enough (the server then walks its ID index instead
+        // of sorting the whole table).
+        if ((filter.istLeer() || a.genau) && form.bedingung.isEmpty() && form.hoechstens > 0) {
             a.sql += QStringLiteral(" limit ?");
             werte << form.hoechstens;
         }

@@ -40,6 +40,12 @@ struct Abfrage
     int anzahl = -1;
     // Where the whole row's columns begin (Form::ganzeZeilen); -1 none.
     int ganzeZeile = -1;
+    // The conditions keep exactly the rows that ListenFilter::passt keeps
+    // (on the server, whose integer columns hold integers only and whose
+    // date conditions are exact, when the spellings of every chosen category
+    // are in them, and no further condition is given): in ID order, the
+    // first hoechstens rows are the first that pass.
+    bool genau = false;
 };
 
 // What a select reads besides the filtered columns, and how.

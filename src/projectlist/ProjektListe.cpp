@@ -66,47 +66,6 @@ ListenModell::Zeile zeile(const Projekt &p, ZeilenKontext &kontext)
     return z;
 }
 
-// One pass: the candidates come with their whole rows, in ID order, and
-// the rows that pass are shown. On a local file the engine hands over a row
-// only when it is asked for the next, so the pass ends at the max-th
-// passing row; and the candidates are those that pass (the conditions keep
-// little else), so their whole rows cost no more than a second read of the
-// passing IDs would. Without a filter every row passes, and the select
-// takes the first max rows on both engines.
-bool EinDurchlauf(Database &db, const ListenFilter &filter, int max, Aufbau &a)
-{
-    ListenAbfrage::Form form;
-    form.hoechstens = max;
-    form.ganzeZeilen = true;
-    const ListenAbfrage::Abfrage abfrage = ListenAbfrage::Kandidaten(db, filter, form);
-    QVector<Projekt> gezeigt;
-    {
-        // No other statement runs before this one ends: the server's
-        // driver hands its rows over while they arrive.
-        QSqlQuery q = db.select(abfrage.sql, abfrage.werte);
-        if (!q.isActive())
-            return false;
-        const Spaltenlage lage(q.record());
-        Projekt p;
-        while (q.next()) {
-            ++a.gelesen;
-            ListenAbfrage::LeseGefilterte(db, q, abfrage, p);
-            if (!filter.passt(p))
-                continue;
-            gezeigt.append(lage.lese(q));
-            if (gezeigt.size() >= max) {
-                a.abgeschnitten = true;
-                break;
-            }
-        }
-    }
-    ZeilenKontext kontext;
-    a.zeilen.reserve(gezeigt.size());
-    for (const Projekt &p : gezeigt)
-        a.zeilen.append(zeile(p, kontext));
-    return true;
-}
-
 // The IDs that pass, in ID order. The database hands over the candidates
 // with the filtered columns only; the filter decides each of them.
 bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &ids, Aufbau &a)
@@ -169,6 +128,55 @@ bool Zeilen(Database &db, const ListenFilter &filter, const QStringList &ids, Au
             }
         }
     }
+    return true;
+}
+
+// One pass: the candidates come with their whole rows, in ID order, and
+// the rows that pass are shown. On a local file the engine hands over a row
+// only when it is asked for the next, so the pass ends at the max-th
+// passing row; and the candidates are those that pass (the conditions keep
+// little else), so their whole rows cost no more than a second read of the
+// passing IDs would. The server hands over the whole result of a select:
+// there the select takes the first max rows, which needs conditions that
+// keep only rows that pass (ListenAbfrage::Abfrage::genau); otherwise two
+// passes (Durchlauf, Zeilen).
+bool EinDurchlauf(Database &db, const ListenFilter &filter, int max, Aufbau &a)
+{
+    ListenAbfrage::Form form;
+    form.hoechstens = max;
+    form.ganzeZeilen = true;
+    const ListenAbfrage::Abfrage abfrage = ListenAbfrage::Kandidaten(db, filter, form);
+    // The server hands over the whole result of a select: its conditions
+    // must keep only rows that pass, so that the first max are enough.
+    if (db.isServer() && !filter.istLeer() && !abfrage.genau) {
+        QStringList ids;
+        return Durchlauf(db, filter, max, ids, a) && Zeilen(db, filter, ids, a);
+    }
+    QVector<Projekt> gezeigt;
+    {
+        // No other statement runs before this one ends: the server's
+        // driver hands its rows over while they arrive.
+        QSqlQuery q = db.select(abfrage.sql, abfrage.werte);
+        if (!q.isActive())
+            return false;
+        const Spaltenlage lage(q.record());
+        Projekt p;
+        while (q.next()) {
+            ++a.gelesen;
+            ListenAbfrage::LeseGefilterte(db, q, abfrage, p);
+            if (!filter.passt(p))
+                continue;
+            gezeigt.append(lage.lese(q));
+            if (gezeigt.size() >= max) {
+                a.abgeschnitten = true;
+                break;
+            }
+        }
+    }
+    ZeilenKontext kontext;
+    a.zeilen.reserve(gezeigt.size());
+    for (const Projekt &p : gezeigt)
+        a.zeilen.append(zeile(p, kontext));
     return true;
 }
 
@@ -261,13 +269,7 @@ Aufbau Lese(Database &db, const ListenFilter &filter, int max)
     if (max <= 0)
         return a;
 
-    QStringList ids;
-    // The server hands over the whole result of a select at once: with a
-    // filter, the pass reads the candidates' IDs and filtered columns only.
-    const bool ok = db.isServer() && !filter.istLeer()
-                        ? Durchlauf(db, filter, max, ids, a) && Zeilen(db, filter, ids, a)
-                        : EinDurchlauf(db, filter, max, a);
-    if (!ok) {
+    if (!EinDurchlauf(db, filter, max, a)) {
         a.ok = false;
         a.zeilen.clear();
         a.abgeschnitten = false;

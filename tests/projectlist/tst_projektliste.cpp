@@ -2,6 +2,7 @@
 #include "ProjektDaten.h"
 
 #include "core/Projekt.h"
+#include "projectlist/ListenAbfrage.h"
 #include "projectlist/ProjektListe.h"
 #include "util/Hilfsroutinen.h"
 #include "util/ListenFilter.h"
@@ -258,6 +259,31 @@ private Q_SLOTS:
         QCOMPARE(ids(a), alle.mid(0, zeilen));
         if (abgeschnitten && !gefiltert)
             QCOMPARE(a.gelesen, zeilen);
+    }
+
+    // A category whose spellings are too many for the select's condition:
+    // the database hands over items the filter does not keep, so the list
+    // must not stop at the first 1,001 of them.
+    void kategorieOhneSchreibweisen()
+    {
+        QVERIFY(GlobaleDaten::Datenbank->exec(QStringLiteral("delete from Projekte")));
+        QVERIFY(FuegeViele(1500));
+        QStringList soll;
+        for (int i = 1; i <= 10; ++i) {
+            Eintrag e;
+            e.id = QString::number(2000000000 + i);
+            e.kategorie[0] = QStringLiteral("Kategorie9");
+            QVERIFY(Fuege(e));
+            soll << e.id;
+        }
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        ListenFilter f;
+        f.kategorie[0] = QStringLiteral("kategorie9");
+        QVERIFY(ListenAbfrage::Schreibweisen(f.kategorie[0], 256).isEmpty());
+        const ProjektListe::Aufbau a = ProjektListe::Lese(*GlobaleDaten::Datenbank, f);
+        QVERIFY(a.ok);
+        QCOMPARE(ids(a), soll);
+        QCOMPARE(ids(a), erwartet(f));
     }
 
     void keineTabelle()
