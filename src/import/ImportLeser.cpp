@@ -4,7 +4,6 @@
 #include "util/StringUtils.h"
 
 #include <QFile>
-#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 

@@ -63,8 +63,10 @@ struct Form
     // Not in the order of the IDs: equal rows as one, with their number in
     // a last column (Abfrage::anzahl).
     bool gezaehlt = false;
-    // In the order of the IDs, without a filter or further condition: the
-    // most rows the caller will take (0: all).
+    // In the order of the IDs, without a further condition: the most rows
+    // the caller will take (0: all). The select takes no more where no
+    // filter is chosen or its conditions keep exactly what the filter keeps
+    // (Abfrage::genau).
     int hoechstens = 0;
     // In the order of the IDs: every column of the item (GanzeSpalten) from
     // Abfrage::ganzeZeile on (ID first, in place of spalte), and the
@@ -77,6 +79,8 @@ struct Form
 };
 
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form);
+// The main list's candidates: ID first, in ID order; hoechstens as in Form.
+Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
 
 // The select expressions of every column of an item, in the order of
 // DBSchema::ProjekteSpalten, each named as its column. The server hands its
@@ -85,8 +89,6 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form);
 // local QDateTime, looking up the time zone for every one); years from
 // 10000 on, which the driver reads as no date, come as NULL.
 QStringList GanzeSpalten(const Database &db);
-// The main list's candidates: ID first, in ID order; hoechstens as in Form.
-Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
 
 // Sets the columns of p that the filter looks at from the current row of a
 // select of a (the stages to an empty or a reached date), for

@@ -90,8 +90,9 @@ bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &i
     return true;
 }
 
-// The whole rows of the passing IDs (on the server), in the order of ids. An ID that stands
-// on several rows gives its rows that pass, one per occurrence.
+// The whole rows of the passing IDs (on the server), in the order of ids.
+// An ID that stands on several rows gives its rows that pass, one per
+// occurrence.
 bool Zeilen(Database &db, const ListenFilter &filter, const QStringList &ids, Aufbau &a)
 {
     std::unordered_map<QString, QList<Projekt>, TextStreuung> gelesen;
@@ -146,8 +147,6 @@ bool EinDurchlauf(Database &db, const ListenFilter &filter, int max, Aufbau &a)
     form.hoechstens = max;
     form.ganzeZeilen = true;
     const ListenAbfrage::Abfrage abfrage = ListenAbfrage::Kandidaten(db, filter, form);
-    // The server hands over the whole result of a select: its conditions
-    // must keep only rows that pass, so that the first max are enough.
     if (db.isServer() && !filter.istLeer() && !abfrage.genau) {
         QStringList ids;
         return Durchlauf(db, filter, max, ids, a) && Zeilen(db, filter, ids, a);
@@ -235,12 +234,7 @@ std::size_t TextStreuung::operator()(const QString &s) const
     return StringUtils::TextStreuung(s);
 }
 
-ZeilenKontext::ZeilenKontext() : ZeilenKontext(LeseErstellerNamen(), ZeitUtils::DatumFormat()) {}
-
-ZeilenKontext::ZeilenKontext(const ErstellerNamen &namen, int datumFormat)
-    : m_namen(namen), m_datumFormat(datumFormat)
-{
-}
+ZeilenKontext::ZeilenKontext() : m_namen(LeseErstellerNamen()), m_datumFormat(ZeitUtils::DatumFormat()) {}
 
 QStringList ZeilenKontext::Texte(const Projekt &p)
 {

@@ -56,9 +56,8 @@ struct TextStreuung
 class ZeilenKontext
 {
 public:
-    // The creator names and the date format of the preferences.
+    // With the creator names and the date format of the preferences.
     ZeilenKontext();
-    ZeilenKontext(const ErstellerNamen &namen, int datumFormat);
     // The cells of the item's row:
     //  - categories: the names of the stored numbers ("" for "", "Top" and
     //    an unknown number), through the category name cache;
@@ -92,10 +91,11 @@ struct Aufbau
 // Builds the rows of the items that pass the filter, in the order of their
 // IDs, and stops once max items passed. The filter pass asks the database
 // for the candidates (ListenAbfrage); ListenFilter::passt decides each on
-// the columns the filter looks at. On the server the pass reads only their
-// ID and those columns, and the shown cells are read for the passing items
-// alone; on a local file the pass reads the candidates' whole rows, which
-// the engine hands over one at a time.
+// the columns the filter looks at. The pass reads the candidates' whole
+// rows on a local file (whose engine hands them over one at a time) and on
+// the server where the select can take the first max (its conditions keep
+// exactly what the filter keeps); else it reads only their ID and those
+// columns, and the shown cells are read for the passing items alone.
 Aufbau Lese(Database &db, const ListenFilter &filter, int max = MaxZeilen);
 
 } // namespace ProjektListe

@@ -79,8 +79,8 @@ QString AnzeigeAnfang(const QString &text, int breite, const std::function<qreal
 
 // A hash of a text for tables of texts that the program fills from files
 // and rows: Qt's qHash of a text of fewer than eight characters costs some
-// thirty times that of a longer one on some processors (Qt 6.4 reads it with
-// masked loads), and most such keys are that short. Keyed from Qt's seed, so
+// thirty times that of a longer one on some processors (about 130 ns
+// against 4), and most such keys are that short. Keyed from Qt's seed, so
 // that no file can make its texts meet in one place; seed is mixed in as
 // qHash's.
 size_t TextStreuung(QStringView text, size_t seed = 0);
