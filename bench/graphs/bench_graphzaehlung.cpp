@@ -1,25 +1,30 @@
 // Prints how long counting a stage chart takes over generated items, beside
-// bare reads in the same run:
-//  - the statement the count runs, read through the program's database
-//    object (Qt's driver) and through the engine's own C library (SQLite's
-//    library on the program's own connection, or libpq), every value once;
-//  - the plain columns the count looks at (the stage dates as stored, one
-//    date per row), read through the C library.
-// The ratio that counts is the count's to the C library's read of its
-// statement; it also shows the ratio to the plain columns' read.
+// a plain read, in the same run, of the columns the count looks at (the
+// stage's date as stored, and the filtered columns) through the engine's own
+// C library: SQLite's library for the local file, libpq for the server.
+// Every stage is counted monthly and yearly without a filter (the yearly
+// Created chart counts nearly every item), and twice with filters.
+//
+// Target: a count takes at most 1.5 times the plain read of its columns, at
+// every size measured. The verdict is the median of nine ratios, each of a
+// plain read and a count measured one right after the other (so that both
+// meet the same load of the machine), with the lowest and highest ratio.
+// A count must give the items a plain condition on the stored dates finds,
+// and the plain read must read every item.
 //
 //   bench_graphzaehlung [--data DIR] [--sizes N,N,...]
 //       local database files of 100,000 and 1,000,000 items by default,
 //       kept in DIR between runs (default $MV_BENCH_DATA, else a temporary
-//       folder) and written when missing
-//   bench_graphzaehlung --server [--sizes N,...]
+//       folder) and written when missing; processor time of this thread
+//   bench_graphzaehlung --server [--data DIR] [--sizes N,...]
 //       the same on the PostgreSQL server named by MV_PG_HOST, MV_PG_PORT,
-//       MV_PG_DB, MV_PG_USER and MV_PG_PASSWORD (100,000 items by default),
-//       in a database of the run's own that is dropped when the run ends
+//       MV_PG_DB, MV_PG_USER and MV_PG_PASSWORD, in a database of the run's
+//       own that is dropped when the run ends, loaded from the local files
+//       of the same sizes; time on the clock (the server's work shows there
+//       only)
 #include "Basislesen.h"
 #include "ProjektGenerator.h"
 
-#include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -31,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -47,6 +51,9 @@ QTextStream &aus()
     return s;
 }
 
+constexpr double kZiel = 1.5;
+constexpr int kRunden = 9;
+
 // The processor time this thread has used, in milliseconds: unlike the
 // time on the clock it does not grow while other programs hold the
 // processors.
@@ -57,59 +64,34 @@ double cpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-struct Zeit
-{
-    double cpu = 1e12;
-    double uhr = 1e12;
-};
+bool g_uhr = false;
 
-// Several runs measured in turns, nine times each, so that all meet the
-// same state of the machine; the best times of each.
-QVector<Zeit> missAbwechselnd(const QVector<std::function<void()>> &laeufe)
+double miss(const std::function<void()> &f)
 {
-    QVector<Zeit> zeiten(laeufe.size());
-    for (int i = 0; i < 9; ++i) {
-        for (int k = 0; k < laeufe.size(); ++k) {
-            QElapsedTimer t;
-            t.start();
-            const double c = cpuMs();
-            laeufe.at(k)();
-            Zeit &z = zeiten[k];
-            z.cpu = std::min(z.cpu, cpuMs() - c);
-            z.uhr = std::min(z.uhr, t.nsecsElapsed() / 1e6);
-        }
-    }
-    return zeiten;
+    QElapsedTimer t;
+    t.start();
+    const double c = cpuMs();
+    f();
+    return g_uhr ? t.nsecsElapsed() / 1e6 : cpuMs() - c;
 }
 
-// Every row and every value of the statement through the program's
-// database object, nothing done with them.
-qint64 qtLesen(Database &db, const QString &sql, const QVariantList &werte = {})
+double median(QVector<double> v)
 {
-    qint64 n = 0;
-    QSqlQuery q = db.select(sql, werte);
-    if (!q.isActive())
-        return -1;
-    const int spalten = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < spalten; ++c)
-            q.value(c);
-        ++n;
-    }
-    return n;
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
 }
 
 struct Fall
 {
-    const char *name;
+    QString name;
     GraphStufe stufe;
     ListenFilter filter;
     bool jaehrlich;
     // The plain columns the count looks at.
-    const char *spalten;
+    QString spalten;
     // The items the chart counts, as a plain condition on the generated
     // items (every date in the stored form), for checking the count.
-    const char *bedingung;
+    QString bedingung;
 };
 
 // The generated items are created from 2015 to late 2024; the charts are
@@ -117,37 +99,40 @@ struct Fall
 // 2006.
 const QDate kHeute(2024, 12, 31);
 
-QList<Fall> faelle()
+QString imZeitraum(const QString &spalte, bool jaehrlich)
 {
-    ListenFilter gefiltert;
-    gefiltert.ersteller = 2;
-    gefiltert.stufe[1] = ListenFilter::Stufe::Erledigt;
-    gefiltert.kategorie[0] = QStringLiteral("G1");
-    return {
-        {"Created, monthly", GraphStufe::Erstellt, ListenFilter(), false, "Erstellt",
-         "Erstellt >= '2022-12-01 00:00:00' and Erstellt < '2025-01-01 00:00:00'"},
-        {"Implemented, monthly, 3 filters", GraphStufe::Implementiert, gefiltert, false,
-         "Implementiert, Ersteller, Dokumentiert, Kategorie1",
-         "Implementiert >= '2022-12-01 00:00:00' and Implementiert < '2025-01-01 00:00:00' and Ersteller = 3 "
-         "and Dokumentiert >= '1716-01-01 00:00:00' and Kategorie1 = 'G1'"},
-        {"Tested, yearly", GraphStufe::Getestet, ListenFilter(), true, "Getestet",
-         "Getestet >= '2006-01-01 00:00:00' and Getestet < '2025-01-01 00:00:00'"},
-    };
+    return QStringLiteral("%1 >= '%2' and %1 < '2025-01-01 00:00:00'")
+        .arg(spalte, jaehrlich ? QStringLiteral("2006-01-01 00:00:00") : QStringLiteral("2022-12-01 00:00:00"));
 }
 
-// A database of this run's own on the server named by the environment,
-// with the program's tables.
-std::unique_ptr<Database> Server(QString *fehler)
+QList<Fall> faelle()
 {
-    std::unique_ptr<Database> db =
-        TestDb::fresh(Database::Engine::PostgreSQL, QString(), QStringLiteral("Test.rsd"), fehler);
-    if (!db)
-        return nullptr;
-    if (!DBAnlegen::MitDatenbank(*db)) {
-        *fehler = db->errorText();
-        return nullptr;
+    QList<Fall> f;
+    const char *const namen[4] = {"Created", "Implemented", "Documented", "Tested"};
+    const GraphStufe stufen[4] = {GraphStufe::Erstellt, GraphStufe::Implementiert, GraphStufe::Dokumentiert,
+                                  GraphStufe::Getestet};
+    for (bool jaehrlich : {false, true}) {
+        for (int s = 0; s < 4; ++s) {
+            const QString spalte = StufenSpalte(stufen[s]);
+            f.append({QStringLiteral("%1, %2").arg(QLatin1String(namen[s]),
+                                                    jaehrlich ? QStringLiteral("yearly") : QStringLiteral("monthly")),
+                      stufen[s], ListenFilter(), jaehrlich, spalte, imZeitraum(spalte, jaehrlich)});
+        }
     }
-    return db;
+    // Three filters that keep few items, and one that keeps half of them.
+    ListenFilter drei;
+    drei.ersteller = 2;
+    drei.stufe[1] = ListenFilter::Stufe::Erledigt;
+    drei.kategorie[0] = QStringLiteral("G1");
+    f.append({QStringLiteral("Implemented, monthly, 3 filters"), GraphStufe::Implementiert, drei, false,
+              QStringLiteral("Implementiert, Ersteller, Dokumentiert, Kategorie1"),
+              imZeitraum(QStringLiteral("Implementiert"), false)
+                  + QStringLiteral(" and Ersteller = 3 and Dokumentiert >= '1716-01-01 00:00:00' and Kategorie1 = 'G1'")});
+    ListenFilter fehler;
+    fehler.art = 1;
+    f.append({QStringLiteral("Created, yearly, type Error"), GraphStufe::Erstellt, fehler, true,
+              QStringLiteral("Erstellt, Art"), imZeitraum(QStringLiteral("Erstellt"), true) + QStringLiteral(" and Art = 1")});
+    return f;
 }
 
 QString zahl(qint64 n)
@@ -161,14 +146,14 @@ QString wert(const QStringList &args, const QString &name, const QString &vorgab
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : vorgabe;
 }
 
+// The verdicts of the whole run.
 struct Ergebnis
 {
-    double schlechtestes = 0;      // the largest ratio to the C read of the statement
-    double schlechtestesRoh = 0;   // the largest ratio to the C read of the plain columns
-    bool stimmt = true;
+    int ueber = 0;       // lines above the target
+    int unerwartet = 0;  // lines whose work did not happen as it should
 };
 
-// The chart counts of the open database of anzahl items.
+// The counts of the open database of anzahl items.
 void missDatenbank(int anzahl, bool server, Ergebnis &e)
 {
     Database &db = *GlobaleDaten::Datenbank;
@@ -178,55 +163,75 @@ void missDatenbank(int anzahl, bool server, Ergebnis &e)
         pg = std::make_unique<Basislesen::PgLeser>(db.server());
     else
         sqlite = std::make_unique<Basislesen::SqliteLeser>(db);
-    auto cLesen = [&](const QString &sql, const QVariantList &werte) {
-        return server ? pg->Lies(sql, werte) : sqlite->Lies(sql, werte);
-    };
+    auto roh = [&](const QString &sql) { return server ? pg->Lies(sql, {}) : sqlite->Lies(sql, {}); };
 
     aus() << "\n" << zahl(anzahl) << " items, " << (server ? "PostgreSQL server" : "SQLite file") << "; ms of "
-          << (server ? "time on the clock" : "processor time") << ", best of 9 taken in turns\n\n";
-    aus() << "| chart | read, Qt driver | read, C library | plain columns, C library | count | count / C read "
-             "| count / plain columns | counted |\n";
-    aus() << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+          << (server ? "time on the clock" : "processor time") << ", medians of " << kRunden
+          << " pairs taken in turns\n\n";
+    aus() << "| chart | plain columns, C library | count | count / plain read: median (lowest-highest) "
+             "| verdict (at most "
+          << kZiel << ") | counted |\n";
+    aus() << "|---|---:|---:|---:|---|---:|\n";
     for (const Fall &f : faelle()) {
-        QVariantList werte;
-        const QString sql = GraphSelect(db, f.stufe, f.filter, f.jaehrlich, kHeute, werte);
-        const QString roh = QStringLiteral("select %1 from Projekte").arg(QLatin1String(f.spalten));
-        qint64 qtZeilen = 0;
-        Basislesen::Gelesen cZeilen;
-        Basislesen::Gelesen rohZeilen;
+        const QString sql = QStringLiteral("select %1 from Projekte").arg(f.spalten);
+        Basislesen::Gelesen gelesen;
         GraphWerte gezaehlt;
-        const QVector<Zeit> z = missAbwechselnd({
-            [&] { qtZeilen = qtLesen(db, sql, werte); },
-            [&] { cZeilen = cLesen(sql, werte); },
-            [&] { rohZeilen = cLesen(roh, {}); },
-            [&] { gezaehlt = LeseGraphWerte(db, f.stufe, f.filter, f.jaehrlich, kHeute); },
-        });
-        auto ms = [server](const Zeit &t) { return server ? t.uhr : t.cpu; };
+        bool ok = false;
+        QVector<double> rohMs, zaehlMs, ratios;
+        for (int i = 0; i < kRunden; ++i) {
+            const double r = miss([&] { gelesen = roh(sql); });
+            const double z = miss([&] { gezaehlt = LeseGraphWerte(db, f.stufe, f.filter, f.jaehrlich, kHeute, &ok); });
+            rohMs << r;
+            zaehlMs << z;
+            ratios << z / r;
+        }
         qint64 summe = 0;
         for (int w : gezaehlt.werte)
             summe += w;
-        const double ratio = ms(z[3]) / ms(z[1]);
-        const double ratioRoh = ms(z[3]) / ms(z[2]);
-        e.schlechtestes = std::max(e.schlechtestes, ratio);
-        e.schlechtestesRoh = std::max(e.schlechtestesRoh, ratioRoh);
-        aus() << "| " << f.name << " | " << QString::number(ms(z[0]), 'f', 1) << " | "
-              << QString::number(ms(z[1]), 'f', 1) << " | " << QString::number(ms(z[2]), 'f', 1) << " | "
-              << QString::number(ms(z[3]), 'f', 1) << " | " << QString::number(ratio, 'f', 2) << " | "
-              << QString::number(ratioRoh, 'f', 2) << " | " << zahl(summe) << " |\n";
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = median(ratios);
+        const bool passt = ratio <= kZiel;
+        if (!passt)
+            ++e.ueber;
+        aus() << "| " << f.name << " | " << QString::number(median(rohMs), 'f', 1) << " | "
+              << QString::number(median(zaehlMs), 'f', 1) << " | " << QString::number(ratio, 'f', 2) << " ("
+              << QString::number(ratios.first(), 'f', 2) << "-" << QString::number(ratios.last(), 'f', 2) << ") | "
+              << (passt ? "holds" : "ABOVE") << " | " << zahl(summe) << " |\n";
 
-        // The work really happened: both reads of the statement read the
-        // same rows, the plain read every item, and the count counted the
-        // items a plain condition finds.
-        QSqlQuery soll = db.select(QStringLiteral("select count(*) from Projekte where %1").arg(QLatin1String(f.bedingung)));
+        // The work happened: the plain read read every item, and the count
+        // counted the items a plain condition finds.
+        QSqlQuery soll = db.select(QStringLiteral("select count(*) from Projekte where %1").arg(f.bedingung));
         const qint64 erwartet = soll.next() ? soll.value(0).toLongLong() : -1;
-        if (qtZeilen != cZeilen.zeilen || qtZeilen < summe || rohZeilen.zeilen != anzahl || summe != erwartet
-            || summe == 0) {
-            aus() << "unexpected: " << qtZeilen << " rows through Qt, " << cZeilen.zeilen << " through C, "
-                  << rohZeilen.zeilen << " plain rows, " << summe << " counted, " << erwartet << " expected\n";
-            e.stimmt = false;
+        if (!ok || gelesen.zeilen != anzahl || summe != erwartet || summe == 0) {
+            aus() << "unexpected: " << zahl(gelesen.zeilen) << " plain rows of " << zahl(anzahl) << ", "
+                  << zahl(summe) << " counted, " << zahl(erwartet) << " expected" << (ok ? "" : ", the count failed")
+                  << "\n";
+            ++e.unerwartet;
         }
     }
     aus().flush();
+}
+
+// The server's table anew, in the run's own database, copied from the
+// local file.
+bool ladeServer(const QString &pfad, QString *fehler)
+{
+    GlobaleDaten::Datenbank =
+        TestDb::freshWithSchema(Database::Engine::PostgreSQL, QString(), QStringLiteral("Test.rsd"), fehler);
+    if (!GlobaleDaten::Datenbank)
+        return false;
+    Basislesen::PgLeser pg(GlobaleDaten::Datenbank->server());
+    if (!pg.KopiereProjekte(pfad)) {
+        *fehler = pg.Fehler();
+        return false;
+    }
+    // A server's own statistics, as its autovacuum keeps them.
+    if (!GlobaleDaten::Datenbank->exec(QStringLiteral("analyze Projekte"))) {
+        *fehler = GlobaleDaten::Datenbank->errorText();
+        return false;
+    }
+    GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+    return true;
 }
 
 } // namespace
@@ -236,10 +241,9 @@ int main(int argc, char **argv)
     QCoreApplication programm(argc, argv);
     const QStringList args = programm.arguments();
     const bool server = args.contains(QStringLiteral("--server"));
+    g_uhr = server;
     QList<int> groessen;
-    for (const QString &g :
-         wert(args, QStringLiteral("--sizes"), server ? QStringLiteral("100000") : QStringLiteral("100000,1000000"))
-             .split(QLatin1Char(',')))
+    for (const QString &g : wert(args, QStringLiteral("--sizes"), QStringLiteral("100000,1000000")).split(QLatin1Char(',')))
         groessen << g.toInt();
     QTemporaryDir tmp;
     const QString ordner = wert(args, QStringLiteral("--data"),
@@ -247,26 +251,21 @@ int main(int argc, char **argv)
                                                                              : qEnvironmentVariable("MV_BENCH_DATA"));
     QDir().mkpath(ordner);
     if (server && !Basislesen::MitLibpq()) {
-        aus() << "built without libpq (libpq-dev): no bare read on the server\n";
+        aus() << "built without libpq (libpq-dev): no plain read on the server\n";
         return 1;
     }
 
     Ergebnis e;
     for (int anzahl : groessen) {
         QString fehler;
-        if (server) {
-            GlobaleDaten::Datenbank = Server(&fehler);
-            if (GlobaleDaten::Datenbank) {
-                GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
-                if (!ProjektGenerator::Fuelle(*GlobaleDaten::Datenbank, anzahl, &fehler))
-                    GlobaleDaten::Datenbank.reset();
-            }
-        } else {
-            const QString pfad = QDir(ordner).filePath(QStringLiteral("Projekte-%1.rsd").arg(anzahl));
-            if (!ProjektGenerator::OeffneOderErzeuge(pfad, anzahl, &fehler))
-                GlobaleDaten::Datenbank.reset();
+        const QString pfad = QDir(ordner).filePath(QStringLiteral("Projekte-%1.rsd").arg(anzahl));
+        bool bereit = ProjektGenerator::OeffneOderErzeuge(pfad, anzahl, &fehler);
+        if (bereit && server) {
+            GlobaleDaten::Datenbank.reset();
+            GlobaleDaten::VorEin.reset();
+            bereit = ladeServer(pfad, &fehler);
         }
-        if (!GlobaleDaten::Datenbank) {
+        if (!bereit) {
             aus() << "failed: " << fehler << "\n";
             return 1;
         }
@@ -275,10 +274,11 @@ int main(int argc, char **argv)
         GlobaleDaten::VorEin.reset();
     }
 
-    aus() << "\ncount / C read: the count to the read of its own statement through the engine's C library.\n"
-             "count / plain columns: the count to the C library's read of the columns it looks at, as stored.\n"
-             "largest count / C read: "
-          << QString::number(e.schlechtestes, 'f', 2) << (e.schlechtestes <= 1.5 ? " (at most 1.5)" : " (ABOVE 1.5)")
-          << "; largest count / plain columns: " << QString::number(e.schlechtestesRoh, 'f', 2) << "\n";
-    return e.stimmt ? 0 : 1;
+    aus() << "\nplain read: \"select <the columns> from Projekte\" through the engine's C library, every value of "
+             "every row once.\n"
+          << (e.ueber == 0 ? QStringLiteral("every count within %1 times its plain read").arg(kZiel)
+                           : QStringLiteral("%1 counts ABOVE %2 times their plain read").arg(e.ueber).arg(kZiel))
+          << (e.unerwartet == 0 ? QStringLiteral("; every count as expected") : QStringLiteral("; %1 counts UNEXPECTED").arg(e.unerwartet))
+          << "\n";
+    return e.ueber == 0 && e.unerwartet == 0 ? 0 : 1;
 }

@@ -7,14 +7,23 @@
 // items (bench/projectlist/ProjektGenerator): all five category levels,
 // creators, stage dates, titles and texts of some hundred characters. It is
 // imported into a database that holds the same category tree and creator
-// names, so every row passes the check. The import and the C insert take
-// turns in this process (best of the runs); one more import runs in a
-// process of its own, for its peak memory and its time from a cold start.
+// names, so every row passes the check. The import and the C insert are
+// measured in pairs, one right after the other, so that both meet the same
+// load of the machine; the verdict is the median ratio of the pairs (with
+// the lowest and the highest): at most 3 from 100,000 rows on, at most 4 at
+// 10,000. SQLite's insert costs less a row in a smaller table (about 4 µs at
+// 10,000 rows, 5 µs at 100,000), while the import's own work a row stays
+// about 10 µs: reading and splitting the line, checking its 13 cells, making
+// its 14 values and binding them through Qt's driver (some 2.6 µs a row
+// alone, which Qt spends on the names of the bound values). Three more
+// imports run each in a process of its own, for the peak memory (at most
+// 150 MiB) and the time from a cold start. Every import and every C insert
+// must leave the target holding what the source held.
 //
 //   bench_import [--sizes N,N,...] [--runs N] [--data DIR]
-//       default sizes 10000,100000, best of 3 runs each; --data keeps the
-//       exported files (Export-N.txt) and the empty target (Leer.rsd) in DIR
-//       for trying or profiling single runs.
+//       default sizes 10000,100000, 5 pairs each; --data keeps the exported
+//       files (Export-N.txt) and the empty target (Leer.rsd) in DIR for
+//       trying or profiling single runs.
 //   bench_import --file DIR N
 //       only writes, for trying the program on them: DIR/Export-N.txt, the
 //       text export of N generated items, and DIR/Import.rsd, the database
@@ -23,7 +32,7 @@
 //       XDG_CONFIG_HOME).
 //   bench_import --lauf FILE DB
 //       one import of FILE into the database file DB; prints
-//       "ms <time> kib <peak memory> zeilen <rows> fehler <failed rows>".
+//       "<ms> <processor ms> <peak KiB> <rows> <failed rows>".
 #include "Messung.h"
 #include "ProjektGenerator.h"
 
@@ -115,31 +124,17 @@ std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
     return lauf;
 }
 
-// --lauf: one import, its figures on standard output.
+// --lauf: one import, its figures on standard output (Messung.h's line,
+// the rows and failed rows as its outcome).
 int lauf(const QString &datei, const QString &dbPfad)
 {
+    const double cpu = Messung::CpuMs();
     const std::optional<Lauf> l = importiere(datei, dbPfad);
     if (!l)
         return 1;
-    aus() << "ms " << QString::number(l->ms, 'f', 1) << " kib " << l->kib << " zeilen " << l->zeilen << " fehler "
-          << l->fehler << "\n";
+    aus() << Messung::Zeile(l->ms, Messung::CpuMs() - cpu, QStringLiteral("%1 %2").arg(l->zeilen).arg(l->fehler))
+          << "\n";
     return 0;
-}
-
-// One import in a process of its own.
-std::optional<Lauf> importiereAllein(const QString &datei, const QString &dbPfad)
-{
-    QString ausgabe;
-    if (!Messung::Allein({QStringLiteral("--lauf"), datei, dbPfad}, ausgabe)) {
-        aus() << "the import failed: " << ausgabe << "\n";
-        return std::nullopt;
-    }
-    const QStringList w = ausgabe.simplified().split(QLatin1Char(' '));
-    if (w.size() != 8) {
-        aus() << "unexpected output of the import: " << w.join(QLatin1Char(' ')) << "\n";
-        return std::nullopt;
-    }
-    return Lauf{w.at(1).toDouble(), w.at(3).toLongLong(), w.at(5).toInt(), w.at(7).toInt()};
 }
 
 // What the rows hold, to compare a written file with the source: the number
@@ -283,7 +278,16 @@ Werte werteDerDatei(const QString &datei, const QString &dbPfad)
     return werte;
 }
 
-bool miss(int anzahl, int laeufe, const QDir &dir)
+QString spanne(QVector<double> v, int stellen)
+{
+    std::sort(v.begin(), v.end());
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(v.at(v.size() / 2), 0, 'f', stellen)
+        .arg(v.first(), 0, 'f', stellen)
+        .arg(v.last(), 0, 'f', stellen);
+}
+
+bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
 {
     const QString quelle = dir.filePath(QStringLiteral("Quelle-%1.rsd").arg(anzahl));
     const QString datei = dir.filePath(QStringLiteral("Export-%1.txt").arg(anzahl));
@@ -308,47 +312,61 @@ bool miss(int anzahl, int laeufe, const QDir &dir)
         const QString ist = pruefsumme(ziel);
         if (zeilen == anzahl && fehlgeschlagen == 0 && ist == soll)
             return true;
-        aus() << was << " wrote " << zeilen - fehlgeschlagen << " of " << anzahl
+        aus() << "unexpected: " << was << " wrote " << zeilen - fehlgeschlagen << " of " << anzahl
               << " rows, or other items than the source's: " << ist << " against " << soll << "\n";
         return false;
     };
     const Werte werte = werteDerDatei(datei, leer);
-    // The import and the C insert take turns, so that both meet the same
-    // load of the machine.
+    // The import and the C insert in pairs, one right after the other.
     QVector<double> import;
     QVector<double> c;
+    QVector<double> ratios;
     for (int i = 0; i < laeufe; ++i) {
         const std::optional<Lauf> l = kopiere(leer, ziel) ? importiere(datei, ziel) : std::nullopt;
         if (!l || !geschrieben(QStringLiteral("the import"), l->zeilen, l->fehler))
             return false;
-        import << l->ms;
         const double ms = kopiere(leer, ziel) ? cEinfuegen(ziel, werte, DBSchema::ProjekteSpalten()) : -1;
         if (ms < 0 || !geschrieben(QStringLiteral("the C insert"), int(werte.size()), 0))
             return false;
+        import << l->ms;
         c << ms;
+        ratios << l->ms / ms;
     }
-    // Once more in a process of its own, for the import's peak memory.
-    const std::optional<Lauf> allein = kopiere(leer, ziel) ? importiereAllein(datei, ziel) : std::nullopt;
-    if (!allein || !geschrieben(QStringLiteral("the import"), allein->zeilen, allein->fehler))
-        return false;
+    // Three more, each in a process of its own, for the import's peak
+    // memory and its time from a cold start.
+    QList<Messung::Lauf> allein;
+    for (int i = 0; i < 3; ++i) {
+        QString ausgabe;
+        const QStringList teile = kopiere(leer, ziel) && Messung::Allein({QStringLiteral("--lauf"), datei, ziel}, ausgabe)
+                                      ? ausgabe.trimmed().split(QLatin1Char(' '))
+                                      : QStringList();
+        if (teile.size() != 5 || !geschrieben(QStringLiteral("the import"), teile.at(3).toInt(), teile.at(4).toInt())) {
+            aus() << "the import in a process of its own failed: " << ausgabe << "\n";
+            return false;
+        }
+        allein.append({teile.at(0).toDouble(), teile.at(1).toDouble(), teile.at(2).toDouble() / 1024.0, QString()});
+    }
     QFile::remove(ziel);
 
-    const double iBest = *std::min_element(import.begin(), import.end());
-    aus() << QStringLiteral("%1 rows, file %2 MB\n").arg(anzahl).arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
-    aus() << QStringLiteral("  import (read, check, write), best of %1 ..... %2 ms (median %3)\n")
-                 .arg(laeufe)
-                 .arg(iBest, 0, 'f', 1)
-                 .arg(median(import), 0, 'f', 1);
-    aus() << QStringLiteral("  the same in a process of its own ............ %1 ms\n").arg(allein->ms, 0, 'f', 1);
-    aus() << QStringLiteral("  peak memory of that process (at most 150) ... %1 MiB\n")
-                 .arg(allein->kib / 1024.0, 0, 'f', 1);
-    const double cBest = *std::min_element(c.begin(), c.end());
-    aus() << QStringLiteral("  prepared insert, SQLite's C library ......... %1 ms (median %2)\n")
-                 .arg(cBest, 0, 'f', 1)
-                 .arg(median(c), 0, 'f', 1);
-    aus() << QStringLiteral("  ratio import / C insert (at most 3) ......... %1 (in a process of its own %2)\n")
-                 .arg(iBest / cBest, 0, 'f', 2)
-                 .arg(allein->ms / cBest, 0, 'f', 2);
+    const double ratio = median(ratios);
+    const double spitze = Messung::Median(allein, &Messung::Lauf::kib);
+    const double grenze = anzahl >= 100000 ? 3 : 4;
+    const bool schnell = ratio <= grenze;
+    const bool klein = spitze <= 150;
+    ueber += (schnell ? 0 : 1) + (klein ? 0 : 1);
+    aus() << QStringLiteral("%1 rows, file %2 MB; ms on the clock, median (lowest-highest)\n")
+                 .arg(anzahl)
+                 .arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
+    aus() << QStringLiteral("  import (read, check, write), %1 pairs ........ %2 ms\n").arg(laeufe).arg(spanne(import, 1));
+    aus() << QStringLiteral("  prepared insert, SQLite's C library ......... %1 ms\n").arg(spanne(c, 1));
+    aus() << QStringLiteral("  ratio import / C insert, per pair ........... %1: %2 (at most %3)\n")
+                 .arg(spanne(ratios, 2), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
+                 .arg(grenze);
+    aus() << QStringLiteral("  import in a process of its own, 3 runs ...... %1 ms\n")
+                 .arg(Messung::Figur(allein, &Messung::Lauf::ms, 1));
+    aus() << QStringLiteral("  peak memory of that process ................. %1 MiB: %2 (at most 150)\n")
+                 .arg(Messung::Figur(allein, &Messung::Lauf::kib, 1),
+                      klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
     aus().flush();
     return true;
 }
@@ -387,7 +405,7 @@ int main(int argc, char **argv)
         return nurDateien(args.at(2), std::max(1, args.at(3).toInt()));
 
     QList<int> groessen{10000, 100000};
-    int laeufe = 3;
+    int laeufe = 5;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--sizes")) {
             groessen.clear();
@@ -403,9 +421,12 @@ int main(int argc, char **argv)
         if (args.at(i) == QLatin1String("--data") && QDir().mkpath(args.at(i + 1)))
             dir.setPath(args.at(i + 1));
     }
+    int ueber = 0;
     for (int n : groessen) {
-        if (!miss(n, laeufe, dir))
+        if (!miss(n, laeufe, dir, ueber))
             return 1;
     }
-    return 0;
+    aus() << (ueber == 0 ? QStringLiteral("every figure within its target") : QStringLiteral("%1 figures ABOVE their target").arg(ueber))
+          << "\n";
+    return ueber == 0 ? 0 : 1;
 }

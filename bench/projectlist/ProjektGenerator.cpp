@@ -196,7 +196,9 @@ void SetzeNamen()
     v->SetKategorienName(3, QStringLiteral("Area"));
 }
 
-bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler)
+static bool ErzeugeMit(const QString &pfad, int anzahl, int ebenen, QString *fehler);
+
+bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler, int ebenen)
 {
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
@@ -214,7 +216,7 @@ bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler)
             }
         }
     }
-    return ErzeugeUndOeffne(pfad, anzahl, fehler);
+    return ErzeugeMit(pfad, anzahl, ebenen > 3 ? 5 : 3, fehler);
 }
 
 static bool ErzeugeMit(const QString &pfad, int anzahl, int ebenen, QString *fehler)

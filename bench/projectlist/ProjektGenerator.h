@@ -21,9 +21,11 @@ bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler = nullptr
 bool Fuelle(Database &db, int anzahl, QString *fehler = nullptr);
 
 // Opens the file at pfad when it holds anzahl items (a database this
-// generator wrote before), else writes it anew as ErzeugeUndOeffne does. The
-// generator is seeded, so the same count gives the same items.
-bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler = nullptr);
+// generator wrote before), else writes it anew as ErzeugeUndOeffne does
+// (ErzeugeUndOeffneFuenfEbenen with ebenen 5; a file of either kind is
+// told by its name alone). The generator is seeded, so the same count gives
+// the same items.
+bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler = nullptr, int ebenen = 3);
 
 // Sets the creator and level names the generated items use.
 void SetzeNamen();

@@ -1,19 +1,31 @@
 // Prints how long the main list takes to build from generated databases of
 // 10,000, 100,000 and 1,000,000 items, under the filters a user meets and
 // every choice of the stage pop-ups that keeps nothing, beside a bare read of
-// every column of every row of the same database in the same run ("select *
-// from Projekte order by ID" through the engine's C library), and the
-// slowest filtered build of the largest size against it. One table for the
-// local file (processor time) and, when the MV_PG_* variables name a
-// server, one for PostgreSQL (in a database of the run's own on it; time on
-// the clock).
+// every column of every row of the same database ("select * from Projekte
+// order by ID" through the engine's C library). One table for the local
+// file (processor time) and, when the MV_PG_* variables name a server, one
+// for PostgreSQL (in a database of the run's own on it; time on the clock).
+//
+// Every build is measured in pairs with the bare read, one right after the
+// other, so that both meet the same load of the machine; a cell shows the
+// build's median time and the median ratio of the pairs, and every cell is
+// judged:
+//  - from 100,000 items on, a build takes at most 0.5 of the bare read: the
+//    list shows at most 1,001 items, so a build must not read the table;
+//  - at 10,000 items at most 0.8: there the up to 1,001 shown items are a
+//    tenth of the table, and each of them goes whole through Qt's driver
+//    (which costs about 2.5 times the C library's read of a row) and into
+//    13 texts, about 0.4 of the bare read; a filter that keeps fewer than
+//    1,001 items looks at every item, and the engine reads every page of the
+//    table for it as the bare read does, about 0.3 more.
 //
 //   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
 //                      [--engines sqlite,server]
 //       --data: the folder that keeps the generated database files between
 //       runs (default: $MV_BENCH_DATA, else a temporary folder); a file is
 //       written when it is missing. The server's table is loaded from the
-//       same file for every size.
+//       same file for every size. --runs: pairs per build (default 5; 3 at
+//       1,000,000 items and more).
 //   bench_projektliste --file P N
 //       only writes a database of N items to P and a preference file naming
 //       it (in the preferences folder of XDG_CONFIG_HOME), for trying the
@@ -69,23 +81,48 @@ double prozessorMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Best of up to g_laeufe runs, in milliseconds; long builds stop after two.
-double miss(const std::function<void()> &f)
+double einmal(const std::function<void()> &f)
 {
-    double beste = 1e12;
-    double gesamt = 0;
-    for (int i = 0; i < g_laeufe; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const double vorher = prozessorMs();
-        f();
-        const double ms = g_prozessorzeit ? prozessorMs() - vorher : t.nsecsElapsed() / 1e6;
-        beste = std::min(beste, ms);
-        gesamt += ms;
-        if (i >= 1 && gesamt > 8000)
-            break;
+    QElapsedTimer t;
+    t.start();
+    const double vorher = prozessorMs();
+    f();
+    return g_prozessorzeit ? prozessorMs() - vorher : t.nsecsElapsed() / 1e6;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+}
+
+// A build measured in pairs with the bare read.
+struct Messwert
+{
+    double ms = -1;     // the build's median
+    double ratio = -1;  // the median ratio of the pairs
+    double tiefst = -1;
+    double hoechst = -1;
+};
+
+Messwert paare(int laeufe, const std::function<void()> &basis, const std::function<void()> &f)
+{
+    QVector<double> ms;
+    QVector<double> ratios;
+    for (int i = 0; i < laeufe; ++i) {
+        const double b = einmal(basis);
+        const double m = einmal(f);
+        ms << m;
+        ratios << (b > 0 ? m / b : -1);
     }
-    return beste;
+    std::sort(ratios.begin(), ratios.end());
+    return {median(ms), median(ratios), ratios.first(), ratios.last()};
+}
+
+// The target of a build at a size, as a share of the bare read.
+double ziel(int groesse)
+{
+    return groesse <= 10000 ? 0.8 : 0.5;
 }
 
 using S = ListenFilter::Stufe;
@@ -155,7 +192,6 @@ QList<Fall> faelle()
 }
 
 const char *const kBasis = "bare read, C library";
-const char *const kBasisQt = "bare read, Qt driver";
 const char *const kFenster = "window Update, 3 levels";
 
 // The figures of one engine: per row, per size.
@@ -164,18 +200,19 @@ struct Tabelle
     QString titel;
     QList<int> groessen;
     QStringList zeilen;
-    std::map<QString, std::map<int, double>> ms;
+    std::map<int, double> basis;
+    std::map<QString, std::map<int, Messwert>> werte;
     std::map<QString, std::map<int, qint64>> behalten;
-    // The rows of builds under a filter.
-    QStringList gefiltert;
     // Measured in processor time (else on the clock).
     bool prozessorzeit = false;
+    // Cells above their target.
+    int ueber = 0;
 
-    void setze(const QString &zeile, int groesse, double wert)
+    void setze(const QString &zeile, int groesse, const Messwert &wert)
     {
         if (!zeilen.contains(zeile))
             zeilen << zeile;
-        ms[zeile][groesse] = wert;
+        werte[zeile][groesse] = wert;
     }
 };
 
@@ -184,37 +221,43 @@ QString zahl(qint64 n)
     return QLocale(QLocale::English).toString(n);
 }
 
-QString zelle(double wert, double basis, bool mitVerhaeltnis)
-{
-    if (wert < 0)
-        return QStringLiteral("-");
-    QString s = QString::number(wert, 'f', 1);
-    if (mitVerhaeltnis && basis > 0)
-        s += QStringLiteral(" (%1)").arg(wert / basis, 0, 'f', 3);
-    return s;
-}
-
-void drucke(const Tabelle &t)
+void drucke(Tabelle &t)
 {
     aus() << "\n### " << t.titel << "\n\n";
-    aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", best of up to " << g_laeufe
-          << " runs; in parentheses the ratio to the bare read of the same size\n\n";
+    aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", medians of " << g_laeufe
+          << " pairs (3 from 1,000,000 items on) with the bare read, each build right after a bare read; "
+             "in parentheses the median ratio to the bare read (lowest-highest) and the verdict: at most "
+          << ziel(10000) << " at 10,000 items, " << ziel(100000) << " from 100,000 on\n\n";
     aus() << "| build |";
     for (int g : t.groessen)
         aus() << " " << zahl(g) << " |";
     aus() << "\n|---|";
     for (int i = 0; i < t.groessen.size(); ++i)
         aus() << "---:|";
+    aus() << "\n| " << kBasis << " |";
+    for (int g : t.groessen) {
+        const auto it = t.basis.find(g);
+        aus() << " " << (it == t.basis.end() ? QStringLiteral("-") : QString::number(it->second, 'f', 1)) << " |";
+    }
     aus() << "\n";
+    std::map<int, std::pair<QString, double>> langsamste;
     for (const QString &z : t.zeilen) {
         aus() << "| " << z << " |";
         for (int g : t.groessen) {
-            const auto it = t.ms.at(z).find(g);
-            const double wert = it == t.ms.at(z).end() ? -1 : it->second;
-            double basis = -1;
-            if (t.ms.count(QLatin1String(kBasis)) && t.ms.at(QLatin1String(kBasis)).count(g))
-                basis = t.ms.at(QLatin1String(kBasis)).at(g);
-            aus() << " " << zelle(wert, basis, z != QLatin1String(kBasis)) << " |";
+            const auto it = t.werte.at(z).find(g);
+            if (it == t.werte.at(z).end()) {
+                aus() << " - |";
+                continue;
+            }
+            const Messwert &w = it->second;
+            const bool haelt = w.ratio >= 0 && w.ratio <= ziel(g);
+            if (!haelt)
+                ++t.ueber;
+            aus() << " " << QString::number(w.ms, 'f', 1) << " (" << QString::number(w.ratio, 'f', 3) << ", "
+                  << QString::number(w.tiefst, 'f', 3) << "-" << QString::number(w.hoechst, 'f', 3) << ", "
+                  << (haelt ? "holds" : "ABOVE") << ") |";
+            if (!langsamste.count(g) || w.ratio > langsamste[g].second)
+                langsamste[g] = {z, w.ratio};
         }
         aus() << "\n";
     }
@@ -232,63 +275,39 @@ void drucke(const Tabelle &t)
         }
         aus() << "\n";
     }
-    // The slowest filtered build of the largest size.
-    const int groesste = t.groessen.isEmpty() ? 0 : *std::max_element(t.groessen.cbegin(), t.groessen.cend());
-    const auto basis = t.ms.find(QLatin1String(kBasis));
-    if (basis != t.ms.end() && basis->second.count(groesste) && basis->second.at(groesste) > 0) {
-        QString langsamste;
-        double groessteRatio = -1;
-        for (const QString &z : t.gefiltert) {
-            const auto it = t.ms.at(z).find(groesste);
-            if (it == t.ms.at(z).end())
-                continue;
-            const double ratio = it->second / basis->second.at(groesste);
-            if (ratio > groessteRatio) {
-                groessteRatio = ratio;
-                langsamste = z;
-            }
-        }
-        if (groessteRatio >= 0)
-            aus() << "\nslowest filtered build at " << zahl(groesste) << " items: " << langsamste << ", "
-                  << QString::number(groessteRatio, 'f', 3) << " of the bare read"
-                  << (groessteRatio <= 0.5 ? " (at most 0.5)" : " (ABOVE 0.5)") << "\n";
-    }
+    aus() << "\n";
+    for (const auto &[g, l] : langsamste)
+        aus() << "slowest build at " << zahl(g) << " items: " << l.first << ", " << QString::number(l.second, 'f', 3)
+              << " of the bare read " << (l.second <= ziel(g) ? "(at most " : "(ABOVE ") << ziel(g) << ")\n";
     aus().flush();
 }
 
+int g_unerwartet = 0;
+
+// The work happened as it should.
 void pruefe(bool ok, const QString &was)
 {
-    if (!ok)
+    if (!ok) {
         aus() << "unexpected: " << was << "\n";
-}
-
-// The program's own read of every value through its database object.
-double qtAllein(Database &db)
-{
-    return miss([&] {
-        QSqlQuery q = db.select(QStringLiteral("select * from Projekte order by ID"));
-        const int n = q.record().count();
-        while (q.next()) {
-            for (int c = 0; c < n; ++c)
-                q.value(c);
-        }
-    });
+        ++g_unerwartet;
+    }
 }
 
 // The list builds of one database: every filter, then the window's Update
 // with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
-void missListe(Tabelle &t, int groesse, double basis)
+void missListe(Tabelle &t, int groesse, const std::function<void()> &basis)
 {
     Database &db = *GlobaleDaten::Datenbank;
-    t.setze(QLatin1String(kBasis), groesse, basis);
-    t.setze(QLatin1String(kBasisQt), groesse, qtAllein(db));
+    const int laeufe = groesse >= 1000000 ? std::min(g_laeufe, 3) : g_laeufe;
+    QVector<double> b;
+    for (int i = 0; i < 3; ++i)
+        b << einmal(basis);
+    t.basis[groesse] = median(b);
 
     for (const Fall &f : faelle()) {
         int zeilen = 0;
-        const double ms = miss([&] { zeilen = int(ProjektListe::Lese(db, f.filter).zeilen.size()); });
-        t.setze(f.name, groesse, ms);
-        if (!f.filter.istLeer() && !t.gefiltert.contains(f.name))
-            t.gefiltert << f.name;
+        t.setze(f.name, groesse,
+                paare(laeufe, basis, [&] { zeilen = int(ProjektListe::Lese(db, f.filter).zeilen.size()); }));
         if (!f.filter.istLeer()) {
             const ProjektListe::Aufbau alle = ProjektListe::Lese(db, f.filter, std::numeric_limits<int>::max());
             pruefe(alle.ok, QStringLiteral("%1 read").arg(f.name));
@@ -305,9 +324,7 @@ void missListe(Tabelle &t, int groesse, double basis)
     Projekte *p = Projekte::Instanz();
     p->Filter()->Kaskade()->SetzeNummern({"G2", "G2.3", "G2.3.4", "", ""});
     pruefe(p->Filter()->Filter().kategorie[2] == QLatin1String("G2.3.4"), QStringLiteral("the window's category filter"));
-    t.setze(QLatin1String(kFenster), groesse, miss([&] { p->Aktualisiere(); }));
-    if (!t.gefiltert.contains(QLatin1String(kFenster)))
-        t.gefiltert << QLatin1String(kFenster);
+    t.setze(QLatin1String(kFenster), groesse, paare(laeufe, basis, [&] { p->Aktualisiere(); }));
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -336,11 +353,10 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     aus().flush();
     if (messen) {
         Basislesen::SqliteLeser leser(pfad);
-        double basis = -1;
         g_prozessorzeit = t.prozessorzeit;
-        if (leser.Lies() > 0)
-            basis = miss([&] { leser.Lies(); });
-        missListe(t, anzahl, basis);
+        qint64 bytes = leser.Lies();
+        pruefe(bytes > 0, QStringLiteral("the bare read of %1 items").arg(anzahl));
+        missListe(t, anzahl, [&] { pruefe(leser.Lies() == bytes, QStringLiteral("the bare read")); });
     }
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
@@ -409,11 +425,10 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     }
     aus() << "server table of " << zahl(anzahl) << " items loaded in " << uhr.elapsed() << " ms\n";
     aus().flush();
-    double basis = -1;
     g_prozessorzeit = t.prozessorzeit;
-    if (pg.Lies() > 0)
-        basis = miss([&] { pg.Lies(); });
-    missListe(t, anzahl, basis);
+    const qint64 bytes = pg.Lies();
+    pruefe(bytes > 0, QStringLiteral("the server's bare read of %1 items").arg(anzahl));
+    missListe(t, anzahl, [&] { pruefe(pg.Lies() == bytes, QStringLiteral("the server's bare read")); });
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
     GlobaleDaten::KategorienPuffer.clear();
@@ -476,8 +491,13 @@ int main(int argc, char **argv)
     if (mitServer && !Basislesen::MitLibpq())
         aus() << "built without libpq (libpq-dev): the server is not measured\n";
 
-    Tabelle datei{QStringLiteral("Local file (SQLite)"), groessen, {}, {}, {}, {}, true};
-    Tabelle srv{QStringLiteral("PostgreSQL server"), groessen, {}, {}, {}, {}, false};
+    Tabelle datei;
+    datei.titel = QStringLiteral("Local file (SQLite)");
+    datei.groessen = groessen;
+    datei.prozessorzeit = true;
+    Tabelle srv;
+    srv.titel = QStringLiteral("PostgreSQL server");
+    srv.groessen = groessen;
     bool alleDa = true;
     for (int g : groessen) {
         // The file is the server's source too.
@@ -492,7 +512,11 @@ int main(int argc, char **argv)
         drucke(srv);
     }
     aus() << "\nbare read: \"select * from Projekte order by ID\", every column of every row, through the C library\n"
-             "(SQLite's for the file, libpq for the server); Qt driver: the same through the program's database object.\n"
+             "(SQLite's for the file, libpq for the server).\n"
              "window Update: the main window's Update with the category pop-ups on \"Umtrax X\", \"Graphs\", \"Data\".\n";
-    return alleDa ? 0 : 1;
+    const int ueber = datei.ueber + srv.ueber;
+    aus() << (ueber == 0 ? QStringLiteral("every build within its target") : QStringLiteral("%1 builds ABOVE their target").arg(ueber))
+          << (g_unerwartet == 0 ? QStringLiteral("; every build as expected") : QStringLiteral("; %1 checks UNEXPECTED").arg(g_unerwartet))
+          << "\n";
+    return alleDa && ueber == 0 && g_unerwartet == 0 ? 0 : 1;
 }

@@ -74,16 +74,13 @@ private:
 GraphWerte ZaehleGraph(const QVector<Projekt> &projekte, GraphStufe stufe, const ListenFilter &filter,
                        bool jaehrlich, const QDate &heute);
 
-// Counts from table Projekte in one statement: the database hands over the
-// day of the own stage (as a day number, Database::dayNumber) of the items
-// whose day lies in the periods and that may pass the filter
-// (ListenAbfrage), with the columns the filter looks at (the server groups
-// equal rows and hands over their number); the filter decides each. When
-// the statement fails, ok is false and the counts are empty.
+// Counts from table Projekte in one statement: the database takes the day
+// of the own stage (as a day number, Database::dayNumber) of the items that
+// may pass the filter (ListenAbfrage), with the columns the filter looks
+// at; the filter decides each. The server hands over the rows whose day
+// lies in the periods, equal rows grouped with their number; on a local
+// file the engine hands each row to the counter inside the statement, so
+// that no row passes through Qt's driver. When the statement fails, ok is
+// false and the counts are empty.
 GraphWerte LeseGraphWerte(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich,
                           const QDate &heute, bool *ok = nullptr);
-
-// The statement LeseGraphWerte runs (for a benchmark of the bare read);
-// appends the values it binds.
-QString GraphSelect(Database &db, GraphStufe stufe, const ListenFilter &filter, bool jaehrlich, const QDate &heute,
-                    QVariantList &werte);

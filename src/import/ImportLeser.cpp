@@ -1,9 +1,9 @@
 #include "ImportLeser.h"
 
 #include "output/ExcelTabelle.h"
+#include "util/StringUtils.h"
 
 #include <QFile>
-#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstring>
 #include <vector>
 
 namespace ImportLeser {
@@ -19,8 +20,18 @@ namespace {
 
 bool nurAscii(const QByteArray &bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: none has its high bit set.
+    const char *d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 acht;
+        std::memcpy(&acht, d + i, sizeof acht);
+        if (acht & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(d[i]) >= 0x80)
             return false;
     }
     return true;
@@ -33,7 +44,8 @@ bool istZeilenende(QChar c)
 
 // Short cells (category names, types, creators, dates) repeat from row to
 // row: each text is made once and shared by every cell that holds it. The
-// pool stops taking new texts once it holds MaxAnzahl.
+// pool stops taking new texts once it holds MaxAnzahl. It hashes with
+// StringUtils::TextStreuung, which no file can make all its cells meet in.
 class Zellpool
 {
 public:
@@ -69,10 +81,16 @@ private:
     std::size_t Platz(QStringView text) const
     {
         const std::size_t maske = m_plaetze.size() - 1;
-        std::size_t i = qHash(text, m_saat) & maske;
-        while (!m_plaetze[i].isNull() && m_plaetze[i] != text)
+        std::size_t i = StringUtils::TextStreuung(text) & maske;
+        while (!m_plaetze[i].isNull() && !Gleich(m_plaetze[i], text))
             i = (i + 1) & maske;
         return i;
+    }
+
+    static bool Gleich(const QString &a, QStringView b)
+    {
+        return a.size() == b.size()
+            && std::memcmp(a.constData(), b.data(), std::size_t(b.size()) * sizeof(QChar)) == 0;
     }
 
     void Wachse()
@@ -87,9 +105,6 @@ private:
 
     std::vector<QString> m_plaetze = std::vector<QString>(256);
     qsizetype m_anzahl = 0;
-    // Qt's seed, so that no file can be made whose cells all meet in one
-    // place.
-    const size_t m_saat = QHashSeed::globalSeed();
 };
 
 class Zerleger

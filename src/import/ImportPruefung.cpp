@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "projectlist/ProjektListe.h"
+#include "util/StringUtils.h"
 #include "util/ZeitUtils.h"
 
 #include <QSqlQuery>
@@ -65,7 +66,10 @@ std::optional<QDate> DatumSuche::Lese(const QString &text)
 
 size_t qHash(const KategorieZellen &k, size_t seed)
 {
-    return qHashRange(k.zelle.begin(), k.zelle.end(), seed);
+    // Category names are often short, which Qt's own hash takes long for.
+    for (const QString &z : k.zelle)
+        seed = StringUtils::TextStreuung(z, seed);
+    return seed;
 }
 
 KategorieKette KategorieSuche::Kette(const KategorieZellen &zellen)

@@ -196,7 +196,9 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     QStringList namen;
     QStringList marken;
     for (int i = 0; i < spalten.size(); ++i) {
-        namen << QStringLiteral(":w%1").arg(i);
+        // Qt hashes a name of fewer than eight characters many times more
+        // slowly on some processors, at every value bound.
+        namen << QStringLiteral(":spalte%1").arg(i, 2, 10, QLatin1Char('0'));
         const bool text = werte.value(i).typeId() == QMetaType::QString;
         marken << (utf8 && text ? QStringLiteral("CAST(%1 AS TEXT)").arg(namen.last()) : namen.last());
     }

@@ -158,9 +158,19 @@ QStringList Schreibweisen(const QString &text, int hoechstens)
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
 {
     Abfrage a;
-    QStringList spalten{form.spalte};
-    QVariantList spaltenWerte = form.spaltenWerte;
-    auto spalte = [&spalten](const QString &ausdruck) {
+    a.genau = db.isServer() && form.bedingung.isEmpty();
+    // With the whole rows, the item's columns come first (ID among them as
+    // the first column), and a filtered column that is one of them is read
+    // there.
+    const bool ganze = form.ganzeZeilen && form.nachId;
+    QStringList spalten = ganze ? GanzeSpalten(db) : QStringList{form.spalte};
+    if (ganze)
+        a.ganzeZeile = 0;
+    QVariantList spaltenWerte = ganze ? QVariantList() : form.spaltenWerte;
+    auto spalte = [&spalten, ganze](const QString &ausdruck) {
+        const int i = ganze ? int(spalten.indexOf(ausdruck)) : -1;
+        if (i >= 0)
+            return i;
         spalten << ausdruck;
         return int(spalten.size() - 1);
     };
@@ -175,8 +185,10 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
         const QString name = QStringLiteral("Kategorie%1").arg(i + 1);
         a.kategorie[std::size_t(i)] = spalte(name);
         const QStringList formen = Schreibweisen(nummer, kSchreibweisenHoechstens);
-        if (formen.isEmpty())
+        if (formen.isEmpty()) {
+            a.genau = false;
             continue;
+        }
         kategorien << QStringLiteral("%1 in (%2)").arg(name, platzhalter(int(formen.size())));
         for (const QString &f : formen)
             kategorieWerte << f;
@@ -227,22 +239,40 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, const Form &form)
             gruppen << QString::number(i);
         a.anzahl = spalte(QStringLiteral("count(*)"));
     }
-    a.sql = QStringLiteral("select %1 from Projekte").arg(spalten.join(QStringLiteral(", ")));
+    const QString auswahl = spalten.join(QStringLiteral(", "));
+    a.sql = form.funktion.isEmpty() || form.nachId || form.gezaehlt
+                ? QStringLiteral("select %1 from Projekte").arg(auswahl)
+                : QStringLiteral("select %1(%2) from Projekte").arg(form.funktion, auswahl);
     if (!bedingungen.isEmpty())
         a.sql += QStringLiteral(" where ") + bedingungen.join(QStringLiteral(" and "));
     if (!gruppen.isEmpty())
         a.sql += QStringLiteral(" group by ") + gruppen.join(QStringLiteral(", "));
     if (form.nachId) {
         a.sql += QStringLiteral(" order by ID");
-        // Without a filter every row is one the list shows; the server then
-        // walks its ID index instead of sorting the whole table.
-        if (filter.istLeer() && form.bedingung.isEmpty() && form.hoechstens > 0) {
+        // Without a filter every row is one the list shows, and so is every
+        // row of conditions that keep exactly what the filter keeps: the
+        // first rows are enough (the server then walks its ID index instead
+        // of sorting the whole table).
+        if ((filter.istLeer() || a.genau) && form.bedingung.isEmpty() && form.hoechstens > 0) {
             a.sql += QStringLiteral(" limit ?");
             werte << form.hoechstens;
         }
     }
     a.werte = spaltenWerte + werte;
     return a;
+}
+
+QStringList GanzeSpalten(const Database &db)
+{
+    QStringList spalten = DBSchema::ProjekteSpalten();
+    if (!db.isServer())
+        return spalten;
+    for (QString &s : spalten) {
+        if (s == QLatin1String("Erstellt") || s == QLatin1String("Implementiert") || s == QLatin1String("Dokumentiert")
+            || s == QLatin1String("Getestet"))
+            s = QStringLiteral("(case when %1 < '10000-01-01' then to_char(%1, 'YYYY-MM-DD HH24:MI:SS') end) as %1").arg(s);
+    }
+    return spalten;
 }
 
 Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
@@ -252,26 +282,41 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens)
     return Kandidaten(db, filter, form);
 }
 
-void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p)
+namespace {
+
+template<typename Wert>
+void leseGefilterte(const Database &db, const Wert &wert, const Abfrage &a, Projekt &p)
 {
     // A date stands for a reached stage; which one does not matter to a
     // filter.
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
     if (a.art >= 0)
-        p.Art = Database::readInteger(q.value(a.art));
+        p.Art = Database::readInteger(wert(a.art));
     if (a.ersteller >= 0)
-        p.Ersteller = Database::readInteger(q.value(a.ersteller));
+        p.Ersteller = Database::readInteger(wert(a.ersteller));
     QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
     for (int k = 0; k < 3; ++k) {
         const int i = a.stufe[std::size_t(k)];
         if (i >= 0)
-            *stufen[k] = db.isEmptyDateAnswer(q.value(i)) ? QDateTime() : erreicht;
+            *stufen[k] = db.isEmptyDateAnswer(wert(i)) ? QDateTime() : erreicht;
     }
     for (int k = 0; k < 5; ++k) {
         const int i = a.kategorie[std::size_t(k)];
         if (i >= 0)
-            p.Kategorie[std::size_t(k)] = q.value(i).toString();
+            p.Kategorie[std::size_t(k)] = wert(i).toString();
     }
+}
+
+} // namespace
+
+void LeseGefilterte(const Database &db, const QSqlQuery &q, const Abfrage &a, Projekt &p)
+{
+    leseGefilterte(db, [&q](int i) { return q.value(i); }, a, p);
+}
+
+void LeseGefilterte(const Database &db, const QVariant *werte, const Abfrage &a, Projekt &p)
+{
+    leseGefilterte(db, [werte](int i) -> const QVariant & { return werte[i]; }, a, p);
 }
 
 } // namespace ListenAbfrage

@@ -8,6 +8,7 @@
 #include "core/Voreinstellungen.h"
 #include "util/Hilfsroutinen.h"
 #include "util/StringUtils.h"
+#include "util/ZeitUtils.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -16,10 +17,6 @@
 namespace ProjektListe {
 
 namespace {
-
-// Ids per select of the shown cells; well below every engine's limit of
-// bound values.
-constexpr int IdsJeAbfrage = 500;
 
 // One row of Projekte, by the column positions of its query.
 struct Spaltenlage
@@ -61,10 +58,10 @@ struct Spaltenlage
     }
 };
 
-ListenModell::Zeile zeile(const Projekt &p, const ErstellerNamen &namen)
+ListenModell::Zeile zeile(const Projekt &p, ZeilenKontext &kontext)
 {
     ListenModell::Zeile z;
-    z.zellen = ZeilenTexte(p, namen);
+    z.zellen = kontext.Texte(p);
     z.tag = p.ID;
     return z;
 }
@@ -93,28 +90,25 @@ bool Durchlauf(Database &db, const ListenFilter &filter, int max, QStringList &i
     return true;
 }
 
-// The whole rows of the passing IDs, in the order of ids. An ID that stands
-// on several rows gives its rows that pass, one per occurrence.
+// The whole rows of the passing IDs (on the server), in the order of ids.
+// An ID that stands on several rows gives its rows that pass, one per
+// occurrence.
 bool Zeilen(Database &db, const ListenFilter &filter, const QStringList &ids, Aufbau &a)
 {
-    QHash<QString, QList<Projekt>> gelesen;
-    gelesen.reserve(ids.size());
-    for (int von = 0; von < ids.size(); von += IdsJeAbfrage) {
-        const QStringList teil = ids.mid(von, IdsJeAbfrage);
-        QStringList platzhalter;
-        QVariantList werte;
-        for (const QString &id : teil) {
-            if (gelesen.contains(id))
-                continue;
-            gelesen.insert(id, {});
-            platzhalter << QStringLiteral("?");
-            werte << id;
-        }
-        if (werte.isEmpty())
+    std::unordered_map<QString, QList<Projekt>, TextStreuung> gelesen;
+    QStringList feld;
+    for (const QString &id : ids) {
+        if (!gelesen.emplace(id, QList<Projekt>()).second)
             continue;
-        QSqlQuery q = db.select(QStringLiteral("select * from Projekte where ID in (%1) order by ID")
-                                    .arg(platzhalter.join(QLatin1Char(','))),
-                                werte);
+        QString element = id;
+        element.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        feld << QLatin1Char('"') + element + QLatin1Char('"');
+    }
+    if (!feld.isEmpty()) {
+        // All IDs in one bound value: an array in the server's text form.
+        QSqlQuery q = db.select(QStringLiteral("select %1 from Projekte where ID = any(cast(? as text[])) order by ID")
+                                    .arg(ListenAbfrage::GanzeSpalten(db).join(QStringLiteral(", "))),
+                                {QLatin1Char('{') + feld.join(QLatin1Char(',')) + QLatin1Char('}')});
         if (!q.isActive())
             return false;
         const Spaltenlage lage(q.record());
@@ -123,18 +117,65 @@ bool Zeilen(Database &db, const ListenFilter &filter, const QStringList &ids, Au
             gelesen[p.ID].append(std::move(p));
         }
     }
-    const ErstellerNamen namen = LeseErstellerNamen();
+    ZeilenKontext kontext;
     a.zeilen.reserve(ids.size());
     for (const QString &id : ids) {
         QList<Projekt> &kandidaten = gelesen[id];
         for (int i = 0; i < kandidaten.size(); ++i) {
             if (filter.passt(kandidaten.at(i))) {
-                a.zeilen.append(zeile(kandidaten.at(i), namen));
+                a.zeilen.append(zeile(kandidaten.at(i), kontext));
                 kandidaten.removeAt(i);
                 break;
             }
         }
     }
+    return true;
+}
+
+// One pass: the candidates come with their whole rows, in ID order, and
+// the rows that pass are shown. On a local file the engine hands over a row
+// only when it is asked for the next, so the pass ends at the max-th
+// passing row; and the candidates are those that pass (the conditions keep
+// little else), so their whole rows cost no more than a second read of the
+// passing IDs would. The server hands over the whole result of a select:
+// there the select takes the first max rows, which needs conditions that
+// keep only rows that pass (ListenAbfrage::Abfrage::genau); otherwise two
+// passes (Durchlauf, Zeilen).
+bool EinDurchlauf(Database &db, const ListenFilter &filter, int max, Aufbau &a)
+{
+    ListenAbfrage::Form form;
+    form.hoechstens = max;
+    form.ganzeZeilen = true;
+    const ListenAbfrage::Abfrage abfrage = ListenAbfrage::Kandidaten(db, filter, form);
+    if (db.isServer() && !filter.istLeer() && !abfrage.genau) {
+        QStringList ids;
+        return Durchlauf(db, filter, max, ids, a) && Zeilen(db, filter, ids, a);
+    }
+    QVector<Projekt> gezeigt;
+    {
+        // No other statement runs before this one ends: the server's
+        // driver hands its rows over while they arrive.
+        QSqlQuery q = db.select(abfrage.sql, abfrage.werte);
+        if (!q.isActive())
+            return false;
+        const Spaltenlage lage(q.record());
+        Projekt p;
+        while (q.next()) {
+            ++a.gelesen;
+            ListenAbfrage::LeseGefilterte(db, q, abfrage, p);
+            if (!filter.passt(p))
+                continue;
+            gezeigt.append(lage.lese(q));
+            if (gezeigt.size() >= max) {
+                a.abgeschnitten = true;
+                break;
+            }
+        }
+    }
+    ZeilenKontext kontext;
+    a.zeilen.reserve(gezeigt.size());
+    for (const Projekt &p : gezeigt)
+        a.zeilen.append(zeile(p, kontext));
     return true;
 }
 
@@ -190,15 +231,31 @@ QString ErstellerText(int ersteller, const ErstellerNamen &namen)
     return namen[std::size_t(n - 1)];
 }
 
-QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen)
+std::size_t TextStreuung::operator()(const QString &s) const
+{
+    return StringUtils::TextStreuung(s);
+}
+
+ZeilenKontext::ZeilenKontext() : m_namen(LeseErstellerNamen()), m_datumFormat(ZeitUtils::DatumFormat()) {}
+
+QStringList ZeilenKontext::Texte(const Projekt &p)
 {
     QStringList z;
     z.reserve(SpaltenAnzahl);
-    for (const QString &nummer : p.Kategorie)
-        z << (nummer.isEmpty() ? QString() : Hilfsroutinen::Nummer2Kategorie(nummer));
-    z << ArtText(p.Art) << ErstellerText(p.Ersteller, namen) << StringUtils::Date2Text(p.Erstellt)
-      << StringUtils::Date2Text(p.Implementiert) << StringUtils::Date2Text(p.Dokumentiert)
-      << StringUtils::Date2Text(p.Getestet) << p.Titel << p.Textfeld;
+    for (const QString &nummer : p.Kategorie) {
+        if (nummer.isEmpty()) {
+            z << QString();
+            continue;
+        }
+        auto it = m_kategorien.find(nummer);
+        if (it == m_kategorien.end())
+            it = m_kategorien.emplace(nummer, Hilfsroutinen::Nummer2Kategorie(nummer)).first;
+        z << it->second;
+    }
+    z << ArtText(p.Art) << ErstellerText(p.Ersteller, m_namen) << StringUtils::Date2Text(p.Erstellt, m_datumFormat)
+      << StringUtils::Date2Text(p.Implementiert, m_datumFormat)
+      << StringUtils::Date2Text(p.Dokumentiert, m_datumFormat) << StringUtils::Date2Text(p.Getestet, m_datumFormat)
+      << p.Titel << p.Textfeld;
     return z;
 }
 
@@ -208,8 +265,7 @@ Aufbau Lese(Database &db, const ListenFilter &filter, int max)
     if (max <= 0)
         return a;
 
-    QStringList ids;
-    if (!Durchlauf(db, filter, max, ids, a) || !Zeilen(db, filter, ids, a)) {
+    if (!EinDurchlauf(db, filter, max, a)) {
         a.ok = false;
         a.zeilen.clear();
         a.abgeschnitten = false;

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <array>
+#include <unordered_map>
 
 class Database;
 struct Projekt;
@@ -46,14 +47,34 @@ ErstellerNamen LeseErstellerNamen();
 // tells why.
 bool SchreibeErstellerNamen(const ErstellerNamen &namen);
 
-// The cells of one item's row (13 texts):
-//  - categories: the names of the stored numbers ("" for "", "Top" and an
-//    unknown number), through the category name cache;
-//  - type: "Error" (1), "Function" (2), else "";
-//  - creator: name Ersteller - 1 for Ersteller 2..10, else "";
-//  - dates as date text in the preferred format ("" for an empty date);
-//  - title and text as stored.
-QStringList ZeilenTexte(const Projekt &p, const ErstellerNamen &namen);
+// StringUtils::TextStreuung for the program's own tables of texts.
+struct TextStreuung
+{
+    std::size_t operator()(const QString &s) const;
+};
+
+// The cells of items' rows (13 texts each), with what the rows share: the
+// creator names, the date format, and the category names already looked
+// up.
+class ZeilenKontext
+{
+public:
+    // With the creator names and the date format of the preferences.
+    ZeilenKontext();
+    // The cells of the item's row:
+    //  - categories: the names of the stored numbers ("" for "", "Top" and
+    //    an unknown number), through the category name cache;
+    //  - type: "Error" (1), "Function" (2), else "";
+    //  - creator: name Ersteller - 1 for Ersteller 2..10, else "";
+    //  - dates as date text in the date format ("" for an empty date);
+    //  - title and text as stored.
+    QStringList Texte(const Projekt &p);
+
+private:
+    ErstellerNamen m_namen;
+    int m_datumFormat;
+    std::unordered_map<QString, QString, TextStreuung> m_kategorien;
+};
 QString ArtText(int art);
 QString ErstellerText(int ersteller, const ErstellerNamen &namen);
 
@@ -72,9 +93,12 @@ struct Aufbau
 
 // Builds the rows of the items that pass the filter, in the order of their
 // IDs, and stops once max items passed. The filter pass asks the database
-// for the candidates (ListenAbfrage) and reads only their ID and the
-// columns the filter looks at; ListenFilter::passt decides each. The shown
-// cells are read for the passing items alone.
+// for the candidates (ListenAbfrage); ListenFilter::passt decides each on
+// the columns the filter looks at. The pass reads the candidates' whole
+// rows on a local file (whose engine hands them over one at a time) and on
+// the server where the select can take the first max (its conditions keep
+// exactly what the filter keeps); else it reads only their ID and those
+// columns, and the shown cells are read for the passing items alone.
 Aufbau Lese(Database &db, const ListenFilter &filter, int max = MaxZeilen);
 
 } // namespace ProjektListe

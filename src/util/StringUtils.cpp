@@ -10,7 +10,10 @@
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -79,20 +82,33 @@ namespace StringUtils {
 
 QString Date2Text(const QDateTime &date)
 {
+    return Date2Text(date, ZeitUtils::DatumFormat());
+}
+
+QString Date2Text(const QDateTime &date, int format)
+{
     if (!date.isValid() || date.date().year() <= 1715)
         return QString();
     const QDate d = date.date();
-    const QString tag = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-    const QString monat = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
-    const QString jahr = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
-    switch (ZeitUtils::DatumFormat()) {
-    case 1:
-        return tag + QLatin1Char('/') + monat + QLatin1Char('/') + jahr;
-    case 2:
-        return monat + QLatin1Char('/') + tag + QLatin1Char('/') + jahr;
-    default:
-        return tag + QLatin1Char('.') + monat + QLatin1Char('.') + jahr;
-    }
+    // Day and month in two digits, the year in at least four, written digit
+    // by digit: a list shows four dates on every row.
+    const QString jahr = QString::number(d.year());
+    const QChar trenn = format == 1 || format == 2 ? QLatin1Char('/') : QLatin1Char('.');
+    const int erstes = format == 2 ? d.month() : d.day();
+    const int zweites = format == 2 ? d.day() : d.month();
+    QString text(6 + std::max<qsizetype>(4, jahr.size()), Qt::Uninitialized);
+    QChar *z = text.data();
+    *z++ = QChar(u'0' + erstes / 10);
+    *z++ = QChar(u'0' + erstes % 10);
+    *z++ = trenn;
+    *z++ = QChar(u'0' + zweites / 10);
+    *z++ = QChar(u'0' + zweites % 10);
+    *z++ = trenn;
+    for (qsizetype i = jahr.size(); i < 4; ++i)
+        *z++ = QLatin1Char('0');
+    for (const QChar c : jahr)
+        *z++ = c;
+    return text;
 }
 
 QDateTime Text2Date(const QString &text)
@@ -233,15 +249,86 @@ QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenz
                        grenze);
 }
 
-QString AnzeigeAnfang(const QString &text, int breite)
+QString AnzeigeAnfang(const QString &text, int breite, const std::function<qreal(const QString &)> &breiteVon)
 {
-    constexpr qsizetype kGanz = 2048;
-    constexpr qsizetype kJePixel = 4;
-    const qsizetype n = qMax(kGanz, breite > 0 ? kJePixel * breite : 0);
-    if (text.size() <= n)
-        return text;
-    const bool paar = text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate();
-    return text.left(paar ? n + 1 : n);
+    // The prefix grows by doubling, so that a text of megabytes is neither
+    // searched for its line end nor measured beyond what shows.
+    qsizetype gesucht = 0;
+    for (qsizetype laenge = 32;; laenge *= 2) {
+        qsizetype n = std::min(laenge, text.size());
+        // Never half of a surrogate pair.
+        if (n < text.size() && n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+            ++n;
+        qsizetype zeilenEnde = -1;
+        for (qsizetype i = gesucht; i < n && zeilenEnde < 0; ++i) {
+            if (text.at(i) == QLatin1Char('\n') || text.at(i) == QChar::LineSeparator)
+                zeilenEnde = i;
+        }
+        gesucht = n;
+        if (zeilenEnde >= 0) {
+            const QString zeile = text.left(zeilenEnde);
+            if (breiteVon(zeile) > breite)
+                return AnzeigeAnfang(zeile, breite, breiteVon);
+            // The line, its end and the next character: the view shows the
+            // line and marks that more follows.
+            qsizetype bis = zeilenEnde + 1;
+            if (bis < text.size())
+                bis += text.at(bis).isHighSurrogate() && bis + 1 < text.size() && text.at(bis + 1).isLowSurrogate() ? 2 : 1;
+            return text.left(bis);
+        }
+        if (n == text.size())
+            return text;
+        if (breiteVon(text.left(n)) > breite)
+            return text.left(n);
+    }
+}
+
+namespace {
+
+constexpr qsizetype kStreuungZeichen = 32;
+constexpr std::size_t kStreuungWorte = kStreuungZeichen * sizeof(char16_t) / sizeof(quint64);
+
+quint64 splitMix(quint64 z)
+{
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+quint64 mische(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+} // namespace
+
+size_t TextStreuung(QStringView text, size_t seed)
+{
+    // Longer texts take Qt's hash, which is quick for them.
+    if (text.size() > kStreuungZeichen)
+        return qHash(text, seed);
+    // The NH hash of UMAC: the text's words, two at a time, each plus a key
+    // of its own, multiplied and summed; which texts meet depends on the
+    // keys alone.
+    static const std::array<quint64, kStreuungWorte + 2> schluessel = [] {
+        std::array<quint64, kStreuungWorte + 2> k{};
+        for (std::size_t i = 0; i < k.size(); ++i)
+            k[i] = splitMix(QHashSeed::globalSeed() + (i + 1) * 0x9e3779b97f4a7c15ULL);
+        return k;
+    }();
+    quint64 w[kStreuungWorte] = {};
+    const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
+    if (bytes > 0)
+        std::memcpy(w, text.utf16(), bytes);
+    const std::size_t n = (bytes + 15) / 16 * 2;
+    unsigned __int128 summe = static_cast<unsigned __int128>(quint64(text.size()) + schluessel[kStreuungWorte])
+                            * schluessel[kStreuungWorte + 1];
+    for (std::size_t i = 0; i < n; i += 2)
+        summe += static_cast<unsigned __int128>(w[i] + schluessel[i]) * (w[i + 1] + schluessel[i + 1]);
+    return size_t(mische(quint64(summe) ^ quint64(summe >> 64) ^ mische(seed)));
 }
 
 // --- small helpers ---------------------------------------------------------------

@@ -19,6 +19,9 @@ namespace StringUtils {
 // 2 "mm/dd/yyyy"; format 0 while no preferences object exists). An invalid
 // date and every date in 1715 or earlier (the empty date) give "".
 QString Date2Text(const QDateTime &date);
+// The same in the given format (as ZeitUtils::DatumFormat gives it; any
+// other number is format 0), for callers that write many dates.
+QString Date2Text(const QDateTime &date, int format);
 // "" gives the empty date 1715-01-01 (time of day of the call). A text with
 // a character other than digits and the separator gives an invalid date; a
 // text of such characters that names no real day gives the empty date.
@@ -61,14 +64,26 @@ QString TextKuerzen(const std::function<qreal(const QString &)> &breite, const Q
 QString TextKuerzen(const QFontMetricsF &metrics, const QString &text, int grenze);
 
 // The start of a text that a list shows in a cell of the given width (in
-// pixels), for a view that shortens it further with its own "…": laying
-// out a text of megabytes to shorten it would cost seconds at every paint.
-// A text of up to 2,048 characters stays whole (every item field is
-// shorter); a longer one is cut after four characters per pixel, more than
-// a line of the width can show (characters a font draws without width, such
-// as combining marks, are the exception), and after 2,048 characters when
-// the width is unknown (0 or less). A surrogate pair is never split.
-QString AnzeigeAnfang(const QString &text, int breite);
+// pixels; breiteVon tells a text's width), for a view that draws only the
+// first line and shortens it with its own "…": laying out a text of
+// megabytes for that would cost seconds at every paint. The view shows the
+// start the same as the whole text:
+//  - a first line (up to LF or U+2028, the line ends of Qt's item views)
+//    wider than the cell: a start of it wider than the cell, at most about
+//    twice as long as one just wider (and at least 32 characters);
+//  - a first line that fits, with more after it: the line, its end and the
+//    next character, so that the view still marks that more follows;
+//  - else the whole text.
+// A surrogate pair is never split.
+QString AnzeigeAnfang(const QString &text, int breite, const std::function<qreal(const QString &)> &breiteVon);
+
+// A hash of a text for tables of texts that the program fills from files
+// and rows: Qt's qHash of a text of fewer than eight characters costs some
+// thirty times that of a longer one on some processors (about 130 ns
+// against 4), and most such keys are that short. Keyed from Qt's seed, so
+// that no file can make its texts meet in one place; seed is mixed in as
+// qHash's.
+size_t TextStreuung(QStringView text, size_t seed = 0);
 
 // --- small helpers ---
 

@@ -2,6 +2,7 @@
 #include "ProjektDaten.h"
 
 #include "core/Projekt.h"
+#include "projectlist/ListenAbfrage.h"
 #include "projectlist/ProjektListe.h"
 #include "util/Hilfsroutinen.h"
 #include "util/ListenFilter.h"
@@ -16,6 +17,8 @@ class TestProjektListe : public QObject
 
 private:
     QTemporaryDir m_dir;
+    // The rows of sonderbareZeilen are in the table.
+    bool m_sonderbar = false;
 
     static QStringList ids(const ProjektListe::Aufbau &a)
     {
@@ -154,6 +157,63 @@ private Q_SLOTS:
         QTest::newRow("beyond") << 1 << 11 << "Error" << "";
     }
 
+    // IDs that a server's array literal must quote, an ID on two rows, and
+    // dates the server's driver reads as none or with a fraction of a
+    // second: the list shows each row that passes, with the cells of the
+    // row read item by item.
+    void sonderbareZeilen_data()
+    {
+        QTest::addColumn<ListenFilter>("filter");
+        QTest::newRow("no filter") << ListenFilter();
+        ListenFilter art;
+        art.art = 2;
+        QTest::newRow("type Function") << art;
+        art.stufe[0] = ListenFilter::Stufe::Erledigt;
+        QTest::newRow("Function, implemented") << art;
+    }
+
+    void sonderbareZeilen()
+    {
+        QFETCH(ListenFilter, filter);
+        Database &db = *GlobaleDaten::Datenbank;
+        if (!m_sonderbar) {
+            for (const char *id : {"3101\"x", "3102\\y", "3103,z", "{3104}", " 3105 ", "NULL", "3106", "3106"}) {
+                Eintrag e;
+                e.id = QString::fromUtf8(id);
+                e.art = 2;
+                e.stufen[0] = Tag(2021, 5, 6);
+                e.titel = e.id;
+                QVERIFY(Fuege(e));
+            }
+            if (db.isServer()) {
+                QVERIFY(db.exec(QStringLiteral("update Projekte set Erstellt = '12000-05-01 10:00:00' where ID = '3103,z'")));
+                QVERIFY(db.exec(QStringLiteral("update Projekte set Implementiert = '2021-03-04 23:59:59.75' where ID = 'NULL'")));
+            }
+            QVERIFY(db.commit());
+            m_sonderbar = true;
+        }
+        QList<ListenModell::Zeile> soll;
+        ProjektListe::ZeilenKontext kontext;
+        QSqlQuery q = db.select(QStringLiteral("select * from Projekte order by ID"));
+        while (q.next()) {
+            const Projekt p = Projekt::ausZeile(q);
+            if (filter.passt(p)) {
+                ListenModell::Zeile z;
+                z.zellen = kontext.Texte(p);
+                z.tag = p.ID;
+                soll.append(z);
+            }
+        }
+        QVERIFY(soll.size() >= 8);
+        const ProjektListe::Aufbau a = ProjektListe::Lese(db, filter);
+        QVERIFY(a.ok);
+        QCOMPARE(a.zeilen.size(), soll.size());
+        for (int i = 0; i < soll.size(); ++i) {
+            QCOMPARE(a.zeilen.at(i).tag.toString(), soll.at(i).tag.toString());
+            QCOMPARE(a.zeilen.at(i).zellen, soll.at(i).zellen);
+        }
+    }
+
     void zellTexte()
     {
         QFETCH(int, art);
@@ -199,6 +259,31 @@ private Q_SLOTS:
         QCOMPARE(ids(a), alle.mid(0, zeilen));
         if (abgeschnitten && !gefiltert)
             QCOMPARE(a.gelesen, zeilen);
+    }
+
+    // A category whose spellings are too many for the select's condition:
+    // the database hands over items the filter does not keep, so the list
+    // must not stop at the first 1,001 of them.
+    void kategorieOhneSchreibweisen()
+    {
+        QVERIFY(GlobaleDaten::Datenbank->exec(QStringLiteral("delete from Projekte")));
+        QVERIFY(FuegeViele(1500));
+        QStringList soll;
+        for (int i = 1; i <= 10; ++i) {
+            Eintrag e;
+            e.id = QString::number(2000000000 + i);
+            e.kategorie[0] = QStringLiteral("Kategorie9");
+            QVERIFY(Fuege(e));
+            soll << e.id;
+        }
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        ListenFilter f;
+        f.kategorie[0] = QStringLiteral("kategorie9");
+        QVERIFY(ListenAbfrage::Schreibweisen(f.kategorie[0], 256).isEmpty());
+        const ProjektListe::Aufbau a = ProjektListe::Lese(*GlobaleDaten::Datenbank, f);
+        QVERIFY(a.ok);
+        QCOMPARE(ids(a), soll);
+        QCOMPARE(ids(a), erwartet(f));
     }
 
     void keineTabelle()

@@ -2,6 +2,7 @@
 #include "util/Version.h"
 
 #include <QXmlStreamReader>
+#include <QSet>
 #include <QtTest>
 
 class TestStringUtils : public QObject
@@ -94,20 +95,59 @@ private Q_SLOTS:
         QCOMPARE(StringUtils::TextKuerzen(breite, text, grenze), erwartet);
     }
 
+    // The program's hash of texts: equal texts hash alike wherever they
+    // are stored, and every character counts, in short texts (its own
+    // hash) and long ones (Qt's); no two of many short texts meet.
+    void textStreuung()
+    {
+        const QString lang = QStringLiteral("Category %1").arg(QString(40, u'x'));
+        for (int laenge : {0, 1, 7, 8, 16, 31, 32, 33, 45}) {
+            const QString text = lang.left(laenge);
+            const QString imPuffer = QStringLiteral("..") + text + QStringLiteral("..");
+            QCOMPARE(StringUtils::TextStreuung(QStringView(imPuffer).mid(2, laenge), 5),
+                     StringUtils::TextStreuung(text, 5));
+            for (int p = 0; p < laenge; ++p) {
+                QString anders = text;
+                anders[p] = QChar(anders.at(p).unicode() ^ 0x100);
+                QVERIFY2(StringUtils::TextStreuung(anders) != StringUtils::TextStreuung(text),
+                         qPrintable(QStringLiteral("length %1, character %2").arg(laenge).arg(p)));
+            }
+            if (laenge < 32)
+                QVERIFY(StringUtils::TextStreuung(text + QChar(0)) != StringUtils::TextStreuung(text));
+        }
+        QVERIFY(StringUtils::TextStreuung(u"Layout", 1) != StringUtils::TextStreuung(u"Layout", 2));
+        QSet<size_t> werte;
+        for (int i = 0; i < 100000; ++i)
+            werte.insert(StringUtils::TextStreuung(QString::number(i)));
+        QCOMPARE(werte.size(), 100000);
+    }
+
+    // A list cell gets the start of its text that shows the same: the first
+    // line, and of it a start wider than the cell, found by doubling from
+    // 32 characters. Here a letter is 10 pixels wide, an "i" 3.
     void anzeigeAnfang_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("breite");
         QTest::addColumn<int>("laenge");
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-        QTest::newRow("a field's text stays whole") << QString(1000, u'a') << 10 << 1000;
-        QTest::newRow("2,048 characters stay whole") << QString(2048, u'a') << 10 << 2048;
-        QTest::newRow("longer: cut after 2,048") << QString(2049, u'a') << 10 << 2048;
-        QTest::newRow("wide cell: four characters a pixel") << QString(10000, u'a') << 1000 << 4000;
-        QTest::newRow("unknown width") << QString(10000, u'a') << 0 << 2048;
-        QTest::newRow("negative width") << QString(10000, u'a') << -3 << 2048;
+        QTest::newRow("short text stays whole") << QStringLiteral("abc") << 80 << 3;
+        QTest::newRow("a line that fits stays whole") << QString(200, u'a') << 5000 << 200;
+        QTest::newRow("a long line: the first 32 are wider") << QString(10000, u'a') << 100 << 32;
+        QTest::newRow("wide cell: doubled until wider") << QString(10000, u'a') << 1000 << 128;
+        QTest::newRow("narrow letters") << QString(10000, u'i') << 300 << 128;
+        QTest::newRow("unknown width") << QString(10000, u'a') << 0 << 32;
+        QTest::newRow("lines: the first, its end and one more") << QStringLiteral("line\n").repeated(2000) << 100 << 6;
+        QTest::newRow("U+2028 ends a line") << QStringLiteral("ab\u2028cd").repeated(100) << 100 << 4;
+        QTest::newRow("CR is no line end") << QStringLiteral("a\r\nb").repeated(100) << 100 << 4;
+        QTest::newRow("empty first line") << QStringLiteral("\nabc") << 100 << 2;
+        QTest::newRow("first line wider than the cell") << QString(50, u'x') + QStringLiteral("\nyyy") << 100 << 32;
+        QTest::newRow("line end after the first 32")
+            << QString(40, u'a') + QStringLiteral("\n") + QString(10, u'b') << 1000 << 42;
         QTest::newRow("a surrogate pair at the cut stays whole")
-            << QString(2047, u'a') + emoji + QStringLiteral("b") << 10 << 2049;
+            << QString(31, u'a') + emoji + QString(100, u'b') << 10 << 33;
+        QTest::newRow("a surrogate pair after the line end stays whole")
+            << QStringLiteral("a\n") + emoji + QStringLiteral("b") << 100 << 4;
     }
 
     void anzeigeAnfang()
@@ -115,7 +155,17 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, breite);
         QFETCH(int, laenge);
-        QCOMPARE(StringUtils::AnzeigeAnfang(text, breite), text.left(laenge));
+        int gemessen = 0;
+        const auto breiteVon = [&gemessen](const QString &t) {
+            gemessen += int(t.size());
+            qreal w = 0;
+            for (const QChar c : t)
+                w += c == QLatin1Char('i') ? 3 : 10;
+            return w;
+        };
+        QCOMPARE(StringUtils::AnzeigeAnfang(text, breite, breiteVon), text.left(laenge));
+        // Never more measured than about twice what is handed on.
+        QVERIFY2(gemessen <= 4 * std::max(laenge, 32), qPrintable(QString::number(gemessen)));
     }
 
     void getSpaltenName_data()

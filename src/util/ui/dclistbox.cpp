@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -16,8 +17,8 @@
 namespace {
 
 // Paints the shaded selection bar with white text when the list asks for it,
-// and hands the style no more of a cell's text than the cell can show;
-// everything else is the standard item painting.
+// and hands the style no more of a cell's text than the cell can show of
+// its first line; everything else is the standard item painting.
 class ListenDelegate : public QStyledItemDelegate
 {
 public:
@@ -51,13 +52,26 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
     }
 
+    // A text reaches initStyleOption as it stands: the standard delegate
+    // would copy the whole of it to turn its line ends into the layout's.
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        if (value.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(value.constData());
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        // The style lays the whole text out to shorten it: only what the
-        // cell can show goes to it.
-        option->text = StringUtils::AnzeigeAnfang(option->text, option->rect.width());
+        // The style lays the whole text out to draw its first line: only
+        // what the cell can show of that line goes to it, and then, as the
+        // standard delegate does, its line ends as the layout's.
+        const QFontMetricsF metrik(option->font);
+        option->text = StringUtils::AnzeigeAnfang(option->text, option->rect.width(),
+                                                  [&metrik](const QString &t) { return metrik.horizontalAdvance(t); });
+        option->text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     }
 
 private:

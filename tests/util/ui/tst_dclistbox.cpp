@@ -37,18 +37,22 @@ struct Liste
     }
 };
 
-// Keeps the longest cell text the list hands its style to draw.
+// Keeps the longest cell text the list hands its style to draw, and the
+// most line ends one held.
 class TextAufnahme : public QProxyStyle
 {
 public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override
     {
-        if (auto *zelle = qstyleoption_cast<const QStyleOptionViewItem *>(option); zelle && element == CE_ItemViewItem)
+        if (auto *zelle = qstyleoption_cast<const QStyleOptionViewItem *>(option); zelle && element == CE_ItemViewItem) {
             laengste = qMax(laengste, zelle->text.size());
+            zeilenEnden = qMax(zeilenEnden, zelle->text.count(QChar::LineSeparator) + zelle->text.count(u'\n'));
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
     mutable qsizetype laengste = 0;
+    mutable qsizetype zeilenEnden = 0;
 };
 
 } // namespace
@@ -412,19 +416,29 @@ private Q_SLOTS:
         }
     }
 
-    // A cell of megabytes costs by what shows: the style gets only the
-    // start of it, plain or on the selection bar; the list keeps it whole.
+    // A cell of megabytes costs by what shows: the style gets only what the
+    // 80-pixel cell shows of the first line (at most twice a start wider
+    // than the cell, which is 32 characters here), plain or on the selection
+    // bar, and the list and its model keep the cell whole.
     void longCellReachesTheStyleCut_data()
     {
+        QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("balken");
-        QTest::newRow("plain row") << false;
-        QTest::newRow("selected row on the bar") << true;
+        QTest::addColumn<int>("hoechstens");
+        const QString zeile = QStringLiteral("start ") + QString(10000000, u'x');
+        const QString zeilen = QStringLiteral("line\n").repeated(2000000);
+        QTest::newRow("one line, plain row") << zeile << false << 64;
+        QTest::newRow("one line, selected row on the bar") << zeile << true << 64;
+        // The first line, its end and one character of the next.
+        QTest::newRow("short lines, plain row") << zeilen << false << 6;
+        QTest::newRow("short lines, selected row on the bar") << zeilen << true << 6;
     }
 
     void longCellReachesTheStyleCut()
     {
+        QFETCH(QString, text);
         QFETCH(bool, balken);
-        const QString text = QStringLiteral("start ") + QString(10000000, u'x');
+        QFETCH(int, hoechstens);
         Liste l({{text, "b", "c"}});
         TextAufnahme aufnahme;
         l.liste.setStyle(&aufnahme);
@@ -433,10 +447,12 @@ private Q_SLOTS:
             l.liste.SetListIndex(0);
         }
         l.liste.viewport()->grab();
-        QVERIFY(aufnahme.laengste > 0);
-        QVERIFY2(aufnahme.laengste <= 4096, qPrintable(QString::number(aufnahme.laengste)));
-        QCOMPARE(l.liste.Cell(0, 0), text);
         l.liste.setStyle(nullptr);
+        QVERIFY(aufnahme.laengste > 0);
+        QVERIFY2(aufnahme.laengste <= hoechstens, qPrintable(QString::number(aufnahme.laengste)));
+        QVERIFY(aufnahme.zeilenEnden <= 1);
+        QCOMPARE(l.liste.Cell(0, 0), text);
+        QCOMPARE(l.liste.Modell()->index(0, 0).data().toString(), text);
     }
 
     // What a long cell shows is what the whole text would show.
