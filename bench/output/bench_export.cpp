@@ -44,6 +44,7 @@
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "output/ExcelTabelle.h"
 #include "output/ExportDatei.h"
 #include "output/TextExport.h"
 #include "projectlist/ProjektListe.h"
@@ -58,7 +59,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <minizip/unzip.h>
 #include <sqlite3.h>
 
 #include <malloc.h>
@@ -174,37 +174,6 @@ qint64 anker(const QString &dbPfad, const QString &datei)
     if (f)
         ok = std::fclose(f) == 0 && ok;
     return ok ? bytes : -1;
-}
-
-// The completeness check's work on a written workbook: the sheet's part
-// unpacked with its checksum, its row tags counted; the rows, -1 when the
-// part does not unpack whole or does not end with the sheet's end tag.
-qint64 blattZeilen(const QString &pfad)
-{
-    unzFile zip = unzOpen64(QFile::encodeName(pfad).constData());
-    if (!zip)
-        return -1;
-    bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
-    const bool offen = ok;
-    const QByteArray zeile("<row ");
-    const QByteArray ende("</worksheet>");
-    qint64 gefunden = 0;
-    QByteArray hinten;
-    static char puffer[65536];
-    while (ok) {
-        const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        const QByteArray stueck = hinten + QByteArray::fromRawData(puffer, n);
-        gefunden += stueck.count(zeile) - hinten.count(zeile);
-        hinten = stueck.right(4 * ende.size());
-    }
-    if (offen && unzCloseCurrentFile(zip) != UNZ_OK)
-        ok = false;
-    unzClose(zip);
-    return ok && hinten.trimmed().endsWith(ende) ? gefunden : -1;
 }
 
 // How often was stands in the file, read a piece at a time.
@@ -324,7 +293,7 @@ int main(int argc, char **argv)
          },
          [&] { return zaehle(html, "<TR") - 1; }},
         {QStringLiteral("workbook (.xlsx)"), 25, 16, xlsx, [&] { return Exportieren::SchreibeExcelDatei(xlsx, liste); },
-         [&] { return blattZeilen(xlsx); }},
+         [&] { return Excel::BlattZeilen(xlsx); }},
     };
 
     aus() << zahl(n) << " rows of the main list of generated items (" << liste.columnCount()
@@ -400,7 +369,7 @@ int main(int argc, char **argv)
     QVector<double> pruefung;
     qint64 gefunden = -1;
     for (int i = 0; i < laeufe; ++i)
-        pruefung << ms([&] { gefunden = blattZeilen(xlsx); });
+        pruefung << ms([&] { gefunden = Excel::BlattZeilen(xlsx); });
     const double pruefMs = median(pruefung);
     const double anteil = excelMs > 0 ? pruefMs / excelMs : -1;
     const bool pruefHaelt = anteil >= 0 && anteil <= 0.25;

@@ -72,6 +72,39 @@ QString lxwFehler(lxw_error e)
 
 namespace Excel {
 
+qint64 BlattZeilen(const QString &pfad)
+{
+    const QByteArray name = QFile::encodeName(pfad);
+    unzFile zip = unzOpen64(name.constData());
+    if (!zip)
+        return -1;
+    bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
+    const bool offen = ok;
+    const QByteArray zeile("<row ");
+    const QByteArray ende("</worksheet>");
+    qint64 gefunden = 0;
+    // The last bytes unpacked go along with the next piece: a row tag may be
+    // split between two pieces, and the end tag may begin in a piece before
+    // the last, however short that one is.
+    QByteArray hinten;
+    char puffer[65536];
+    while (ok) {
+        const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        const QByteArray stueck = hinten + QByteArray::fromRawData(puffer, n);
+        // The row tags that end in this piece.
+        gefunden += stueck.count(zeile) - hinten.count(zeile);
+        hinten = stueck.right(4 * ende.size());
+    }
+    if (offen && unzCloseCurrentFile(zip) != UNZ_OK)
+        ok = false;
+    unzClose(zip);
+    return ok && hinten.trimmed().endsWith(ende) ? gefunden : -1;
+}
+
 QString ZellBezug(int zeile, int spalte)
 {
     if (zeile < 0 || zeile >= MaxZeilen || spalte < 0 || spalte >= MaxSpalten)
@@ -121,41 +154,11 @@ QString arbeitsZiel()
 
 constexpr int kArbeitZiffern = 12;
 
-// Whether the workbook at pfad holds its sheet whole: the sheet's part
-// unpacks with its checksum, holds as many rows as were written and ends
-// with the sheet's end tag. The library writes its data to files of its own
-// first and does not notice when the disk refuses some of it.
+// Whether the workbook at pfad holds its sheet whole: as many rows as were
+// written, read as Excel::BlattZeilen reads them.
 bool blattVollstaendig(const QString &pfad, qint64 zeilen)
 {
-    const QByteArray name = QFile::encodeName(pfad);
-    unzFile zip = unzOpen64(name.constData());
-    if (!zip)
-        return false;
-    bool ok = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
-    const bool offen = ok;
-    const QByteArray zeile("<row ");
-    const QByteArray ende("</worksheet>");
-    qint64 gefunden = 0;
-    // The last bytes unpacked go along with the next piece: a row tag may be
-    // split between two pieces, and the end tag may begin in a piece before
-    // the last, however short that one is.
-    QByteArray hinten;
-    char puffer[65536];
-    while (ok) {
-        const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        const QByteArray stueck = hinten + QByteArray::fromRawData(puffer, n);
-        // The row tags that end in this piece.
-        gefunden += stueck.count(zeile) - hinten.count(zeile);
-        hinten = stueck.right(4 * ende.size());
-    }
-    if (offen && unzCloseCurrentFile(zip) != UNZ_OK)
-        ok = false;
-    unzClose(zip);
-    return ok && gefunden == zeilen && hinten.trimmed().endsWith(ende);
+    return Excel::BlattZeilen(pfad) == zeilen;
 }
 
 } // namespace

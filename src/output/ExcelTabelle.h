@@ -89,6 +89,13 @@ QString ZellBezug(int zeile, int spalte);
 // no cell.
 bool LeseZellBezug(const QString &bezug, int &zeile, int &spalte);
 
+// The rows of the first sheet of the workbook at pfad, as the check after
+// every export counts them: the sheet's part unpacked with its checksum and
+// its row tags counted; -1 when the part does not unpack whole or does not
+// end with the sheet's end tag. (The library writes its data to files of its
+// own first and does not notice when the disk refuses some of it.)
+qint64 BlattZeilen(const QString &pfad);
+
 // The limits of a workbook.
 constexpr int MaxZeilen = 1048576;
 constexpr int MaxSpalten = 16384;
