@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include "TestMappen.h"
+
 // Help volumes ("Help.vv", core/help/HilfeVolume.h) written byte by byte,
 // as a damaged or hostile file may be: entries that unpack to far more than
 // they take, made in a moment.
@@ -21,40 +23,21 @@ namespace TestVolume {
 // instead.
 inline QByteArray Gepackt(const QByteArray &stueck, qint64 anzahl, qint64 angegeben = -1)
 {
-    z_stream s = {};
-    if (deflateInit2(&s, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    // The repeated piece compressed once and copied (TestMappen::Packe).
+    QByteArray roh;
+    uLong crc = 0;
+    if (!TestMappen::Packe({QString(), QByteArray(), stueck, anzahl, QByteArray()}, roh, crc))
         return QByteArray();
-    const auto pumpe = [&s](const QByteArray &ein, int flush) {
-        QByteArray aus;
-        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ein.constData()));
-        s.avail_in = uInt(ein.size());
-        char puffer[65536];
-        int e = Z_OK;
-        do {
-            s.next_out = reinterpret_cast<Bytef *>(puffer);
-            s.avail_out = sizeof puffer;
-            e = deflate(&s, flush);
-            aus.append(puffer, int(sizeof puffer - s.avail_out));
-        } while (s.avail_out == 0 || (flush == Z_FINISH && e != Z_STREAM_END));
-        return aus;
-    };
-    // After a full flush the compressor has forgotten what came before: the
-    // repeated piece compresses to the same bytes every time.
-    const QByteArray teil = anzahl > 0 ? pumpe(stueck, Z_FULL_FLUSH) : QByteArray();
-    const QByteArray ende = pumpe(QByteArray(), Z_FINISH);
-    deflateEnd(&s);
     const qint64 laenge = angegeben >= 0 ? angegeben : stueck.size() * anzahl;
     QByteArray out;
     for (int i = 3; i >= 0; --i)
         out += char((laenge >> (8 * i)) & 0xFF);
     out += "\x78\xDA";
+    out += roh;
     uLong adler = adler32(0, nullptr, 0);
     const uLong stueckAdler = adler32(1, reinterpret_cast<const Bytef *>(stueck.constData()), uInt(stueck.size()));
-    for (qint64 i = 0; i < anzahl; ++i) {
-        out += teil;
+    for (qint64 i = 0; i < anzahl; ++i)
         adler = adler32_combine(adler, stueckAdler, z_off_t(stueck.size()));
-    }
-    out += ende;
     for (int i = 3; i >= 0; --i)
         out += char((adler >> (8 * i)) & 0xFF);
     return out;
