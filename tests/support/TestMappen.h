@@ -259,9 +259,10 @@ inline bool SchreibeRohZip(const QString &pfad, const QList<QPair<QByteArray, QB
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QByteArray verzeichnis;
+    // wert in bytes bytes, little-endian; bytes past the eighth are 0.
     const auto zahl = [](QByteArray &b, quint64 wert, int bytes) {
         for (int i = 0; i < bytes; ++i)
-            b.append(char((wert >> (8 * i)) & 0xFF));
+            b.append(i < 8 ? char((wert >> (8 * i)) & 0xFF) : '\0');
     };
     quint64 pos = 0;
     bool ok = true;
