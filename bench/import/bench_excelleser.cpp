@@ -214,16 +214,7 @@ int main(int argc, char **argv)
          [](const QString &p) { return TestMappen::SchreibeVieleZellen(p, 50000, 13); },
          gelesen(50000, [](int, int s) { return QStringLiteral("s%1").arg(s); })},
         {QStringLiteral("39,999 shared strings of 1,000 characters"),
-         [](const QString &p) {
-             QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
-             teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
-                           TestMappen::kBlattKopf + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
-                               + TestMappen::kBlattFuss});
-             teile.append(TestMappen::Wiederholt(QStringLiteral("xl/sharedStrings.xml"),
-                                                 TestMappen::Ns(R"(<sst xmlns="@main">)"),
-                                                 "<si><t>" + QByteArray(1000, 'y') + "</t></si>", 39999, "</sst>"));
-             return TestMappen::SchreibeZip(p, teile);
-         },
+         [](const QString &p) { return TestMappen::SchreibeVieleStrings(p, QByteArray(1000, 'y'), 39999); },
          nurA1(QString(1000, u'y'))},
     };
 

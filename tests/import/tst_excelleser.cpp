@@ -289,14 +289,7 @@ private Q_SLOTS:
         } else if (art == QLatin1String("viele")) {
             QVERIFY(TestMappen::SchreibeVieleZellen(datei, zahl, name.toInt()));
         } else {
-            QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
-            teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
-                          TestMappen::kBlattKopf + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
-                              + TestMappen::kBlattFuss});
-            teile.append(TestMappen::Wiederholt(QStringLiteral("xl/sharedStrings.xml"),
-                                                TestMappen::Ns(R"(<sst xmlns="@main">)"),
-                                                "<si><t>" + name.toUtf8() + "</t></si>", zahl, "</sst>"));
-            QVERIFY(TestMappen::SchreibeZip(datei, teile));
+            QVERIFY(TestMappen::SchreibeVieleStrings(datei, name.toUtf8(), zahl));
         }
         if (art != QLatin1String("teile"))
             QVERIFY(QFileInfo(datei).size() < 4 << 20);

@@ -182,6 +182,18 @@ inline bool SchreibeLangeZelle(const QString &pfad, qint64 groesse, qint64 angeg
     return SchreibeZip(pfad, teile, angegebeneGroesse);
 }
 
+// A workbook whose one cell A1 shows the first of anzahl shared strings,
+// each the text text.
+inline bool SchreibeVieleStrings(const QString &pfad, const QByteArray &text, qint64 anzahl)
+{
+    QList<Teil> teile = Rahmen(true);
+    teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                  kBlattKopf + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)" + kBlattFuss});
+    teile.append(Wiederholt(QStringLiteral("xl/sharedStrings.xml"), Ns(R"(<sst xmlns="@main">)"),
+                            "<si><t>" + text + "</t></si>", anzahl, "</sst>"));
+    return SchreibeZip(pfad, teile);
+}
+
 // A workbook of zeilen rows of spalten cells, each cell a shared string
 // (one of spalten strings), the rows and cells without references.
 inline bool SchreibeVieleZellen(const QString &pfad, qint64 zeilen, int spalten, qint64 angegebeneGroesse = 0)
