@@ -14,10 +14,6 @@
 
 namespace Basislesen {
 
-namespace {
-const char *const kSelect = "select * from Projekte order by ID";
-} // namespace
-
 bool MitLibpq()
 {
 #ifdef MV_BENCH_LIBPQ
@@ -32,39 +28,19 @@ bool MitLibpq()
 struct SqliteLeser::Daten
 {
     sqlite3 *db = nullptr;
-    bool eigene = true;
 };
-
-SqliteLeser::SqliteLeser(const QString &pfad) : d(new Daten)
-{
-    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &d->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(d->db);
-        d->db = nullptr;
-    }
-}
 
 SqliteLeser::SqliteLeser(const Database &db) : d(new Daten)
 {
-    d->eigene = false;
     const QSqlDatabase c = db.connection();
     const QVariant h = c.isValid() && c.driver() ? c.driver()->handle() : QVariant();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
         d->db = *static_cast<sqlite3 *const *>(h.constData());
 }
 
-SqliteLeser::~SqliteLeser()
-{
-    if (d->eigene)
-        sqlite3_close(d->db);
-}
+SqliteLeser::~SqliteLeser() = default;
 
-qint64 SqliteLeser::Lies()
-{
-    const Gelesen g = Lies(QLatin1String(kSelect), {});
-    return g.zeilen < 0 ? -1 : g.bytes;
-}
-
-Gelesen SqliteLeser::Lies(const QString &sql, const QVariantList &werte)
+Gelesen SqliteLeser::Lies(const QString &sql, const QVariantList &werte, QStringList *erste)
 {
     Gelesen g;
     if (!d->db)
@@ -113,6 +89,9 @@ Gelesen SqliteLeser::Lies(const QString &sql, const QVariantList &werte)
                 break;
             }
         }
+        if (erste)
+            *erste << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                        sqlite3_column_bytes(st, 0));
         ++g.zeilen;
     }
     if (schritt != SQLITE_DONE)
@@ -166,7 +145,7 @@ PgLeser::~PgLeser()
 #endif
 }
 
-Gelesen PgLeser::Lies(const QString &sql, const QVariantList &werte)
+Gelesen PgLeser::Lies(const QString &sql, const QVariantList &werte, QStringList *erste)
 {
     Gelesen g;
 #ifdef MV_BENCH_LIBPQ
@@ -200,12 +179,15 @@ Gelesen PgLeser::Lies(const QString &sql, const QVariantList &werte)
             PQgetvalue(r, z, sp);
             g.bytes += PQgetlength(r, z, sp);
         }
+        if (erste)
+            *erste << QString::fromUtf8(PQgetvalue(r, z, 0), PQgetlength(r, z, 0));
     }
     g.zeilen = zeilen;
     PQclear(r);
 #else
     Q_UNUSED(sql);
     Q_UNUSED(werte);
+    Q_UNUSED(erste);
 #endif
     return g;
 }
@@ -222,32 +204,6 @@ bool PgLeser::Verbunden() const
 QString PgLeser::Fehler() const
 {
     return d->fehler;
-}
-
-qint64 PgLeser::Lies()
-{
-#ifdef MV_BENCH_LIBPQ
-    if (!Verbunden())
-        return -1;
-    PGresult *r = PQexec(d->conn, kSelect);
-    if (!d->ok(r, PGRES_TUPLES_OK)) {
-        PQclear(r);
-        return -1;
-    }
-    const int zeilen = PQntuples(r);
-    const int spalten = PQnfields(r);
-    qint64 bytes = 0;
-    for (int z = 0; z < zeilen; ++z) {
-        for (int s = 0; s < spalten; ++s) {
-            PQgetvalue(r, z, s);
-            bytes += PQgetlength(r, z, s);
-        }
-    }
-    PQclear(r);
-    return bytes;
-#else
-    return -1;
-#endif
 }
 
 #ifdef MV_BENCH_LIBPQ

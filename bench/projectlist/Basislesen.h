@@ -3,13 +3,15 @@
 #include "core/Database.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
-// The yardsticks of the benchmarks: plain reads through the engines' own C
-// libraries (SQLite's library for the local file, libpq for the server) of
-// every column of every row of Projekte in ID order, or of any statement;
-// and the loading of a generated item table into a server database.
+// The yardsticks of the benchmarks: plain reads of a statement's rows through
+// the engines' own C libraries (SQLite's library for the local file, libpq
+// for the server); and the loading of a generated item table into a server
+// database.
 //
 // The server's is there only when the benchmark was built with libpq's
 // headers (libpq-dev); otherwise it reports that it is not.
@@ -27,26 +29,22 @@ struct Gelesen
 class SqliteLeser
 {
 public:
-    // On a read-only connection of its own.
-    explicit SqliteLeser(const QString &pfad);
     // On the program's own connection to the file (whose SQL functions it
     // can call).
     explicit SqliteLeser(const Database &db);
     ~SqliteLeser();
     SqliteLeser(const SqliteLeser &) = delete;
     SqliteLeser &operator=(const SqliteLeser &) = delete;
-    // "select * from Projekte order by ID"; the bytes read, -1 on failure.
-    qint64 Lies();
     // Any statement, with the values it binds (integers, reals, texts).
-    Gelesen Lies(const QString &sql, const QVariantList &werte);
+    // With erste, the text of every row's first column as well.
+    Gelesen Lies(const QString &sql, const QVariantList &werte, QStringList *erste = nullptr);
 
 private:
     struct Daten;
     std::unique_ptr<Daten> d;
 };
 
-// The same statement on the server through libpq (one result, every value
-// touched). Lies returns the bytes read, -1 on failure.
+// Statements on the server through libpq (one result, every value touched).
 class PgLeser
 {
 public:
@@ -56,9 +54,9 @@ public:
     PgLeser &operator=(const PgLeser &) = delete;
     bool Verbunden() const;
     QString Fehler() const;
-    qint64 Lies();
-    // Any statement with "?" placeholders and the values they bind.
-    Gelesen Lies(const QString &sql, const QVariantList &werte);
+    // Any statement with "?" placeholders and the values they bind (as
+    // texts); erste as SqliteLeser::Lies.
+    Gelesen Lies(const QString &sql, const QVariantList &werte, QStringList *erste = nullptr);
     // Copies every row of Projekte of the local file into the server's
     // empty table Projekte (COPY). False with Fehler() on failure.
     bool KopiereProjekte(const QString &sqlitePfad);

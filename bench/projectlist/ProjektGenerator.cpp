@@ -238,16 +238,6 @@ static bool ErzeugeMit(const QString &pfad, int anzahl, int ebenen, QString *feh
     return FuelleMit(db, anzahl, ebenen, fehler);
 }
 
-bool Fuelle(Database &db, int anzahl, QString *fehler)
-{
-    return FuelleMit(db, anzahl, 3, fehler);
-}
-
-bool FuelleFuenfEbenen(Database &db, int anzahl, QString *fehler)
-{
-    return FuelleMit(db, anzahl, 5, fehler);
-}
-
 bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler)
 {
     return ErzeugeMit(pfad, anzahl, 3, fehler);

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class Database;
-
 // Fills a database with generated items for benchmarks and trials: realistic
 // titles and texts, creators, stage dates, and a category tree of three
 // levels that the items use.
@@ -16,10 +14,6 @@ namespace ProjektGenerator {
 // failure.
 bool ErzeugeUndOeffne(const QString &pfad, int anzahl, QString *fehler = nullptr);
 
-// Adds the tree, the names and the items to the open database, which holds
-// the program's tables.
-bool Fuelle(Database &db, int anzahl, QString *fehler = nullptr);
-
 // Opens the file at pfad when it holds anzahl items (a database this
 // generator wrote before), else writes it anew as ErzeugeUndOeffne does
 // (ErzeugeUndOeffneFuenfEbenen with ebenen 5; a file of either kind is
@@ -30,11 +24,10 @@ bool OeffneOderErzeuge(const QString &pfad, int anzahl, QString *fehler = nullpt
 // Sets the creator and level names the generated items use.
 void SetzeNamen();
 
-// As ErzeugeUndOeffne and Fuelle, with a category tree of five levels: below
-// the three levels above, platforms on level 4 and versions on level 5, and
-// every item names a category on each of the five levels. Level names 4
-// and 5 are set too.
+// As ErzeugeUndOeffne, with a category tree of five levels: below the three
+// levels above, platforms on level 4 and versions on level 5, and every item
+// names a category on each of the five levels. Level names 4 and 5 are set
+// too.
 bool ErzeugeUndOeffneFuenfEbenen(const QString &pfad, int anzahl, QString *fehler = nullptr);
-bool FuelleFuenfEbenen(Database &db, int anzahl, QString *fehler = nullptr);
 
 } // namespace ProjektGenerator

@@ -1,23 +1,44 @@
 // Prints how long the main list takes to build from generated databases of
 // 10,000, 100,000 and 1,000,000 items, under the filters a user meets and
-// every choice of the stage pop-ups that keeps nothing, beside a bare read of
-// every column of every row of the same database ("select * from Projekte
-// order by ID" through the engine's C library). One table for the local
-// file (processor time) and, when the MV_PG_* variables name a server, one
-// for PostgreSQL (in a database of the run's own on it; time on the clock).
+// every choice of the stage pop-ups that keeps nothing, and the main
+// window's Update, each beside the engine's C library reading the rows the
+// build shows: "select * from Projekte where <the filter's conditions>
+// order by ID limit 1001" through SQLite's library on the local file and
+// libpq on the server. One table for the local file (processor time of this
+// thread) and, when the MV_PG_* variables name a server, one for PostgreSQL
+// (in a database of the run's own on it; time on the clock).
 //
-// Every build is measured in pairs with the bare read, one right after the
-// other, so that both meet the same load of the machine; a cell shows the
-// build's median time and the median ratio of the pairs, and every cell is
-// judged:
-//  - from 100,000 items on, a build takes at most 0.5 of the bare read: the
-//    list shows at most 1,001 items, so a build must not read the table;
-//  - at 10,000 items at most 0.8: there the up to 1,001 shown items are a
-//    tenth of the table, and each of them goes whole through Qt's driver
-//    (which costs about 2.5 times the C library's read of a row) and into
-//    13 texts, about 0.4 of the bare read; a filter that keeps fewer than
-//    1,001 items looks at every item, and the engine reads every page of the
-//    table for it as the bare read does, about 0.3 more.
+// Every build is measured in pairs with the C library's read, one right
+// after the other, so that both meet the same load of the machine; a line
+// shows the medians and the median ratio of the pairs (lowest-highest),
+// and every line is judged against its target, a multiple of the C
+// library's read of the same rows:
+//  - a build that shows rows: at most 12 times. The read only touches each
+//    value where the C library hands it over. The build takes each shown
+//    row whole through Qt's driver, which makes a QString of every text (on
+//    a local file SQLite first converts each one into UTF-16 in a copy of
+//    its own): about 3.5 times the C library's read of the row; it then
+//    makes an item of it with four read dates and the row's 13 cell texts,
+//    about 2 times more. Together 5 to 7 times; the rest is room for a busy
+//    machine. Where the engine looks at many items to find the shown ones,
+//    the build makes that search as the read does, and its ratio is lower.
+//  - a build that shows no row: at most 8 times. It makes the read's
+//    search and nothing else: a walk through every item, whose conditions,
+//    unlike the plain ones of the read, also answer for values the
+//    generated items do not hold (texts in a number column, dates the
+//    program cannot read), at about the same cost; or an index lookup that
+//    finds nothing, where the preparing of the statements is all the work:
+//    the build prepares up to three (it asks which index suits), one of
+//    them naming every column, where the read prepares one short one,
+//    about 4 times the read; the rest is room for a busy machine.
+//  - the window's Update: at most 15 times. It builds the list as above,
+//    then sets the headings and fills the window's list control, a fixed
+//    part that weighs most beside a read of a few rows.
+// Every build must show exactly the rows the C library's read gives (their
+// number and IDs, in order) and end with "..." exactly when 1,001 or more
+// items pass; every read must read the same rows each time. The program
+// exits with 2 when a line is too slow or a check fails, with 1 when a
+// database could not be made.
 //
 //   bench_projektliste [--data DIR] [--sizes N,N,...] [--runs N]
 //                      [--engines sqlite,server]
@@ -49,15 +70,13 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <functional>
-#include <limits>
-#include <map>
 
 namespace {
 
@@ -66,6 +85,12 @@ QTextStream &aus()
     static QTextStream s(stdout);
     return s;
 }
+
+// The targets, as multiples of the C library's read of the shown rows
+// (see above).
+constexpr double kZielZeilen = 12;
+constexpr double kZielKeine = 8;
+constexpr double kZielFenster = 15;
 
 int g_laeufe = 5;
 // Measure the processor time of this thread instead of the time on the
@@ -96,33 +121,20 @@ double median(QVector<double> v)
     return v.isEmpty() ? -1 : v.at(v.size() / 2);
 }
 
-// A build measured in pairs with the bare read.
-struct Messwert
+QString zahl(qint64 n)
 {
-    double ms = -1;     // the build's median
-    double ratio = -1;  // the median ratio of the pairs
-    double tiefst = -1;
-    double hoechst = -1;
-};
-
-Messwert paare(int laeufe, const std::function<void()> &basis, const std::function<void()> &f)
-{
-    QVector<double> ms;
-    QVector<double> ratios;
-    for (int i = 0; i < laeufe; ++i) {
-        const double b = einmal(basis);
-        const double m = einmal(f);
-        ms << m;
-        ratios << (b > 0 ? m / b : -1);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return {median(ms), median(ratios), ratios.first(), ratios.last()};
+    return QLocale(QLocale::English).toString(n);
 }
 
-// The target of a build at a size, as a share of the bare read.
-double ziel(int groesse)
+int g_unerwartet = 0;
+
+// The work happened as it should.
+void pruefe(bool ok, const QString &was)
 {
-    return groesse <= 10000 ? 0.8 : 0.5;
+    if (!ok) {
+        aus() << "unexpected: " << was << "\n";
+        ++g_unerwartet;
+    }
 }
 
 using S = ListenFilter::Stufe;
@@ -191,142 +203,253 @@ QList<Fall> faelle()
     return f;
 }
 
-const char *const kBasis = "bare read, C library";
+// The conditions of a filter in their plainest form, enough for the
+// generated items: every value is stored in its column's own type, and an
+// empty stage date as 1715-01-01. A "+" before a column keeps SQLite from
+// using an index for its term (Form).
+struct Form
+{
+    bool kategorienOhneIndex = false;
+    bool erstellerOhneIndex = false;
+};
+
+QString bedingungen(const ListenFilter &f, QVariantList &werte, Form form = Form())
+{
+    QStringList b;
+    for (int i = 0; i < 5; ++i) {
+        const QString &nummer = f.kategorie[std::size_t(i)];
+        if (!nummer.isEmpty()) {
+            b << QStringLiteral("%1Kategorie%2 = ?").arg(form.kategorienOhneIndex ? "+" : "").arg(i + 1);
+            werte << nummer;
+        }
+    }
+    if (f.art > 0) {
+        b << QStringLiteral("Art = ?");
+        werte << f.art;
+    }
+    if (f.ersteller > 0) {
+        b << QStringLiteral("%1Ersteller = ?").arg(form.erstellerOhneIndex ? "+" : "");
+        werte << f.ersteller + 1;
+    }
+    const char *const stufen[3] = {"Implementiert", "Dokumentiert", "Getestet"};
+    for (int i = 0; i < 3; ++i) {
+        const S s = f.stufe[std::size_t(i)];
+        if (s == S::Alle)
+            continue;
+        b << QStringLiteral("%1 %2 ?").arg(QLatin1String(stufen[i]), s == S::Offen ? QStringLiteral("<") : QStringLiteral(">="));
+        werte << QStringLiteral("1716-01-01 00:00:00");
+    }
+    return b.isEmpty() ? QString() : QStringLiteral(" where ") + b.join(QStringLiteral(" and "));
+}
+
+// The rows a build shows, as the C library reads them.
+QString gezeigte(const ListenFilter &f, QVariantList &werte, Form form = Form())
+{
+    return QStringLiteral("select * from Projekte%1 order by ID limit %2")
+        .arg(bedingungen(f, werte, form))
+        .arg(ProjektListe::MaxZeilen);
+}
+
 const char *const kFenster = "window Update, 3 levels";
 
-// The figures of one engine: per row, per size.
+// One judged line.
+struct Zeile
+{
+    QString name;
+    int groesse = 0;
+    qint64 behalten = 0; // items that pass
+    int gezeigt = 0;     // rows the C library's read gives
+    double cMs = -1;     // the read's median
+    double ms = -1;      // the build's median
+    double ratio = -1;   // the median ratio of the pairs
+    double tiefst = -1;
+    double hoechst = -1;
+    double ziel = 0;
+
+    bool haelt() const { return ratio >= 0 && ratio <= ziel; }
+};
+
+// The figures of one engine.
 struct Tabelle
 {
     QString titel;
-    QList<int> groessen;
-    QStringList zeilen;
-    std::map<int, double> basis;
-    std::map<QString, std::map<int, Messwert>> werte;
-    std::map<QString, std::map<int, qint64>> behalten;
     // Measured in processor time (else on the clock).
     bool prozessorzeit = false;
-    // Cells above their target.
+    QList<Zeile> zeilen;
+    // Lines above their target.
     int ueber = 0;
-
-    void setze(const QString &zeile, int groesse, const Messwert &wert)
-    {
-        if (!zeilen.contains(zeile))
-            zeilen << zeile;
-        werte[zeile][groesse] = wert;
-    }
 };
 
-QString zahl(qint64 n)
+// laeufe pairs: the C library's read, then the build right after it; each
+// one's outcome is checked after it was timed (pruefeLesen, pruefeBau).
+// One pair first, untimed: the program builds its list again and again,
+// with its caches filled (the category names, the case folding table).
+void paare(Zeile &z, int laeufe, const std::function<void()> &lesen, const std::function<void()> &pruefeLesen,
+           const std::function<void()> &bau, const std::function<void()> &pruefeBau)
 {
-    return QLocale(QLocale::English).toString(n);
+    lesen();
+    pruefeLesen();
+    bau();
+    pruefeBau();
+    QVector<double> c;
+    QVector<double> ms;
+    QVector<double> ratios;
+    for (int i = 0; i < laeufe; ++i) {
+        const double l = einmal(lesen);
+        pruefeLesen();
+        const double b = einmal(bau);
+        pruefeBau();
+        c << l;
+        ms << b;
+        ratios << (l > 0 ? b / l : -1);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    z.cMs = median(c);
+    z.ms = median(ms);
+    z.ratio = median(ratios);
+    z.tiefst = ratios.first();
+    z.hoechst = ratios.last();
+}
+
+using Leser = std::function<Basislesen::Gelesen(const QString &, const QVariantList &, QStringList *)>;
+
+// The untimed facts of a filter: how many items pass (counted by the
+// engine on the plain conditions), and the shown rows as the C library
+// reads them in its fastest form.
+struct Soll
+{
+    QString sql;
+    QVariantList werte;
+    qint64 behalten = -1;
+    Basislesen::Gelesen gelesen;
+    QStringList ids;
+};
+
+// On a local file, SQLite chooses an index without statistics, and for a
+// filter on the creator and the categories it walks the creator index
+// where the category index finds the few rows at once (the program asks
+// how many items the categories hold). The read is therefore tried in
+// every form that keeps one index or the other away, and the fastest form
+// is the yardstick; every form must read the same rows.
+Soll soll(Database &db, const Leser &leser, bool formen, const ListenFilter &f, const QString &name)
+{
+    Soll s;
+    QVariantList zaehlWerte;
+    QSqlQuery q = db.select(QStringLiteral("select count(*) from Projekte%1").arg(bedingungen(f, zaehlWerte)), zaehlWerte);
+    s.behalten = q.next() ? q.value(0).toLongLong() : -1;
+    QList<Form> alle{Form()};
+    if (formen)
+        alle << Form{true, false} << Form{false, true} << Form{true, true};
+    QStringList versucht;
+    double schnellste = -1;
+    for (const Form &form : alle) {
+        Soll v = s;
+        v.sql = gezeigte(f, v.werte, form);
+        if (versucht.contains(v.sql))
+            continue;
+        versucht << v.sql;
+        double ms = -1;
+        for (int i = 0; i < 2; ++i) {
+            v.ids.clear();
+            const double m = einmal([&] { v.gelesen = leser(v.sql, v.werte, &v.ids); });
+            ms = ms < 0 ? m : std::min(ms, m);
+        }
+        if (schnellste >= 0)
+            pruefe(v.ids == s.ids, QStringLiteral("%1: \"%2\" reads other rows").arg(name, v.sql));
+        if (schnellste < 0 || ms < schnellste) {
+            schnellste = ms;
+            s = v;
+        }
+    }
+    pruefe(s.behalten >= 0 && s.gelesen.zeilen == std::min<qint64>(s.behalten, ProjektListe::MaxZeilen),
+           QStringLiteral("%1: the C library reads %2 rows of %3 that pass").arg(name).arg(s.gelesen.zeilen).arg(s.behalten));
+    return s;
+}
+
+// The list builds of one database: every filter, then the window's Update
+// with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
+void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
+{
+    Database &db = *GlobaleDaten::Datenbank;
+    const int laeufe = groesse >= 1000000 ? std::min(g_laeufe, 3) : g_laeufe;
+
+    for (const Fall &f : faelle()) {
+        const Soll s = soll(db, leser, formen, f.filter, f.name);
+        pruefe((s.behalten == 0) == f.keines, QStringLiteral("%1: keeps %2").arg(f.name).arg(s.behalten));
+        Zeile z{f.name, groesse, s.behalten, int(s.gelesen.zeilen)};
+        z.ziel = s.gelesen.zeilen > 0 ? kZielZeilen : kZielKeine;
+        Basislesen::Gelesen gelesen;
+        ProjektListe::Aufbau aufbau;
+        paare(
+            z, laeufe, [&] { gelesen = leser(s.sql, s.werte, nullptr); },
+            [&] {
+                pruefe(gelesen.zeilen == s.gelesen.zeilen && gelesen.bytes == s.gelesen.bytes,
+                       QStringLiteral("%1: the C library's read").arg(f.name));
+            },
+            [&] { aufbau = ProjektListe::Lese(db, f.filter); },
+            [&] {
+                QStringList ids;
+                for (const ListenModell::Zeile &r : aufbau.zeilen)
+                    ids << r.tag.toString();
+                pruefe(aufbau.ok && ids == s.ids, QStringLiteral("%1: %2 rows shown, not the C library's %3")
+                                                       .arg(f.name).arg(ids.size()).arg(s.ids.size()));
+                pruefe(aufbau.abgeschnitten == (s.behalten >= ProjektListe::MaxZeilen),
+                       QStringLiteral("%1: the closing row").arg(f.name));
+                aufbau = ProjektListe::Aufbau();
+            });
+        t.zeilen << z;
+    }
+
+    GlobaleDaten::AutoBeenden = false;
+    Projekte *p = Projekte::Instanz();
+    p->Filter()->Kaskade()->SetzeNummern({"G2", "G2.3", "G2.3.4", "", ""});
+    const ListenFilter fensterFilter = p->Filter()->Filter();
+    pruefe(fensterFilter == kategorien(ListenFilter(), {"G2", "G2.3", "G2.3.4"}),
+           QStringLiteral("the window's filter is the three category levels"));
+    const Soll s = soll(db, leser, formen, fensterFilter, QLatin1String(kFenster));
+    Zeile z{QLatin1String(kFenster), groesse, s.behalten, int(s.gelesen.zeilen)};
+    z.ziel = kZielFenster;
+    Basislesen::Gelesen gelesen;
+    paare(
+        z, laeufe, [&] { gelesen = leser(s.sql, s.werte, nullptr); },
+        [&] {
+            pruefe(gelesen.zeilen == s.gelesen.zeilen && gelesen.bytes == s.gelesen.bytes,
+                   QStringLiteral("%1: the C library's read").arg(QLatin1String(kFenster)));
+        },
+        [&] { p->Aktualisiere(); },
+        [&] {
+            const bool schluss = s.behalten >= ProjektListe::MaxZeilen;
+            QStringList ids;
+            for (int i = 0; i < p->GetListAnzahl() - (schluss ? 1 : 0); ++i)
+                ids << p->GetID(i);
+            pruefe(ids == s.ids, QStringLiteral("%1: %2 rows shown, not the C library's %3")
+                                     .arg(QLatin1String(kFenster)).arg(ids.size()).arg(s.ids.size()));
+            pruefe(p->GetListAnzahl() == ids.size() + (schluss ? 1 : 0),
+                   QStringLiteral("%1: the closing row").arg(QLatin1String(kFenster)));
+        });
+    t.zeilen << z;
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void drucke(Tabelle &t)
 {
     aus() << "\n### " << t.titel << "\n\n";
     aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", medians of " << g_laeufe
-          << " pairs (3 from 1,000,000 items on) with the bare read, each build right after a bare read; "
-             "in parentheses the median ratio to the bare read (lowest-highest) and the verdict: at most "
-          << ziel(10000) << " at 10,000 items, " << ziel(100000) << " from 100,000 on\n\n";
-    aus() << "| build |";
-    for (int g : t.groessen)
-        aus() << " " << zahl(g) << " |";
-    aus() << "\n|---|";
-    for (int i = 0; i < t.groessen.size(); ++i)
-        aus() << "---:|";
-    aus() << "\n| " << kBasis << " |";
-    for (int g : t.groessen) {
-        const auto it = t.basis.find(g);
-        aus() << " " << (it == t.basis.end() ? QStringLiteral("-") : QString::number(it->second, 'f', 1)) << " |";
+          << " pairs (3 from 1,000,000 items on), each build right after the C library's read of the rows it shows; "
+             "the ratio build / read: median (lowest-highest) and its verdict\n\n";
+    aus() << "| build | items | pass | shown | C library's read | build | ratio | verdict |\n"
+             "|---|---:|---:|---:|---:|---:|---:|---|\n";
+    for (const Zeile &z : t.zeilen) {
+        if (!z.haelt())
+            ++t.ueber;
+        aus() << "| " << z.name << " | " << zahl(z.groesse) << " | " << zahl(z.behalten) << " | " << zahl(z.gezeigt)
+              << " | " << QString::number(z.cMs, 'f', 2) << " | " << QString::number(z.ms, 'f', 2) << " | "
+              << QString::number(z.ratio, 'f', 2) << " (" << QString::number(z.tiefst, 'f', 2) << "-"
+              << QString::number(z.hoechst, 'f', 2) << ") | " << (z.haelt() ? "ok" : "TOO SLOW") << ", at most "
+              << z.ziel << " |\n";
     }
-    aus() << "\n";
-    std::map<int, std::pair<QString, double>> langsamste;
-    for (const QString &z : t.zeilen) {
-        aus() << "| " << z << " |";
-        for (int g : t.groessen) {
-            const auto it = t.werte.at(z).find(g);
-            if (it == t.werte.at(z).end()) {
-                aus() << " - |";
-                continue;
-            }
-            const Messwert &w = it->second;
-            const bool haelt = w.ratio >= 0 && w.ratio <= ziel(g);
-            if (!haelt)
-                ++t.ueber;
-            aus() << " " << QString::number(w.ms, 'f', 1) << " (" << QString::number(w.ratio, 'f', 3) << ", "
-                  << QString::number(w.tiefst, 'f', 3) << "-" << QString::number(w.hoechst, 'f', 3) << ", "
-                  << (haelt ? "holds" : "ABOVE") << ") |";
-            if (!langsamste.count(g) || w.ratio > langsamste[g].second)
-                langsamste[g] = {z, w.ratio};
-        }
-        aus() << "\n";
-    }
-    aus() << "\nItems each filter keeps (the list shows at most 1,001):\n\n";
-    for (const QString &z : t.zeilen) {
-        const auto gefunden = t.behalten.find(z);
-        if (gefunden == t.behalten.end())
-            continue;
-        const std::map<int, qint64> &werte = gefunden->second;
-        aus() << "- " << z << ":";
-        for (int g : t.groessen) {
-            const auto it = werte.find(g);
-            if (it != werte.end())
-                aus() << " " << zahl(it->second) << " of " << zahl(g) << ";";
-        }
-        aus() << "\n";
-    }
-    aus() << "\n";
-    for (const auto &[g, l] : langsamste)
-        aus() << "slowest build at " << zahl(g) << " items: " << l.first << ", " << QString::number(l.second, 'f', 3)
-              << " of the bare read " << (l.second <= ziel(g) ? "(at most " : "(ABOVE ") << ziel(g) << ")\n";
     aus().flush();
-}
-
-int g_unerwartet = 0;
-
-// The work happened as it should.
-void pruefe(bool ok, const QString &was)
-{
-    if (!ok) {
-        aus() << "unexpected: " << was << "\n";
-        ++g_unerwartet;
-    }
-}
-
-// The list builds of one database: every filter, then the window's Update
-// with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
-void missListe(Tabelle &t, int groesse, const std::function<void()> &basis)
-{
-    Database &db = *GlobaleDaten::Datenbank;
-    const int laeufe = groesse >= 1000000 ? std::min(g_laeufe, 3) : g_laeufe;
-    QVector<double> b;
-    for (int i = 0; i < 3; ++i)
-        b << einmal(basis);
-    t.basis[groesse] = median(b);
-
-    for (const Fall &f : faelle()) {
-        int zeilen = 0;
-        t.setze(f.name, groesse,
-                paare(laeufe, basis, [&] { zeilen = int(ProjektListe::Lese(db, f.filter).zeilen.size()); }));
-        if (!f.filter.istLeer()) {
-            const ProjektListe::Aufbau alle = ProjektListe::Lese(db, f.filter, std::numeric_limits<int>::max());
-            pruefe(alle.ok, QStringLiteral("%1 read").arg(f.name));
-            pruefe(zeilen == std::min<int>(int(alle.zeilen.size()), ProjektListe::MaxZeilen),
-                   QStringLiteral("%1: %2 rows").arg(f.name).arg(zeilen));
-            pruefe(alle.zeilen.isEmpty() == f.keines, QStringLiteral("%1: keeps %2").arg(f.name).arg(alle.zeilen.size()));
-            t.behalten[f.name][groesse] = alle.zeilen.size();
-        } else {
-            pruefe(zeilen == std::min(groesse, ProjektListe::MaxZeilen), QStringLiteral("no filter: %1 rows").arg(zeilen));
-        }
-    }
-
-    GlobaleDaten::AutoBeenden = false;
-    Projekte *p = Projekte::Instanz();
-    p->Filter()->Kaskade()->SetzeNummern({"G2", "G2.3", "G2.3.4", "", ""});
-    pruefe(p->Filter()->Filter().kategorie[2] == QLatin1String("G2.3.4"), QStringLiteral("the window's category filter"));
-    t.setze(QLatin1String(kFenster), groesse, paare(laeufe, basis, [&] { p->Aktualisiere(); }));
-    p->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString dateiPfad(const QString &ordner, int anzahl)
@@ -352,11 +475,12 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     aus() << "local file " << pfad << " ready in " << uhr.elapsed() << " ms\n";
     aus().flush();
     if (messen) {
-        Basislesen::SqliteLeser leser(pfad);
+        // On the program's own connection, with the same cache.
+        Basislesen::SqliteLeser leser(*GlobaleDaten::Datenbank);
         g_prozessorzeit = t.prozessorzeit;
-        qint64 bytes = leser.Lies();
-        pruefe(bytes > 0, QStringLiteral("the bare read of %1 items").arg(anzahl));
-        missListe(t, anzahl, [&] { pruefe(leser.Lies() == bytes, QStringLiteral("the bare read")); });
+        missListe(t, anzahl, [&](const QString &sql, const QVariantList &werte, QStringList *ids) {
+            return leser.Lies(sql, werte, ids);
+        }, true);
     }
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
@@ -426,9 +550,9 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     aus() << "server table of " << zahl(anzahl) << " items loaded in " << uhr.elapsed() << " ms\n";
     aus().flush();
     g_prozessorzeit = t.prozessorzeit;
-    const qint64 bytes = pg.Lies();
-    pruefe(bytes > 0, QStringLiteral("the server's bare read of %1 items").arg(anzahl));
-    missListe(t, anzahl, [&] { pruefe(pg.Lies() == bytes, QStringLiteral("the server's bare read")); });
+    missListe(t, anzahl, [&](const QString &sql, const QVariantList &werte, QStringList *ids) {
+        return pg.Lies(sql, werte, ids);
+    }, false);
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
     GlobaleDaten::KategorienPuffer.clear();
@@ -493,12 +617,9 @@ int main(int argc, char **argv)
 
     Tabelle datei;
     datei.titel = QStringLiteral("Local file (SQLite)");
-    datei.groessen = groessen;
     datei.prozessorzeit = true;
     Tabelle srv;
     srv.titel = QStringLiteral("PostgreSQL server");
-    srv.groessen = groessen;
-    bool alleDa = true;
     for (int g : groessen) {
         // The file is the server's source too.
         if (!lokal(datei, ordner, g, engines.contains(QLatin1String("sqlite"))))
@@ -507,16 +628,33 @@ int main(int argc, char **argv)
     if (engines.contains(QLatin1String("sqlite")))
         drucke(datei);
     if (mitServer && Basislesen::MitLibpq()) {
-        for (int g : groessen)
-            alleDa = server(srv, p, ordner, g) && alleDa;
+        for (int g : groessen) {
+            if (!server(srv, p, ordner, g))
+                return 1;
+        }
         drucke(srv);
     }
-    aus() << "\nbare read: \"select * from Projekte order by ID\", every column of every row, through the C library\n"
-             "(SQLite's for the file, libpq for the server).\n"
-             "window Update: the main window's Update with the category pop-ups on \"Umtrax X\", \"Graphs\", \"Data\".\n";
+    aus() << "\nC library's read: \"select * from Projekte where <the filter's conditions> order by ID limit "
+          << ProjektListe::MaxZeilen
+          << "\", every value of every row touched once (SQLite's library for the file, libpq for the server).\n"
+             "Targets: a build that shows rows at most "
+          << kZielZeilen
+          << " times the read (each shown row goes through Qt's driver, about 3.5 times the read of the row, and "
+             "becomes an item and 13 cell texts, about 2 times more; the rest is room for a busy machine); one "
+             "that shows none at most "
+          << kZielKeine
+          << " times (it makes the read's search, whose conditions also answer for values the generated items do "
+             "not hold; where an index finds nothing, it prepares up to three statements where the read prepares "
+             "one, about 4 times the read); the window's Update "
+             "at most "
+          << kZielFenster << " times (it also sets the headings and fills the window's list control).\n"
+             "window Update: the main window's Update with the category pop-ups on \"Umtrax X\", \"Graphs\", "
+             "\"Data\".\n";
     const int ueber = datei.ueber + srv.ueber;
-    aus() << (ueber == 0 ? QStringLiteral("every build within its target") : QStringLiteral("%1 builds ABOVE their target").arg(ueber))
-          << (g_unerwartet == 0 ? QStringLiteral("; every build as expected") : QStringLiteral("; %1 checks UNEXPECTED").arg(g_unerwartet))
+    aus() << (ueber == 0 ? QStringLiteral("every build within its target")
+                         : QStringLiteral("%1 builds TOO SLOW for their target").arg(ueber))
+          << (g_unerwartet == 0 ? QStringLiteral("; every build showed the C library's rows")
+                                : QStringLiteral("; %1 checks UNEXPECTED").arg(g_unerwartet))
           << "\n";
-    return alleDa && ueber == 0 && g_unerwartet == 0 ? 0 : 1;
+    return ueber == 0 && g_unerwartet == 0 ? 0 : 2;
 }
