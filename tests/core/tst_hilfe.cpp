@@ -215,17 +215,21 @@ private Q_SLOTS:
     }
 
     // The contents and the index declare no document type (its entities
-    // expand without bound), nest chapters at most 16 deep and hold at most
-    // 10,000 entries.
+    // expand without bound), nest chapters at most 16 deep, hold at most
+    // 10,000 entries, and no tag of more than 256 attributes or 64 KB (the
+    // XML reader compares each attribute with every one before it).
     void inhaltGrenzen_data()
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("index");
         QTest::addColumn<QString>("fehler");
         const QByteArray dtd = "<!DOCTYPE toc [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+        QTest::newRow("an entity of 4,000 characters 10,000 times in a title")
+            << dtd + "<toc><page title=\"" + QByteArray("&e;").repeated(10000) + "\" file=\"a.html\"/></toc>"
+            << false << "document type declaration";
         QTest::newRow("an entity of 4,000 characters 100,000 times in a title")
             << dtd + "<toc><page title=\"" + QByteArray("&e;").repeated(100000) + "\" file=\"a.html\"/></toc>"
-            << false << "document type declaration";
+            << false << "the contents hold a tag of more than 64 KB";
         QTest::newRow("an index with a document type declaration")
             << QByteArray("<!DOCTYPE index><index/>") << true << "document type declaration";
         const auto kapitel = [](int tiefe) {
@@ -241,6 +245,25 @@ private Q_SLOTS:
         QTest::newRow("10,001 entries")
             << "<index>" + QByteArray("<entry term=\"t\" file=\"a.html\"/>").repeated(10001) + "</index>" << true
             << "more than 10000 entries";
+        const auto attribute = [](int anzahl) {
+            QByteArray out;
+            for (int i = 0; i < anzahl; ++i)
+                out += " a" + QByteArray::number(i) + "=\"\"";
+            return out;
+        };
+        const auto seite = [](const QByteArray &mehr) {
+            return "<toc><page title=\"t\" file=\"a.html\"" + mehr + "/></toc>";
+        };
+        QTest::newRow("a page of 256 attributes") << seite(attribute(254)) << false << QString();
+        QTest::newRow("a page of 257 attributes")
+            << seite(attribute(255)) << false << "the contents hold a tag with more than 256 attributes";
+        QTest::newRow("a page of 100,000 attributes")
+            << seite(attribute(99998)) << false << "the contents hold a tag with more than 256 attributes";
+        QTest::newRow("an entry of 100,000 attributes")
+            << "<index><entry term=\"t\" file=\"a.html\"" + attribute(99998) + "/></index>" << true
+            << "the index holds a tag with more than 256 attributes";
+        QTest::newRow("a title of 70 KB") << seite(" title2=\"" + QByteArray(70 << 10, 'x') + "\"") << false
+                                          << "the contents hold a tag of more than 64 KB";
     }
 
     void inhaltGrenzen()
