@@ -318,6 +318,46 @@ private Q_SLOTS:
         QTest::newRow("201 style rules") << "<style>" + QByteArray("p.a{color:red}").repeated(201) + "</style>"
                                          << QStringLiteral("The page's style sheets hold more than 200 rules.");
         QTest::newRow("a comment never closed") << "<!--" + QByteArray("<div>x").repeated(1000) << QString();
+        // Tags as the viewer's engine reads them (white space after "<", a
+        // quoted name, a name by character references), and pages it decodes
+        // from another encoding.
+        const auto tabellen = QStringLiteral("The page nests tables more than 4 deep.");
+        QTest::newRow("20 nested < table>< tr>< td>") << QByteArray("< table>< tr>< td>").repeated(20) + "x" << tabellen;
+        QTest::newRow("tables with line breaks after <")
+            << QByteArray("<\ntable><\ntr><\ntd>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables with no-break spaces after <")
+            << QByteArray("<\xC2\xA0table><tr><td>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables by quoted names") << QByteArray("<\"table\"><tr><td>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables by character references")
+            << QByteArray("<t&#97;ble><tr><td>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables, the end tags with a blank")
+            << QByteArray("<table><tr><td>x</ td></ tr></ table>").repeated(5) << tabellen;
+        QTest::newRow("tables 4 deep, written with blanks")
+            << QByteArray("< table>< tr>< td>").repeated(4) + "x" + QByteArray("</table >").repeated(4) << QString();
+        QTest::newRow("20,000 < li>") << "<ul>" + QByteArray("< li>x").repeated(20000) + "</ul>"
+                                      << QStringLiteral("The page holds more than 1,000 list items.");
+        QTest::newRow("201 < img>") << QByteArray("< img src=a.png>").repeated(201)
+                                    << QStringLiteral("The page holds more than 200 pictures.");
+        QTest::newRow("101 open input elements") << QByteArray("<input>x").repeated(101) << tiefe;
+        QTest::newRow("101 open processing instructions") << QByteArray("<?x>x").repeated(101) << tiefe;
+        QTest::newRow("101 divisions, a slash in their names") << QByteArray("<div/ >x").repeated(101) << tiefe;
+        QTest::newRow("101 divisions, a quoted slash") << QByteArray("<div title=\"/\">x").repeated(101) << tiefe;
+        QTest::newRow("1,000 divisions closed by a slash") << QByteArray("<div x=1 / >").repeated(1000) << QString();
+        QTest::newRow("101 items, each in a bold one") << QByteArray("<li><b>x").repeated(101) << tiefe;
+        QTest::newRow("a style sheet read again at two end tags")
+            << "<style>" + QByteArray("p.a{color:red}").repeated(101) + "</x></x></style>"
+            << QStringLiteral("The page's style sheets hold more than 200 rules.");
+        QTest::newRow("a style sheet that imports two")
+            << QByteArray("<style>@import \"a.css\"; @IMPORT url(b.css);</style>")
+            << QStringLiteral("The page holds more than 2 style sheets.");
+        QTest::newRow("an import by character references")
+            << QByteArray("<style>&#64;import \"a.css\"; &#x40;import \"b.css\";</style>")
+            << QStringLiteral("The page holds more than 2 style sheets.");
+        QTest::newRow("tables in UTF-16")
+            << QByteArray("\xFF\xFE") + QByteArray("<\0t\0a\0b\0l\0e\0>\0<\0t\0r\0>\0<\0t\0d\0>\0", 30).repeated(5)
+            << tabellen;
+        QTest::newRow("tables in UTF-7")
+            << "<meta charset=\"utf-7\">" + QByteArray("+ADw-table+AD4-+ADw-tr+AD4-+ADw-td+AD4-").repeated(5) << tabellen;
         QTest::newRow("256 KiB") << QByteArray(256 << 10, 'x') << QString();
         QTest::newRow("256 KiB and a byte")
             << QByteArray((256 << 10) + 1, 'x') << QStringLiteral("The page is larger than 256 KiB.");
