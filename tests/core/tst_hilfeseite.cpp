@@ -15,7 +15,7 @@ class TestHilfeSeite : public QObject
     Q_OBJECT
 
 private:
-    // A row's name: the piece with its control characters written out.
+    // A row's name: the spelling with its control characters written out.
     static QString zeile(const QString &stueck)
     {
         QString s;
