@@ -48,7 +48,116 @@ bool TagPruefer::Verletzt(Verstoss v)
     return false;
 }
 
+namespace {
+
+bool istLeerzeichen(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// What the XML declaration at the start of a document decides, once its
+// bytes are there.
+enum class Kopf { Offen, Keiner, Erklaert };
+
+// Keiner for a document with a byte order mark, one in UTF-16 and one
+// without a declaration: the XML reader keeps the encoding it found. For a
+// declaration, its length (up to its "?>") and its encoding (empty when it
+// names none or its pseudo-attributes cannot be read).
+Kopf leseKopf(const QByteArray &b, qsizetype &laenge, QByteArray &kodierung)
+{
+    static const QByteArray anfang = "<?xml";
+    const qsizetype n = qMin(b.size(), anfang.size());
+    if (b.left(n) != anfang.left(n))
+        return Kopf::Keiner; // a byte order mark, UTF-16, or no declaration
+    if (b.size() <= anfang.size())
+        return Kopf::Offen;
+    if (!istLeerzeichen(b.at(anfang.size())))
+        return Kopf::Keiner;
+    const qsizetype ende = b.indexOf("?>", anfang.size());
+    if (ende < 0)
+        return b.size() > TagPruefer::kMaxBytes + 2 ? Kopf::Keiner : Kopf::Offen;
+    laenge = ende + 2;
+    // name = "value" (or 'value'), separated by white space.
+    qsizetype i = anfang.size();
+    while (i < ende) {
+        while (i < ende && istLeerzeichen(b.at(i)))
+            ++i;
+        if (i == ende)
+            break;
+        const qsizetype name = i;
+        while (i < ende && !istLeerzeichen(b.at(i)) && b.at(i) != '=')
+            ++i;
+        const QByteArray schluessel = b.mid(name, i - name);
+        while (i < ende && istLeerzeichen(b.at(i)))
+            ++i;
+        if (i == ende || b.at(i) != '=')
+            return Kopf::Erklaert;
+        ++i;
+        while (i < ende && istLeerzeichen(b.at(i)))
+            ++i;
+        if (i == ende || (b.at(i) != '"' && b.at(i) != '\''))
+            return Kopf::Erklaert;
+        const qsizetype wertEnde = b.indexOf(b.at(i), i + 1);
+        if (wertEnde < 0 || wertEnde > ende)
+            return Kopf::Erklaert;
+        if (schluessel == "encoding")
+            kodierung = b.mid(i + 1, wertEnde - i - 1);
+        i = wertEnde + 1;
+    }
+    return Kopf::Erklaert;
+}
+
+} // namespace
+
 bool TagPruefer::Weiter(const char *daten, qsizetype anzahl)
+{
+    if (m_verstoss != Verstoss::Keiner)
+        return false;
+    if (anzahl <= 0)
+        return true;
+    if (m_decoder)
+        return Einheiten(QString((*m_decoder)(QByteArrayView(daten, anzahl))));
+    if (!m_kopfOffen)
+        return WeiterRoh(daten, anzahl);
+    m_kopf.append(daten, anzahl);
+    qsizetype laenge = 0;
+    QByteArray kodierung;
+    const Kopf kopf = leseKopf(m_kopf, laenge, kodierung);
+    if (kopf == Kopf::Offen)
+        return WeiterRoh(daten, anzahl); // the declaration goes on
+    m_kopfOffen = false;
+    const QByteArray alles = std::move(m_kopf);
+    m_kopf = QByteArray();
+    if (kopf == Kopf::Erklaert && !kodierung.isEmpty() && kodierung.compare("UTF-8", Qt::CaseInsensitive) != 0
+        && kodierung.compare("UTF8", Qt::CaseInsensitive) != 0) {
+        QStringDecoder decoder(kodierung.constData());
+        if (decoder.isValid()) {
+            // The rest of the declaration as it was read; then the whole
+            // document again in its encoding, from the unit where the
+            // declaration ended.
+            const qsizetype gelesen = alles.size() - anzahl;
+            if (!WeiterRoh(alles.constData() + gelesen, laenge - gelesen))
+                return false;
+            m_decoder.emplace(std::move(decoder));
+            m_ueberspringen = laenge;
+            return Einheiten(QString((*m_decoder)(alles)));
+        }
+    }
+    return WeiterRoh(daten, anzahl);
+}
+
+bool TagPruefer::Einheiten(QStringView text)
+{
+    const qsizetype weg = qMin(m_ueberspringen, text.size());
+    m_ueberspringen -= weg;
+    for (const QChar c : text.mid(weg)) {
+        if (!Einheit(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+bool TagPruefer::WeiterRoh(const char *daten, qsizetype anzahl)
 {
     if (m_verstoss != Verstoss::Keiner)
         return false;
@@ -72,7 +181,7 @@ bool TagPruefer::Weiter(const char *daten, qsizetype anzahl)
             m_kodierung = Kodierung::Byte;
         const QByteArray anfang = m_anfang;
         m_anfang.clear();
-        if (!Weiter(anfang.constData(), anfang.size()))
+        if (!WeiterRoh(anfang.constData(), anfang.size()))
             return false;
     }
 

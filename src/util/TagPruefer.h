@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
+
+#include <optional>
 
 // Bounds what one tag of an outside XML document may hold, before Qt's XML
 // reader sees it.
@@ -19,7 +22,12 @@
 // comments and CDATA sections are no tags and are passed over. Attributes
 // are counted by their "=" outside quotes. The document may be UTF-8 (or
 // any encoding that keeps ASCII as single bytes) or UTF-16 of either byte
-// order, with or without its byte order mark.
+// order, with or without its byte order mark. A document without a byte
+// order mark that is not UTF-16 may name another encoding in its XML
+// declaration ("UTF-7", an EBCDIC code page, "UTF-32"...), in which its
+// tags need not show as ASCII bytes: the XML reader then decodes the whole
+// document again in that encoding and reads on from where the declaration
+// ended, and so does this check.
 //
 // The real tags of these documents hold a few attributes and well under a
 // kilobyte; a long link target in a relationship may take a few KB.
@@ -46,6 +54,9 @@ public:
     static QString Pruefe(const QByteArray &dokument);
 
 private:
+    bool WeiterRoh(const char *daten, qsizetype anzahl);
+    bool Einheiten(QStringView text);
+
     enum class Zustand {
         Text,        // outside any tag
         Oeffnung,    // after "<": what follows tells the kind
@@ -76,4 +87,11 @@ private:
     qsizetype m_tagBytes = 0;
     int m_attribute = 0;
     int m_klammern = 0;       // "[" open within a declaration (a document type's subset)
+    // The first bytes, kept until it is known whether an XML declaration
+    // names another encoding; then the decoder of that encoding and the
+    // units of the document read again that are still to pass over.
+    bool m_kopfOffen = true;
+    QByteArray m_kopf;
+    std::optional<QStringDecoder> m_decoder;
+    qsizetype m_ueberspringen = 0;
 };

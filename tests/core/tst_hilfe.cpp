@@ -215,17 +215,21 @@ private Q_SLOTS:
     }
 
     // The contents and the index declare no document type (its entities
-    // expand without bound), nest chapters at most 16 deep and hold at most
-    // 10,000 entries.
+    // expand without bound), nest chapters at most 16 deep, hold at most
+    // 10,000 entries, and no tag of more than 256 attributes or 64 KB (the
+    // XML reader compares each attribute with every one before it).
     void inhaltGrenzen_data()
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("index");
         QTest::addColumn<QString>("fehler");
         const QByteArray dtd = "<!DOCTYPE toc [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+        QTest::newRow("an entity of 4,000 characters 10,000 times in a title")
+            << dtd + "<toc><page title=\"" + QByteArray("&e;").repeated(10000) + "\" file=\"a.html\"/></toc>"
+            << false << "document type declaration";
         QTest::newRow("an entity of 4,000 characters 100,000 times in a title")
             << dtd + "<toc><page title=\"" + QByteArray("&e;").repeated(100000) + "\" file=\"a.html\"/></toc>"
-            << false << "document type declaration";
+            << false << "the contents hold a tag of more than 64 KB";
         QTest::newRow("an index with a document type declaration")
             << QByteArray("<!DOCTYPE index><index/>") << true << "document type declaration";
         const auto kapitel = [](int tiefe) {
@@ -241,6 +245,25 @@ private Q_SLOTS:
         QTest::newRow("10,001 entries")
             << "<index>" + QByteArray("<entry term=\"t\" file=\"a.html\"/>").repeated(10001) + "</index>" << true
             << "more than 10000 entries";
+        const auto attribute = [](int anzahl) {
+            QByteArray out;
+            for (int i = 0; i < anzahl; ++i)
+                out += " a" + QByteArray::number(i) + "=\"\"";
+            return out;
+        };
+        const auto seite = [](const QByteArray &mehr) {
+            return "<toc><page title=\"t\" file=\"a.html\"" + mehr + "/></toc>";
+        };
+        QTest::newRow("a page of 256 attributes") << seite(attribute(254)) << false << QString();
+        QTest::newRow("a page of 257 attributes")
+            << seite(attribute(255)) << false << "the contents hold a tag with more than 256 attributes";
+        QTest::newRow("a page of 100,000 attributes")
+            << seite(attribute(99998)) << false << "the contents hold a tag with more than 256 attributes";
+        QTest::newRow("an entry of 100,000 attributes")
+            << "<index><entry term=\"t\" file=\"a.html\"" + attribute(99998) + "/></index>" << true
+            << "the index holds a tag with more than 256 attributes";
+        QTest::newRow("a title of 70 KB") << seite(" title2=\"" + QByteArray(70 << 10, 'x') + "\"") << false
+                                          << "the contents hold a tag of more than 64 KB";
     }
 
     void inhaltGrenzen()
@@ -295,6 +318,46 @@ private Q_SLOTS:
         QTest::newRow("201 style rules") << "<style>" + QByteArray("p.a{color:red}").repeated(201) + "</style>"
                                          << QStringLiteral("The page's style sheets hold more than 200 rules.");
         QTest::newRow("a comment never closed") << "<!--" + QByteArray("<div>x").repeated(1000) << QString();
+        // Tags as the viewer's engine reads them (white space after "<", a
+        // quoted name, a name by character references), and pages it decodes
+        // from another encoding.
+        const auto tabellen = QStringLiteral("The page nests tables more than 4 deep.");
+        QTest::newRow("20 nested < table>< tr>< td>") << QByteArray("< table>< tr>< td>").repeated(20) + "x" << tabellen;
+        QTest::newRow("tables with line breaks after <")
+            << QByteArray("<\ntable><\ntr><\ntd>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables with no-break spaces after <")
+            << QByteArray("<\xC2\xA0table><tr><td>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables by quoted names") << QByteArray("<\"table\"><tr><td>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables by character references")
+            << QByteArray("<t&#97;ble><tr><td>").repeated(5) + "x" << tabellen;
+        QTest::newRow("tables, the end tags with a blank")
+            << QByteArray("<table><tr><td>x</ td></ tr></ table>").repeated(5) << tabellen;
+        QTest::newRow("tables 4 deep, written with blanks")
+            << QByteArray("< table>< tr>< td>").repeated(4) + "x" + QByteArray("</table >").repeated(4) << QString();
+        QTest::newRow("20,000 < li>") << "<ul>" + QByteArray("< li>x").repeated(20000) + "</ul>"
+                                      << QStringLiteral("The page holds more than 1,000 list items.");
+        QTest::newRow("201 < img>") << QByteArray("< img src=a.png>").repeated(201)
+                                    << QStringLiteral("The page holds more than 200 pictures.");
+        QTest::newRow("101 open input elements") << QByteArray("<input>x").repeated(101) << tiefe;
+        QTest::newRow("101 open processing instructions") << QByteArray("<?x>x").repeated(101) << tiefe;
+        QTest::newRow("101 divisions, a slash in their names") << QByteArray("<div/ >x").repeated(101) << tiefe;
+        QTest::newRow("101 divisions, a quoted slash") << QByteArray("<div title=\"/\">x").repeated(101) << tiefe;
+        QTest::newRow("1,000 divisions closed by a slash") << QByteArray("<div x=1 / >").repeated(1000) << QString();
+        QTest::newRow("101 items, each in a bold one") << QByteArray("<li><b>x").repeated(101) << tiefe;
+        QTest::newRow("a style sheet read again at two end tags")
+            << "<style>" + QByteArray("p.a{color:red}").repeated(101) + "</x></x></style>"
+            << QStringLiteral("The page's style sheets hold more than 200 rules.");
+        QTest::newRow("a style sheet that imports two")
+            << QByteArray("<style>@import \"a.css\"; @IMPORT url(b.css);</style>")
+            << QStringLiteral("The page holds more than 2 style sheets.");
+        QTest::newRow("an import by character references")
+            << QByteArray("<style>&#64;import \"a.css\"; &#x40;import \"b.css\";</style>")
+            << QStringLiteral("The page holds more than 2 style sheets.");
+        QTest::newRow("tables in UTF-16")
+            << QByteArray("\xFF\xFE") + QByteArray("<\0t\0a\0b\0l\0e\0>\0<\0t\0r\0>\0<\0t\0d\0>\0", 30).repeated(5)
+            << tabellen;
+        QTest::newRow("tables in UTF-7")
+            << "<meta charset=\"utf-7\">" + QByteArray("+ADw-table+AD4-+ADw-tr+AD4-+ADw-td+AD4-").repeated(5) << tabellen;
         QTest::newRow("256 KiB") << QByteArray(256 << 10, 'x') << QString();
         QTest::newRow("256 KiB and a byte")
             << QByteArray((256 << 10) + 1, 'x') << QStringLiteral("The page is larger than 256 KiB.");

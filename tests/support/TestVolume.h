@@ -67,4 +67,27 @@ inline QList<QPair<QString, QByteArray>> Rahmen()
             {QStringLiteral("uhindex.xml"), Gepackt(R"(<index><entry term="Start" file="001-Einleitung.html"/></index>)", 1)}};
 }
 
+// The start of a PNG file that declares a picture of breite x hoehe pixels:
+// what a reader sees before it decodes the pixels, which are not there (the
+// picture decodes to nothing, at once). Pictures of any size, made in a
+// moment.
+inline QByteArray PngKopf(quint32 breite, quint32 hoehe)
+{
+    const auto zahl = [](quint32 n) {
+        QByteArray out;
+        for (int i = 3; i >= 0; --i)
+            out += char((n >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const auto block = [&zahl](const QByteArray &typ, const QByteArray &daten) {
+        const QByteArray inhalt = typ + daten;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(inhalt.constData()), uInt(inhalt.size()));
+        return zahl(quint32(daten.size())) + inhalt + zahl(quint32(crc));
+    };
+    // 8 bits a channel, red, green, blue and alpha, no interlace.
+    const QByteArray kopf = zahl(breite) + zahl(hoehe) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + block("IHDR", kopf) + block("IDAT", QByteArray("\x78\x9c", 2))
+           + block("IEND", QByteArray());
+}
+
 } // namespace TestVolume

@@ -1,6 +1,8 @@
 #include "util/TagPruefer.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -30,6 +32,35 @@ QByteArray utf16(const QByteArray &utf8, QStringConverter::Encoding e, bool mark
 }
 
 const QByteArray kKopf = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+// The text in UTF-7, every character in base 64: no "<", "=" or quote
+// shows as its ASCII byte.
+QByteArray utf7(const QByteArray &utf8)
+{
+    QStringEncoder enc(QStringConverter::Utf16BE);
+    const QByteArray einheiten = enc(QString::fromUtf8(utf8));
+    return "+" + einheiten.toBase64(QByteArray::OmitTrailingEquals) + "-";
+}
+
+// A document declaring the encoding, the rest in it.
+QByteArray erklaert(const QByteArray &kodierung, const QByteArray &utf8)
+{
+    QStringEncoder enc(kodierung.constData());
+    return "<?xml version=\"1.0\" encoding=\"" + kodierung + "\"?>" + QByteArray(enc(QString::fromUtf8(utf8)));
+}
+
+// A document declaring UTF-32: the XML reader decodes it again from its
+// first byte and reads on at the unit where the declaration ended, here
+// after blanks put in for that.
+QByteArray utf32(const QByteArray &utf8)
+{
+    const QByteArray kopf = "<?xml version=\"1.0\" encoding=\"UTF-32LE\"   ?>";
+    Q_ASSERT(kopf.size() % 4 == 0);
+    QStringDecoder dec("UTF-32LE");
+    const QString gelesen = dec(kopf);
+    QStringEncoder enc("UTF-32LE");
+    return kopf + QByteArray(enc(QString(kopf.size() - gelesen.size(), u' ') + QString::fromUtf8(utf8)));
+}
 
 } // namespace
 
@@ -94,6 +125,25 @@ private Q_SLOTS:
             << utf16(tagMit(max) + "<b>\xc3\xa4\xe2\x82\xac</b>", QStringConverter::Utf16LE, false) << V::Keiner;
         QTest::newRow("UTF-8 beyond ASCII in values")
             << "<a b=\"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\"/>" + tagMit(max) << V::Keiner;
+        // Another encoding named by the declaration: the XML reader reads
+        // the tags in it.
+        const QByteArray utf7Kopf = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+        QTest::newRow("UTF-7 by the declaration") << utf7Kopf + utf7(tagMit(max + 1)) << V::ZuVieleAttribute;
+        QTest::newRow("UTF-7 at the bound") << utf7Kopf + utf7(tagMit(max)) << V::Keiner;
+        QTest::newRow("UTF-7 declared with blanks and single quotes")
+            << "<?xml version = '1.0'\n encoding = 'utf-7' ?>" + utf7(tagMit(max + 1)) << V::ZuVieleAttribute;
+        QTest::newRow("EBCDIC by the declaration") << erklaert("IBM037", tagMit(max + 1)) << V::ZuVieleAttribute;
+        QTest::newRow("UTF-32 by the declaration") << utf32(tagMit(max + 1)) << V::ZuVieleAttribute;
+        QTest::newRow("UTF-32 at the bound") << utf32(tagMit(max)) << V::Keiner;
+        QTest::newRow("Latin-1 by the declaration")
+            << erklaert("ISO-8859-1", "<a b=\"\xc3\xa4\"/>" + tagMit(max + 1)) << V::ZuVieleAttribute;
+        // A byte order mark decides: the declaration then changes nothing.
+        QTest::newRow("UTF-7 declared after a byte order mark")
+            << "\xEF\xBB\xBF" + utf7Kopf + tagMit(max + 1) << V::ZuVieleAttribute;
+        QTest::newRow("a declaration that never ends")
+            << "<?xml" + tagMit(max + 1).mid(2, tagMit(max + 1).size() - 4) << V::ZuVieleAttribute;
+        QTest::newRow("an unknown encoding") << "<?xml version=\"1.0\" encoding=\"x-none\"?>" + tagMit(max + 1)
+                                             << V::ZuVieleAttribute;
         QTest::newRow("empty") << QByteArray() << V::Keiner;
         QTest::newRow("one byte") << QByteArray("<") << V::Keiner;
     }
@@ -119,6 +169,26 @@ private Q_SLOTS:
             QCOMPARE(p.Weiter(QByteArray("<a/>")), verstoss == TagPruefer::Verstoss::Keiner);
         }
         QCOMPARE(TagPruefer::Pruefe(dokument).isEmpty(), verstoss == TagPruefer::Verstoss::Keiner);
+    }
+
+    // The XML reader does read those documents' tags in the encoding their
+    // declaration names (and so would spend minutes on 100,000 attributes).
+    void leserFolgtDerErklaerung_data()
+    {
+        const QByteArray tag = tagMit(TagPruefer::kMaxAttribute + 1);
+        QTest::addColumn<QByteArray>("dokument");
+        QTest::newRow("UTF-7") << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7(tag);
+        QTest::newRow("EBCDIC") << erklaert("IBM037", tag);
+        QTest::newRow("UTF-32") << utf32(tag);
+    }
+
+    void leserFolgtDerErklaerung()
+    {
+        QFETCH(QByteArray, dokument);
+        QXmlStreamReader xml(dokument);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QLatin1String("c"));
+        QCOMPARE(xml.attributes().size(), TagPruefer::kMaxAttribute + 1);
     }
 
     void beschreibung()

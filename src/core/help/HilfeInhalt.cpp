@@ -1,5 +1,7 @@
 #include "HilfeInhalt.h"
 
+#include "util/TagPruefer.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -75,6 +77,10 @@ bool leseKinder(QXmlStreamReader &xml, QList<Eintrag> &liste, QString *fehler, i
 bool LeseInhalt(const QByteArray &daten, QList<Eintrag> &inhalt, QString *fehler)
 {
     inhalt.clear();
+    // The XML reader's cost grows with the square of a tag's attributes.
+    const QString tag = TagPruefer::Pruefe(daten);
+    if (!tag.isEmpty())
+        return fehlschlag(fehler, QStringLiteral("the contents hold ") + tag);
     QXmlStreamReader xml(daten);
     QString dtd;
     if (!zurWurzel(xml, &dtd) || xml.name() != QLatin1String("toc"))
@@ -91,6 +97,9 @@ bool LeseInhalt(const QByteArray &daten, QList<Eintrag> &inhalt, QString *fehler
 bool LeseIndex(const QByteArray &daten, QList<IndexEintrag> &index, QString *fehler)
 {
     index.clear();
+    const QString tag = TagPruefer::Pruefe(daten);
+    if (!tag.isEmpty())
+        return fehlschlag(fehler, QStringLiteral("the index holds ") + tag);
     QXmlStreamReader xml(daten);
     QString dtd;
     if (!zurWurzel(xml, &dtd) || xml.name() != QLatin1String("index"))

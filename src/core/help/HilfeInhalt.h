@@ -20,8 +20,9 @@
 //   </index>
 //
 // A file may end in "#anchor". Chapters nest, at most 16 deep; the
-// contents and the index hold at most 10,000 entries each, and neither may
-// declare a document type (its entities would expand without bound).
+// contents and the index hold at most 10,000 entries each, neither may
+// declare a document type (its entities would expand without bound), and
+// no tag may pass the bounds of TagPruefer (64 KB, 256 attributes).
 namespace HilfeInhalt {
 
 struct Eintrag

@@ -110,9 +110,9 @@ QList<HilfeSuche::Treffer> UniHelpEngine::Suche(const QString &anfrage)
         dateien.sort();
         for (const QString &datei : dateien) {
             // A page the viewer does not show is not searched either.
-            const QByteArray html = leseDatei(dir.filePath(datei));
+            const QString html = HilfeSeite::Text(leseDatei(dir.filePath(datei)));
             if (HilfeSeite::Pruefe(html))
-                m_suche.FuegeHinzu(datei, HilfeInhalt::Titel(m_inhalt, datei), QString::fromUtf8(html));
+                m_suche.FuegeHinzu(datei, HilfeInhalt::Titel(m_inhalt, datei), html);
         }
     }
     return m_suche.Suche(anfrage);
@@ -134,8 +134,8 @@ QString UniHelpEngine::SeitenTitel(const QString &datei) const
     if (!titel.isEmpty())
         return titel;
     const QString pfad = SeitenPfad(name);
-    const QByteArray html = pfad.isEmpty() ? QByteArray() : leseDatei(pfad);
-    return HilfeSeite::Pruefe(html) ? HilfeSuche::TitelAusHtml(QString::fromUtf8(html)) : QString();
+    const QString html = pfad.isEmpty() ? QString() : HilfeSeite::Text(leseDatei(pfad));
+    return HilfeSeite::Pruefe(html) ? HilfeSuche::TitelAusHtml(html) : QString();
 }
 
 void UniHelpEngine::Run(const QString &seitenDatei)

@@ -11,6 +11,11 @@
 #include "util/Paths.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -242,6 +247,11 @@ private Q_SLOTS:
         QTest::newRow("3 MB of text") << QByteArray("<p>Words of a page.</p>\n").repeated(130000)
                                       << QStringLiteral("The page is larger than 256 KiB.");
         QTest::newRow("a file outside the help") << QByteArray() << QStringLiteral("The page is not part of the help:");
+        QTest::newRow("tables 8 deep, a blank after each <")
+            << QByteArray("< table>< tr>< td>").repeated(8) + "x" << QStringLiteral("The page nests tables more than 4 deep.");
+        QTest::newRow("tables 8 deep in UTF-16")
+            << QByteArray("\xFF\xFE") + QByteArray("<\0t\0a\0b\0l\0e\0>\0<\0t\0r\0>\0<\0t\0d\0>\0", 30).repeated(8)
+            << QStringLiteral("The page nests tables more than 4 deep.");
     }
 
     void seitenAusserhalbDerGrenzen()
@@ -274,6 +284,91 @@ private Q_SLOTS:
 
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
         QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
+    }
+
+    // The pictures of a page are decoded only up to 128 MiB together: past
+    // that the viewer decodes none and shows why in the page's place. 40
+    // pictures of 4096 x 4096 would take 2.5 GiB.
+    void bilderUeberDerGrenze()
+    {
+        QTemporaryDir programm;
+        QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
+        QByteArray seite = "<p>Pictures</p>";
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QStringLiteral("b%1.png").arg(i);
+            seite += "<img src=\"" + name.toLatin1() + "\">";
+            eintraege.append({name, TestVolume::Gepackt(TestVolume::PngKopf(4096, 4096), 1)});
+        }
+        eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt("<p>Start</p>", 1)});
+        eintraege.append({QStringLiteral("002-Bilder.html"), TestVolume::Gepackt(seite, 1)});
+        QVERIFY(TestVolume::Schreibe(programm.filePath(QStringLiteral("Help.vv")), eintraege));
+        Paths::setApplicationFolder(programm.path());
+
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Bilder.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(f->Seite()->toPlainText().contains(
+                                     QStringLiteral("The page's pictures take more than 128 MiB of memory when shown.")),
+                                 30000);
+        QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")));
+        bild(f, QStringLiteral("help-refused-pictures.png"));
+
+        // The start page shows as before; the page of pictures is refused again.
+        QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
+        QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
+        QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Zurueck")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")),
+                                 30000);
+    }
+
+    // What the viewer refuses to load the page's document does not read by
+    // itself: a picture or a style sheet outside the help, a picture in a
+    // data: URL. A page named other than .html is read as HTML too, through
+    // the same check.
+    void nichtsAmPruefVorbei()
+    {
+        QTemporaryDir programm;
+        QTemporaryDir aussen;
+        QImage rot(20, 10, QImage::Format_ARGB32);
+        rot.fill(Qt::red);
+        const QString bildAussen = aussen.filePath(QStringLiteral("b.png"));
+        QVERIFY(rot.save(bildAussen));
+        const QString stilAussen = aussen.filePath(QStringLiteral("s.css"));
+        QVERIFY(TestFiles::write(stilAussen, "p { color: #ff0000; }"));
+        QByteArray daten;
+        {
+            QBuffer puffer(&daten);
+            QVERIFY(puffer.open(QIODevice::WriteOnly));
+            QVERIFY(rot.save(&puffer, "PNG"));
+        }
+        const QByteArray datenUrl = "data:image/png;base64," + daten.toBase64();
+        const QByteArray seite = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\""
+                                 + QUrl::fromLocalFile(stilAussen).toEncoded() + "\"></head><body><p>Text<img src=\""
+                                 + QUrl::fromLocalFile(bildAussen).toEncoded() + "\"><img src=\"" + datenUrl
+                                 + "\"></p></body></html>";
+        QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
+        eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt("<p>Start</p>", 1)});
+        eintraege.append({QStringLiteral("002-Seite.html"), TestVolume::Gepackt(seite, 1)});
+        eintraege.append({QStringLiteral("003-Seite.md"), TestVolume::Gepackt("![a](b.png)\n", 300)});
+        QVERIFY(TestVolume::Schreibe(programm.filePath(QStringLiteral("Help.vv")), eintraege));
+        Paths::setApplicationFolder(programm.path());
+
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Seite.html")));
+        QTextDocument *doc = f->Seite()->document();
+        QVERIFY(doc->toPlainText().startsWith(QStringLiteral("Text")));
+        QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(bildAussen)).value<QPixmap>().isNull());
+        QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(datenUrl))).value<QPixmap>().isNull());
+        QTextCursor text(doc);
+        text.setPosition(1);
+        QVERIFY(text.charFormat().foreground().color() != QColor(Qt::red));
+
+        // 300 pictures in Markdown: read as HTML, the page is one of text.
+        f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("003-Seite.md")));
+        QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("![a](b.png)")));
     }
 
     void platzBleibtErhalten()
