@@ -354,6 +354,7 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     m_dokumente->ErstelleListe(m_projektID);
     m_geladen = {p, m_dokumente->Gelesen()};
     m_geladenFelder = Felder();
+    m_aufgenommen = m_geladen;
     DimOK();
 }
 
@@ -405,8 +406,11 @@ void ProjektBearbeiten::NimmGespeichertesAuf()
     ProjektSpeicher::Stand gespeichert;
     if (ProjektSpeicher::LeseStand(*db, m_projektID, gespeichert) != ProjektSpeicher::Status::Gefunden)
         return;
-    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_geladen.projekt)
-        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_geladen.dokumente))
+    // Compared with what the window took in last, not with what it loaded:
+    // a change taken in and then taken back elsewhere leaves the item as it
+    // was loaded, and the window still shows the change.
+    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_aufgenommen.projekt)
+        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_aufgenommen.dokumente))
         return;
     Uebernehme(gespeichert, false);
 }

@@ -151,7 +151,8 @@ private:
     void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten);
     // Shows the fields' values in the controls that hold others.
     void ZeigeFelder(const ProjektFelder &felder);
-    // Takes in the item as stored now, when it is not the one loaded.
+    // Takes in the item as stored now, when it is not the one the window
+    // last took in.
     void NimmGespeichertesAuf();
     void Wechsel(bool vor);
     bool VerlasseItem();
@@ -166,6 +167,10 @@ private:
     // The fields as the window showed the item it loaded: a field that
     // differs from them is one the user changed.
     ProjektFelder m_geladenFelder;
+    // The item as the window last took it in (loaded, stored, or taken in
+    // by a refresh). A refresh takes in the stored item whenever it differs
+    // from this one, also when a later change took an earlier one back.
+    ProjektSpeicher::Stand m_aufgenommen;
     QDateTime m_erstellt;
     // Whether the three date fields hold a date or nothing.
     bool m_implementiertOK = true;

@@ -156,6 +156,7 @@ void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
 {
     m_geladen = stand;
     m_geladenFelder = Felder();
+    m_aufgenommen = stand;
 }
 
 void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten)
@@ -180,6 +181,7 @@ void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bo
     m_dokumente->Uebernehme(gespeichert.dokumente);
     if (behalten || (!u.ueberschneidung && !ueberschneidung))
         m_geladen = gespeichert;
+    m_aufgenommen = gespeichert;
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
