@@ -163,7 +163,8 @@ QString Satz(Art art, Database::Engine engine, const QString &text)
 }
 
 // The messages of each failure the user can act on: for the edit window's
-// item, and for any other change (^1 names it).
+// item (^1 names the window's button that stores it), and for any other
+// change (^1 names it).
 struct AusfallTexte
 {
     Ausfall ausfall;
@@ -180,14 +181,14 @@ const AusfallTexte kAusfallTexte[] = {
      "the other user and was then given up. Nothing of it was written.\n\nPlease try again in a moment."},
     {Ausfall::ServerWeg,
      "The server cannot be reached: the connection to the database server was lost and could not be made again, "
-     "so the item was not stored.\n\nYour entries are kept in this window. Please try again later: OK stores "
+     "so the item was not stored.\n\nYour entries are kept in this window. Please try again later: ^1 stores "
      "them once the server is running again.",
      "The server cannot be reached: the connection to the database server was lost and could not be made again, "
      "so ^1 could not be done. Nothing of it was written.\n\nPlease try again later, when the server is running "
      "again."},
     {Ausfall::Unterbrochen,
      "The connection to the database server was lost while the item was being stored, so it was not stored. The "
-     "connection has been made again.\n\nYour entries are kept in this window: press OK to store them.",
+     "connection has been made again.\n\nYour entries are kept in this window: press ^1 to store them.",
      "The connection to the database server was lost while ^1 was being done, so nothing of it was written. The "
      "connection has been made again.\n\nPlease try again."},
     {Ausfall::Ungewiss,
@@ -296,10 +297,10 @@ Ausfall AusfallVon(Database &db)
     }
 }
 
-QString EintragText(Ausfall ausfall)
+QString EintragText(Ausfall ausfall, const QString &knopf)
 {
     const AusfallTexte *t = TexteVon(ausfall);
-    return t ? QString::fromLatin1(t->eintrag) : QString();
+    return t ? StringUtils::ErsetzeText(QString::fromLatin1(t->eintrag), knopf) : QString();
 }
 
 QString AusfallText(Ausfall ausfall, const QString &was)

@@ -85,8 +85,9 @@ enum class Ausfall {
 Ausfall AusfallVon(Database &db);
 
 // The message for the edit window's item that could not be stored; the
-// window keeps the user's entries. Empty for Keiner.
-QString EintragText(Ausfall ausfall);
+// window keeps the user's entries, and knopf names its button that stores
+// them ("Insert", "Change"). Empty for Keiner.
+QString EintragText(Ausfall ausfall, const QString &knopf);
 // The message for any other change; was names it ("the delete", "the
 // import", "this change"). Empty for Keiner.
 QString AusfallText(Ausfall ausfall, const QString &was);

@@ -174,6 +174,24 @@ void DokuControl::Uebernehme(const DokuZeilen &gespeichert)
     DimButtons();
 }
 
+bool DokuControl::ErgaenzeIDs(const QString &motherId)
+{
+    BeendeBearbeitung();
+    if (m_motherId.isEmpty())
+        m_motherId = motherId;
+    for (int z = 0; z < m_liste->ListCount(); ++z) {
+        if (m_liste->Cell(z, DokuZeile::ZID).isEmpty()) {
+            const QString id = Hilfsroutinen::GetUniqueID();
+            if (id.isEmpty())
+                return false;
+            m_liste->SetCell(z, DokuZeile::ZID, id);
+        }
+        if (m_liste->Cell(z, DokuZeile::ZMotherID).isEmpty())
+            m_liste->SetCell(z, DokuZeile::ZMotherID, m_motherId);
+    }
+    return true;
+}
+
 DokuZeilen DokuControl::Zeilen() const
 {
     DokuZeilen zeilen;

@@ -43,6 +43,12 @@ public:
     // (DokuSpeicher::Uebernommen); Gelesen() becomes gespeichert.
     void Uebernehme(const DokuZeilen &gespeichert);
 
+    // Gives the list the item's ID as its mother, when it has none yet,
+    // and the rows that lack one (added while no ID could be drawn: the
+    // server was away) a document ID and the item's ID. False when an ID
+    // cannot be drawn now; the rows that got none stay without.
+    bool ErgaenzeIDs(const QString &motherId);
+
     QString MotherID() const { return m_motherId; }
     // The documents as ErstelleListe read them (empty when the read failed).
     const DokuZeilen &Gelesen() const { return m_gelesen; }

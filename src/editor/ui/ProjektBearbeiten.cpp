@@ -294,6 +294,7 @@ void ProjektBearbeiten::SetzeEinfuegen(int k1, int k2, int k3, int k4, int k5, i
     m_vor->hide();
     const int k[5] = {k1, k2, k3, k4, k5};
     for (int ebene = 1; ebene <= 5; ++ebene) {
+        m_vorgabe[std::size_t(ebene - 1)] = k[ebene - 1] > 0 ? k[ebene - 1] - 1 : -1;
         if (k[ebene - 1] > 0)
             m_kaskade->SetzePosition(ebene, k[ebene - 1] - 1);
     }
@@ -318,7 +319,12 @@ void ProjektBearbeiten::SetzeAendern(const QString &id, int zeile)
     m_implementiertOK = m_dokumentiertOK = m_getestetOK = true;
     m_ok->setText(QStringLiteral("Change"));
     m_ok->setEnabled(true);
+    m_zuLaden = id;
     WerteEintragen(id);
+    // Not loaded (the server is away): what the user changes from here on
+    // is told from the window as it is now.
+    if (!m_zuLaden.isEmpty())
+        m_geladenFelder = Felder();
 }
 
 void ProjektBearbeiten::Oeffne(bool einfuegen)
@@ -350,10 +356,12 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     TippGrenze::SetzeText(m_titel, p.Titel);
     m_text->setPlainText(p.Textfeld);
     m_projektID = id;
+    m_zuLaden.clear();
     DatumTesten();
     m_dokumente->ErstelleListe(m_projektID);
     m_geladen = {p, m_dokumente->Gelesen()};
     m_geladenFelder = Felder();
+    m_aufgenommen = m_geladen;
     DimOK();
 }
 
@@ -385,6 +393,7 @@ void ProjektBearbeiten::ZeigeFelder(const ProjektFelder &f)
 void ProjektBearbeiten::Aktualisiere()
 {
     Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projektbearbeiten"));
+    LeseNach();
     if (m_aendern)
         NimmGespeichertesAuf();
     DatumTesten();
@@ -405,10 +414,37 @@ void ProjektBearbeiten::NimmGespeichertesAuf()
     ProjektSpeicher::Stand gespeichert;
     if (ProjektSpeicher::LeseStand(*db, m_projektID, gespeichert) != ProjektSpeicher::Status::Gefunden)
         return;
-    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_geladen.projekt)
-        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_geladen.dokumente))
+    // Compared with what the window took in last, not with what it loaded:
+    // a change taken in and then taken back elsewhere leaves the item as it
+    // was loaded, and the window still shows the change.
+    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_aufgenommen.projekt)
+        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_aufgenommen.dokumente))
         return;
     Uebernehme(gespeichert, false);
+}
+
+void ProjektBearbeiten::LeseNach()
+{
+    if (!GlobaleDaten::Datenbank)
+        return;
+    if (!m_kaskade->Gelesen()) {
+        m_kaskade->ErstelleAlle();
+        if (m_kaskade->Gelesen()) {
+            if (!m_aendern) {
+                for (int ebene = 1; ebene <= 5; ++ebene) {
+                    if (m_vorgabe[std::size_t(ebene - 1)] >= 0)
+                        m_kaskade->SetzePosition(ebene, m_vorgabe[std::size_t(ebene - 1)]);
+                }
+            } else if (m_zuLaden.isEmpty() && !m_projektID.isEmpty()) {
+                SetzeKategorie(m_geladen.projekt.Kategorie);
+            }
+            // Filled by the program, not chosen by the user.
+            m_geladenFelder.kategorie = Felder().kategorie;
+        }
+    }
+    if (m_aendern && !m_zuLaden.isEmpty() && !ProjektSpeicher::IstGeaendert(m_geladenFelder, Felder())
+        && !m_dokumente->HatAenderungen())
+        WerteEintragen(m_zuLaden);
 }
 
 void ProjektBearbeiten::ZeigeErstellt()
@@ -431,6 +467,14 @@ void ProjektBearbeiten::MenueAktivieren(MenueLeiste &leiste)
     else if (auto *text = qobject_cast<QPlainTextEdit *>(fokus))
         kopieren = text->textCursor().hasSelection();
     leiste.Aktiviere(Befehl::EditCopy, kopieren);
+}
+
+void ProjektBearbeiten::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The user comes back to the window: the server may answer again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        LeseNach();
 }
 
 void ProjektBearbeiten::closeEvent(QCloseEvent *event)

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class Database;
 class DokuControl;
 class Hauptliste;
 class KategorieKaskade;
@@ -44,6 +45,12 @@ class TagPopup;
 // store nothing. In change mode Page Up / Page Down and the arrow buttons
 // step through the main list's rows, storing an item the user changed after
 // asking (or at once with the preference AutoSpeichern).
+//
+// A window prepared while the server was away keeps what the user types:
+// what it could not read then (the category pop-ups, the item to change) it
+// reads once the server answers again (a refresh, the window becoming the
+// active one, OK), and the IDs it could not draw (the new item's, the new
+// documents') are drawn when the item is stored.
 class ProjektBearbeiten : public QMainWindow, public MenueZiel
 {
     Q_OBJECT
@@ -94,6 +101,7 @@ public:
     void MenueAktivieren(MenueLeiste &leiste) override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
@@ -151,8 +159,21 @@ private:
     void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten);
     // Shows the fields' values in the controls that hold others.
     void ZeigeFelder(const ProjektFelder &felder);
-    // Takes in the item as stored now, when it is not the one loaded.
+    // Takes in the item as stored now, when it is not the one the window
+    // last took in.
     void NimmGespeichertesAuf();
+    // Reads what could not be read when the window was prepared (the
+    // server was away): the category pop-ups, whose levels then take the
+    // positions the main list's filters chose for a new item, or the
+    // loaded item's categories; in change mode the item itself, as long as
+    // the user has changed nothing in the empty window.
+    void LeseNach();
+    // Draws the IDs a store needs that could not be drawn before: a new
+    // item's, and those of the documents added meanwhile. False when they
+    // cannot be drawn now.
+    bool ZieheIDs();
+    // The message of a store that failed on db, naming the window's button.
+    void MeldeNichtGespeichert(Database &db);
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;
@@ -166,6 +187,17 @@ private:
     // The fields as the window showed the item it loaded: a field that
     // differs from them is one the user changed.
     ProjektFelder m_geladenFelder;
+    // The item as the window last took it in (loaded, stored, or taken in
+    // by a refresh). A refresh takes in the stored item whenever it differs
+    // from this one, also when a later change took an earlier one back.
+    ProjektSpeicher::Stand m_aufgenommen;
+    // Insert mode: the position each category level takes from the main
+    // list's filters (-1: none), applied again when the pop-ups are read
+    // only later.
+    std::array<int, 5> m_vorgabe{{-1, -1, -1, -1, -1}};
+    // Change mode: the ID of the item while it could not be loaded; empty
+    // once it is.
+    QString m_zuLaden;
     QDateTime m_erstellt;
     // Whether the three date fields hold a date or nothing.
     bool m_implementiertOK = true;

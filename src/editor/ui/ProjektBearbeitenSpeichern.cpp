@@ -9,6 +9,7 @@
 #include "core/ui/App.h"
 #include "editor/Blaettern.h"
 #include "util/Debug.h"
+#include "util/Hilfsroutinen.h"
 #include "util/Prompts.h"
 #include "util/ui/DialogHilfsroutinen.h"
 
@@ -31,19 +32,6 @@ void Melde(const char *text)
     DialogHilfsroutinen::MsgDlg(QString::fromLatin1(text));
 }
 
-// A store that failed. Where another user's lock or the server connection
-// was the reason, the message says so (the window keeps the entries); any
-// other failure names the database's reason (a full disk, a read-only file
-// ...) below the first line.
-void MeldeNichtGespeichert(Database &db)
-{
-    const QString grund = FehlerGrund::EintragText(FehlerGrund::AusfallVon(db));
-    if (grund.isEmpty())
-        DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
-    else
-        DialogHilfsroutinen::MsgDlg(grund);
-}
-
 void MeldeDokumenteNichtGespeichert(Database &db)
 {
     const QString grund = FehlerGrund::AusfallText(FehlerGrund::AusfallVon(db), QStringLiteral("storing the documents"));
@@ -60,6 +48,19 @@ void Aktualisieren()
 }
 
 } // namespace
+
+// A store that failed. Where another user's lock or the server connection
+// was the reason, the message says so (the window keeps the entries); any
+// other failure names the database's reason (a full disk, a read-only file
+// ...) below the first line.
+void ProjektBearbeiten::MeldeNichtGespeichert(Database &db)
+{
+    const QString grund = FehlerGrund::EintragText(FehlerGrund::AusfallVon(db), m_ok->text());
+    if (grund.isEmpty())
+        DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
+    else
+        DialogHilfsroutinen::MsgDlg(grund);
+}
 
 void ProjektBearbeiten::OK_Action()
 {
@@ -79,11 +80,30 @@ Projekt ProjektBearbeiten::VorSpeichern()
     return ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
 }
 
+bool ProjektBearbeiten::ZieheIDs()
+{
+    if (m_projektID.isEmpty()) {
+        // A change window without an item has nothing to store (the store
+        // says so).
+        if (m_aendern)
+            return true;
+        m_projektID = Hilfsroutinen::GetUniqueID();
+        if (m_projektID.isEmpty())
+            return false;
+    }
+    return m_dokumente->ErgaenzeIDs(m_projektID);
+}
+
 bool ProjektBearbeiten::DBEinfuegen()
 {
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db) {
         Melde(kNichtGespeichert);
+        return false;
+    }
+    LeseNach();
+    if (!ZieheIDs()) {
+        MeldeNichtGespeichert(*db);
         return false;
     }
     const Projekt projekt = VorSpeichern();
@@ -96,6 +116,31 @@ bool ProjektBearbeiten::DBAenderung()
     Database *db = GlobaleDaten::Datenbank.get();
     if (!db) {
         Melde(kNichtGespeichert);
+        return false;
+    }
+    LeseNach();
+    if (!m_zuLaden.isEmpty()) {
+        // The item could not be loaded when the window opened, and the user
+        // has changed the empty window since: what the user changed is
+        // stored over the item as stored now, the rest stays as it is.
+        ProjektSpeicher::Stand gespeichert;
+        switch (ProjektSpeicher::LeseStand(*db, m_zuLaden, gespeichert)) {
+        case ProjektSpeicher::Status::Gefunden:
+            break;
+        case ProjektSpeicher::Status::Fehlt:
+            Melde(kFehlt);
+            return false;
+        case ProjektSpeicher::Status::Fehler:
+            Debug::DBErrorDebug(*db);
+            MeldeNichtGespeichert(*db);
+            return false;
+        }
+        m_projektID = m_zuLaden;
+        m_zuLaden.clear();
+        Uebernehme(gespeichert, true);
+    }
+    if (!ZieheIDs()) {
+        MeldeNichtGespeichert(*db);
         return false;
     }
     for (;;) {
@@ -156,6 +201,7 @@ void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
 {
     m_geladen = stand;
     m_geladenFelder = Felder();
+    m_aufgenommen = stand;
 }
 
 void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten)
@@ -180,6 +226,7 @@ void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bo
     m_dokumente->Uebernehme(gespeichert.dokumente);
     if (behalten || (!u.ueberschneidung && !ueberschneidung))
         m_geladen = gespeichert;
+    m_aufgenommen = gespeichert;
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
@@ -191,6 +238,10 @@ bool ProjektBearbeiten::SchreibeDokumente()
     // back documents that someone else deleted meanwhile.
     if (!m_dokumente->HatAenderungen())
         return true;
+    if (!ZieheIDs()) {
+        MeldeDokumenteNichtGespeichert(*db);
+        return false;
+    }
     for (;;) {
         const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereDokumente(
             *db, m_projektID, m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen);
@@ -254,7 +305,8 @@ bool ProjektBearbeiten::VerlasseItem()
     const bool geaendert = ProjektSpeicher::IstGeaendert(m_geladenFelder, Felder());
     if (!geaendert && !m_dokumente->HatAenderungen())
         return true;
-    const ProjektSpeicher::Geladen gespeichert = ProjektSpeicher::Lade(*db, m_projektID);
+    const ProjektSpeicher::Geladen gespeichert =
+        ProjektSpeicher::Lade(*db, m_zuLaden.isEmpty() ? m_projektID : m_zuLaden);
     if (gespeichert.status == ProjektSpeicher::Status::Fehler) {
         Debug::DBErrorDebug(*db);
         MeldeNichtGespeichert(*db);
@@ -265,7 +317,10 @@ bool ProjektBearbeiten::VerlasseItem()
         Melde(kFehlt);
         return true;
     }
-    if (geaendert) {
+    // An item the window could not load is stored only with what the user
+    // changed of it (DBAenderung), its documents included.
+    const bool ungeladen = !m_zuLaden.isEmpty();
+    if (geaendert || ungeladen) {
         const bool speichern =
             (GlobaleDaten::VorEin && GlobaleDaten::VorEin->GetAutoSpeichern())
             || Prompts::get().caution(QStringLiteral("Save the modifications?"), QStringLiteral("Save Modifications"),
@@ -274,6 +329,8 @@ bool ProjektBearbeiten::VerlasseItem()
         if (speichern)
             return DBAenderung();
     }
+    if (ungeladen)
+        return true;
     // The documents are written in any case (what the window changed of
     // them).
     return SchreibeDokumente();

@@ -3,6 +3,8 @@
 #include "TagPopup.h"
 #include "core/DBInterface.h"
 
+#include <algorithm>
+
 namespace {
 const char *const kAendern = "Change";
 }
@@ -46,6 +48,7 @@ void KategorieKaskade::ErstelleKategorienListe(int ebene)
 
     const std::optional<DBInterface::Kategorien> kategorien =
         DBInterface::DBSelKategorienLevelMother(ebene, mother);
+    m_gelesen[std::size_t(ebene - 1)] = kategorien.has_value();
 
     PopupZeilen zeilen;
     if (m_art == Art::Filter)
@@ -75,6 +78,11 @@ void KategorieKaskade::ErstelleAlle()
 {
     for (int ebene = 1; ebene <= 5; ++ebene)
         ErstelleKategorienListe(ebene);
+}
+
+bool KategorieKaskade::Gelesen() const
+{
+    return std::all_of(m_gelesen.cbegin(), m_gelesen.cend(), [](bool gelesen) { return gelesen; });
 }
 
 void KategorieKaskade::NachAenderung(int ebene)

@@ -39,6 +39,9 @@ public:
     void ErstelleKategorienListe(int ebene);
     // Builds levels 1 to 5 in turn (each keeps its position).
     void ErstelleAlle();
+    // Whether the last build of every level read its categories; false
+    // while a level could not be read (its pop-up then stays empty).
+    bool Gelesen() const;
 
     // Chooses a position on level L as the program (the levels below follow
     // when the choice changes). A position the pop-up lacks chooses row 0.
@@ -76,4 +79,6 @@ private:
     Art m_art;
     // The position each pop-up showed before the user opened it.
     std::array<int, 5> m_letzt{{-1, -1, -1, -1, -1}};
+    // Whether the last build of each level read its categories.
+    std::array<bool, 5> m_gelesen{{true, true, true, true, true}};
 };

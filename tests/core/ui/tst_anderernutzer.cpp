@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("aktion");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("store in the edit window") << "store" << FehlerGrund::EintragText(FehlerGrund::Ausfall::Gesperrt);
+        QTest::newRow("store in the edit window") << "store" << FehlerGrund::EintragText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("Change"));
         QTest::newRow("category delete") << "delete"
                                          << FehlerGrund::AusfallText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("the delete"));
         QTest::newRow("import") << "import"

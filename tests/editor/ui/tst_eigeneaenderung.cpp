@@ -1,12 +1,14 @@
 // The edit window beside the main window of the same program: a change the
 // main window makes to the item the editor shows is this user's own, not
-// another user's. On a local file and (as tst_eigeneaenderung_server) on
-// the server.
+// another user's; and changes that the editor takes in while it is open,
+// from the main window or from another program. On a local file and (as
+// tst_eigeneaenderung_server) on the server.
 #include "ProjektTestDaten.h"
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 #include "util/ui/dclistbox.h"
 
@@ -35,8 +37,9 @@ private:
         return ProjektBearbeiten::Vorhanden()->findChild<QLineEdit *>(QLatin1String(name));
     }
 
-    // The main window's Set menu on the item's row: stage 3 "Tested".
-    static void SetzeGetestet(Projekte *p, const QString &id)
+    // The main window's Set menu on the item's row: the row of the stage
+    // (1 "Implemented", 3 "Tested").
+    static void SetzeStufe(Projekte *p, const QString &id, int stufe)
     {
         dclistbox *liste = p->Hauptliste();
         for (int zeile = 0; zeile < p->GetListAnzahl(); ++zeile) {
@@ -44,7 +47,25 @@ private:
                 liste->SetListIndex(zeile);
         }
         QMenu *menue = p->findChild<QToolButton *>(QStringLiteral("DatumSetzen"))->menu();
-        menue->actions().at(3)->trigger();
+        menue->actions().at(stufe)->trigger();
+    }
+
+    static QDate tag(const QDateTime &d) { return Database::isEmptyDate(d) ? QDate() : d.date(); }
+
+    // Another program sets the documented and tested dates of item 600 (an
+    // invalid date empties them); this program's next refresh follows, as
+    // after any store of its own.
+    static bool AndererSetzt(const QDateTime &datum)
+    {
+        if (!Db().commit())
+            return false;
+        const bool ok = ZweiterNutzer::Sofort(Db(), [&datum](Database &db) {
+            const QVariant wert = db.dateValue(datum.isValid() ? datum : Database::emptyDate());
+            return db.exec(QStringLiteral("update Projekte set Dokumentiert = ?, Getestet = ? where ID = ?"),
+                           {wert, wert, QStringLiteral("600")});
+        });
+        App()->Aktualisieren();
+        return ok;
     }
 
 private Q_SLOTS:
@@ -103,7 +124,7 @@ private Q_SLOTS:
         else if (eigenes == QLatin1String("Getestet"))
             feld("Getestet")->setText(QStringLiteral("01.02.2026"));
 
-        SetzeGetestet(p, eigenes == QLatin1String("601") ? QStringLiteral("601") : QStringLiteral("600"));
+        SetzeStufe(p, eigenes == QLatin1String("601") ? QStringLiteral("601") : QStringLiteral("600"), 3);
         const QString heute = QStringLiteral("12.12.2026");
         const bool gesetzt = eigenes != QLatin1String("601");
         QVERIFY(m_prompts->asked().isEmpty());
@@ -121,12 +142,75 @@ private Q_SLOTS:
         const Projekt gespeichert = ProjektSpeicher::Lade(Db(), QStringLiteral("600")).projekt;
         QCOMPARE(gespeichert.Titel,
                  eigenes == QLatin1String("Titel") ? QStringLiteral("Meins") : QStringLiteral("Titel"));
-        const auto tag = [](const QDateTime &d) { return Database::isEmptyDate(d) ? QDate() : d.date(); };
         QCOMPARE(tag(gespeichert.Implementiert), QDate(2009, 3, 1));
         QCOMPARE(tag(gespeichert.Dokumentiert), gesetzt ? jetzt().date() : QDate());
         QCOMPARE(tag(gespeichert.Getestet), eigenes == QLatin1String("Getestet") ? QDate(2026, 2, 1)
                                             : gesetzt                            ? jetzt().date()
                                                                                  : QDate());
+    }
+
+    // A write the editor took in while the user had typed a date it
+    // overlaps, then a second write that takes it back: the stored row is
+    // again the one the editor loaded. The editor shows what is stored now
+    // wherever the user typed nothing, and OK writes what the user typed
+    // over the row as it is now, asking nothing, without bringing back the
+    // first write. The writes come from this program's main window (Set >
+    // Tested, then Set > Implemented) or from another program.
+    void zurueckgenommeneAenderung_data()
+    {
+        QTest::addColumn<bool>("anderer");  // the writes come from another program
+        QTest::addColumn<QString>("eigenes"); // the editor's field the user typed
+        QTest::addColumn<QDate>("dokumentiert");
+        QTest::addColumn<QDate>("getestet");
+        const QDate getippt(2026, 2, 1);
+        for (const bool anderer : {false, true}) {
+            const char *wer = anderer ? "another program" : "own Set";
+            QTest::addRow("%s, documented typed", wer) << anderer << "Dokumentiert" << getippt << QDate();
+            // The empty documented date takes the tested one as the item is stored.
+            QTest::addRow("%s, tested typed", wer) << anderer << "Getestet" << getippt << getippt;
+            QTest::addRow("%s, title typed", wer) << anderer << "Titel" << QDate() << QDate();
+        }
+    }
+
+    void zurueckgenommeneAenderung()
+    {
+        QFETCH(bool, anderer);
+        QFETCH(QString, eigenes);
+        QFETCH(QDate, dokumentiert);
+        QFETCH(QDate, getestet);
+        Projekte *p = Projekte::Instanz();
+        ProjektBearbeiten *e = ProjektBearbeiten::Instanz();
+        e->SetzeAendern(QStringLiteral("600"), 0);
+        e->show();
+        const Projekt geladen = ProjektSpeicher::Lade(Db(), QStringLiteral("600")).projekt;
+        const QString getippt = eigenes == QLatin1String("Titel") ? QStringLiteral("Meins") : QStringLiteral("01.02.2026");
+        feld(eigenes.toLatin1().constData())->setText(getippt);
+
+        if (anderer)
+            QVERIFY(AndererSetzt(jetzt()));
+        else
+            SetzeStufe(p, QStringLiteral("600"), 3);
+        const QString heute = QStringLiteral("12.12.2026");
+        for (const char *f : {"Dokumentiert", "Getestet"})
+            QCOMPARE(feld(f)->text(), eigenes == QLatin1String(f) ? getippt : heute);
+
+        if (anderer)
+            QVERIFY(AndererSetzt(QDateTime()));
+        else
+            SetzeStufe(p, QStringLiteral("600"), 1);
+        QVERIFY(ProjektSpeicher::GleicheZeile(ProjektSpeicher::Lade(Db(), QStringLiteral("600")).projekt, geladen));
+        for (const char *f : {"Dokumentiert", "Getestet"})
+            QCOMPARE(feld(f)->text(), eigenes == QLatin1String(f) ? getippt : QString());
+
+        e->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ProjektBearbeiten::Vorhanden());
+        QCOMPARE(m_prompts->asked().size(), 0);
+        const Projekt gespeichert = ProjektSpeicher::Lade(Db(), QStringLiteral("600")).projekt;
+        QCOMPARE(gespeichert.Titel, eigenes == QLatin1String("Titel") ? getippt : QStringLiteral("Titel"));
+        QCOMPARE(tag(gespeichert.Implementiert), QDate(2009, 3, 1));
+        QCOMPARE(tag(gespeichert.Dokumentiert), dokumentiert);
+        QCOMPARE(tag(gespeichert.Getestet), getestet);
     }
 };
 

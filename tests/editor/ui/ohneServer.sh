@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Drives the real program on a database server of the check's own, under a
+# virtual X server: the server is stopped, the main window's Insert opens
+# the edit window all the same, a title is typed, and Insert says that the
+# server cannot be reached (naming the Insert button) while the window keeps
+# the title. The server is started again; Insert stores the item, the window
+# closes and the main list shows the item.
+#
+#   ohneServer.sh <path of mac-vosket> <path of serverdatenbank> [folder for screenshots]
+#
+# With a folder, the edit window while the server is away
+# ("einfuegen-ohne-server.png"), its message ("server-weg.png") and the
+# main list with the stored item ("gespeichert.png") are kept there. The
+# server runs as user postgres from a temporary folder (so the check runs
+# as root). Exits 77 (skipped) when xvfb-run, xdotool or PostgreSQL is
+# missing or the check does not run as root (tests/support/treiber.sh).
+set -uo pipefail
+
+source "$(dirname "$0")/../../support/treiber.sh"
+nutzung="<mac-vosket> <serverdatenbank> [screenshot folder]"
+
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+
+als_postgres() {
+  (cd / && runuser -u postgres -- "$@")
+}
+
+# The server of the check ($pg, $port; see vorbereiten), stopped as an
+# administrator does (every session is ended) and started again; each
+# returns once it is done.
+server_stopp() {
+  als_postgres "$pgbin/pg_ctl" -D "$pg/data" -w -t 120 -m fast stop >/dev/null
+}
+server_start() {
+  als_postgres "$pgbin/pg_ctl" -D "$pg/data" -w -t 120 -l "$pg/server.log" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $pg -c fsync=off" start >/dev/null
+}
+
+# A value of the check's database, asked as postgres through the socket.
+wert() {
+  als_postgres psql -h "$pg" -p "$port" -d mvtest -tAc "$1"
+}
+
+# Outside the X server: the server with a role, a database of the program
+# (made by serverdatenbank, which also writes the preference file naming
+# it) and the password in libpq's password file of the check's home.
+vorbereiten() {
+  local werkzeug=${1:?"usage: $0 $nutzung"} passwort i
+  if [ -z "$pgbin" ] || [ ! -x "$pgbin/initdb" ]; then
+    echo "SKIP: PostgreSQL is not installed"
+    exit 77
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: the check's server runs as user postgres, which needs root"
+    exit 77
+  fi
+  pg=$(mktemp -d /tmp/mv-ohneserver-pg.XXXXXX)
+  chmod 755 "$pg"
+  chown postgres "$pg"
+  trap "als_postgres '$pgbin/pg_ctl' -D '$pg/data' -m immediate stop >/dev/null 2>&1; rm -rf '$pg' '$tmp'" EXIT
+  port=
+  for i in $(seq 1 50); do
+    i=$((20000 + RANDOM % 30000))
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$i) 2>/dev/null; then port=$i; break; fi
+  done
+  [ -n "$port" ] || { echo "FAIL: no free port"; return 1; }
+  als_postgres "$pgbin/initdb" -D "$pg/data" --auth-local=trust --auth-host=scram-sha-256 -E UTF8 \
+    --locale=C.UTF-8 --no-sync >"$pg/initdb.log" 2>&1 || { cat "$pg/initdb.log"; return 1; }
+  server_start || { cat "$pg/server.log"; return 1; }
+  passwort="mv-$RANDOM-$RANDOM-$$"
+  als_postgres psql -h "$pg" -p "$port" -d postgres -v ON_ERROR_STOP=1 -q \
+    -c "create role mvtest login password '$passwort'" -c "create database mvtest owner mvtest" >/dev/null \
+    || return 1
+  "$werkzeug" "$tmp/home/.config/Mac-Vosket (Pref.)" 127.0.0.1 "$port" mvtest mvtest "$passwort" || return 1
+  printf '127.0.0.1:%s:mvtest:mvtest:%s\n' "$port" "$passwort" >"$tmp/home/.pgpass"
+  chmod 600 "$tmp/home/.pgpass"
+  printf 'pg=%q\nport=%q\n' "$pg" "$port" >"$tmp/server.env"
+}
+treiber_start "$0" "$@"
+bilder=${args[1]:-$bilder}
+source "$tmp/server.env"
+
+titel="Typed while the server was away"
+
+# 1. The program opens the server's database: an empty list.
+starte
+hauptfenster "at the start"
+erwarte -z 600 -a element -f '^Projects$' -n Hauptliste -t "zeilen=0" >/dev/null \
+  || fail "the main list is not empty at the start"
+ruhig 600 || fail "the program did not settle after the start"
+
+# 2. The server stops; Insert opens the edit window all the same, whose
+#    category pop-ups are empty and disabled. A title is typed.
+server_stopp || fail "the server did not stop"
+erwarte -z 600 -a element -f '^Projects$' -n Einfuegen -m e >/dev/null || fail "no Insert button"
+klicke -a element -f '^Projects$' -n Einfuegen
+window '^Insert Project$' 600 >/dev/null || fail "no edit window while the server is away"
+erwarte -z 600 -a element -f '^Insert Project$' -n Titel -m e >/dev/null || fail "no title field"
+klicke -a element -f '^Insert Project$' -n Titel
+erwarte -z 600 -a element -f '^Insert Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
+xdotool type --delay 10 "$titel"
+erwarte -z 600 -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null || fail "the title was not typed"
+frisch || fail "the program does not answer"
+[ -n "$(finde -a element -f '^Insert Project$' -n Kategorie1)" ] || fail "no category pop-up"
+[ -z "$(finde -a element -f '^Insert Project$' -n Kategorie1 -m e)" ] \
+  || fail "the category pop-up is enabled while the server is away"
+bild einfuegen-ohne-server
+
+# 3. Insert while the server is away: the message names the window's button
+#    and the window keeps the title.
+klicke -a element -f '^Insert Project$' -n OK
+meldungsfenster=$(meldung 600) || fail "no message when storing while the server is away"
+text=$(meldungstext)
+[[ "$text" == "The server cannot be reached:"*"Please try again later: Insert stores them once the server is running again." ]] \
+  || fail "the message while the server is away: $text"
+bild server-weg
+klicke -a element -i "$meldungsfenster" -t OK
+kein -z 600 -a fenster -k '^QMessageBox$' || fail "the message did not close"
+erwarte -z 600 -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null \
+  || fail "the edit window lost the title"
+
+# 4. The server runs again: Insert stores the item, the window closes and
+#    the main list shows it.
+server_start || fail "the server did not start again"
+klicke -a element -f '^Insert Project$' -n OK
+gone '^Insert Project$' 600 || fail "the edit window did not close once the server was back"
+frisch || fail "the program does not answer"
+[ -z "$(finde -a fenster -k '^QMessageBox$')" ] || fail "a message came once the server was back: $(meldungstext)"
+erwarte -z 600 -a element -f '^Projects$' -n Hauptliste -t "zeilen=1" >/dev/null \
+  || fail "the main list does not show the stored item"
+bild gespeichert
+[ "$(wert 'select count(*) from Projekte')" = 1 ] \
+  && [ "$(wert "select count(*) from Projekte where Titel = '$titel' and ID <> '' and Kategorie1 <> ''")" = 1 ] \
+  || fail "not one item stored with an ID and its categories: $(wert 'select ID, Kategorie1, Titel from Projekte')"
+
+quit_main
+beendet
+echo "PASS: the edit window opened while the server was away stored its item once the server was back"
+exit 0
