@@ -9,8 +9,6 @@
 
 #include <functional>
 
-struct ServerParams;
-
 // The preferences: the preference file "Mac-Vosket (Pref.)" (database type,
 // path and server values, in the connection globals of GlobaleDaten) and
 // every other setting as rows (Feld, Nummer, Wert) of table Voreinstellung in
@@ -171,8 +169,6 @@ public:
     // values; its values go into the connection globals. A failed connection
     // shows the connection-error message; a cancelled login shows nothing.
     bool OeffneDBServer();
-    // Whether a failed connection failed for want of a password.
-    static bool BrauchtPasswort(const ServerParams &p, const QString &fehler);
     // Called right before the opening asks the user in a window of its own
     // (the choose-database window, the server login); the start-up closes
     // its splash there. Empty: nothing.
