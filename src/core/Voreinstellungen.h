@@ -14,7 +14,7 @@
 // every other setting as rows (Feld, Nummer, Wert) of table Voreinstellung in
 // the open database.
 //
-// Rows numbered up to 999 are buffered: every value read or written in this
+// Rows numbered up to 999 are buffered: every value read or stored in this
 // run is answered from memory afterwards, and so is a key found without a
 // row, until the key is written. The buffer is emptied only when the user
 // switches to another database (ResetPuffer), and forgets the values of a
@@ -43,9 +43,14 @@ public:
     bool LadeFeld(const QString &feld, int nummer, QString &wert);
     // Number 1; wert becomes the stored value or the empty text.
     bool LadeFeld(const QString &feld, QString &wert);
-    // Buffers the value and writes its row (an update, or an insert when
-    // the key has none). True when the row was written (or no database is
-    // open); a failure is logged.
+    // Writes the value's row (an update, or an insert when the key has none)
+    // and buffers it. True when the row was written (or no database is
+    // open); a failure is logged, and the buffer keeps what the database
+    // holds: a setting's new value is buffered only once written. The
+    // program's own rows (window places, open flags, window values, the ID
+    // counter, the help viewer's place) are buffered always. Where the user
+    // set the value, the caller tells why it was not stored
+    // (FehlerGrund::Meldung).
     bool SpeichereFeld(const QString &feld, int nummer, const QString &wert);
     bool SpeichereFeld(const QString &feld, const QString &wert);
     // Writes the values that schreibe sets (through the setters) as one
@@ -82,7 +87,9 @@ public:
 
     // --- page setup ---
     QString GetPapierformat();
-    void SetPapierformat(const QString &text);
+    // The page setup text with its check and the system, as one change
+    // (SpeichereZusammen): false when none was stored.
+    bool SetPapierformat(const QString &text);
     int GetDruckerOS();
     void SetDruckerOS(int os);
 
