@@ -2,6 +2,7 @@
 
 #include "converter/VDataBase.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "util/Clock.h"
 #include "util/TempDateien.h"
 
@@ -175,8 +176,9 @@ int App::konvertiere(const QStringList &arguments)
     // run killed half-way left there goes first.
     TempDateien::RaeumeAuf(ziel, kTempZiffern, laufStart);
     m_tempPfad = TempDateien::NeuerName(ziel, kTempZiffern);
-    if (m_tempPfad.isEmpty() || !DBAnlegen(m_tempPfad))
-        return ende(AnlegenFehler, QLatin1String(kFehlerText));
+    QString grund;
+    if (m_tempPfad.isEmpty() || !DBAnlegen(m_tempPfad, &grund))
+        return ende(AnlegenFehler, QLatin1String(kFehlerText), grund);
 
     // 7. Connect it.
     m_db = Database::openLocal(m_tempPfad);
@@ -191,7 +193,7 @@ int App::konvertiere(const QStringList &arguments)
     // 9. Close both; every row must be in the file.
     vdb.Close();
     if (!m_db->commit())
-        return ende(SchreibenFehler, QLatin1String(kFehlerText), m_db->errorText());
+        return ende(SchreibenFehler, QLatin1String(kFehlerText), FehlerGrund::Text(*m_db));
     m_db->close();
     m_db.reset();
 
@@ -249,7 +251,7 @@ int App::WandleTabelle(Database &db, VDataBase &vdb, const char *tabelle, const 
     const QString ziel = QLatin1String(tabelle);
     do {
         if (!db.insert(ziel, spalten, werte()))
-            return ende(SchreibenFehler, QLatin1String(kFehlerText), db.errorText());
+            return ende(SchreibenFehler, QLatin1String(kFehlerText), FehlerGrund::Text(db));
         zwischenSchritt();
     } while (cursor->NextRecord());
     return Erfolg;
@@ -332,12 +334,16 @@ bool App::DBAnlegen(const QString &path, QString *error)
             *error = QStringLiteral("A file exists at %1.").arg(path);
         return false;
     }
-    std::unique_ptr<Database> db = Database::createLocal(path, error);
-    if (!db)
+    QString text, code;
+    std::unique_ptr<Database> db = Database::createLocal(path, &text, &code);
+    if (!db) {
+        if (error)
+            *error = FehlerGrund::Text(Database::Engine::SQLite, code, text, path);
         return false;
+    }
     auto fail = [&]() {
         if (error)
-            *error = db->errorText();
+            *error = FehlerGrund::Text(*db);
         db->rollback();
         db->close();
         db.reset();

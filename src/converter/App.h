@@ -76,8 +76,9 @@ public:
     static QDateTime KorrigiereDatum(int year, int month, int day, const QTime &jetzt);
 
     // Creates the schema-2 database file (tables, indexes, version rows) at
-    // a path where nothing exists yet. False, with nothing left behind, when
-    // the file cannot be created or a statement fails.
+    // a path where nothing exists yet. False, with nothing left behind and
+    // the reason in *error (FehlerGrund), when the file cannot be created or
+    // a statement fails.
     static bool DBAnlegen(const QString &path, QString *error = nullptr);
     static bool SetDBSchema(Database &db);
     static bool SetDBVersion(Database &db);

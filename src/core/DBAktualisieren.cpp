@@ -1,10 +1,12 @@
 #include "DBAktualisieren.h"
 
 #include "DBSchema.h"
+#include "FehlerGrund.h"
 #include "GlobaleDaten.h"
 #include "Meldung.h"
 #include "util/Debug.h"
 #include "util/ProgrammEnde.h"
+#include "util/Prompts.h"
 #include "util/Version.h"
 
 #include <QDir>
@@ -33,7 +35,7 @@ const char *const kOrdnerSchreibgeschuetzt =
     "beside the database file whenever it is changed, so ^P cannot use it there. Please allow writing in this "
     "folder, or move the database into a folder you can write, and start ^P again.";
 const char *const kAktualisierungFehlgeschlagen =
-    "The database could not be brought up to date. ^P cannot work with it.\n\n";
+    "The database could not be brought up to date. ^P cannot work with it.";
 const char *const kInBenutzung =
     "The database is in use by another program.\n\n^P cannot open it at the same time; nothing in it was "
     "changed. Please quit the other program first.";
@@ -152,9 +154,15 @@ bool aktualisiere(Database &db, bool *belegt)
     }
     const int schema = GetDBSchema(db);
     QStringList fehler;
+    bool misslungen = false;
     bool gesperrt = false;
+    // Each failure's reason as the user reads it; the engine's own lines go
+    // to the debug log.
     auto fehlschlag = [&] {
-        fehler << db.errorText();
+        misslungen = true;
+        const QString grund = FehlerGrund::Text(db);
+        if (!grund.isEmpty())
+            fehler << grund;
         gesperrt = gesperrt || db.isLocked();
     };
 
@@ -227,8 +235,8 @@ bool aktualisiere(Database &db, bool *belegt)
         fehlschlag();
     }
 
-    if (!fehler.isEmpty() || !aktuell) {
-        if (fehler.isEmpty())
+    if (misslungen || !aktuell) {
+        if (!misslungen)
             fehler << QStringLiteral("The database does not have the tables of the current version.");
         Debug::SchreibeDebug(QStringLiteral("AktualisiereDB failed: ") + fehler.join(QStringLiteral("; ")));
         if (gesperrt && belegt) {
@@ -236,7 +244,8 @@ bool aktualisiere(Database &db, bool *belegt)
             return false;
         }
         fehler.removeDuplicates();
-        Meldung::Zeige(QString::fromUtf8(kAktualisierungFehlgeschlagen) + fehler.join(QLatin1Char('\n')));
+        Prompts::get().message(FehlerGrund::Meldung(Meldung::MitProgrammName(QString::fromUtf8(kAktualisierungFehlgeschlagen)),
+                                                    fehler.join(QLatin1Char('\n'))));
         return false;
     }
     return true;
@@ -347,33 +356,7 @@ bool Versionspruefung(QString &path)
 
 // --- messages --------------------------------------------------------------
 
-QString ServerGrund(const QString &fehler)
-{
-    QString t = fehler.simplified();
-    if (t.isEmpty())
-        return QString();
-    const auto hat = [&t](const char *text) { return t.contains(QLatin1String(text), Qt::CaseInsensitive); };
-    if (hat("password authentication failed") || (hat("role \"") && hat("does not exist")))
-        return QStringLiteral("The server refused the user name or the password.");
-    if (hat("database \"") && hat("does not exist"))
-        return QStringLiteral("The server has no database of that name.");
-    if (hat("could not translate host name") || hat("Name or service not known"))
-        return QStringLiteral("The host name cannot be found.");
-    if (hat("Connection refused") || hat("timeout expired") || hat("No route to host")
-        || hat("Network is unreachable"))
-        return QStringLiteral("No database server answers at that host and port.");
-    // The server's own words, without what Qt's driver adds.
-    t.remove(QStringLiteral("QPSQL: Unable to connect"));
-    t.remove(QStringLiteral("FATAL:"));
-    t = t.simplified();
-    if (t.isEmpty())
-        return QString();
-    if (!t.endsWith(QLatin1Char('.')))
-        t += QLatin1Char('.');
-    return QStringLiteral("The server answered: ") + t;
-}
-
-QString ServerFehlerText(const ServerParams &params, const QString &fehler)
+QString ServerFehlerText(const ServerParams &params, const QString &grund)
 {
     static const QString vorlage = QStringLiteral(
         "Error connecting Server\n\nIt is not possible to connect to the server:\n\n"
@@ -398,7 +381,6 @@ QString ServerFehlerText(const ServerParams &params, const QString &fehler)
         }
         out += vorlage.at(i);
     }
-    const QString grund = ServerGrund(fehler);
     if (!grund.isEmpty())
         out += QStringLiteral("\n\n") + grund;
     return out;

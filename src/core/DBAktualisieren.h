@@ -68,9 +68,10 @@ bool AktualisiereDB(const QString &path);
 //  - below schema 3, categories with an empty MotherNummer get "Top";
 //  - Projekte without Ersteller gets the column, 0 in every row;
 //  - a missing table Dokumente or missing index of it is created.
-// A failed step is logged and shown. The indexes DBSchema::ZusatzIndexe are
-// created where missing; failing that is only logged. The schema row says 5 only when the
-// database then really is at schema 5; the program's version is stamped.
+// A failed step is logged and shown with its reason (FehlerGrund::Text). The
+// indexes DBSchema::ZusatzIndexe are created where missing; failing that is
+// only logged. The schema row says 5 only when the database then really is
+// at schema 5; the program's version is stamped.
 // A database without Projekte, Kategorien and Voreinstellung is not touched.
 // True when the database is at schema 5 afterwards.
 bool AktualisiereDB(Database &db);
@@ -120,14 +121,9 @@ void SetzeUmtraxZeitlimit(int millisekunden);
 // --- messages ----------------------------------------------------------------
 
 // The server connection-error message for the values of a connection that
-// was tried; the password is shown masked. With the driver's text of the
-// failure, the reason follows below the values (ServerGrund).
-QString ServerFehlerText(const ServerParams &params, const QString &fehler = QString());
-// Why a connection to the server failed, in one sentence for the user, from
-// the driver's text: the login refused, no database of that name, a host
-// name that cannot be found, no server answering at that host and port;
-// else the server's own words. Empty for an empty text.
-QString ServerGrund(const QString &fehler);
+// was tried; the password is shown masked. The reason (a sentence of
+// FehlerGrund::VerbindungsText), when given, follows below the values.
+QString ServerFehlerText(const ServerParams &params, const QString &grund = QString());
 // The server connection values from the connection globals.
 ServerParams ServerAusGlobalen();
 

@@ -2,8 +2,8 @@
 
 #include "DBAktualisieren.h"
 #include "DBSchema.h"
+#include "FehlerGrund.h"
 #include "GlobaleDaten.h"
-#include "Meldung.h"
 #include "util/Hilfsroutinen.h"
 #include "Voreinstellungen.h"
 #include "util/Debug.h"
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace DBAnlegen {
@@ -55,6 +56,15 @@ bool gleicheDatei(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// Logs what failed and shows "Imposible to create database." with the
+// reason the user reads below it; false.
+bool Fehlschlag(const QString &protokoll, const QString &grund)
+{
+    Debug::SchreibeDebug(QStringLiteral("DBAnlegen: ") + protokoll);
+    Prompts::get().message(FehlerGrund::Meldung(QString::fromUtf8(kFehlgeschlagen), grund));
+    return false;
+}
+
 } // namespace
 
 bool SchreibeKategorieWert(Database &db, const QString &nummer, const QString &motherNummer, int ebene,
@@ -85,15 +95,13 @@ bool VorgabeInit(Database &db)
 
 bool MitDatenbank(Database &db)
 {
-    auto fehlschlag = [&](const QString &grund) {
-        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: ") + grund);
-        Meldung::Zeige(QString::fromUtf8(kFehlgeschlagen));
-        return false;
-    };
+    // Called right after the failure, while db still reports it.
+    auto fehlschlag = [&](const QString &protokoll) { return Fehlschlag(protokoll, FehlerGrund::Text(db)); };
 
     // Never on top of an existing database.
     if (DBSchema::IrgendeineTabelleVorhanden(db))
-        return fehlschlag(QStringLiteral("the database already holds tables"));
+        return Fehlschlag(QStringLiteral("the database already holds tables"),
+                          QStringLiteral("The database already holds tables."));
     if (db.error())
         return fehlschlag(db.errorText());
 
@@ -141,29 +149,24 @@ bool MitDatei(const QString &path)
         return false;
     const QFileInfo ziel(path);
     const QString zielPfad = ziel.absoluteFilePath();
-    if (!ziel.absoluteDir().exists()) {
-        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: no folder for ") + zielPfad);
-        return false;
-    }
+    if (!ziel.absoluteDir().exists())
+        return Fehlschlag(QStringLiteral("no folder for ") + zielPfad, FehlerGrund::DateiText(ENOENT));
 
     // What a creation killed half-way left beside the target goes first.
     TempDateien::RaeumeAuf(zielPfad, kTempZiffern, laufStart);
     const QString temp = TempDateien::NeuerName(zielPfad, kTempZiffern);
-    if (temp.isEmpty()) {
-        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: no temporary name beside ") + zielPfad);
-        return false;
-    }
+    if (temp.isEmpty())
+        return Fehlschlag(QStringLiteral("no temporary name beside ") + zielPfad, FehlerGrund::DateiText(EEXIST));
     auto aufraeumen = [&] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
     };
 
-    QString fehler;
-    std::unique_ptr<Database> neu = Database::createLocal(temp, &fehler);
+    QString fehler, code;
+    std::unique_ptr<Database> neu = Database::createLocal(temp, &fehler, &code);
     if (!neu) {
-        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: ") + fehler);
         aufraeumen();
-        return false;
+        return Fehlschlag(fehler, FehlerGrund::Text(Database::Engine::SQLite, code, fehler, temp));
     }
     bool ok = MitDatenbank(*neu);
     neu->close();
@@ -185,21 +188,22 @@ bool MitDatei(const QString &path)
     const QString journal = zielPfad + QStringLiteral("-journal");
     const QString journalBeiseite = temp + QStringLiteral("-old-journal");
     const bool journalDa = QFileInfo::exists(journal);
+    QString protokoll;
+    int fehlerNummer = 0;
     if (journalDa && !umbenennen(journal, journalBeiseite)) {
-        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: the journal of the old file cannot be moved"));
-        ok = false;
-    }
-    if (ok && !umbenennen(temp, zielPfad)) {
-        Debug::SchreibeDebug(QStringLiteral("DBAnlegen: cannot replace ") + zielPfad);
-        ok = false;
+        fehlerNummer = errno;
+        protokoll = QStringLiteral("the journal of the old file cannot be moved");
+    } else if (!umbenennen(temp, zielPfad)) {
+        fehlerNummer = errno;
+        protokoll = QStringLiteral("cannot replace ") + zielPfad;
         if (journalDa)
             umbenennen(journalBeiseite, journal);
     }
-    if (!ok) {
+    if (!protokoll.isEmpty()) {
         aufraeumen();
         if (warOffen)
             GlobaleDaten::Datenbank = Database::openLocal(zielPfad);
-        return false;
+        return Fehlschlag(protokoll, FehlerGrund::DateiText(fehlerNummer));
     }
     if (journalDa)
         QFile::remove(journalBeiseite);
@@ -227,12 +231,10 @@ bool MitDialog()
     }
     if (!MitDatei(pfad))
         return false;
-    QString fehler;
-    std::unique_ptr<Database> db = Database::openLocal(GlobaleDaten::DatenbankPfad, &fehler);
-    if (!db) {
-        Debug::SchreibeDebug(fehler);
-        return false;
-    }
+    QString fehler, code;
+    std::unique_ptr<Database> db = Database::openLocal(GlobaleDaten::DatenbankPfad, &fehler, false, -1, &code);
+    if (!db)
+        return Fehlschlag(fehler, FehlerGrund::Text(Database::Engine::SQLite, code, fehler, GlobaleDaten::DatenbankPfad));
     // The database that was open is committed and closed as it is replaced.
     GlobaleDaten::Datenbank = std::move(db);
     return true;

@@ -221,22 +221,28 @@ bool beginntMit(const QString &sql, QLatin1String wort)
 }
 
 // What the three ways of opening answer when they fail.
-std::unique_ptr<Database> failed(QString *error, const QString &text)
+std::unique_ptr<Database> failed(QString *error, const QString &text, QString *errorCode = nullptr,
+                                 const QString &code = QString())
 {
     if (error)
         *error = text;
+    if (errorCode)
+        *errorCode = code;
     return nullptr;
 }
 
 // Adds and opens the SQLite connection name on the file path; false with
-// the driver's error text.
-bool openSqlite(const QString &name, const QString &path, const QString &options, QString *text)
+// the driver's error text and code.
+bool openSqlite(const QString &name, const QString &path, const QString &options, QString *text,
+                QString *code = nullptr)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     c.setDatabaseName(path);
     c.setConnectOptions(options);
     if (!c.open()) {
         *text = lastErrorText(c.lastError());
+        if (code)
+            *code = c.lastError().nativeErrorCode();
         return false;
     }
     return defineSqlFunctions(c, text);
@@ -319,7 +325,8 @@ void Database::setLockWait(int milliseconds)
     g_sperrWartezeit = std::max(0, milliseconds);
 }
 
-std::unique_ptr<Database> Database::openLocal(const QString &path, QString *error, bool readOnly, int lockWaitMs)
+std::unique_ptr<Database> Database::openLocal(const QString &path, QString *error, bool readOnly, int lockWaitMs,
+                                              QString *errorCode)
 {
     if (path.isEmpty())
         return failed(error, QStringLiteral("No database file given."));
@@ -335,25 +342,27 @@ std::unique_ptr<Database> Database::openLocal(const QString &path, QString *erro
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs < 0 ? lockWait() : lockWaitMs);
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    QString text;
-    if (!openSqlite(name, db->m_path, options, &text)) {
+    QString text, code;
+    if (!openSqlite(name, db->m_path, options, &text, &code)) {
         db.reset();
-        return failed(error, text);
+        return failed(error, text, errorCode, code);
     }
     // The driver "opens" anything; only a query tells.
     QSqlQuery probe = db->select(QStringLiteral("select count(*) from sqlite_master"));
     if (!probe.isActive() || !probe.next()) {
         text = db->errorText();
+        code = db->errorCode();
         probe = QSqlQuery();
         db.reset();
-        return failed(error, text.isEmpty() ? QStringLiteral("The file is not a database: %1").arg(path) : text);
+        return failed(error, text.isEmpty() ? QStringLiteral("The file is not a database: %1").arg(path) : text,
+                      errorCode, code);
     }
     probe = QSqlQuery();
     db->clearError();
     return db;
 }
 
-std::unique_ptr<Database> Database::createLocal(const QString &path, QString *error)
+std::unique_ptr<Database> Database::createLocal(const QString &path, QString *error, QString *errorCode)
 {
     if (path.isEmpty())
         return failed(error, QStringLiteral("No database file given."));
@@ -364,16 +373,18 @@ std::unique_ptr<Database> Database::createLocal(const QString &path, QString *er
     const QString name = nextConnectionName();
     std::unique_ptr<Database> db(new Database(Engine::SQLite, name));
     db->m_path = fi.absoluteFilePath();
-    QString text;
+    QString text, code;
     // Writing the header makes the new file a database from now on. On
     // failure the text is the driver's (open) or the statement's.
-    if (!openSqlite(name, db->m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait()), &text)
+    if (!openSqlite(name, db->m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait()), &text, &code)
         || !db->rawExec(QStringLiteral("PRAGMA user_version = 0"))) {
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             text = db->errorText();
+            code = db->errorCode();
+        }
         db.reset();
         QFile::remove(fi.absoluteFilePath());
-        return failed(error, text);
+        return failed(error, text, errorCode, code);
     }
     return db;
 }

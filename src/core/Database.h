@@ -70,11 +70,14 @@ public:
     // with the SQLite header and answers a query counts; nothing is ever
     // created. readOnly opens without write access. lockWaitMs bounds how
     // long a statement waits for another connection's lock on the file;
-    // below 0, lockWait().
+    // below 0, lockWait(). errorCode gets the engine's code of a failure
+    // (SQLite's extended result code; empty when the engine gave none).
     static std::unique_ptr<Database> openLocal(const QString &path, QString *error = nullptr,
-                                               bool readOnly = false, int lockWaitMs = -1);
+                                               bool readOnly = false, int lockWaitMs = -1,
+                                               QString *errorCode = nullptr);
     // Creates a new, empty local database file. Refuses when the path exists.
-    static std::unique_ptr<Database> createLocal(const QString &path, QString *error = nullptr);
+    static std::unique_ptr<Database> createLocal(const QString &path, QString *error = nullptr,
+                                                 QString *errorCode = nullptr);
     // Connects to a PostgreSQL server database.
     static std::unique_ptr<Database> connectServer(const ServerParams &params,
                                                    QString *error = nullptr);

@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 namespace FehlerGrund {
 
 namespace {
@@ -75,29 +78,22 @@ Art Lokal(int code, const QString &path)
     }
 }
 
-bool VerbindungVerloren(const QString &code, const QString &text)
+// The SQLSTATEs of a broken connection: a connection exception (class 08)
+// or the server ending the session (admin_shutdown, crash_shutdown,
+// cannot_connect_now).
+bool VerbindungVerloren(const QString &code)
 {
-    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
-        || code == QLatin1String("57P03"))
-        return true;
-    if (!code.isEmpty())
-        return false;
-    for (const char *zeichen : {"server closed the connection", "no connection to the server",
-                                "terminating connection", "could not receive data", "could not send data",
-                                "connection to server", "The database is not open."}) {
-        if (text.contains(QLatin1String(zeichen), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+           || code == QLatin1String("57P03");
 }
 
-Art Server(const QString &code, const QString &text)
+Art Server(const QString &code)
 {
     if (code == kVerbindungWeg)
         return Art::VerbindungWeg;
     if (code == kVerbindungUngewiss)
         return Art::VerbindungUngewiss;
-    if (VerbindungVerloren(code, text))
+    if (VerbindungVerloren(code))
         return Art::VerbindungVerloren;
     if (code == QLatin1String("53100"))
         return Art::ServerPlatteVoll;
@@ -212,8 +208,9 @@ const AusfallTexte *TexteVon(Ausfall ausfall)
 
 Art Klasse(Database::Engine engine, const QString &code, const QString &text, const QString &path)
 {
+    Q_UNUSED(text) // the engines translate their texts: only the code counts
     if (engine == Database::Engine::PostgreSQL)
-        return Server(code, text);
+        return Server(code);
     bool zahl = false;
     const int n = code.toInt(&zahl);
     return zahl ? Lokal(n, path) : Art::Sonstiger;
@@ -223,6 +220,10 @@ Art Klasse(const Database &db)
 {
     if (!db.error())
         return Art::Keiner;
+    // Qt's driver gives no SQLSTATE where libpq got no answer from the
+    // server: the connection's state tells whether it broke.
+    if (db.isServer() && db.errorCode().isEmpty() && db.isDisconnected())
+        return Art::VerbindungVerloren;
     return Klasse(db.engine(), db.errorCode(), db.errorText(), db.path());
 }
 
@@ -243,8 +244,71 @@ QString VerlustText(const Database &db)
 
 QString Meldung(const QString &ersteZeile, const Database &db)
 {
-    const QString grund = Text(db);
+    return Meldung(ersteZeile, Text(db));
+}
+
+QString Meldung(const QString &ersteZeile, const QString &grund)
+{
     return grund.isEmpty() ? ersteZeile : ersteZeile + QStringLiteral("\n\n") + grund;
+}
+
+QString VerbindungsText(const ServerPruefung::Befund &befund, const QString &text)
+{
+    using ServerPruefung::Ergebnis;
+    switch (befund.ergebnis) {
+    case Ergebnis::PasswortFehlt:
+        return QStringLiteral("The server needs a password.");
+    case Ergebnis::HostUnbekannt:
+        return QStringLiteral("The host name cannot be found.");
+    case Ergebnis::KeinServer:
+        return QStringLiteral("No database server answers at that host and port.");
+    case Ergebnis::Abgewiesen: {
+        // invalid_password, invalid_authorization_specification (also a
+        // user the server does not know, or one its access rules refuse).
+        const QString &code = befund.code;
+        if (code == QLatin1String("28P01") || code == QLatin1String("28000"))
+            return QStringLiteral("The server refused the user name or the password.");
+        if (code == QLatin1String("3D000"))
+            return QStringLiteral("The server has no database of that name.");
+        if (code == QLatin1String("57P03"))
+            return QStringLiteral("The database server does not take connections at the moment (it is starting "
+                                  "or stopping).");
+        if (code == QLatin1String("42501"))
+            return QStringLiteral("The server does not let this user use the database.");
+        const Art art = Server(code);
+        if (art != Art::Sonstiger && art != Art::VerbindungVerloren)
+            return Satz(art, Database::Engine::PostgreSQL, text);
+        break;
+    }
+    case Ergebnis::Verbunden:
+    case Ergebnis::Sonstiges:
+        break;
+    }
+    // The driver's words, without what Qt's driver puts before them.
+    QString t = text.simplified();
+    t.remove(QStringLiteral("QPSQL: Unable to connect"));
+    t = t.simplified();
+    if (t.isEmpty())
+        return QString();
+    if (!t.endsWith(QLatin1Char('.')))
+        t += QLatin1Char('.');
+    return QStringLiteral("The server answered: ") + t;
+}
+
+QString DateiText(int fehlerNummer)
+{
+    switch (fehlerNummer) {
+    case ENOSPC:
+    case EDQUOT:
+        return Satz(Art::PlatteVoll, Database::Engine::SQLite, QString());
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("The folder that holds the database cannot be written.");
+    default:
+        break;
+    }
+    return EigenerText(QString::fromLocal8Bit(std::strerror(fehlerNummer)));
 }
 
 QString Name(Database::Change aenderung)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "ServerPruefung.h"
 
 #include <QList>
 #include <QString>
@@ -11,10 +12,17 @@
 // the reason in one sentence, below a message's first line (Text, Meldung),
 // and the whole message where the user can do something about the failure
 // (another user's lock, the server connection: Ausfall).
+//
+// Nothing is classified by the engines' texts: libpq and the server
+// translate theirs (LC_MESSAGES of the program, lc_messages of the server).
+// The codes read are SQLite's extended result code, PostgreSQL's SQLSTATE,
+// the state of the server connection (Database::isDisconnected) and, for a
+// connection that could not be made, what ServerPruefung found. Where no
+// code tells more, the engine's own text is shown as it came.
 namespace FehlerGrund {
 
-// What a failure was, read from the engine's code (SQLite's result code,
-// PostgreSQL's SQLSTATE) and, where the code says nothing, its text.
+// What a failure was, read from the engine's code (SQLite's extended result
+// code, PostgreSQL's SQLSTATE) and the state of the server connection.
 enum class Art {
     Keiner,             // no failure
     Gesperrt,           // another program or user held what was needed and the lock wait
@@ -39,9 +47,12 @@ enum class Art {
 };
 
 // The kind of a failure kept apart (Database::lossErrorCode/Text, or the
-// last one). path: the local file (empty on the server).
+// last one), from its code alone. path: the local file (empty on the
+// server).
 Art Klasse(Database::Engine engine, const QString &code, const QString &text, const QString &path = QString());
-// The kind of the last failure of db; Keiner when it reports none.
+// The kind of the last failure of db; Keiner when it reports none. A server
+// failure without a SQLSTATE on a connection that is broken now counts as
+// a lost connection.
 Art Klasse(const Database &db);
 
 // The reason of the last failure of db (error(), errorCode(), errorText())
@@ -58,6 +69,21 @@ QString VerlustText(const Database &db);
 // The first line, a blank line and the reason of db's last failure; the
 // first line alone when db reports none.
 QString Meldung(const QString &ersteZeile, const Database &db);
+// The first line, a blank line and the reason; the first line alone when
+// the reason is empty.
+QString Meldung(const QString &ersteZeile, const QString &grund);
+
+// Why a connection to the server could not be made, in one sentence, from
+// what ServerPruefung found: the login refused, no database of that name, a
+// host name that cannot be found, no server answering at that host and
+// port, a password that is needed; where no code tells more, the driver's
+// text of the failure (text) as the server's answer. Empty for an empty
+// text and nothing found.
+QString VerbindungsText(const ServerPruefung::Befund &befund, const QString &text);
+
+// Why a file operation of the system failed (errno), in one sentence: a
+// full disk, a folder that cannot be written; else the system's own words.
+QString DateiText(int fehlerNummer);
 
 // The kinds of change as the user names them: "category names", "creator
 // names", "settings", "documents", "items", "other changes"; several joined

@@ -44,15 +44,6 @@ void Voreinstellungen::OeffneDB()
     }
 }
 
-bool Voreinstellungen::BrauchtPasswort(const ServerParams &p, const QString &fehler)
-{
-    // libpq says "fe_sendauth: no password supplied" when the server asks for
-    // a password that neither the program nor libpq's password file gave; a
-    // password from that file that the server refused names it too.
-    return p.password.isEmpty()
-           && (fehler.contains(QLatin1String("fe_sendauth")) || fehler.contains(QLatin1String("password"), Qt::CaseInsensitive));
-}
-
 bool Voreinstellungen::OeffneDBLokal()
 {
     QString pfad = GlobaleDaten::DatenbankPfad;
@@ -84,25 +75,22 @@ bool Voreinstellungen::OeffneDBLokal()
 bool Voreinstellungen::OeffneDBServer()
 {
     ServerParams p = DBAktualisieren::ServerAusGlobalen();
-    QString fehler;
-    std::unique_ptr<Database> db = Database::connectServer(p, &fehler);
-    if (!db && BrauchtPasswort(p, fehler)) {
+    ServerVerbindung::Fehlschlag fehler;
+    std::unique_ptr<Database> db = ServerVerbindung::Verbinde(p, &fehler);
+    if (!db && ServerVerbindung::BrauchtPasswort(p, fehler)) {
         // The preference file keeps no password: the login window comes with
         // the stored values, so only the password is typed. Cancelled: the
         // choose-database window follows.
-        Debug::SchreibeDebug(QStringLiteral("Server connection failed: ") + fehler);
         ServerLogin login = ServerVerbindung::LoginAusGlobalen();
         vorFrage();
         if (!Prompts::get().serverLogin(login))
             return false;
         ServerVerbindung::InGlobale(login);
         p = DBAktualisieren::ServerAusGlobalen();
-        fehler.clear();
-        db = Database::connectServer(p, &fehler);
+        db = ServerVerbindung::Verbinde(p, &fehler);
     }
     if (!db) {
-        Debug::SchreibeDebug(QStringLiteral("Server connection failed: ") + fehler);
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(p, fehler));
+        Prompts::get().message(ServerVerbindung::FehlerText(p, fehler));
         return false;
     }
     if (!ServerVerbindung::Aktualisiere(*db))

@@ -4,6 +4,7 @@
 #include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
 #include "core/DatenbankWahl.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Meldung.h"
 #include "core/Voreinstellungen.h"
@@ -87,24 +88,40 @@ ServerParams Parameter(const ServerLogin &login)
     return p;
 }
 
-std::unique_ptr<Database> Verbinde(const ServerParams &params, QString *fehler)
+std::unique_ptr<Database> Verbinde(const ServerParams &params, Fehlschlag *fehler)
 {
     QString text;
     auto db = Database::connectServer(params, &text);
     if (!db)
         Debug::SchreibeDebug(QStringLiteral("Server: ") + text);
-    if (fehler)
-        *fehler = text;
+    if (fehler) {
+        fehler->text = text;
+        fehler->befund = db ? ServerPruefung::Befund{ServerPruefung::Ergebnis::Verbunden, QString()}
+                            : ServerPruefung::Pruefe(params);
+    }
     return db;
 }
 
 std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params)
 {
-    QString fehler;
+    Fehlschlag fehler;
     auto db = Verbinde(params, &fehler);
     if (!db)
-        Prompts::get().message(DBAktualisieren::ServerFehlerText(params, fehler));
+        Prompts::get().message(FehlerText(params, fehler));
     return db;
+}
+
+QString FehlerText(const ServerParams &params, const Fehlschlag &fehler)
+{
+    return DBAktualisieren::ServerFehlerText(params, FehlerGrund::VerbindungsText(fehler.befund, fehler.text));
+}
+
+bool BrauchtPasswort(const ServerParams &params, const Fehlschlag &fehler)
+{
+    const ServerPruefung::Befund &b = fehler.befund;
+    return params.password.isEmpty()
+           && (b.ergebnis == ServerPruefung::Ergebnis::PasswortFehlt
+               || (b.ergebnis == ServerPruefung::Ergebnis::Abgewiesen && b.code == QLatin1String("28P01")));
 }
 
 bool Aktualisiere(Database &db)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/ServerPruefung.h"
 #include "util/Prompts.h"
 
 #include <functional>
@@ -22,12 +23,26 @@ void InGlobale(const ServerLogin &login);
 // The connection values of the dialog's values.
 ServerParams Parameter(const ServerLogin &login);
 
-// A new connection; nullptr when it did not connect (the driver's text of
-// the failure in *fehler).
-std::unique_ptr<Database> Verbinde(const ServerParams &params, QString *fehler = nullptr);
+// Why a connection could not be made: the driver's text, and what a second
+// try through libpq found (ServerPruefung::Pruefe).
+struct Fehlschlag
+{
+    QString text;
+    ServerPruefung::Befund befund;
+};
+// A new connection; nullptr when it did not connect. With fehler, a
+// connection that failed is tried once more to find why.
+std::unique_ptr<Database> Verbinde(const ServerParams &params, Fehlschlag *fehler = nullptr);
 // The same; when it did not connect, the user is shown the connection
-// values and why (DBAktualisieren::ServerFehlerText).
+// values and why (FehlerText).
 std::unique_ptr<Database> VerbindeMitMeldung(const ServerParams &params);
+// The connection-error message: the values tried and, below them, why
+// (DBAktualisieren::ServerFehlerText, FehlerGrund::VerbindungsText).
+QString FehlerText(const ServerParams &params, const Fehlschlag &fehler);
+// Whether the connection failed for want of a password: the server asked
+// for one and none was given, or it refused an empty one (libpq's password
+// file gave one it refused).
+bool BrauchtPasswort(const ServerParams &params, const Fehlschlag &fehler);
 // A connected server database brought up to date; false (and the user
 // told) when it holds no tables of the program, false when the upgrade
 // failed.

@@ -139,14 +139,23 @@ bool Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QStr
     // Within a change that has failed nothing more is written.
     if (m_zusammen && m_zusammen->fehler)
         return false;
-    PufferSchreibe(feld, nummer, wert);
-    if (m_zusammen)
-        m_zusammen->keys << pufferKey(feld, nummer);
     Database *db = GlobaleDaten::Datenbank.get();
+    // The program's own rows (window places, open flags, the ID counter)
+    // tell the state of this run and are taken into the buffer whether or
+    // not they reach the table. A setting of the user's is taken only once
+    // its row is written: the buffer holds what the database holds.
+    const bool eigenesFeld = IstVerwaltungsFeld(feld);
+    auto puffere = [&] {
+        PufferSchreibe(feld, nummer, wert);
+        if (m_zusammen)
+            m_zusammen->keys << pufferKey(feld, nummer);
+    };
+    if (eigenesFeld || !db)
+        puffere();
     if (!db)
         return true;
     std::optional<Database::Bookkeeping> verwaltung;
-    if (IstVerwaltungsFeld(feld))
+    if (eigenesFeld)
         verwaltung.emplace(*db);
     // What a failure that loses the row is called for the user.
     std::optional<Database::Kind> art;
@@ -174,6 +183,8 @@ bool Voreinstellungen::SpeichereFeld(const QString &feld, int nummer, const QStr
         }
     }
     Debug::DBErrorDebug(*db);
+    if (ok && !eigenesFeld)
+        puffere();
     if (!ok && m_zusammen)
         m_zusammen->fehler = true;
     return ok;
@@ -346,11 +357,13 @@ void Voreinstellungen::SetHilfePositionen(int width, int height, int top, int le
 
 // --- page setup ------------------------------------------------------------------
 
-void Voreinstellungen::SetPapierformat(const QString &text)
+bool Voreinstellungen::SetPapierformat(const QString &text)
 {
-    SpeichereFeld(QStringLiteral("Papierformat"), 1, text);
-    SpeichereFeld(QStringLiteral("PapierformatPruef"), 1, QString::number(text.size()));
-    SetDruckerOS(Hilfsroutinen::GetTargetOS());
+    return SpeichereZusammen([&] {
+        SpeichereFeld(QStringLiteral("Papierformat"), 1, text);
+        SpeichereFeld(QStringLiteral("PapierformatPruef"), 1, QString::number(text.size()));
+        SetDruckerOS(Hilfsroutinen::GetTargetOS());
+    });
 }
 
 bool Voreinstellungen::IsPapierformatOK(const QString &text)
@@ -472,7 +485,10 @@ int Voreinstellungen::GetDatumFormat()
     std::optional<Database::Bookkeeping> verwaltung;
     if (GlobaleDaten::Datenbank)
         verwaltung.emplace(*GlobaleDaten::Datenbank);
-    SpeichereFeld(QStringLiteral("DatumFormat"), 1, QString::number(format));
+    // Not stored: the buffer keeps what would be worked out again, so that
+    // every date shown does not try the write once more.
+    if (!SpeichereFeld(QStringLiteral("DatumFormat"), 1, QString::number(format)))
+        MerkeFeld(QStringLiteral("DatumFormat"), 1, QString::number(format));
     return format;
 }
 

@@ -9,14 +9,12 @@
 
 #include <functional>
 
-struct ServerParams;
-
 // The preferences: the preference file "Mac-Vosket (Pref.)" (database type,
 // path and server values, in the connection globals of GlobaleDaten) and
 // every other setting as rows (Feld, Nummer, Wert) of table Voreinstellung in
 // the open database.
 //
-// Rows numbered up to 999 are buffered: every value read or written in this
+// Rows numbered up to 999 are buffered: every value read or stored in this
 // run is answered from memory afterwards, and so is a key found without a
 // row, until the key is written. The buffer is emptied only when the user
 // switches to another database (ResetPuffer), and forgets the values of a
@@ -45,9 +43,14 @@ public:
     bool LadeFeld(const QString &feld, int nummer, QString &wert);
     // Number 1; wert becomes the stored value or the empty text.
     bool LadeFeld(const QString &feld, QString &wert);
-    // Buffers the value and writes its row (an update, or an insert when
-    // the key has none). True when the row was written (or no database is
-    // open); a failure is logged.
+    // Writes the value's row (an update, or an insert when the key has none)
+    // and buffers it. True when the row was written (or no database is
+    // open); a failure is logged, and the buffer keeps what the database
+    // holds: a setting's new value is buffered only once written. The
+    // program's own rows (window places, open flags, window values, the ID
+    // counter, the help viewer's place) are buffered always. Where the user
+    // set the value, the caller tells why it was not stored
+    // (FehlerGrund::Meldung).
     bool SpeichereFeld(const QString &feld, int nummer, const QString &wert);
     bool SpeichereFeld(const QString &feld, const QString &wert);
     // Writes the values that schreibe sets (through the setters) as one
@@ -84,7 +87,9 @@ public:
 
     // --- page setup ---
     QString GetPapierformat();
-    void SetPapierformat(const QString &text);
+    // The page setup text with its check and the system, as one change
+    // (SpeichereZusammen): false when none was stored.
+    bool SetPapierformat(const QString &text);
     int GetDruckerOS();
     void SetDruckerOS(int os);
 
@@ -171,8 +176,6 @@ public:
     // values; its values go into the connection globals. A failed connection
     // shows the connection-error message; a cancelled login shows nothing.
     bool OeffneDBServer();
-    // Whether a failed connection failed for want of a password.
-    static bool BrauchtPasswort(const ServerParams &p, const QString &fehler);
     // Called right before the opening asks the user in a window of its own
     // (the choose-database window, the server login); the start-up closes
     // its splash there. Empty: nothing.

@@ -1,6 +1,7 @@
 #include "VdbTestFiles.h"
 #include "converter/App.h"
 #include "core/Database.h"
+#include "support/KleinesDateisystem.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
 
@@ -317,6 +318,34 @@ private Q_SLOTS:
         QVERIFY2(app.Ausgabe().startsWith(QLatin1String(App::kFehlerText)), qPrintable(app.Ausgabe()));
         QVERIFY2(app.Ausgabe().contains(reason), qPrintable(app.Ausgabe()));
         QCOMPARE(VdbTestFiles::entries(VdbTestFiles::folderOf(path)), QStringList({"Alt.vdb"}));
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<qint64>("frei");
+        // The new file cannot be made at all; it is made and its tables
+        // fill the disk.
+        QTest::newRow("no room") << qint64(0);
+        QTest::newRow("room for a few pages") << qint64(16 * 1024);
+    }
+
+    // A conversion on a disk that fills (a small filesystem the test
+    // mounts; skipped where it may not): the answer says why, in the
+    // program's words, and nothing is left behind.
+    void fullDisk()
+    {
+        QFETCH(qint64, frei);
+        KleinesDateisystem platte(2 * 1024 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        const QString path = platte.datei(QStringLiteral("Alt.vdb"));
+        QVERIFY(TestFiles::write(path, VdbTestFiles::demo()));
+        QVERIFY(platte.LasseFrei(frei));
+        App app;
+        QCOMPARE(app.Run({"Umtrax X", path}), int(App::AnlegenFehler));
+        QCOMPARE(app.Ausgabe(),
+                 QLatin1String(App::kFehlerText) + QStringLiteral(" The disk that holds the database is full."));
+        QCOMPARE(VdbTestFiles::entries(platte.pfad()), QStringList({".filler", "Alt.vdb"}));
     }
 
     void unexpectedErrorCleansUp_data()

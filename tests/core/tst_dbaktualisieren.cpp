@@ -5,6 +5,7 @@
 #include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/TestFiles.h"
@@ -234,6 +235,37 @@ private Q_SLOTS:
         QVERIFY(!DBSchema::IndexVorhanden(*db, QStringLiteral("DokumenteID")));
         QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
         QCOMPARE(versionRow(*db, QStringLiteral("Version")), DBAktualisieren::ProgrammVersion());
+    }
+
+    // An upgrade on a disk that is full (a small filesystem the test
+    // mounts; skipped where it may not): the message says why, not the
+    // engine's lines.
+    void aFailedUpgradeSaysWhy()
+    {
+        if (!local())
+            QSKIP("local files only");
+        KleinesDateisystem platte(2 * 1024 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        QString path;
+        {
+            QString error;
+            auto db = TestDb::fresh(Database::Engine::SQLite, platte.pfad(), QStringLiteral("Alt.rsd"), &error);
+            QVERIFY2(db, qPrintable(error));
+            QVERIFY(ConvertedDb::make(*db));
+            QVERIFY(db->commit());
+            path = db->path();
+        }
+        QVERIFY(platte.LasseFrei(0));
+        ScriptedPrompts prompts;
+        QVERIFY(!DBAktualisieren::AktualisiereDB(path));
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The database could not be brought up to date. Mac-Vosket cannot work "
+                                            "with it.\n\nThe disk that holds the database is full.")});
+        platte.GibFrei();
+        auto db = Database::openLocal(path);
+        QVERIFY(db);
+        QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
     }
 
     // The creator index of the main list is added where it is missing; a

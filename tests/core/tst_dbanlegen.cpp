@@ -165,7 +165,8 @@ private Q_SLOTS:
         QVERIFY(db->commit());
         ScriptedPrompts prompts;
         QVERIFY(!DBAnlegen::MitDatenbank(*db));
-        QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Imposible to create database.")});
+        QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Imposible to create database.\n\n"
+                                                                "The database already holds tables.")});
         QCOMPARE(count(*db, QStringLiteral("Kategorien")), 426);
         QCOMPARE(count(*db, QStringLiteral("Projekte")), 1);
         QCOMPARE(count(*db, QStringLiteral("Voreinstellung")), 2);
@@ -182,7 +183,11 @@ private Q_SLOTS:
         QVERIFY(db->commit());
         ScriptedPrompts prompts;
         QVERIFY(!DBAnlegen::MitDatenbank(*db));
-        QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Imposible to create database.")});
+        // The reason below: the engine's own words, naming the index.
+        QCOMPARE(prompts.messages().size(), 1);
+        const QString meldung = prompts.messages().first();
+        QVERIFY2(meldung.startsWith(QStringLiteral("Imposible to create database.\n\n")), qPrintable(meldung));
+        QVERIFY2(meldung.contains(QStringLiteral("ProjekteI"), Qt::CaseInsensitive), qPrintable(meldung));
         QVERIFY(db->commit());
         QCOMPARE(TestDb::tables(*db), QStringList{QStringLiteral("other")});
     }

@@ -420,8 +420,9 @@ private Q_SLOTS:
         QTest::newRow("server: connection lost") << true << QStringLiteral("57P01")
                                                  << QStringLiteral("terminating connection due to administrator command")
                                                  << verbindung;
-        QTest::newRow("server: gone without a code")
-            << true << QString() << QStringLiteral("server closed the connection unexpectedly") << verbindung;
+        QTest::newRow("server: lost, as the database layer tells it")
+            << true << QStringLiteral("08006") << QStringLiteral("Server hat die Verbindung unerwartet geschlossen")
+            << verbindung;
         QTest::newRow("server: full disk") << true << QStringLiteral("53100")
                                            << QStringLiteral("could not extend file")
                                            << QStringLiteral("The disk of the database server is full.");

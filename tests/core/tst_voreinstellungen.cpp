@@ -2,6 +2,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/Papierformat.h"
 #include "core/Voreinstellungen.h"
+#include "support/KleinesDateisystem.h"
 #include "support/TestDb.h"
 #include "support/TestFiles.h"
 #include "util/Debug.h"
@@ -76,15 +77,60 @@ private Q_SLOTS:
 
     // --- the buffer -----------------------------------------------------------
 
-    void aWrittenValueIsReadFromTheBufferEvenWhenTheTableFailed()
+    // A setting whose row could not be written is not taken: the program
+    // goes on with what the table holds. The program's own rows (here a
+    // window's place) are kept for the run all the same.
+    void aSettingThatCouldNotBeWrittenIsNotBuffered()
     {
-        QVERIFY(db().exec(QStringLiteral("drop table Voreinstellung")));
-        m_v->SpeichereFeld(QStringLiteral("ListFarbe"), 1, QStringLiteral("1,2,3"));
-        QString wert;
-        QVERIFY(m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
-        QCOMPARE(wert, QStringLiteral("1,2,3"));
+        putRow(QStringLiteral("ListFarbe"), 1, QStringLiteral("4,5,6"));
+        QCOMPARE(m_v->GetListFarbe(), QColor(4, 5, 6));
+        QVERIFY(db().exec(QStringLiteral("alter table Voreinstellung rename to Weg")));
+        QVERIFY(!m_v->SpeichereFeld(QStringLiteral("ListFarbe"), 1, QStringLiteral("1,2,3")));
+        QVERIFY(!m_v->SpeichereFeld(QStringLiteral("WinProjekte"), 1, QStringLiteral("1,2,3,4")));
+        QCOMPARE(m_v->GetListFarbe(), QColor(4, 5, 6));
+        int l = 0, t = 0, w = 0, h = 0;
+        QVERIFY(m_v->GetFensterInfo(QStringLiteral("Projekte"), l, t, w, h));
+        QCOMPARE(QList<int>({l, t, w, h}), QList<int>({1, 2, 3, 4}));
+        QVERIFY(db().exec(QStringLiteral("alter table Weg rename to Voreinstellung")));
         m_v->ResetPuffer();
-        QVERIFY(!m_v->LadeFeld(QStringLiteral("ListFarbe"), 1, wert));
+        QCOMPARE(m_v->GetListFarbe(), QColor(4, 5, 6));
+    }
+
+    // The same on a disk that is really full (a small filesystem the test
+    // mounts; skipped where it may not): the setting shows what the file
+    // holds, and is stored once there is room again.
+    void aSettingOnAFullDiskKeepsWhatTheFileHolds()
+    {
+        if (db().isServer())
+            QSKIP("local files only");
+        KleinesDateisystem platte(2 * 1024 * 1024);
+        if (!platte.ok())
+            QSKIP(qPrintable(platte.fehler()));
+        QString error;
+        GlobaleDaten::Datenbank = TestDb::freshWithSchema(Database::Engine::SQLite, platte.pfad(),
+                                                          QStringLiteral("Voll.rsd"), &error);
+        QVERIFY2(GlobaleDaten::Datenbank, qPrintable(error));
+        m_v->ResetPuffer();
+        const QString pfad = db().path();
+        auto imFile = [&] {
+            return TestDb::valueInFile(pfad, QStringLiteral("select Wert from Voreinstellung where Feld = ?"),
+                                       {QStringLiteral("ListFarbe")});
+        };
+        m_v->SetListFarbe(QColor(4, 5, 6));
+        QVERIFY(db().commit());
+        QVERIFY(platte.LasseFrei(0));
+
+        m_v->SetListFarbe(QColor(1, 2, 3));
+        QCOMPARE(m_v->GetListFarbe(), QColor(4, 5, 6));
+        QVERIFY(!db().hasPendingUserWrites());
+
+        platte.GibFrei();
+        QCOMPARE(imFile(), QStringLiteral("4,5,6"));
+        m_v->SetListFarbe(QColor(1, 2, 3));
+        QCOMPARE(m_v->GetListFarbe(), QColor(1, 2, 3));
+        QVERIFY(db().commit());
+        QCOMPARE(imFile(), QStringLiteral("1,2,3"));
+        GlobaleDaten::Datenbank.reset();
     }
 
     void aBufferedValueHidesLaterChangesOfTheRowUntilReset()

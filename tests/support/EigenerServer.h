@@ -23,10 +23,13 @@
 //     ... Database::connectServer(server.Parameter()) ...
 //     QVERIFY(server.Stoppe());
 //     QVERIFY(server.Starte());
+//
+// einstellungen are further server settings ("lc_messages=de_DE.UTF-8"),
+// each passed as -c at every start.
 class EigenerServer
 {
 public:
-    EigenerServer()
+    explicit EigenerServer(const QStringList &einstellungen = {}) : m_einstellungen(einstellungen)
     {
         m_bin = binOrdner();
         if (m_bin.isEmpty()) {
@@ -101,9 +104,11 @@ public:
     // Starts it (again) on the same port; returns once it takes connections.
     bool Starte()
     {
-        const QString optionen = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
-                                     .arg(m_port)
-                                     .arg(m_ordner.path());
+        QString optionen = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
+                               .arg(m_port)
+                               .arg(m_ordner.path());
+        for (const QString &e : m_einstellungen)
+            optionen += QStringLiteral(" -c ") + e;
         if (!alsPostgres(m_bin + QStringLiteral("/pg_ctl"),
                          {QStringLiteral("-D"), daten(), QStringLiteral("-w"), QStringLiteral("-l"),
                           m_ordner.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), optionen,
@@ -159,6 +164,7 @@ private:
         return true;
     }
 
+    QStringList m_einstellungen;
     QString m_bin;
     QTemporaryDir m_ordner{QDir::tempPath() + QStringLiteral("/mv-eigener-server-XXXXXX")};
     ServerParams m_params;

@@ -6,6 +6,7 @@
 #include "categories/ui/VoreinMenue.h"
 #include "core/DBWartung.h"
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Herstellerlinks.h"
 #include "core/Papierformat.h"
@@ -56,8 +57,14 @@ bool app::AblagePapierformat_Action()
         if (const auto gelesen = Papierformat::AusText(gespeichert))
             layout = *gelesen;
     }
-    if (Prompts::get().pageSetup(layout) && GlobaleDaten::VorEin)
-        GlobaleDaten::VorEin->SetPapierformat(Papierformat::ZuText(layout));
+    if (!Prompts::get().pageSetup(layout) || !GlobaleDaten::VorEin)
+        return false;
+    // Not stored: the stored page setup stays in use, and the user is told why.
+    if (!GlobaleDaten::VorEin->SetPapierformat(Papierformat::ZuText(layout))) {
+        Database *db = GlobaleDaten::Datenbank.get();
+        const QString text = QStringLiteral("The page setup could not be stored.");
+        Prompts::get().message(db ? FehlerGrund::Meldung(*db, text, QStringLiteral("storing the page setup")) : text);
+    }
     return false;
 }
 

@@ -1,8 +1,10 @@
 #include "DruckCUPS.h"
 
 #include "core/Database.h"
+#include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "util/Prompts.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/TagPopup.h"
@@ -193,12 +195,22 @@ void DruckCUPS::SpeichereWerte()
 
 void DruckCUPS::OK_Action()
 {
+    // The two templates as one change: the page is printed with what is
+    // stored. When they cannot be stored, the user is told why and the
+    // dialog stays open with what was typed.
+    Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();
+    if (vorEin && !vorEin->SpeichereZusammen([&] {
+            vorEin->SetCUPSDrucken(m_druckPara->text());
+            vorEin->SetCUPSLoeschen(m_loeschPara->text());
+        })) {
+        Database *db = GlobaleDaten::Datenbank.get();
+        const QString text = QStringLiteral("The print commands could not be stored.");
+        Prompts::get().message(db ? FehlerGrund::Meldung(*db, text, QStringLiteral("storing the print commands"))
+                                  : text);
+        return;
+    }
     m_okGedrueckt = true;
     SpeichereWerte();
-    if (Voreinstellungen *vorEin = GlobaleDaten::VorEin.get()) {
-        vorEin->SetCUPSDrucken(m_druckPara->text());
-        vorEin->SetCUPSLoeschen(m_loeschPara->text());
-    }
     accept();
 }
 

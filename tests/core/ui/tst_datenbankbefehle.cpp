@@ -10,6 +10,7 @@
 #include "core/ui/WaehleDB.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/TestFiles.h"
@@ -74,6 +75,8 @@ private slots:
     void lokalNeu();
     void lokalNeuAufOffeneDatei();
     void lokalNeuAbgebrochen();
+    void lokalNeuAufVollerPlatte_data();
+    void lokalNeuAufVollerPlatte();
     void lokalOeffnen();
     void lokalOeffnenAbgebrochen();
     void lokalOeffnenUngueltig();
@@ -194,6 +197,41 @@ void TestDatenbankBefehle::lokalNeuAbgebrochen()
     QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden() != fenster);
     QVERIFY(Projekte::Vorhanden()->isVisible());
     QVERIFY(!ProjektBearbeiten::Vorhanden());
+}
+
+void TestDatenbankBefehle::lokalNeuAufVollerPlatte_data()
+{
+    QTest::addColumn<qint64>("frei");
+    // The file itself cannot be made; it is made and its tables fill the disk.
+    QTest::newRow("no room") << qint64(0);
+    QTest::newRow("room for a few pages") << qint64(16 * 1024);
+}
+
+// A new database on a disk that fills (a small filesystem the test mounts;
+// skipped where it may not): the user is told why, and the database that
+// was open stays the open one.
+void TestDatenbankBefehle::lokalNeuAufVollerPlatte()
+{
+    if (TestDb::isServer())
+        QSKIP("a local file on a small disk");
+    QFETCH(qint64, frei);
+    KleinesDateisystem platte(2 * 1024 * 1024);
+    if (!platte.ok())
+        QSKIP(qPrintable(platte.fehler()));
+    QVERIFY(platte.LasseFrei(frei));
+    Database *vorher = GlobaleDaten::Datenbank.get();
+    m_prompts->answerSaveFile(platte.datei(QStringLiteral("Neu.rsd")));
+    Menue::Ausfuehren(Befehl::LokalNeu);
+
+    QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.\n\n"
+                                                               "The disk that holds the database is full.")});
+    QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
+    QVERIFY(GlobaleDaten::Datenbank->isOpen());
+    QCOMPARE(GlobaleDaten::DatenbankPfad, m_pfad);
+    QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);
+    QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible());
+    // Nothing of the new file is left on the disk.
+    QCOMPARE(QDir(platte.pfad()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
 }
 
 void TestDatenbankBefehle::lokalOeffnen()
@@ -447,7 +485,7 @@ void TestDatenbankBefehle::serverNeuAufVorhandeneTabellen()
     m_prompts->answerServerLogin(LoginVon(TestDb::serverParams()));
     Menue::Ausfuehren(Befehl::ServerNeu);
     // Only the creation failure is shown; the previous database stays open.
-    QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.")});
+    QCOMPARE(m_prompts->messages(), QStringList{QStringLiteral("Imposible to create database.\n\nThe database already holds tables.")});
     QCOMPARE(GlobaleDaten::Datenbank.get(), vorher);
     QVERIFY(!GlobaleDaten::Datenbank->isServer());
     QCOMPARE(GlobaleDaten::DatenbankTyp, DatenbankArt::Lokal);

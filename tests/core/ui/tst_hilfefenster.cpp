@@ -4,6 +4,7 @@
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HauptMenue.h"
 #include "core/ui/HilfeFenster.h"
+#include "support/Bildschirmfoto.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "support/TestVolume.h"
@@ -58,13 +59,15 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Under a real display, MV_SCREENSHOT_DIR receives pictures of the viewer.
+    // With MV_SCREENS set (under xvfb-run with QT_QPA_PLATFORM=xcb), the
+    // screen tool keeps the viewer as <name>.png (support/Bildschirmfoto.h).
     static void bild(HilfeFenster *f, const QString &name)
     {
-        if (!qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+        if (!Bildschirmfoto::Gewuenscht())
             return;
-        QTest::qWait(300);
-        QVERIFY(f->grab().save(QDir(qEnvironmentVariable("MV_SCREENSHOT_DIR")).filePath(name)));
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QString fehler;
+        QVERIFY2(Bildschirmfoto::Nimm(name, f->frameGeometry(), &fehler), qPrintable(fehler));
     }
 
     static QString seitenName(HilfeFenster *f) { return QFileInfo(f->Seite()->source().toLocalFile()).fileName(); }
@@ -113,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(prompts.asked().isEmpty());
 
         f->findChild<QTreeView *>(QStringLiteral("Inhalt"))->expandAll();
-        bild(f, QStringLiteral("help.png"));
+        bild(f, QStringLiteral("help"));
 
         // A second command opens the start page again, without unpacking anew.
         const QString ordner = UniHelpGlobals::UniHelp->HelpFolder();
@@ -226,7 +229,7 @@ private Q_SLOTS:
         for (const auto &m : markiert)
             QCOMPARE(m.cursor.selectedText().toLower(), QStringLiteral("semaphore"));
         f->Seite()->scrollToAnchor(QStringLiteral("geteilt"));
-        bild(f, QStringLiteral("help-search.png"));
+        bild(f, QStringLiteral("help-search"));
 
         // Another page shows no marks.
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
@@ -279,7 +282,7 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("This help page cannot be shown")), qPrintable(text.left(200)));
         QVERIFY2(text.contains(grund), qPrintable(text.left(200)));
         static const QRegularExpression zeichen(QStringLiteral("\\W+"));
-        bild(f, QStringLiteral("help-refused-%1.png")
+        bild(f, QStringLiteral("help-refused-%1")
                     .arg(QString::fromLatin1(QTest::currentDataTag()).replace(zeichen, QStringLiteral("-"))));
 
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/Bildschirmfoto.h"
 #include "support/ScriptedPrompts.h"
 #include "util/StringUtils.h"
 #include "util/ui/TagPopup.h"
@@ -20,7 +21,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -45,26 +45,13 @@ public:
     QString GetID(int zeile) const override { return ids().value(zeile); }
 };
 
-// With MV_SCREENS set, the screen is saved there as <name>.png, cut to what
-// the windows cover (run under xvfb-run with QT_QPA_PLATFORM=xcb; the empty
-// screen is black).
+// With MV_SCREENS set (under xvfb-run with QT_QPA_PLATFORM=xcb), the screen
+// tool keeps the screen as <name>.png, cut to what the windows cover
+// (support/Bildschirmfoto.h).
 void Bild(const QString &name)
 {
-    const QString ordner = qEnvironmentVariable("MV_SCREENS");
-    if (ordner.isEmpty())
-        return;
-    QTest::qWait(150);
-    const QImage bild = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QRect bereich;
-    for (int y = 0; y < bild.height(); y += 2) {
-        const QRgb *zeile = reinterpret_cast<const QRgb *>(bild.constScanLine(y));
-        for (int x = 0; x < bild.width(); x += 2) {
-            if (qGray(zeile[x]) > 0)
-                bereich |= QRect(x, y, 2, 2);
-        }
-    }
-    QDir().mkpath(ordner);
-    bild.copy(bereich.adjusted(-10, -10, 10, 10) & bild.rect()).save(QDir(ordner).filePath(name + QStringLiteral(".png")));
+    QString fehler;
+    QVERIFY2(Bildschirmfoto::Nimm(name, Bildschirmfoto::Fensterbereich(), &fehler), qPrintable(fehler));
 }
 
 // Shows the program's dialog as the user sees it (modally), and keeps its

@@ -1,7 +1,8 @@
 // What the X screen shows, for the checks that drive the real program:
 //
-//   bildschirm bild <file.png>
-//       saves the whole screen as a PNG file;
+//   bildschirm bild <file.png> [<x> <y> <width> <height>]
+//       saves the whole screen as a PNG file, or the rectangle of it
+//       (screen coordinates; what lies outside the screen is left out);
 //   bildschirm zeilen <x> <y> <width> <height>
 //       prints the rows of text inside the rectangle (a menu's items), top
 //       to bottom, one line each: "<middle y> <contrast>". The middle is in
@@ -86,10 +87,11 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList a = app.arguments();
-    const bool bild = a.size() == 3 && a.at(1) == QLatin1String("bild");
+    const bool bild = (a.size() == 3 || a.size() == 7) && a.at(1) == QLatin1String("bild");
     const bool zeilen = a.size() == 6 && a.at(1) == QLatin1String("zeilen");
     if (!bild && !zeilen) {
-        std::fprintf(stderr, "usage: bildschirm bild <file.png> | zeilen <x> <y> <width> <height>\n");
+        std::fprintf(stderr, "usage: bildschirm bild <file.png> [<x> <y> <width> <height>] | zeilen <x> <y> "
+                             "<width> <height>\n");
         return 2;
     }
     QScreen *schirm = QGuiApplication::primaryScreen();
@@ -98,8 +100,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bildschirm: the screen cannot be read\n");
         return 1;
     }
-    if (bild)
+    if (bild && a.size() == 3)
         return aufnahme.save(a.at(2), "PNG") ? 0 : 1;
+    if (bild) {
+        const QRect teil = QRect(a.at(3).toInt(), a.at(4).toInt(), a.at(5).toInt(), a.at(6).toInt()) & aufnahme.rect();
+        return !teil.isEmpty() && aufnahme.copy(teil).save(a.at(2), "PNG") ? 0 : 1;
+    }
     const QRect rechteck(a.at(2).toInt(), a.at(3).toInt(), a.at(4).toInt(), a.at(5).toInt());
     return Zeilen(aufnahme, rechteck);
 }
