@@ -4,6 +4,7 @@
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HauptMenue.h"
 #include "core/ui/HilfeFenster.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "support/TestVolume.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QAction *quit = leiste->Item(Befehl::AblageBeenden);
         QVERIFY(leiste->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().contains(quit));
         f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f));
+        QVERIFY(QTest::qWaitForWindowActive(f, Frist::Ms()));
 
         QSignalSpy beenden(quit, &QAction::triggered);
         QTest::keyClick(f->Seite(), Qt::Key_Q, Qt::ControlModifier);
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QPointer<HilfeFenster> fenster(f);
         QTest::keyClick(f->Seite(), Qt::Key_W, Qt::ControlModifier);
         // The command runs once the key event has been handled.
-        QTRY_VERIFY(!fenster || !fenster->isVisible());
+        FRIST_VERIFY(!fenster || !fenster->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!HilfeFenster::Offen());
     }
