@@ -1,5 +1,6 @@
 #include "VdbTestFiles.h"
 #include "core/Database.h"
+#include "support/Frist.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ private:
         p.setProcessEnvironment(env);
         p.start(program(), arguments);
         Answer a;
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        if (!p.waitForFinished(Frist::Ms()) || p.exitStatus() != QProcess::NormalExit)
             return a;
         a.status = p.exitCode();
         a.out = p.readAllStandardOutput();
@@ -223,7 +224,7 @@ private Q_SLOTS:
             setrlimit(RLIMIT_FSIZE, &r);
         });
         p.start(program(), {path});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(Frist::Ms()));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY(p.exitCode() != 0);
         const QByteArray out = p.readAllStandardOutput();
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QProcess p;
         p.setWorkingDirectory(VdbTestFiles::folderOf(path));
         p.start(program(), {QStringLiteral("Üben.VDB")});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(Frist::Ms()));
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(p.readAllStandardOutput(), (VdbTestFiles::folderOf(path) + QStringLiteral("/Üben.rsd\n")).toUtf8());
     }

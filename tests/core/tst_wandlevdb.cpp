@@ -209,7 +209,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(DBAktualisieren::WandleVDB(old), old);
-        QVERIFY(clock.elapsed() < 10000);
+        // Stopped, not waited for: the converter alone would run for 30 s.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The conversion of the database did not end in time; the Umtrax was stopped.")});
         const pid_t pid = pid_t(TestFiles::read(inFolder(QStringLiteral("pid"))).trimmed().toLongLong());

@@ -401,15 +401,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fenster");     // the field the user changed
         QTest::addColumn<QString>("gespeichert"); // the field changed in the table
         QTest::addColumn<bool>("ueberschneidung");
-        QTest::newRow("nothing") << "" << "" << false;
-        QTest::newRow("stored title") << "" << "titel" << false;
-        QTest::newRow("stored date") << "" << "getestet" << false;
-        QTest::newRow("window title, stored text") << "titel" << "text" << false;
-        QTest::newRow("window title, stored title") << "titel" << "titel" << true;
-        QTest::newRow("window title letter case, stored title") << "titel gross" << "titel" << true;
-        QTest::newRow("window and stored the same title") << "titel gleich" << "titel gleich" << false;
-        QTest::newRow("window category 2, stored category 1") << "kategorie2" << "kategorie1" << true;
-        QTest::newRow("window category 2, stored type") << "kategorie2" << "art" << false;
+        // The fields after taking in the stored item; the creator and the
+        // first two dates are never changed and stay as loaded.
+        QTest::addColumn<QStringList>("kategorie"); // levels 1 and 2; the others stay empty
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("getestet");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        const QStringList n1n11{QStringLiteral("n1"), QStringLiteral("n11")};
+        const QStringList n1n19{QStringLiteral("n1"), QStringLiteral("n19")};
+        const QString datum = QStringLiteral("28.02.2010");
+        const QString titel = QStringLiteral("Titel mit 'Apostroph'");
+        const QString text = QStringLiteral("Zeile 1\nZeile 2; drop table Projekte");
+        QTest::newRow("nothing") << "" << "" << false << n1n11 << 2 << datum << titel << text;
+        QTest::newRow("stored title") << "" << "titel" << false << n1n11 << 2 << datum << "seins" << text;
+        QTest::newRow("stored date") << "" << "getestet" << false << n1n11 << 2 << "03.04.2011" << titel << text;
+        QTest::newRow("window title, stored text")
+            << "titel" << "text" << false << n1n11 << 2 << datum << "meins" << "seins";
+        QTest::newRow("window title, stored title")
+            << "titel" << "titel" << true << n1n11 << 2 << datum << "meins" << text;
+        QTest::newRow("window title letter case, stored title")
+            << "titel gross" << "titel" << true << n1n11 << 2 << datum << "TITEL MIT 'APOSTROPH'" << text;
+        QTest::newRow("window and stored the same title")
+            << "titel gleich" << "titel gleich" << false << n1n11 << 2 << datum << "gleich" << text;
+        QTest::newRow("window category 2, stored category 1")
+            << "kategorie2" << "kategorie1" << true << n1n19 << 2 << datum << titel << text;
+        QTest::newRow("window category 2, stored type")
+            << "kategorie2" << "art" << false << n1n19 << 1 << datum << titel << text;
     }
 
     void uebernommen()
@@ -417,6 +435,11 @@ private Q_SLOTS:
         QFETCH(QString, fenster);
         QFETCH(QString, gespeichert);
         QFETCH(bool, ueberschneidung);
+        QFETCH(QStringList, kategorie);
+        QFETCH(int, art);
+        QFETCH(QString, getestet);
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
         // wert: a title or text of the window's or the table's own.
         const auto aendere = [](ProjektFelder f, const QString &feld, const QString &wert) {
             if (feld == QLatin1String("titel"))
@@ -445,14 +468,15 @@ private Q_SLOTS:
         const ProjektSpeicher::Uebernahme u = ProjektSpeicher::Uebernommen(geladen, f, vorher, nachher);
         QCOMPARE(u.ueberschneidung, ueberschneidung);
         // The user's field as the window has it, every other as stored.
-        ProjektFelder erwartet = ProjektFelder::aus(nachher);
-        for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
-            if (!ProjektSpeicher::GleichesFeld(f, geladen, feld))
-                ProjektSpeicher::KopiereFeld(erwartet, f, feld);
-        }
-        QVERIFY(!ProjektSpeicher::IstGeaendert(u.felder, erwartet));
-        QCOMPARE(u.felder.titel,
-                 fenster.startsWith(QLatin1String("titel")) ? f.titel : ProjektFelder::aus(nachher).titel);
+        const std::array<QString, 5> kategorien{kategorie.at(0), kategorie.at(1), QString(), QString(), QString()};
+        QCOMPARE(u.felder.kategorie, kategorien);
+        QCOMPARE(u.felder.art, art);
+        QCOMPARE(u.felder.ersteller, 4);
+        QCOMPARE(u.felder.implementiert, QStringLiteral("01.03.2009"));
+        QCOMPARE(u.felder.dokumentiert, QString());
+        QCOMPARE(u.felder.getestet, getestet);
+        QCOMPARE(u.felder.titel, titel);
+        QCOMPARE(u.felder.text, text);
     }
 
     void istGeaendert_data()

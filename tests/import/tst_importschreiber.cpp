@@ -322,6 +322,8 @@ private Q_SLOTS:
         const int gespeichert = ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte"));
         QCOMPARE(gespeichert, e.zeilen - e.fehlgeschlagen);
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Kategorie1 = 'n-x'")), 10);
+        // Only the server half reaches the rows' check: on a local file the import holds the write lock
+        // from drawing its IDs on, so the delete is refused.
         if (geloescht) {
             QCOMPARE(e.kategorieFehlt, 300);
             QVERIFY(ImportSchreiber::Meldung(e).contains(QStringLiteral("no longer exists: 300 (the first is row 1)")));

@@ -1,6 +1,7 @@
 // The spreadsheet layer: cell references, writing .xlsx workbooks cell by
 // cell, reading them back, and reading workbooks written by other programs.
 #include "output/ExcelTabelle.h"
+#include "support/Frist.h"
 #include "support/TestFiles.h"
 #include "support/TestMappen.h"
 
@@ -415,7 +416,7 @@ end _x005F_x0041_</t></si>
         const auto starte = [&](QProcess &p, const QString &ziel) {
             p.start(programm, {ziel, QStringLiteral("50")});
             while (p.state() != QProcess::NotRunning && !p.canReadLine())
-                p.waitForReadyRead(20000);
+                p.waitForReadyRead(Frist::Ms());
             return p.readLine() == "ready\n";
         };
         const auto imTempOrdner = [&temp] {
@@ -425,7 +426,7 @@ end _x005F_x0041_</t></si>
         QProcess getoetet;
         QVERIFY(starte(getoetet, pfad(QStringLiteral("killed.xlsx"))));
         getoetet.kill();
-        QVERIFY(getoetet.waitForFinished(20000));
+        QVERIFY(getoetet.waitForFinished(Frist::Ms()));
         const QStringList liegenGeblieben = imTempOrdner();
         QCOMPARE(liegenGeblieben.size(), 1);
 
@@ -444,7 +445,7 @@ end _x005F_x0041_</t></si>
         QCOMPARE(imTempOrdner(), arbeitLaufend);
 
         laufend.write("go\n");
-        QVERIFY(laufend.waitForFinished(20000));
+        QVERIFY(laufend.waitForFinished(Frist::Ms()));
         QCOMPARE(laufend.readAll(), QByteArray("written\n"));
         ExcelLeser l;
         QVERIFY2(l.Oeffne(pfad(QStringLiteral("running.xlsx"))), qPrintable(l.Fehler()));

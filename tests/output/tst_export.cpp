@@ -8,6 +8,7 @@
 #include "output/TextLesen.h"
 #include "output/XMLExport.h"
 #include "support/DateiGrenze.h"
+#include "support/Frist.h"
 #include "support/GrenzTexte.h"
 #include "support/KleinesDateisystem.h"
 #include "support/TestFiles.h"
@@ -180,7 +181,7 @@ QString openpyxl()
         return QString();
     QProcess p;
     p.start(py, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(Frist::Ms()) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString();
     return py;
 }
@@ -214,7 +215,7 @@ print(json.dumps([["" if c.value is None else c.value for c in row] for row in w
 )"),
                      datei});
     Tabelle t;
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(Frist::Ms()) || p.exitCode() != 0) {
         *fehler = QString::fromUtf8(p.readAllStandardError());
         return t;
     }
@@ -517,7 +518,7 @@ ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps([[[c.value, c.data_type] for c in row] for row in ws.iter_rows()]))
 )"),
                          datei});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(Frist::Ms()));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         const QJsonArray zeilen = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
         // The last row of the list is empty: the sheet ends before it.

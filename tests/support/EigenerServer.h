@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "support/Frist.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ private:
             p.setWorkingDirectory(QStringLiteral("/"));
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(programm, argumente);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (!p.waitForFinished(Frist::Ms()) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             m_grund = QStringLiteral("%1 failed: %2").arg(programm, QString::fromLocal8Bit(p.readAll()).trimmed());
             return false;
         }

@@ -2,6 +2,8 @@
 
 // Reading a written PDF back through poppler's tools, as a user's viewer
 // would: its information (pdfinfo) and its text (pdftotext).
+#include "support/Frist.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ inline QString Lauf(const QString &programm, const QStringList &argumente)
 {
     QProcess p;
     p.start(programm, argumente);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(Frist::Ms()) || p.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>").arg(programm, QString::fromLocal8Bit(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }

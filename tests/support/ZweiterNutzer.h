@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "support/Frist.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -113,13 +114,13 @@ public:
 
     // Waits until the thread has ended or, on the server, another session
     // (the work's own) waits for a lock the program holds; true when it
-    // ended. At most ten seconds.
+    // ended. At most the deadline of a wait (support/Frist.h).
     bool WarteEndeOderSperre()
     {
         std::unique_ptr<Database> waechter;
         QElapsedTimer uhr;
         uhr.start();
-        while (!wait(10) && uhr.elapsed() < 10000) {
+        while (!wait(10) && uhr.elapsed() < Frist::Ms()) {
             if (!waechter)
                 waechter = m_verbinde();
             if (waechter && AndereWarten(*waechter))

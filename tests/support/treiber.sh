@@ -41,7 +41,12 @@
 # so that what it did not show, it did not show after the step.
 #
 # Every wait is bounded by the clock, not by a count of looks: one look
-# with xdotool can take most of a second when many windows exist.
+# with xdotool can take most of a second when many windows exist. Every wait
+# for a state has one deadline, MV_FRIST seconds (default 120): it ends as
+# soon as the state holds, so the deadline costs an idle run nothing, and it
+# is long enough for a loaded two-core machine and a sanitizer build, where
+# one look or one step of the program can take seconds.
+frist_zehntel=$((${MV_FRIST:-120} * 10))
 
 treiber_start() {
   local check=$1
@@ -100,12 +105,16 @@ treiber_start() {
   log="$tmp/stderr.txt"
   pid=
   bildschirm=$MV_BILDSCHIRM
+  # A sanitizer build does the same work several times slower.
+  rechenfaktor=1
+  ldd "$prog" 2>/dev/null | grep -q libasan && rechenfaktor=10
   bilder=${MV_SCREENS:+$MV_SCREENS/$(basename "$check" .sh)}
 }
 
-# The moment $1 tenths of a second from now, in nanoseconds.
+# The moment $1 tenths of a second from now (default: the deadline of a
+# wait for a state), in nanoseconds.
 frist() {
-  echo $(($(date +%s%N) + $1 * 100000000))
+  echo $(($(date +%s%N) + ${1:-$frist_zehntel} * 100000000))
 }
 
 # True while the moment $1 (see frist) has not come.
@@ -116,6 +125,19 @@ vor() {
 # Milliseconds since the moment $1 (date +%s%N).
 ms_seit() {
   echo $((($(date +%s%N) - $1) / 1000000))
+}
+
+# The processor time in milliseconds (user and system, all threads) that the
+# program (pid, or $1) has used so far. Other processes' load barely changes
+# it, unlike the clock: a bound on what a step may cost the program is a
+# bound on this time, times rechenfaktor (10 in a sanitizer build, else 1).
+rechenzeit() {
+  local stat felder
+  stat=$(cat "/proc/${1:-$pid}/stat" 2>/dev/null) || { echo 0; return 1; }
+  # The fields after the name: state is the first, utime the 12th, stime
+  # the 13th.
+  read -r -a felder <<<"${stat##*) }"
+  echo $(((felder[11] + felder[12]) * 1000 / $(getconf CLK_TCK)))
 }
 
 # Keeps a screenshot of the whole screen as $1.png in the folder bilder,
@@ -162,11 +184,11 @@ laeuft() {
   [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null
 }
 
-# Waits up to 30 s for the process $1 to end and returns its status; fails
-# with the text $2 when it does not end.
+# Waits for the process $1 to end and returns its status; fails with the
+# text $2 when it does not end.
 warte_ende() {
   local ende
-  ende=$(frist 300)
+  ende=$(frist)
   while kill -0 "$1" 2>/dev/null && vor "$ende"; do sleep 0.1; done
   kill -0 "$1" 2>/dev/null && fail "$2"
   wait "$1"
@@ -185,11 +207,11 @@ beendet() {
 }
 
 # The id of the newest visible window whose title matches, waiting up to $2
-# tenths of a second (default 300); false at once when the program has
-# ended.
+# tenths of a second (default: the deadline); false at once when the
+# program has ended.
 window() {
   local id ende
-  ende=$(frist "${2:-300}")
+  ende=$(frist "${2:-}")
   while :; do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
@@ -198,11 +220,11 @@ window() {
   done
 }
 
-# Waits up to $2 tenths of a second (default 300) until no visible window's
-# title matches.
+# Waits up to $2 tenths of a second (default: the deadline) until no
+# visible window's title matches.
 gone() {
   local ende
-  ende=$(frist "${2:-300}")
+  ende=$(frist "${2:-}")
   while :; do
     [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
     vor "$ende" || return 1
@@ -224,14 +246,14 @@ geometry() {
 # $tmp/auskunft/<pid>.txt, anew whenever they change while the program's
 # event loop runs (see tests/support/treiber/Auskunft.cpp for the lines).
 
-# Asks the program (pid, or $1) for a fresh picture and waits up to 10 s
-# until it has written it: its event loop has run after the question. False
-# when the program ended or did not answer.
+# Asks the program (pid, or $1) for a fresh picture and waits until it has
+# written it: its event loop has run after the question. False when the
+# program ended or did not answer.
 frisch() {
   local p=${1:-$pid} ende token
   token="$(date +%s%N)-$RANDOM"
   printf '%s\n' "$token" >"$tmp/auskunft/$p.frage.neu" && mv -f "$tmp/auskunft/$p.frage.neu" "$tmp/auskunft/$p.frage"
-  ende=$(frist 100)
+  ende=$(frist)
   while :; do
     [ "$(head -n 1 "$tmp/auskunft/$p.txt" 2>/dev/null | cut -f 3)" = "$token" ] && return 0
     kill -0 "$p" 2>/dev/null && vor "$ende" || return 1
@@ -299,11 +321,12 @@ finde_pid() {
   echo "$p"
 }
 
-# Waits up to 10 s (-z: tenths of a second, given first) until the program
-# shows what finde's conditions (the other arguments) name, and prints the
-# first match; false when it does not come or the program has ended.
+# Waits (-z: up to so many tenths of a second, given first; default the
+# deadline) until the program shows what finde's conditions (the other
+# arguments) name, and prints the first match; false when it does not come
+# or the program has ended.
 erwarte() {
-  local zeit=100 ende p r
+  local zeit=$frist_zehntel ende p r
   [ "${1:-}" = -z ] && { zeit=$2; shift 2; }
   p=$(finde_pid "$@")
   ende=$(frist "$zeit")
@@ -315,10 +338,10 @@ erwarte() {
   done
 }
 
-# Waits up to 10 s (-z: tenths, given first) until the program no longer
+# Waits (-z: up to so many tenths, given first) until the program no longer
 # shows what the conditions name (true at once when it has ended).
 kein() {
-  local zeit=100 ende p
+  local zeit=$frist_zehntel ende p
   [ "${1:-}" = -z ] && { zeit=$2; shift 2; }
   p=$(finde_pid "$@")
   ende=$(frist "$zeit")
@@ -330,7 +353,7 @@ kein() {
 }
 
 # Clicks the middle of the enabled control or menu item that the finde
-# conditions name, once it shows (up to 10 s); fails when it does not.
+# conditions name, once it shows; fails when it does not.
 klicke() {
   local r x y w h
   r=$(erwarte -m e "$@") || fail "nothing to click: $*"
@@ -362,12 +385,12 @@ menue() {
   done
 }
 
-# Waits up to $1 tenths of a second (default 100) until a fresh picture of
-# the program (pid, or $2) shows neither a progress window nor a file
-# dialog nor an open menu: what the last step started has ended.
+# Waits up to $1 tenths of a second (default: the deadline) until a fresh
+# picture of the program (pid, or $2) shows neither a progress window nor a
+# file dialog nor an open menu: what the last step started has ended.
 ruhig() {
   local ende p=${2:-$pid}
-  ende=$(frist "${1:-100}")
+  ende=$(frist "${1:-}")
   while :; do
     frisch "$p" || return 1
     [ -z "$(finde -p "$p" -a fenster -k '^(FortschrittFenster|QFileDialog|QMenu)$')" ] && return 0
@@ -384,11 +407,12 @@ zeilen() {
   echo "${t#zeilen=}"
 }
 
-# Waits up to $1 tenths of a second (default 100) for a message box of the
-# program (pid, or $2) and prints its X window; false when none comes.
+# Waits up to $1 tenths of a second (default: the deadline) for a message
+# box of the program (pid, or $2) and prints its X window; false when none
+# comes.
 meldung() {
   local r
-  r=$(erwarte -z "${1:-100}" -p "${2:-$pid}" -a fenster -k '^QMessageBox$') || return 1
+  r=$(erwarte -z "${1:-$frist_zehntel}" -p "${2:-$pid}" -a fenster -k '^QMessageBox$') || return 1
   echo "${r%% *}"
 }
 
@@ -404,7 +428,7 @@ aktiviere() {
   local ende
   xdotool windowfocus --sync "$1" 2>/dev/null
   erwarte -p "${2:-$pid}" -a fenster -i "$1" -m a >/dev/null || fail "window $1 did not become the active one"
-  ende=$(frist 50)
+  ende=$(frist)
   until [ "$(xdotool getwindowfocus)" = "$1" ]; do
     vor "$ende" || fail "window $1 did not get the keyboard"
     sleep 0.05
@@ -428,7 +452,8 @@ under_mouse() {
 }
 
 # Types a path into the file dialog whose title matches $1 (any title when
-# empty) and accepts it; T_RETURN is the moment of the Return.
+# empty) and accepts it; T_RETURN is the moment of the Return, R_RETURN the
+# program's processor time then (rechenzeit).
 file_dialog() {
   local r id titel=()
   [ -n "$1" ] && titel=(-f "$1")
@@ -439,6 +464,7 @@ file_dialog() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$2"
   erwarte -a element -i "$id" -n fileNameEdit -t "$2" >/dev/null || fail "the file dialog did not take the path $2"
+  R_RETURN=$(rechenzeit)
   xdotool key Return
   T_RETURN=$(date +%s%N)
 }
@@ -498,14 +524,14 @@ neues_item() {
 # The rows of text of the open menu named $1 (a pattern), top to bottom,
 # one line each: "<middle y> <contrast>". An enabled item's text has a
 # contrast of 110 or more (dark on the menu, light on the highlighted
-# row), a disabled item's grey text less than 100. Waits up to $2 tenths
-# of a second (default 100) for the menu, and until two reads in a row
-# agree (a menu just shown may not be drawn yet); false without it.
+# row), a disabled item's grey text less than 100. Waits for the menu, and
+# until two reads in a row agree (a menu just shown may not be drawn yet);
+# false without it.
 menue_zeilen() {
   local id X Y W H ende jetzt vorher=
-  id=$(window "$1" "${2:-100}") || return 1
+  id=$(window "$1") || return 1
   read -r X Y W H <<<"$(geometry "$id")"
-  ende=$(frist 50)
+  ende=$(frist)
   while :; do
     jetzt=$("$bildschirm" zeilen "$X" "$Y" "$W" "$H")
     if [ -n "$jetzt" ] && [ "$jetzt" = "$vorher" ]; then
@@ -529,7 +555,7 @@ menue_zustand() {
 # Clicks the middle of the $2-th row (or "last") of the open menu $1.
 menue_klick() {
   local id X Y W H y
-  id=$(window "$1" 100) || fail "no open menu \"$1\""
+  id=$(window "$1") || fail "no open menu \"$1\""
   read -r X Y W H <<<"$(geometry "$id")"
   y=$(menue_zeilen "$1" | sed -n "${2/last/\$}p" | cut -d' ' -f1)
   [ -n "$y" ] || fail "the menu \"$1\" shows no row $2"
@@ -545,7 +571,7 @@ menue_klick() {
 # that window's bar.
 menue_von() {
   local id X Y FX FY FW FH
-  id=$(window "$1" 100) || return 1
+  id=$(window "$1") || return 1
   read -r X Y _ _ <<<"$(geometry "$id")"
   read -r FX FY FW FH <<<"$(geometry "$2")"
   [ "$X" -ge "$FX" ] && [ "$X" -lt $((FX + FW)) ] && [ "$Y" -ge "$FY" ] && [ "$Y" -lt $((FY + FH)) ]

@@ -2,6 +2,7 @@
 // that asked it, with a message naming the question. Each case runs a test
 // of its own in a child process (this program with "--innen"), whose
 // outcome and output are then read.
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--innen"), fall});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(Frist::Ms()));
         const QString aus = QString::fromUtf8(p.readAll());
         const bool gescheitert = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
         QVERIFY2(gescheitert == scheitert, qPrintable(aus));

@@ -2,6 +2,7 @@
 // two processes started at the same moment write to the "same" table
 // without seeing each other's rows, and their databases are gone after they
 // end.
+#include "support/Frist.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
@@ -76,8 +77,8 @@ void TestTestDb::eigeneDatenbankJeProzess()
     }
     a.start(QCoreApplication::applicationFilePath(), {});
     b.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(a.waitForFinished(60000));
-    QVERIFY(b.waitForFinished(60000));
+    QVERIFY(a.waitForFinished(Frist::Ms()));
+    QVERIFY(b.waitForFinished(Frist::Ms()));
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
     const QString nameA = QString::fromUtf8(a.readAllStandardOutput()).trimmed();

@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
+#include "support/Frist.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
 #include "util/Hilfsroutinen.h"
@@ -280,13 +281,13 @@ private Q_SLOTS:
                 // The test's own server database reaches it through the
                 // environment.
                 prozess->start(programm, {QString::number(jeProgramm), inArbeit ? QStringLiteral("1") : QStringLiteral("0")});
-                QVERIFY(prozess->waitForStarted(10000));
+                QVERIFY(prozess->waitForStarted(Frist::Ms()));
                 laeufe.push_back(std::move(prozess));
             }
             // All are connected before any draws.
             for (auto &prozess : laeufe) {
                 while (!prozess->canReadLine())
-                    QVERIFY2(prozess->waitForReadyRead(20000), prozess->readAllStandardError().constData());
+                    QVERIFY2(prozess->waitForReadyRead(Frist::Ms()), prozess->readAllStandardError().constData());
                 QCOMPARE(prozess->readLine(), QByteArray("ready\n"));
             }
             for (auto &prozess : laeufe)
@@ -295,7 +296,7 @@ private Q_SLOTS:
                 // Every unit of work has written before the first ID is drawn.
                 for (auto &prozess : laeufe) {
                     while (!prozess->canReadLine())
-                        QVERIFY2(prozess->waitForReadyRead(20000), prozess->readAllStandardError().constData());
+                        QVERIFY2(prozess->waitForReadyRead(Frist::Ms()), prozess->readAllStandardError().constData());
                     QCOMPARE(prozess->readLine(), QByteArray("waiting\n"));
                 }
                 for (auto &prozess : laeufe)
@@ -305,7 +306,7 @@ private Q_SLOTS:
             QSet<qint64> ids;
             int gezogen = 0;
             for (auto &prozess : laeufe) {
-                QVERIFY(prozess->waitForFinished(60000));
+                QVERIFY(prozess->waitForFinished(Frist::Ms()));
                 QCOMPARE(prozess->exitCode(), 0);
                 const QList<QByteArray> zeilen = prozess->readAllStandardOutput().trimmed().split('\n');
                 QCOMPARE(zeilen.size(), jeProgramm);

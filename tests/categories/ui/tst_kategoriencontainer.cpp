@@ -2,6 +2,7 @@
 #include "categories/ui/KategorieListe.h"
 #include "categories/ui/KategorienBearbeiten.h"
 #include "categories/ui/KategorienContainer.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QLineEdit>
@@ -203,7 +204,7 @@ private Q_SLOTS:
         editor->selectAll();
         editor->insert(QStringLiteral("O'Brien"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(wertVon(QStringLiteral("a")), QStringLiteral("O'Brien"));
+        FRIST_COMPARE(wertVon(QStringLiteral("a")), QStringLiteral("O'Brien"));
         QVERIFY(!liste->IstInBearbeitung());
         QCOMPARE(liste->Cell(0, 0), QStringLiteral("O'Brien"));
     }
@@ -224,9 +225,9 @@ private Q_SLOTS:
         QVERIFY(BaumFixture::db().exec(QStringLiteral("delete from Kategorien where Nummer = 'b'")));
         editor->setText(QStringLiteral("Bee"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(prompts.messages(),
-                     QStringList{QStringLiteral("The category could not be renamed: it no longer exists. Another "
-                                                "user has deleted it meanwhile.")});
+        FRIST_COMPARE(prompts.messages(),
+                                  QStringList{QStringLiteral("The category could not be renamed: it no longer "
+                                                             "exists. Another user has deleted it meanwhile.")});
         QCOMPARE(texte(liste), QStringList{"B2"});
         QCOMPARE(BaumFixture::zeilen(QStringLiteral("where Wert = 'Bee'"), {}).size(), 0);
     }
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(GlobaleDaten::VorEin->IstOffen(QStringLiteral("KategorienBearbeiten")));
         QSignalSpy geschlossen(w.data(), &KategorienBearbeiten::Geschlossen);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, Frist::Ms()));
         w->KatContainer()->KategorienName(1)->setText(QStringLiteral("Area"));
         // A rename still being typed is stored by any close.
         QLineEdit *editor = bearbeite(w->KatContainer()->Kategorie(2));
@@ -331,7 +332,7 @@ private Q_SLOTS:
         if (w)
             w->close();
         QCOMPARE(geschlossen.size(), 1);
-        QTRY_VERIFY(!w);
+        FRIST_VERIFY(!w);
         QVERIFY(KategorienBearbeiten::Vorhanden() == nullptr);
     }
 };

@@ -69,7 +69,7 @@ drucke() {
   erwarte -a element -i "$id" -k QComboBox -T 'PDF' >/dev/null || fail "the print dialog offers no PDF file"
   xdotool key Return
   gone '^Print$' || fail "the print dialog did not close"
-  ende=$(frist 100)
+  ende=$(frist)
   while :; do
     text=$(pdftotext "$druck" - 2>/dev/null) && [ -n "$text" ] && break
     vor "$ende" || break

@@ -39,14 +39,14 @@ bilder=${args[0]:-$bilder}
 oeffne_menue() {
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key "alt+$2"
-  window "^$3\$" 100 >/dev/null || fail "the menu $3 did not open"
+  window "^$3\$" >/dev/null || fail "the menu $3 did not open"
   menue_von "^$3\$" "$1" || fail "the menu $3 that opened is not the one of window $1"
 }
 
 # Closes every open menu.
 schliesse_menues() {
   xdotool key Escape Escape
-  gone '^Local database$' 50 && gone '^File$' 50 && gone '^Edit$' 50 || fail "the menus did not close"
+  gone '^Local database$' && gone '^File$' && gone '^Edit$' || fail "the menus did not close"
 }
 
 # The main window's File > Local database > New... and Edit >
@@ -55,7 +55,7 @@ hauptfenster_zeigt() {
   local zustand
   oeffne_menue "$main" f File
   menue_klick '^File$' 1
-  window '^Local database$' 100 >/dev/null || fail "the main window's Local database submenu did not open"
+  window '^Local database$' >/dev/null || fail "the main window's Local database submenu did not open"
   zustand=$(menue_zustand '^Local database$' 1)
   [ "$zustand" = "$1" ] || fail "the main window's File > Local database > New... shows $zustand, not $1"
   schliesse_menues
@@ -72,7 +72,7 @@ pruefe_dialog() {
   local dialog zustand
   oeffne_menue "$main" f File
   menue_klick '^File$' 8
-  window '^Import$' 100 >/dev/null || fail "the Import submenu did not open"
+  window '^Import$' >/dev/null || fail "the Import submenu did not open"
   menue_klick '^Import$' "$1"
   dialog=$(window "^$2\$") || fail "no dialog \"$2\""
 
@@ -80,7 +80,7 @@ pruefe_dialog() {
   # nothing.
   oeffne_menue "$dialog" f File
   menue_klick '^File$' 1
-  window '^Local database$' 100 >/dev/null || fail "$2: the Local database submenu did not open"
+  window '^Local database$' >/dev/null || fail "$2: the Local database submenu did not open"
   menue_von '^Local database$' "$dialog" || fail "$2: the Local database submenu is not the dialog's"
   for zeile in 1 2; do
     zustand=$(menue_zustand '^Local database$' "$zeile")
@@ -89,10 +89,10 @@ pruefe_dialog() {
   bild "$3-lokale-datenbank"
   menue_klick '^Local database$' 1
   xdotool key Left
-  gone '^Local database$' 50 || fail "$2: the submenu did not close on Left"
+  gone '^Local database$' || fail "$2: the submenu did not close on Left"
   xdotool key Right
-  window '^Local database$' 50 >/dev/null || fail "$2: the click on New... closed the menus: it ran"
-  window '^File$' 10 >/dev/null || fail "$2: the File menu is gone"
+  window '^Local database$' >/dev/null || fail "$2: the click on New... closed the menus: it ran"
+  window '^File$' >/dev/null || fail "$2: the File menu is gone"
   zustand=$(menue_zustand '^File$' last)
   [ "$zustand" = disabled ] || fail "$2: File > Quit shows $zustand"
   schliesse_menues
@@ -104,8 +104,8 @@ pruefe_dialog() {
   bild "$3-bearbeiten"
   menue_klick '^Edit$' last
   xdotool key Left
-  gone '^Edit$' 50 || fail "$2: the click on Preferences... closed no menu and Left did not move on"
-  window '^File$' 50 >/dev/null || fail "$2: the click on Preferences... closed the menus: it ran"
+  gone '^Edit$' || fail "$2: the click on Preferences... closed no menu and Left did not move on"
+  window '^File$' >/dev/null || fail "$2: the click on Preferences... closed the menus: it ran"
   menue_von '^File$' "$dialog" || fail "$2: Left did not move on to the dialog's File menu"
   schliesse_menues
 
@@ -116,13 +116,13 @@ pruefe_dialog() {
   zustand=$(menue_zustand '^File$' 3)
   [ "$zustand" = enabled ] || fail "$2: File > Close shows $zustand"
   menue_klick '^File$' 3
-  gone "^$2\$" 100 || fail "$2: File > Close did not close the dialog"
+  gone "^$2\$" || fail "$2: File > Close did not close the dialog"
   for fenster in 'New database' 'Open database' Preferences 'Choose database'; do
     [ -z "$(xdotool search --onlyvisible --name "^$fenster\$" 2>/dev/null)" ] \
       || fail "$2: the window \"$fenster\" opened from the dialog's menu bar"
   done
   laeuft || fail "$2: the program ended"
-  window '^Projects$' 10 >/dev/null || fail "$2: the main window is gone"
+  window '^Projects$' >/dev/null || fail "$2: the main window is gone"
   echo "$2: New..., Open..., Preferences... and Quit disabled and ran nothing; Close closed it"
 }
 

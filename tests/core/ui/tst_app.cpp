@@ -14,6 +14,7 @@
 #include "graphs/ui/GetestetGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/TestFiles.h"
@@ -387,7 +388,7 @@ void TestApp::menueBeendenBehaeltFlags()
     QVERIFY(Menue::Ausfuehren(Befehl::AblageBeenden) == false);
     // The quit follows once the handler has returned.
     QVERIFY(!App()->Beendet());
-    QTRY_VERIFY(App()->Beendet());
+    FRIST_VERIFY(App()->Beendet());
     // The windows closed while window-state saving was off.
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenErstelltGraph")), QStringLiteral("1"));
@@ -400,7 +401,7 @@ void TestApp::hauptfensterSchliessenBeendet()
     ErstelltGraph::Instanz()->close();
     QVERIFY(!App()->Beendet());
     Projekte::Vorhanden()->close();
-    QTRY_VERIFY(App()->Beendet());
+    FRIST_VERIFY(App()->Beendet());
     QVERIFY(!GlobaleDaten::Datenbank);
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenProjekte")), QStringLiteral("0"));
     QCOMPARE(GespeicherterWert(m_pfad, QStringLiteral("OffenErstelltGraph")), QStringLiteral("0"));
@@ -458,7 +459,7 @@ void TestApp::keineLoeschungUnterLaufendemHandler()
     Ereignisse::Verarbeite();
     QVERIFY(fenster);
     QVERIFY(!fenster->isVisible());
-    QTRY_VERIFY(!fenster);
+    FRIST_VERIFY(!fenster);
 }
 
 void TestApp::dateiAufDerBefehlszeile()
@@ -469,14 +470,15 @@ void TestApp::dateiAufDerBefehlszeile()
         m_prompts->answerSaveFile(m_pfad);
         return !DBAnlegen::MitDialog();
     });
-    // Once the message came (or after ten seconds), the program is ended.
+    // Once the message came (or after the deadline of a wait), the program
+    // is ended.
     QStringList beimEnde;
     QElapsedTimer uhr;
     uhr.start();
     QTimer wache;
     wache.setInterval(20);
     QObject::connect(&wache, &QTimer::timeout, [&] {
-        if (m_prompts->messages().isEmpty() && uhr.elapsed() < 10000)
+        if (m_prompts->messages().isEmpty() && uhr.elapsed() < Frist::Ms())
             return;
         wache.stop();
         beimEnde = m_prompts->messages();

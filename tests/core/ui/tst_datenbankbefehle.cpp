@@ -10,6 +10,7 @@
 #include "core/ui/WaehleDB.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/Frist.h"
 #include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
@@ -374,7 +375,7 @@ void TestDatenbankBefehle::befehlNachDemEreignis()
         imEreignisErsetzt = Projekte::Vorhanden() != alt;
         imEreignisGeloescht = !alt;
     });
-    QTRY_VERIFY(!alt);
+    FRIST_VERIFY(!alt);
     QVERIFY(!imEreignisErsetzt);
     QVERIFY(!imEreignisGeloescht);
     QVERIFY(Projekte::Vorhanden() && Projekte::Vorhanden()->isVisible());

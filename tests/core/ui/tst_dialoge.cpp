@@ -5,6 +5,7 @@
 #include "core/ui/About.h"
 #include "core/ui/ServerEingabe.h"
 #include "core/ui/WaehleDB.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QComboBox>
@@ -113,7 +114,7 @@ void TestDialoge::waehleDBBeendenUndSchliessen()
     ScriptedPrompts prompts;
     WaehleDB w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, Frist::Ms()));
     if (weg == 0)
         Knopf(&w, "Beenden")->click();
     else if (weg == 1)
@@ -359,7 +360,7 @@ void TestDialoge::aboutSplash()
     QVERIFY(start->isVisible());
     QCOMPARE(start->text(), QStringLiteral("Starting..."));
     a->close();
-    QTRY_VERIFY(!About::Vorhanden());
+    FRIST_VERIFY(!About::Vorhanden());
 }
 
 QTEST_MAIN(TestDialoge)

@@ -5,6 +5,7 @@
 #include "core/ui/HauptMenue.h"
 #include "core/ui/HilfeFenster.h"
 #include "support/Bildschirmfoto.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "support/TestVolume.h"
@@ -65,7 +66,7 @@ private:
     {
         if (!Bildschirmfoto::Gewuenscht())
             return;
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(QTest::qWaitForWindowExposed(f, Frist::Ms()));
         QString fehler;
         QVERIFY2(Bildschirmfoto::Nimm(name, f->frameGeometry(), &fehler), qPrintable(fehler));
     }
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QAction *quit = leiste->Item(Befehl::AblageBeenden);
         QVERIFY(leiste->findChild<QMenu *>(QStringLiteral("AblageMenu"))->actions().contains(quit));
         f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f));
+        QVERIFY(QTest::qWaitForWindowActive(f, Frist::Ms()));
 
         QSignalSpy beenden(quit, &QAction::triggered);
         QTest::keyClick(f->Seite(), Qt::Key_Q, Qt::ControlModifier);
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QPointer<HilfeFenster> fenster(f);
         QTest::keyClick(f->Seite(), Qt::Key_W, Qt::ControlModifier);
         // The command runs once the key event has been handled.
-        QTRY_VERIFY(!fenster || !fenster->isVisible());
+        FRIST_VERIFY(!fenster || !fenster->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!HilfeFenster::Offen());
     }
@@ -311,9 +312,8 @@ private Q_SLOTS:
         HilfeFenster *f = HilfeFenster::Offen();
         QVERIFY(f);
         f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Bilder.html")));
-        QTRY_VERIFY_WITH_TIMEOUT(f->Seite()->toPlainText().contains(
-                                     QStringLiteral("The page's pictures take more than 128 MiB of memory when shown.")),
-                                 30000);
+        FRIST_VERIFY(f->Seite()->toPlainText().contains(
+            QStringLiteral("The page's pictures take more than 128 MiB of memory when shown.")));
         QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")));
         bild(f, QStringLiteral("help-refused-pictures.png"));
 
@@ -321,8 +321,7 @@ private Q_SLOTS:
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Startseite")), Qt::LeftButton);
         QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("Start")));
         QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("Zurueck")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")),
-                                 30000);
+        FRIST_VERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")));
     }
 
     // What the viewer refuses to load the page's document does not read by

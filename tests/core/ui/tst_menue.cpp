@@ -15,6 +15,7 @@
 #include "import/ui/ImportDialogDatei.h"
 #include "projectlist/ui/FensterTest.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/Frist.h"
 #include "support/Ruhe.h"
 #include "support/ScriptedPrompts.h"
 #include "util/CMEintraege.h"
@@ -516,7 +517,7 @@ void TestMenue::kurzbefehlFolgtAktivierung()
     QTest::keyClick(g, Qt::Key_W, Qt::ControlModifier);
     // The command runs once the key event has been handled.
     QVERIFY(g->isVisible());
-    QTRY_VERIFY(!ErstelltGraph::Vorhanden());
+    FRIST_VERIFY(!ErstelltGraph::Vorhanden());
     QVERIFY(!GlobaleDaten::VorEin->IstOffen(QStringLiteral("ErstelltGraph")));
     QVERIFY(p->isVisible());
 }
@@ -535,7 +536,7 @@ void TestMenue::hilfeAufF1()
 
     GlobaleDaten::HelpAvailable = true;
     QTest::keyClick(p, Qt::Key_F1);
-    QTRY_COMPARE(geoeffnet, QStringList{QStringLiteral("001-Einleitung.html")});
+    FRIST_COMPARE(geoeffnet, QStringList{QStringLiteral("001-Einleitung.html")});
 }
 
 void TestMenue::fensterVorAnwendung()
@@ -553,7 +554,7 @@ void TestMenue::fensterVorAnwendung()
     QAction *item = HauptMenue::Item(&w, Befehl::BalkenErstellt);
     item->setEnabled(true);
     item->trigger();
-    QTRY_COMPARE(w.aufrufe.size(), 2);
+    FRIST_COMPARE(w.aufrufe.size(), 2);
     QVERIFY(ErstelltGraph::Vorhanden());
 
     // A command the window does not bind never reaches it (the graph window

@@ -16,6 +16,8 @@
 #include "projectlist/ui/ErstellerListe.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/EigenerServer.h"
+#include "support/Frist.h"
+#include "support/Ruhe.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/VolleVfs.h"
@@ -79,14 +81,6 @@ private:
         return Wert(QStringLiteral("select Wert from Voreinstellung where Feld = ? and Nummer = ?"), {feld, nummer});
     }
 
-    static void Warte()
-    {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
     template<typename T>
     static T *Kind(QWidget *w, const QString &name)
     {
@@ -98,7 +92,6 @@ private:
     static void Klick(QWidget *w, const QString &name)
     {
         QTest::mouseClick(Kind<QAbstractButton>(w, name), Qt::LeftButton);
-        Warte();
     }
 
     // The program on a fresh database of the cause's engine: a small tree
@@ -187,7 +180,6 @@ private:
             break;
         }
         }
-        Warte();
     }
 
     // The step itself.
@@ -213,16 +205,13 @@ private:
             QVERIFY(feld);
             feld->setText(QStringLiteral("Neu"));
             QTest::keyClick(feld, Qt::Key_Return);
-            Warte();
             break;
         }
         case Schritt::KategorieEinfuegen:
             QTest::mouseClick(KategorienBearbeiten::Vorhanden()->KatContainer()->KategorienEinfuegen(1), Qt::LeftButton);
-            Warte();
             break;
         case Schritt::KategorieLoeschen:
             QTest::mouseClick(KategorienBearbeiten::Vorhanden()->KatContainer()->KategorienLoeschen(1), Qt::LeftButton);
-            Warte();
             break;
         case Schritt::Kopieren:
             Klick(Projekte::Vorhanden(), QStringLiteral("Kopieren"));
@@ -233,7 +222,6 @@ private:
             break;
         case Schritt::DatumSetzen:
             Kind<QToolButton>(Projekte::Vorhanden(), QStringLiteral("DatumSetzen"))->menu()->actions().at(1)->trigger();
-            Warte();
             break;
         }
     }
@@ -410,7 +398,8 @@ private Q_SLOTS:
             w->close();
             w->deleteLater();
         }
-        Warte();
+        QVERIFY(Ruhe::Warte());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (m_prompts)
             QVERIFY2(m_prompts->unexpected().isEmpty(), qPrintable(m_prompts->unexpected().join(QLatin1Char(','))));
         m_prompts.reset();
@@ -460,7 +449,9 @@ private Q_SLOTS:
                       + was
                       + QStringLiteral(" could not be done. Nothing of it was written.\n\nPlease try again later, "
                                        "when the server is running again.");
-        QCOMPARE(m_prompts->messages(), QStringList{erwartet});
+        // A message may come once the step's event has been handled (the
+        // rename's does).
+        FRIST_COMPARE(m_prompts->messages(), QStringList{erwartet});
         QVERIFY(FensterOffen(schritt));
         PrueftGezeigt(schritt, ursache);
 
@@ -469,6 +460,7 @@ private Q_SLOTS:
         // The same step once more, the cause gone: stored, without a word.
         WaehleWieder();
         Tue(schritt);
+        QVERIFY(Ruhe::Warte());
         QCOMPARE(m_prompts->messages().size(), 1);
         QCOMPARE(Stand(schritt), QStringLiteral("neu"));
         switch (schritt) {
@@ -498,7 +490,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, w, [&] {
                 Ein(Ursache::VollePlatte);
                 Tue(Schritt::Umbenennen);
-                QTest::qWait(50);
+                (void)QTest::qWaitFor([this] { return !m_prompts->messages().isEmpty(); }, Frist::Ms());
                 waehrendOffen = m_prompts->messages();
                 zeile = w->KatContainer()->Kategorie(1)->Cell(0, 0);
                 Aus(Ursache::VollePlatte);

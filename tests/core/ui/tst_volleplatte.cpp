@@ -17,6 +17,7 @@
 #include "projectlist/ProjektListe.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/KleinesDateisystem.h"
+#include "support/Ruhe.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/VolleVfs.h"
@@ -66,15 +67,6 @@ private:
         f->show();
         Element<QLineEdit>("Titel")->setText(titel);
         return true;
-    }
-
-    // Lets the calls queued for after the current event run.
-    static void Warte()
-    {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(5);
-        }
     }
 
 private Q_SLOTS:
@@ -153,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(Fenster(), f);
         QCOMPARE(m_prompts->messages(),
                  QStringList{QStringLiteral("The item could not be stored.\n\nThe disk that holds the database is full.")});
-        Warte();
+        QVERIFY(Ruhe::Warte());
         // Nothing lost, so nothing to ask.
         QCOMPARE(m_prompts->asked().size(), 1);
         Database &db = *GlobaleDaten::Datenbank;
@@ -199,7 +191,7 @@ private Q_SLOTS:
         m_prompts->answerChoose(antwort);
         m_prompts->beforeChoose([] { VolleVfs::SetzeRest(-1); });
         Element<QPushButton>("OK")->click();
-        Warte();
+        QVERIFY(Ruhe::Warte());
         QCOMPARE(m_prompts->pendingAnswers(), 0);
         QCOMPARE(m_prompts->asked().size(), 2);
         QCOMPARE(m_prompts->asked().at(0).text,

@@ -65,7 +65,7 @@ ruhig || fail "the program did not settle after the names"
 #    window is still open, and names the reason.
 fuelle_platte "$platte"
 quit_main
-r=$(erwarte -z 300 -a fenster -k '^QMessageBox$' -f '^Changes Not Saved$') || fail "no question at quit on the full disk"
+r=$(erwarte -a fenster -k '^QMessageBox$' -f '^Changes Not Saved$') || fail "no question at quit on the full disk"
 frage=${r%% *}
 frisch || fail "the program does not answer"
 [ -n "$(finde -a fenster -f '^Projects$')" ] || fail "the main window closed before the question"

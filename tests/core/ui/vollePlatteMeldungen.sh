@@ -35,7 +35,7 @@ wert() {
 # meldungstext shows them); kept as $2, answered OK.
 meldung_ok() {
   local id text
-  id=$(meldung 300) || fail "no message: expected \"$1\""
+  id=$(meldung) || fail "no message: expected \"$1\""
   frisch || fail "the program does not answer"
   text=$(meldungstext)
   [ "$text" = "$1" ] || fail "the message: \"$text\", expected \"$1\""

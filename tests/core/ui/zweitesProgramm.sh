@@ -47,7 +47,7 @@ before=$(count "select count(*) from Voreinstellung")
 # 3. A second copy starts on the same file. Its first window besides the
 #    splash must be the message, not the choose-database window.
 starte zweite pid2
-r=$(erwarte -z 300 -p "$pid2" -a fenster -k '^(QMessageBox|WaehleDB)$') || fail "the second copy showed no window"
+r=$(erwarte -p "$pid2" -a fenster -k '^(QMessageBox|WaehleDB)$') || fail "the second copy showed no window"
 box=${r%% *}
 [ -z "$(finde -p "$pid2" -a fenster -k '^WaehleDB$')" ] \
   || fail "the second copy showed the choose-database window without a message"

@@ -85,21 +85,21 @@ titel="Typed while the server was away"
 # 1. The program opens the server's database: an empty list.
 starte
 hauptfenster "at the start"
-erwarte -z 600 -a element -f '^Projects$' -n Hauptliste -t "zeilen=0" >/dev/null \
+erwarte -a element -f '^Projects$' -n Hauptliste -t "zeilen=0" >/dev/null \
   || fail "the main list is not empty at the start"
 ruhig 600 || fail "the program did not settle after the start"
 
 # 2. The server stops; Insert opens the edit window all the same, whose
 #    category pop-ups are empty and disabled. A title is typed.
 server_stopp || fail "the server did not stop"
-erwarte -z 600 -a element -f '^Projects$' -n Einfuegen -m e >/dev/null || fail "no Insert button"
+erwarte -a element -f '^Projects$' -n Einfuegen -m e >/dev/null || fail "no Insert button"
 klicke -a element -f '^Projects$' -n Einfuegen
 window '^Insert Project$' 600 >/dev/null || fail "no edit window while the server is away"
-erwarte -z 600 -a element -f '^Insert Project$' -n Titel -m e >/dev/null || fail "no title field"
+erwarte -a element -f '^Insert Project$' -n Titel -m e >/dev/null || fail "no title field"
 klicke -a element -f '^Insert Project$' -n Titel
-erwarte -z 600 -a element -f '^Insert Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
+erwarte -a element -f '^Insert Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
 xdotool type --delay 10 "$titel"
-erwarte -z 600 -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null || fail "the title was not typed"
+erwarte -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null || fail "the title was not typed"
 frisch || fail "the program does not answer"
 [ -n "$(finde -a element -f '^Insert Project$' -n Kategorie1)" ] || fail "no category pop-up"
 [ -z "$(finde -a element -f '^Insert Project$' -n Kategorie1 -m e)" ] \
@@ -109,14 +109,14 @@ bild einfuegen-ohne-server
 # 3. Insert while the server is away: the message names the window's button
 #    and the window keeps the title.
 klicke -a element -f '^Insert Project$' -n OK
-meldungsfenster=$(meldung 600) || fail "no message when storing while the server is away"
+meldungsfenster=$(meldung) || fail "no message when storing while the server is away"
 text=$(meldungstext)
 [[ "$text" == "The server cannot be reached:"*"Please try again later: Insert stores them once the server is running again." ]] \
   || fail "the message while the server is away: $text"
 bild server-weg
 klicke -a element -i "$meldungsfenster" -t OK
-kein -z 600 -a fenster -k '^QMessageBox$' || fail "the message did not close"
-erwarte -z 600 -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null \
+kein -a fenster -k '^QMessageBox$' || fail "the message did not close"
+erwarte -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null \
   || fail "the edit window lost the title"
 
 # 4. The server runs again: Insert stores the item, the window closes and
@@ -126,7 +126,7 @@ klicke -a element -f '^Insert Project$' -n OK
 gone '^Insert Project$' 600 || fail "the edit window did not close once the server was back"
 frisch || fail "the program does not answer"
 [ -z "$(finde -a fenster -k '^QMessageBox$')" ] || fail "a message came once the server was back: $(meldungstext)"
-erwarte -z 600 -a element -f '^Projects$' -n Hauptliste -t "zeilen=1" >/dev/null \
+erwarte -a element -f '^Projects$' -n Hauptliste -t "zeilen=1" >/dev/null \
   || fail "the main list does not show the stored item"
 bild gespeichert
 [ "$(wert 'select count(*) from Projekte')" = 1 ] \

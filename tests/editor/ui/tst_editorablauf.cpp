@@ -8,6 +8,7 @@
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
 #include "support/Bildschirmfoto.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 #include "util/StringUtils.h"
 #include "util/ui/TagPopup.h"
@@ -59,7 +60,7 @@ void Bild(const QString &name)
 void Zeige(QDialog &dialog, const QString &name = QString())
 {
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, Frist::Ms()));
     if (!name.isEmpty())
         Bild(name);
 }
@@ -146,7 +147,7 @@ private Q_SLOTS:
         f->show();
         f->move(120, 90);
         f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(QTest::qWaitForWindowExposed(f, Frist::Ms()));
         QCOMPARE(c<QComboBox>("Art")->currentText(), QStringLiteral("Function"));
         QCOMPARE(c<TagPopup>("Kategorie1")->currentIndex(), 1);
         QCOMPARE(c<TagPopup>("Kategorie2")->currentIndex(), 2);
@@ -321,7 +322,7 @@ private Q_SLOTS:
         f->SetzeAendern(ids.at(0), 0);
         f->show();
         f->move(120, 90);
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(QTest::qWaitForWindowExposed(f, Frist::Ms()));
         QCOMPARE(f->windowTitle(), QStringLiteral("Change Project"));
         QCOMPARE(c<QLineEdit>("Titel")->text(), QStringLiteral("Export drops the last row"));
         QVERIFY(!c<QToolButton>("RueckButton")->isEnabled());

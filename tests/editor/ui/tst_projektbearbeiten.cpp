@@ -2,6 +2,7 @@
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
@@ -786,7 +787,7 @@ private Q_SLOTS:
         f->SetzeEinfuegen(0, 0, 0, 0, 0, 0);
         f->show();
         f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f));
+        QVERIFY(QTest::qWaitForWindowActive(f, Frist::Ms()));
         c<QTabWidget>("HauptPanel")->setCurrentIndex(1);
         f->Dokumente()->EinfuegeNotiz(QStringLiteral("a"), QStringLiteral("b"));
         dclistbox *liste = f->Dokumente()->HauptListe();

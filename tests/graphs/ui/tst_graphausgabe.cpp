@@ -8,6 +8,7 @@
 #include "core/ui/Menue.h"
 #include "graphs/ui/ErstelltGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
+#include "support/Frist.h"
 #include "support/PdfLesen.h"
 
 #include <QComboBox>
@@ -62,7 +63,7 @@ private:
         StufenGraph *g = ErstelltGraph::Instanz();
         g->Aktualisiere();
         g->activateWindow();
-        return QTest::qWaitForWindowActive(g) ? g : nullptr;
+        return QTest::qWaitForWindowActive(g, Frist::Ms()) ? g : nullptr;
     }
 
     // The chart's texts on a page: title, footer, y and x labels.
@@ -181,7 +182,7 @@ private Q_SLOTS:
             PrueftSeite(PdfLesen::Text(pfad, {QStringLiteral("-f"), QLatin1String(seite), QStringLiteral("-l"),
                                               QLatin1String(seite)}));
         QVERIFY(g->Graph().Skalier() != 1.0); // the page's scale
-        QTRY_COMPARE(g->Graph().Skalier(), 1.0);
+        FRIST_COMPARE(g->Graph().Skalier(), 1.0);
 
         // Cancel in the print dialog prints nothing.
         QVERIFY(QFile::remove(pfad));

@@ -10,6 +10,7 @@
 #include "graphs/ui/GetestetGraph.h"
 #include "graphs/ui/ImplementiertGraph.h"
 #include "support/DateiGrenze.h"
+#include "support/Frist.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -248,7 +249,7 @@ private Q_SLOTS:
         g->Aktualisiere();
         const int menue = g->height() - g->centralWidget()->height();
         g->resize(925, 435 + menue);
-        QTRY_COMPARE(g->centralWidget()->size(), QSize(925, 435));
+        FRIST_COMPARE(g->centralWidget()->size(), QSize(925, 435));
         QCOMPARE(Kind<QWidget>(g, QStringLiteral("Anzeige"))->geometry(), QRect(0, 120, 910, 300));
         QCOMPARE(Kind<QLabel>(g, QStringLiteral("Hinweis"))->width(), 910);
         QCOMPARE(Kind<QPushButton>(g, QStringLiteral("Aktualisieren"))->pos(), QPoint(800, 18));
@@ -258,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(Kind<QScrollBar>(g, QStringLiteral("ScrollHori"))->maximum(), 1325 - 910);
         QCOMPARE(Kind<QScrollBar>(g, QStringLiteral("ScrollVert"))->maximum(), 0);
         g->resize(3000, 3000);
-        QTRY_COMPARE(g->centralWidget()->size(), QSize(1340, 435));
+        FRIST_COMPARE(g->centralWidget()->size(), QSize(1340, 435));
     }
 
     void veraltet_data()
@@ -462,7 +463,7 @@ private Q_SLOTS:
         StufenGraph *g = ErstelltGraph::Instanz();
         g->Aktualisiere();
         g->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(g));
+        QVERIFY(QTest::qWaitForWindowActive(g, Frist::Ms()));
         const QString vorher = m_u.dir.filePath(QStringLiteral("Vorher.png"));
         const QString nachher = m_u.dir.filePath(QStringLiteral("Nachher.png"));
         m_u.prompts->answerSaveFile(vorher);
@@ -489,7 +490,7 @@ private Q_SLOTS:
         const QString pfad = m_u.dir.filePath(QStringLiteral("Chart.png"));
         m_u.prompts->answerSaveFile(pfad);
         g->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(g));
+        QVERIFY(QTest::qWaitForWindowActive(g, Frist::Ms()));
         QVERIFY(!Menue::Ausfuehren(Befehl::ExportierenDatei));
         QCOMPARE(m_u.prompts->asked().last().kind, QStringLiteral("saveFile"));
         const QImage bild(pfad);
@@ -531,7 +532,7 @@ private Q_SLOTS:
         StufenGraph *g = ErstelltGraph::Instanz();
         g->Aktualisiere();
         g->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(g));
+        QVERIFY(QTest::qWaitForWindowActive(g, Frist::Ms()));
         for (Befehl b : {Befehl::AblageDrucken, Befehl::ExportierenDatei, Befehl::ExportierenPDF})
             HauptMenue::Item(g, b)->setEnabled(false);
         Menue::Aktualisiere(g);

@@ -10,9 +10,12 @@
 #     text file whose text field is 10 MB: the preview shows the row with the
 #     cell marked, and the dialog answers Cancel at once;
 #   - File on a text file in UTF-16 with its byte-order mark.
-# Every dialog must answer its Cancel (or the message its OK) within a few
-# seconds. The program is quit through File > Quit and must end with
-# status 0.
+# Every dialog must answer its Cancel, and the message or the preview must
+# come, at the cost of a few seconds of the program's processor time (times
+# ten in a sanitizer build; see rechenzeit in tests/support/treiber.sh): the
+# clock is not bounded, as other processes' load slows it down, but the work
+# the program does for a step is. The program is quit through File > Quit
+# and must end with status 0.
 #
 #   importgrenzen.sh <mac-vosket> <grenzdateien> [folder for screenshots]
 #
@@ -56,22 +59,36 @@ choose_file() {
   file_dialog "$1" "$2"
 }
 
-# Cancel of the dialog titled $1, answered within 5 s.
-cancel() {
-  local t0
-  t0=$(date +%s%N)
-  klicke -a element -f "$1" -n Abbrechen
-  gone "$1" 50 || fail "$1 did not answer Cancel within 5 s"
-  echo "  Cancel answered in $(ms_seit "$t0") ms"
+# Fails with the text $2 when the program has used more than $1 ms of
+# processor time (times rechenfaktor) since it had used $3 ms; else sets
+# rechnete to the time used.
+rechnet_hoechstens() {
+  rechnete=$(($(rechenzeit) - $3))
+  [ "$rechnete" -le $(($1 * rechenfaktor)) ] || fail "$2 cost the program $rechnete ms of processor time"
 }
 
-# A message box within $1 tenths of a second, shot as $2 and answered with
-# OK; false when none came.
+# Cancel of the dialog titled $1, answered at the cost of at most 5 s of
+# processor time.
+cancel() {
+  local t0 r0
+  t0=$(date +%s%N)
+  r0=$(rechenzeit)
+  klicke -a element -f "$1" -n Abbrechen
+  gone "$1" || fail "$1 did not answer Cancel"
+  rechnet_hoechstens 5000 "$1 answering Cancel" "$r0"
+  echo "  Cancel answered in $(ms_seit "$t0") ms ($rechnete ms of the program's processor time)"
+}
+
+# A message box (waiting up to $2 tenths of a second, default the deadline),
+# at the cost of at most 10 s of processor time since the file was chosen;
+# shot as $1 and answered with OK; false when none came.
 message() {
   local id
-  id=$(meldung "$1") || return 1
-  echo "  a message $(ms_seit "$T_RETURN") ms after the file was chosen"
-  bild "$2"
+  id=$(meldung "${2:-}") || return 1
+  rechnet_hoechstens 10000 "$1: the message" "$R_RETURN"
+  echo "  a message $(ms_seit "$T_RETURN") ms after the file was chosen ($rechnete ms of the program's" \
+    "processor time)"
+  bild "$1"
   aktiviere "$id"
   xdotool key Return
   kein -a fenster -k '^QMessageBox$' || fail "the message did not answer OK"
@@ -79,12 +96,12 @@ message() {
 }
 
 # No message box: after the positive sign of the step (the finde conditions
-# given, up to 10 s) a fresh picture of the program shows none. $1 says what,
-# for a failure.
+# given) a fresh picture of the program shows none. $1 says what, for a
+# failure.
 no_message() {
   local was=$1 ende
   shift
-  ende=$(frist 100)
+  ende=$(frist)
   until [ -n "$(finde "$@")" ]; do
     [ -z "$(finde -a fenster -k '^QMessageBox$')" ] || fail "$was: a message: $(meldungstext)"
     laeuft && vor "$ende" || fail "$was: the step did not end ($*)"
@@ -106,7 +123,7 @@ for bombe in Bomb Cells; do
   name=$(echo "$bombe" | tr 'A-Z' 'a-z')
   excel_dialog
   choose_file '^Import from Excel$' "$files/$bombe.xlsx" Excel
-  message 100 "excel-$name" || fail "no message within 10 s on $bombe.xlsx"
+  message "excel-$name" || fail "no message on $bombe.xlsx"
   erwarte -a element -f '^Import from Excel$' -n Hauptliste -t zeilen=0 >/dev/null \
     || fail "$bombe.xlsx: the preview is not empty"
   cancel '^Import from Excel$'
@@ -137,12 +154,14 @@ for datei in Long UTF16; do
   erwarte -a element -f '^Import from file$' -n ImportTrenn -t Tabulator >/dev/null \
     || fail "the separator is not Tabulator"
   choose_file '^Import from file$' "$files/$datei.txt" File
-  ende=$(frist 60)
-  until ruhig 60 && { [ "$(zeilen '^Import from file$')" -gt 0 ] 2>/dev/null || meldung 0 >/dev/null; }; do
-    vor "$ende" || fail "$datei.txt: the preview was not made within 6 s"
+  ende=$(frist)
+  until ruhig && { [ "$(zeilen '^Import from file$')" -gt 0 ] 2>/dev/null || meldung 0 >/dev/null; }; do
+    vor "$ende" || fail "$datei.txt: the preview was not made"
   done
-  echo "  the preview made within $(ms_seit "$T_RETURN") ms after the file was chosen"
-  message 1 "file-$name-message" && echo "  (a message)"
+  rechnet_hoechstens 6000 "$datei.txt: the preview" "$R_RETURN"
+  echo "  the preview made within $(ms_seit "$T_RETURN") ms after the file was chosen ($rechnete ms of the" \
+    "program's processor time)"
+  message "file-$name-message" 0 && echo "  (a message)"
   bild "file-$name"
   cancel '^Import from file$'
 done

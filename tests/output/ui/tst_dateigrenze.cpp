@@ -5,6 +5,7 @@
 // mac-vosket, so that a program ended by the system's signal shows here as
 // a crash. This test leaves that signal alone, and the child starts with
 // its default: the program's own handling is what is tested.
+#include "support/Frist.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ private Q_SLOTS:
         p.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/exportgrenze"),
                 {art, ziel, QStringLiteral("256")});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(Frist::Ms()));
         const QString aus = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitStatus() == QProcess::NormalExit,
                  qPrintable(QStringLiteral("ended by signal; stderr: ") + QString::fromLocal8Bit(p.readAllStandardError())));

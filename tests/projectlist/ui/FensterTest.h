@@ -7,6 +7,7 @@
 #include "core/ui/App.h"
 #include "projectlist/ui/ProjektFilter.h"
 #include "projectlist/ui/Projekte.h"
+#include "support/Frist.h"
 #include "support/ScriptedPrompts.h"
 #include "util/ui/KategorieKaskade.h"
 #include "util/ui/TagPopup.h"
@@ -89,7 +90,7 @@ inline void Aktiviere(QWidget *w)
     w->show();
     w->raise();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, Frist::Ms()));
 }
 
 inline QStringList Spalte(const dclistbox *l, int spalte)

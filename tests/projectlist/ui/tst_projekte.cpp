@@ -4,6 +4,7 @@
 
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/ProjektBearbeiten.h"
+#include "support/Frist.h"
 #include "util/Hilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 
@@ -495,7 +496,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
         kopieren->trigger();
         // The command runs once the event that chose it has been handled.
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), l->KopierText());
+        FRIST_COMPARE(QGuiApplication::clipboard()->text(), l->KopierText());
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Beta")));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Delta")));
 

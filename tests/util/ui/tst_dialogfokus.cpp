@@ -12,6 +12,7 @@
 #include "projectlist/ui/ErstellerListe.h"
 #include "projectlist/ui/Finden.h"
 #include "projectlist/ProjektDaten.h"
+#include "support/Frist.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QWidget *d = fabrik();
         d->show();
         d->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(d));
+        QVERIFY(QTest::qWaitForWindowActive(d, Frist::Ms()));
         QWidget *fokus = QApplication::focusWidget();
         QVERIFY(fokus);
         QCOMPARE(fokus->objectName(), feld);

@@ -1,3 +1,4 @@
+#include "support/Frist.h"
 #include "util/Fortschritt.h"
 #include "util/FortschrittZaehler.h"
 #include "util/ui/DialogHilfsroutinen.h"
@@ -133,7 +134,7 @@ private Q_SLOTS:
         auto *timer = f->findChild<QTimer *>(QStringLiteral("WarteCursorTimer"));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 500);
-        QTRY_COMPARE_WITH_TIMEOUT(DialogHilfsroutinen::AktWarteCursor(), 2, 2000);
+        FRIST_COMPARE(DialogHilfsroutinen::AktWarteCursor(), 2);
         f->Schliesse();
         QVERIFY(!timer->isActive());
         QVERIFY(!QApplication::overrideCursor());
