@@ -461,9 +461,24 @@ file_dialog() {
   id=${r%% *}
   aktiviere "$id"
   erwarte -a element -i "$id" -n fileNameEdit -m f >/dev/null || fail "the file dialog's name field has no focus"
+  # On a busy machine a typed key can go astray (the name field's completer
+  # opens and closes as the path grows); the field is read back, and typed
+  # again, as a user would, when it has shown another text for 2 s.
+  local feld vorher= still=0 versuch=1 ende
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$2"
-  erwarte -a element -i "$id" -n fileNameEdit -t "$2" >/dev/null || fail "the file dialog did not take the path $2"
+  ende=$(frist)
+  while feld=$(finde -a element -i "$id" -n fileNameEdit -o text | head -n 1); [ "$feld" != "$2" ]; do
+    vor "$ende" || fail "the file dialog did not take the path $2 (its name field shows \"$feld\")"
+    if [ "$feld" = "$vorher" ]; then still=$((still + 1)); else still=0; vorher=$feld; fi
+    if [ $still -ge 40 ] && [ $versuch -lt 3 ]; then
+      echo "the file dialog's name field shows \"$feld\"; typed again" >&2
+      versuch=$((versuch + 1)) still=0
+      xdotool key --clearmodifiers ctrl+a
+      xdotool type --delay 10 "$2"
+    fi
+    sleep 0.05
+  done
   R_RETURN=$(rechenzeit)
   xdotool key Return
   T_RETURN=$(date +%s%N)
