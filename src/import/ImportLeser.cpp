@@ -362,6 +362,50 @@ qsizetype utf8Ende(QByteArrayView bytes)
     return n;
 }
 
+// Decodes valid UTF-8 (isValidUtf8) to out, as Qt's decoder does (a
+// U+FEFF stays text), several times faster for text beyond ASCII; returns
+// where the text ends.
+QChar *utf8NachUtf16(QByteArrayView bytes, QChar *out)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const ende = p + bytes.size();
+    char16_t *o = reinterpret_cast<char16_t *>(out);
+    while (p < ende) {
+        // ASCII eight bytes at a time.
+        while (ende - p >= 8) {
+            quint64 acht;
+            std::memcpy(&acht, p, sizeof acht);
+            if (acht & 0x8080808080808080ULL)
+                break;
+            for (int i = 0; i < 8; ++i)
+                o[i] = p[i];
+            p += 8;
+            o += 8;
+        }
+        if (p >= ende)
+            break;
+        const uchar b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            p += 1;
+        } else if (b < 0xE0) {
+            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (b < 0xF0) {
+            *o++ = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t c =
+                (char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F))
+                - 0x10000;
+            *o++ = char16_t(0xD800 + (c >> 10));
+            *o++ = char16_t(0xDC00 + (c & 0x3FF));
+            p += 4;
+        }
+    }
+    return reinterpret_cast<QChar *>(o);
+}
+
 // Tells the form of a text's bytes (ErkenneForm) from its slices in order,
 // so that a file need not be held whole for it. The marks are told by the
 // first four bytes. Bytes that begin FF FE 00 00 are UTF-32 (little
@@ -413,10 +457,22 @@ public:
             return;
         // A character's bytes may lie in two slices: the bytes of one that
         // begins in the last three are kept for the next slice.
-        QByteArray zusammen = m_utf8Rest + stueck.toByteArray();
-        const qsizetype ende = utf8Ende(zusammen);
-        m_utf8Rest = zusammen.mid(ende);
-        m_utf8 = QByteArrayView(zusammen).first(ende).isValidUtf8();
+        if (!m_utf8Rest.isEmpty()) {
+            const uchar b = uchar(m_utf8Rest.at(0));
+            const qsizetype laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            const qsizetype dazu = std::min(laenge - m_utf8Rest.size(), stueck.size());
+            m_utf8Rest += stueck.first(dazu);
+            stueck = stueck.sliced(dazu);
+            if (m_utf8Rest.size() < laenge)
+                return;
+            m_utf8 = QByteArrayView(m_utf8Rest).isValidUtf8();
+            m_utf8Rest.clear();
+            if (!m_utf8)
+                return;
+        }
+        const qsizetype ende = utf8Ende(stueck);
+        m_utf8Rest = stueck.sliced(ende).toByteArray();
+        m_utf8 = stueck.first(ende).isValidUtf8();
     }
 
     TextForm Form() const
@@ -664,10 +720,26 @@ bool LeseText(const QString &pfad, QString &text, Ergebnis &e)
             teil = rest;
         }
         const qsizetype bis = utf8 && !ende ? utf8Ende(teil) : teil.size();
-        if (decoder)
-            text += decoder->decode(teil.first(bis));
-        else
+        if (utf8 && teil.first(bis).isValidUtf8()) {
+            // Valid UTF-8 takes at most a character a byte.
+            const qsizetype vorher = text.size();
+            if (vorher + bis > text.capacity())
+                text.reserve(qMax(vorher + bis, text.capacity() + text.capacity() / 2));
+            text.resize(vorher + bis);
+            QChar *hinter = utf8NachUtf16(teil.first(bis), text.data() + vorher);
+            text.resize(hinter - text.constData());
+        } else if (decoder) {
+            // Decoded straight into the text's reserve.
+            const qsizetype vorher = text.size();
+            const qsizetype platz = vorher + decoder->requiredSpace(bis);
+            if (platz > text.capacity())
+                text.reserve(qMax(platz, text.capacity() + text.capacity() / 2));
+            text.resize(platz);
+            QChar *hinter = decoder->appendToBuffer(text.data() + vorher, teil.first(bis));
+            text.resize(hinter - text.constData());
+        } else {
             text += QLatin1StringView(teil.first(bis));
+        }
         rest = teil.sliced(bis).toByteArray();
         if (text.size() > MaxZeichen) {
             text.clear();
