@@ -1,7 +1,8 @@
 // Prints how long the import of a text file takes (read, map the 13
 // columns, check, write into a local database file) beside a prepared
 // insert of the same values through SQLite's own C library, and the
-// import's peak memory.
+// import's peak memory; then how long the files the import refuses cost it
+// most take to be refused.
 //
 // The file is the program's own text export of the main list of generated
 // items (bench/projectlist/ProjektGenerator): all five category levels,
@@ -10,20 +11,33 @@
 // names, so every row passes the check. The import and the C insert are
 // measured in pairs, one right after the other, so that both meet the same
 // load of the machine; the verdict is the median ratio of the pairs (with
-// the lowest and the highest): at most 3 from 100,000 rows on, at most 4 at
-// 10,000. SQLite's insert costs less a row in a smaller table (about 4 µs at
-// 10,000 rows, 5 µs at 100,000), while the import's own work a row stays
-// about 10 µs: reading and splitting the line, checking its 13 cells, making
-// its 14 values and binding them through Qt's driver (some 2.6 µs a row
-// alone, which Qt spends on the names of the bound values). Three more
-// imports run each in a process of its own, for the peak memory (at most
-// 150 MiB) and the time from a cold start. Every import and every C insert
-// must leave the target holding what the source held.
+// the lowest and the highest): at most 3.5 at the import's 50,000 rows, at
+// most 4 at 10,000. SQLite's insert costs less a row in a smaller table
+// (about 4 µs at 10,000 rows, 4.5 µs at 50,000), while the import's own work
+// a row stays about 10 µs: reading and splitting the line, checking its 13
+// cells, making its 14 values and binding them through Qt's driver (some
+// 2.6 µs a row alone, which Qt spends on the names of the bound values).
+// Three more imports run each in a process of its own, for the peak memory
+// (at most 150 MiB) and the time from a cold start. Every import and every
+// C insert must leave the target holding what the source held.
+//
+// The refused files (missVerweigerung) are the export repeated to
+// 1,000,000 rows, which took 29 s and 982 MiB before the import had bounds,
+// and the file that reaches furthest before it is refused: just under the
+// size and character bounds, 50,001 rows of 798 euro signs (three bytes
+// each), so that the whole file is read twice, decoded and split before its
+// last row passes the row bound. Each must be refused, with that bound
+// named, within 2 s of processor time and 200 MiB (three runs, each in a
+// process of its own); the C library's reading of the same bytes and
+// counting of their lines is printed beside it. On a machine whose first
+// touch of a memory page is dear (a loaded virtual machine), touching the
+// 80 MB of decoded text takes most of the refusal's time.
 //
 //   bench_import [--sizes N,N,...] [--runs N] [--data DIR]
-//       default sizes 10000,100000, 5 pairs each; --data keeps the exported
-//       files (Export-N.txt) and the empty target (Leer.rsd) in DIR for
-//       trying or profiling single runs.
+//       default sizes 10000,50000, 5 pairs each (no size above 50,000: the
+//       import refuses such a file); --data keeps the exported files
+//       (Export-N.txt) and the empty target (Leer.rsd) in DIR for trying or
+//       profiling single runs.
 //   bench_import --file DIR N
 //       only writes, for trying the program on them: DIR/Export-N.txt, the
 //       text export of N generated items, and DIR/Import.rsd, the database
@@ -33,6 +47,9 @@
 //   bench_import --lauf FILE DB
 //       one import of FILE into the database file DB; prints
 //       "<ms> <processor ms> <peak KiB> <rows> <failed rows>".
+//   bench_import --verweigere FILE
+//       one reading of FILE; prints "<ms> <processor ms> <peak KiB>" and
+//       the reason it was refused (or "read, N rows").
 #include "Messung.h"
 #include "ProjektGenerator.h"
 
@@ -60,7 +77,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -122,6 +142,140 @@ std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
     if (lauf.ms < 0)
         return std::nullopt;
     return lauf;
+}
+
+// --verweigere: one reading of a file the import refuses, its figures on
+// standard output (Messung.h's line, the reason as its outcome).
+int verweigere(const QString &datei)
+{
+    const double cpu = Messung::CpuMs();
+    QElapsedTimer t;
+    t.start();
+    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(datei, QStringLiteral("\t"));
+    const double ms = t.nsecsElapsed() / 1e6;
+    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu,
+                            e.ok ? QStringLiteral("read, %1 rows").arg(e.zeilen.size()) : e.fehler)
+          << "\n";
+    return 0;
+}
+
+// What the least reader of the file does: its bytes read with the C
+// library and its line ends counted; milliseconds, -1 on failure.
+double cZeilen(const QString &datei, qint64 &zeilen)
+{
+    QElapsedTimer t;
+    t.start();
+    FILE *f = std::fopen(QFile::encodeName(datei).constData(), "rb");
+    if (!f)
+        return -1;
+    std::vector<char> puffer(1 << 20);
+    zeilen = 0;
+    size_t n = 0;
+    while ((n = std::fread(puffer.data(), 1, puffer.size(), f)) > 0) {
+        const char *p = puffer.data();
+        const char *ende = p + n;
+        while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(ende - p)))) != nullptr) {
+            ++zeilen;
+            ++p;
+        }
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok ? t.nsecsElapsed() / 1e6 : -1;
+}
+
+// The files the import refuses that cost it most: the program's own export
+// repeated to 1,000,000 rows (without the bounds, 29 s and 982 MiB), and a file just under every bound but the
+// rows, whose last row passes it: the whole file is read, decoded and split
+// before the row is found. Each is refused (three runs, each in a process
+// of its own) within 2 s of processor time and 200 MiB, with the bound it
+// passes named; the reading of its bytes and counting of its lines through
+// the C library is printed beside it.
+bool missVerweigerung(const QString &exportDatei, int exportZeilen, const QDir &dir, int &ueber)
+{
+    struct Fall
+    {
+        QString name;
+        QString datei;
+        QString grund;
+    };
+    QList<Fall> faelle;
+    {
+        const QString datei = dir.filePath(QStringLiteral("Rows-1000000.txt"));
+        const QByteArray eine = [&] {
+            QFile f(exportDatei);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QFile f(datei);
+        bool ok = !eine.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (int i = 0; ok && i < (1000000 + exportZeilen - 1) / exportZeilen; ++i)
+            ok = f.write(eine) == eine.size();
+        ok = ok && f.flush();
+        f.close();
+        if (!ok) {
+            aus() << "cannot write " << datei << "\n";
+            return false;
+        }
+        faelle.append({QStringLiteral("the export of %1 items repeated to 1,000,000 rows").arg(exportZeilen), datei,
+                       QStringLiteral("The file is larger than 120 MB")});
+    }
+    {
+        // 50,001 rows of 798 euro signs: 39,950,799 characters in
+        // 119,752,395 bytes.
+        const QString datei = dir.filePath(QStringLiteral("Rows-50001.txt"));
+        QByteArray zeile;
+        for (int i = 0; i < 798; ++i)
+            zeile += "\xE2\x82\xAC";
+        zeile += '\n';
+        QFile f(datei);
+        bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (int i = 0; ok && i < ImportLeser::MaxZeilen + 1; ++i)
+            ok = f.write(zeile) == zeile.size();
+        ok = ok && f.flush();
+        f.close();
+        if (!ok) {
+            aus() << "cannot write " << datei << "\n";
+            return false;
+        }
+        faelle.append({QStringLiteral("50,001 rows of 798 euro signs"), datei,
+                       QStringLiteral("The file holds more than 50,000 rows")});
+    }
+    aus() << "refused files: processor ms and peak MiB of the refusal, median (lowest-highest) of 3 runs\n";
+    for (const Fall &fall : faelle) {
+        QList<Messung::Lauf> l;
+        if (!Messung::Laeufe({QStringLiteral("--verweigere"), fall.datei}, l)) {
+            aus() << "the refusal of " << fall.name << " failed\n";
+            return false;
+        }
+        for (const Messung::Lauf &x : l) {
+            if (!x.ergebnis.startsWith(fall.grund)) {
+                aus() << "unexpected: " << fall.name << " gave \"" << x.ergebnis << "\", not \"" << fall.grund
+                      << " ...\"\n";
+                return false;
+            }
+        }
+        qint64 zeilen = 0;
+        const double c = cZeilen(fall.datei, zeilen);
+        if (c < 0) {
+            aus() << "cannot read " << fall.datei << "\n";
+            return false;
+        }
+        for (Messung::Lauf &x : l)
+            x.kib /= 1024.0;
+        const bool gut = Messung::Median(l, &Messung::Lauf::cpu) <= 2000 && Messung::Median(l, &Messung::Lauf::kib) <= 200;
+        ueber += gut ? 0 : 1;
+        aus() << QStringLiteral("  %1 (%2 MB, %3 lines): refused in %4 ms, %5 MiB (its bytes read and lines "
+                                "counted in C: %6 ms): %7 (at most 2000 ms and 200 MiB)\n")
+                     .arg(fall.name)
+                     .arg(QFileInfo(fall.datei).size() / 1e6, 0, 'f', 1)
+                     .arg(zeilen)
+                     .arg(Messung::Figur(l, &Messung::Lauf::cpu, 0), Messung::Figur(l, &Messung::Lauf::kib, 1))
+                     .arg(c, 0, 'f', 0)
+                     .arg(gut ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
+        QFile::remove(fall.datei);
+    }
+    aus().flush();
+    return true;
 }
 
 // --lauf: one import, its figures on standard output (Messung.h's line,
@@ -350,22 +504,23 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
 
     const double ratio = median(ratios);
     const double spitze = Messung::Median(allein, &Messung::Lauf::kib);
-    const double grenze = anzahl >= 100000 ? 3 : 4;
+    const double grenze = anzahl >= ImportLeser::MaxZeilen ? 3.5 : 4;
     const bool schnell = ratio <= grenze;
     const bool klein = spitze <= 150;
     ueber += (schnell ? 0 : 1) + (klein ? 0 : 1);
+    // Every line a verdict: the two times by their ratio, the process's
+    // time beside its judged peak memory.
     aus() << QStringLiteral("%1 rows, file %2 MB; ms on the clock, median (lowest-highest)\n")
                  .arg(anzahl)
                  .arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
-    aus() << QStringLiteral("  import (read, check, write), %1 pairs ........ %2 ms\n").arg(laeufe).arg(spanne(import, 1));
-    aus() << QStringLiteral("  prepared insert, SQLite's C library ......... %1 ms\n").arg(spanne(c, 1));
-    aus() << QStringLiteral("  ratio import / C insert, per pair ........... %1: %2 (at most %3)\n")
+    aus() << QStringLiteral("  import (read, check, write) %1 ms, prepared insert through SQLite's C library %2 ms, "
+                            "%3 pairs: ratio per pair %4: %5 (at most %6)\n")
+                 .arg(spanne(import, 1), spanne(c, 1))
+                 .arg(laeufe)
                  .arg(spanne(ratios, 2), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
                  .arg(grenze);
-    aus() << QStringLiteral("  import in a process of its own, 3 runs ...... %1 ms\n")
-                 .arg(Messung::Figur(allein, &Messung::Lauf::ms, 1));
-    aus() << QStringLiteral("  peak memory of that process ................. %1 MiB: %2 (at most 150)\n")
-                 .arg(Messung::Figur(allein, &Messung::Lauf::kib, 1),
+    aus() << QStringLiteral("  import in a process of its own, 3 runs of %1 ms: peak memory %2 MiB: %3 (at most 150)\n")
+                 .arg(Messung::Figur(allein, &Messung::Lauf::ms, 1), Messung::Figur(allein, &Messung::Lauf::kib, 1),
                       klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
     aus().flush();
     return true;
@@ -401,10 +556,12 @@ int main(int argc, char **argv)
     const QStringList args = a.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--lauf"))
         return lauf(args.at(2), args.at(3));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--verweigere"))
+        return verweigere(args.at(2));
     if (args.size() == 4 && args.at(1) == QLatin1String("--file"))
         return nurDateien(args.at(2), std::max(1, args.at(3).toInt()));
 
-    QList<int> groessen{10000, 100000};
+    QList<int> groessen{10000, ImportLeser::MaxZeilen};
     int laeufe = 5;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--sizes")) {
@@ -426,6 +583,9 @@ int main(int argc, char **argv)
         if (!miss(n, laeufe, dir, ueber))
             return 1;
     }
+    const int groesste = *std::max_element(groessen.begin(), groessen.end());
+    if (!missVerweigerung(dir.filePath(QStringLiteral("Export-%1.txt").arg(groesste)), groesste, dir, ueber))
+        return 1;
     aus() << (ueber == 0 ? QStringLiteral("every figure within its target") : QStringLiteral("%1 figures ABOVE their target").arg(ueber))
           << "\n";
     return ueber == 0 ? 0 : 1;

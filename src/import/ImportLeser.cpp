@@ -2,10 +2,14 @@
 
 #include "output/ExcelTabelle.h"
 #include "util/StringUtils.h"
+#include "util/TagPruefer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -17,25 +21,6 @@
 namespace ImportLeser {
 
 namespace {
-
-bool nurAscii(const QByteArray &bytes)
-{
-    // Eight bytes at a time: none has its high bit set.
-    const char *d = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 acht;
-        std::memcpy(&acht, d + i, sizeof acht);
-        if (acht & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (static_cast<unsigned char>(d[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 bool istZeilenende(QChar c)
 {
@@ -232,12 +217,72 @@ private:
     Zellpool m_pool;
 };
 
+// A number as the messages write it: 50,000.
+QString zahl(qint64 n)
+{
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return s;
+}
+
+enum class Quelle { Datei, Clipboard };
+
+// The source holds more than was (a number and what it counts).
+QString zuViel(Quelle quelle, const QString &was)
+{
+    return quelle == Quelle::Datei
+               ? StringUtils::ErsetzeText(
+                     QStringLiteral("The file holds more than ^1, more than the import reads. Split it into smaller "
+                                    "files."),
+                     was)
+               : StringUtils::ErsetzeText(
+                     QStringLiteral("The clipboard holds more than ^1, more than the import reads. Copy fewer rows "
+                                    "at a time."),
+                     was);
+}
+
+QString zuVieleZeilen(Quelle quelle)
+{
+    return zuViel(quelle, zahl(MaxZeilen) + QStringLiteral(" rows"));
+}
+
+QString zuVieleZellen(Quelle quelle)
+{
+    return zuViel(quelle, StringUtils::ErsetzeText(QStringLiteral("^1 cells (^2 rows of 13)"), zahl(MaxZellen),
+                                                   zahl(MaxZeilen)));
+}
+
+QString zuVieleZeichen(Quelle quelle)
+{
+    return zuViel(quelle, zahl(MaxZeichen) + QStringLiteral(" characters"));
+}
+
+QString zuGrosseDatei(qint64 bytes)
+{
+    return StringUtils::ErsetzeText(QStringLiteral("The file is larger than ^1 MB, more than the import reads. "
+                                                   "Split it into smaller files."),
+                                    zahl(bytes / 1000000));
+}
+
+// The bounds of one reading: counted while the rows are found, and fehler
+// set at the first row past one.
+struct Grenzen
+{
+    Quelle quelle = Quelle::Datei;
+    // The data end before the first empty line (the clipboard's).
+    bool bisLeereZeile = false;
+    QString fehler;
+};
+
 // The rows of text. They are found first (where each begins, how many
 // cells it has), then made from the last to the first: when the text is
 // this function's alone, it gives its memory back behind the rows already
 // made, so that a large file's text and its cells are not held whole at
-// once.
-Zeilen Zerlege(QString &&text, const QString &trenn)
+// once. With bounds, finding the rows stops at the first row past one of
+// them, before any cell is made: no rows then, and grenzen->fehler says
+// which bound.
+Zeilen Zerlege(QString &&text, const QString &trenn, Grenzen *grenzen = nullptr)
 {
     struct Kopf
     {
@@ -249,11 +294,31 @@ Zeilen Zerlege(QString &&text, const QString &trenn)
     QVector<Kopf> koepfe;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    qint64 zellen = 0;
     do {
         Kopf k;
         k.start = i;
         k.leer = i >= n || istZeilenende(text.at(i));
+        if (grenzen) {
+            if (k.leer && grenzen->bisLeereZeile)
+                break;
+            if (koepfe.size() >= MaxZeilen) {
+                grenzen->fehler = zuVieleZeilen(grenzen->quelle);
+                return Zeilen();
+            }
+        }
         i = zerleger.LeseZeile(i, [&k](qsizetype, qsizetype) { ++k.zellen; });
+        if (grenzen) {
+            zellen += k.zellen;
+            if (zellen > MaxZellen) {
+                grenzen->fehler = zuVieleZellen(grenzen->quelle);
+                return Zeilen();
+            }
+            if (i > MaxZeichen) {
+                grenzen->fehler = zuVieleZeichen(grenzen->quelle);
+                return Zeilen();
+            }
+        }
         koepfe.append(k);
     } while (i < n);
 
@@ -281,42 +346,218 @@ Zeilen Zerlege(QString &&text, const QString &trenn)
 
 namespace {
 
-// Whether bytes that begin FF FE 00 00 are UTF-32 (little endian): every
-// four bytes after the mark a character of the planes that hold characters
-// (0 to 3, 14 to 16). The same bytes also begin UTF-16 whose first
-// character is U+0000; read as UTF-32, such text gives characters of the
-// planes 4 to 13, which hold none, unless every second character of it is
-// one of U+0000 to U+0003 and U+000E to U+0010 (a TAB, a line end or any
-// letter rules it out).
-bool istUtf32LE(const QByteArray &bytes)
+// Where the last whole UTF-8 character of the bytes ends: before a
+// character that begins in the last three bytes and needs more than are
+// there.
+qsizetype utf8Ende(QByteArrayView bytes)
 {
-    if (bytes.size() % 4 != 0)
-        return false;
-    for (qsizetype i = 4; i < bytes.size(); i += 4) {
-        const quint32 c = quint32(uchar(bytes.at(i))) | quint32(uchar(bytes.at(i + 1))) << 8
-                          | quint32(uchar(bytes.at(i + 2))) << 16 | quint32(uchar(bytes.at(i + 3))) << 24;
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0x40000 && c <= 0xDFFFF))
-            return false;
+    const qsizetype n = bytes.size();
+    for (qsizetype p = n - 1; p >= 0 && p >= n - 3; --p) {
+        const uchar b = uchar(bytes.at(p));
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const int laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return p + laenge > n ? p : n;
     }
-    return true;
+    return n;
+}
+
+// Decodes valid UTF-8 (isValidUtf8) to out, as Qt's decoder does (a
+// U+FEFF stays text), several times faster for text beyond ASCII; returns
+// where the text ends.
+QChar *utf8NachUtf16(QByteArrayView bytes, QChar *out)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const ende = p + bytes.size();
+    char16_t *o = reinterpret_cast<char16_t *>(out);
+    while (p < ende) {
+        // ASCII eight bytes at a time.
+        while (ende - p >= 8) {
+            quint64 acht;
+            std::memcpy(&acht, p, sizeof acht);
+            if (acht & 0x8080808080808080ULL)
+                break;
+            for (int i = 0; i < 8; ++i)
+                o[i] = p[i];
+            p += 8;
+            o += 8;
+        }
+        if (p >= ende)
+            break;
+        const uchar b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            p += 1;
+        } else if (b < 0xE0) {
+            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (b < 0xF0) {
+            *o++ = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t c =
+                (char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F))
+                - 0x10000;
+            *o++ = char16_t(0xD800 + (c >> 10));
+            *o++ = char16_t(0xDC00 + (c & 0x3FF));
+            p += 4;
+        }
+    }
+    return reinterpret_cast<QChar *>(o);
+}
+
+// Tells the form of a text's bytes (ErkenneForm) from its slices in order,
+// so that a file need not be held whole for it. The marks are told by the
+// first four bytes. Bytes that begin FF FE 00 00 are UTF-32 (little
+// endian) when every four bytes after the mark are a character of the
+// planes that hold characters (0 to 3, 14 to 16). The same bytes also begin
+// UTF-16 whose first character is U+0000; read as UTF-32, such text gives
+// characters of the planes 4 to 13, which hold none, unless every second
+// character of it is one of U+0000 to U+0003 and U+000E to U+0010 (a TAB, a
+// line end or any letter rules it out).
+class FormLeser
+{
+public:
+    void Weiter(QByteArrayView stueck)
+    {
+        if (stueck.isEmpty())
+            return;
+        if (m_anfang.size() < 4)
+            m_anfang += stueck.first(std::min<qsizetype>(4 - m_anfang.size(), stueck.size()));
+        const qint64 vorher = m_gesamt;
+        m_gesamt += stueck.size();
+        if (m_anfang.size() == 4 && !m_anfang.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+            m_utf32 = false;
+        if (m_utf32) {
+            // The four bytes of a character may lie in two slices.
+            qsizetype i = 0;
+            for (; i < stueck.size() && m_utf32; ++i) {
+                if (vorher + i < 4)
+                    continue;
+                m_zeichen[m_zeichenLaenge++] = uchar(stueck.at(i));
+                if (m_zeichenLaenge < 4)
+                    continue;
+                m_zeichenLaenge = 0;
+                const quint32 c = quint32(m_zeichen[0]) | quint32(m_zeichen[1]) << 8 | quint32(m_zeichen[2]) << 16
+                                  | quint32(m_zeichen[3]) << 24;
+                if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0x40000 && c <= 0xDFFFF))
+                    m_utf32 = false;
+            }
+        }
+        // Text after a mark is read as the mark tells.
+        if (m_anfang.startsWith("\xEF\xBB\xBF") || m_anfang.startsWith("\xFF\xFE")
+            || m_anfang.startsWith("\xFE\xFF"))
+            return;
+        if (m_ascii) {
+            if (nurAscii(stueck))
+                return;
+            m_ascii = false;
+        }
+        if (!m_utf8)
+            return;
+        // A character's bytes may lie in two slices: the bytes of one that
+        // begins in the last three are kept for the next slice.
+        if (!m_utf8Rest.isEmpty()) {
+            const uchar b = uchar(m_utf8Rest.at(0));
+            const qsizetype laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            const qsizetype dazu = std::min(laenge - m_utf8Rest.size(), stueck.size());
+            m_utf8Rest += stueck.first(dazu);
+            stueck = stueck.sliced(dazu);
+            if (m_utf8Rest.size() < laenge)
+                return;
+            m_utf8 = QByteArrayView(m_utf8Rest).isValidUtf8();
+            m_utf8Rest.clear();
+            if (!m_utf8)
+                return;
+        }
+        const qsizetype ende = utf8Ende(stueck);
+        m_utf8Rest = stueck.sliced(ende).toByteArray();
+        m_utf8 = stueck.first(ende).isValidUtf8();
+    }
+
+    TextForm Form() const
+    {
+        if (m_anfang.startsWith("\xEF\xBB\xBF"))
+            return TextForm::Utf8Marke;
+        if ((m_anfang.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && m_utf32 && m_gesamt % 4 == 0)
+            || m_anfang.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+            return TextForm::Utf32;
+        if (m_anfang.startsWith("\xFF\xFE"))
+            return TextForm::Utf16LE;
+        if (m_anfang.startsWith("\xFE\xFF"))
+            return TextForm::Utf16BE;
+        if (m_ascii)
+            return TextForm::Ascii;
+        return m_utf8 && m_utf8Rest.isEmpty() ? TextForm::Utf8 : TextForm::MacRoman;
+    }
+
+private:
+    static bool nurAscii(QByteArrayView bytes)
+    {
+        // Eight bytes at a time: none has its high bit set.
+        const char *d = bytes.data();
+        const qsizetype n = bytes.size();
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 acht;
+            std::memcpy(&acht, d + i, sizeof acht);
+            if (acht & 0x8080808080808080ULL)
+                return false;
+        }
+        for (; i < n; ++i) {
+            if (static_cast<unsigned char>(d[i]) >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    QByteArray m_anfang;
+    qint64 m_gesamt = 0;
+    bool m_ascii = true;
+    bool m_utf8 = true;
+    QByteArray m_utf8Rest;
+    bool m_utf32 = true;
+    uchar m_zeichen[4] = {};
+    int m_zeichenLaenge = 0;
+};
+
+// How the text of the bytes in this form begins: the bytes of its mark,
+// which are no text.
+qsizetype markenLaenge(TextForm form)
+{
+    switch (form) {
+    case TextForm::Utf8Marke:
+        return 3;
+    case TextForm::Utf16LE:
+    case TextForm::Utf16BE:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+QString utf32Fehler()
+{
+    return QStringLiteral("The file holds UTF-32 text, which the import does not read.");
+}
+
+QString utf16HalbFehler()
+{
+    return QStringLiteral("The file's UTF-16 text is damaged: it ends in half a character.");
+}
+
+QString utf16PaarFehler()
+{
+    return QStringLiteral("The file's UTF-16 text is damaged: it holds half of a character pair alone.");
 }
 
 } // namespace
 
 TextForm ErkenneForm(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return TextForm::Utf8Marke;
-    if ((bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) && istUtf32LE(bytes))
-        || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        return TextForm::Utf32;
-    if (bytes.startsWith("\xFF\xFE"))
-        return TextForm::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return TextForm::Utf16BE;
-    if (nurAscii(bytes))
-        return TextForm::Ascii;
-    return bytes.isValidUtf8() ? TextForm::Utf8 : TextForm::MacRoman;
+    FormLeser form;
+    form.Weiter(bytes);
+    return form.Form();
 }
 
 bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
@@ -335,12 +576,12 @@ bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
         return true;
     }
     case TextForm::Utf32:
-        fehler = QStringLiteral("The file holds UTF-32 text, which the import does not read.");
+        fehler = utf32Fehler();
         return false;
     case TextForm::Utf16LE:
     case TextForm::Utf16BE: {
         if (bytes.size() % 2 != 0) {
-            fehler = QStringLiteral("The file's UTF-16 text is damaged: it ends in half a character.");
+            fehler = utf16HalbFehler();
             return false;
         }
         QStringDecoder utf16(form == TextForm::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
@@ -349,7 +590,7 @@ bool Dekodiere(const QByteArray &bytes, QString &text, QString &fehler)
         // Every half of a surrogate pair must have its other half.
         if (!text.isValidUtf16()) {
             text.clear();
-            fehler = QStringLiteral("The file's UTF-16 text is damaged: it holds half of a character pair alone.");
+            fehler = utf16PaarFehler();
             return false;
         }
         return true;
@@ -383,19 +624,141 @@ int SpaltenAnzahl(const Zeilen &zeilen)
     return zeilen.isEmpty() ? 0 : int(zeilen.first().zellen.size());
 }
 
+
 namespace {
 
-// The whole file, or false with the reason in fehler.
-bool LeseBytes(const QString &pfad, QByteArray &bytes, QString &fehler)
+// Reads the file in slices of this many bytes.
+constexpr qint64 kStueck = qint64(1) << 20;
+
+// The text of the file at pfad, read as Dekodiere reads bytes, in slices:
+// the file is looked through once for its form, then read again and
+// decoded slice by slice, up to MaxZeichen characters. False, with why in e,
+// for a file that cannot be read, whose bytes are no text the import reads,
+// that is larger than MaxTextBytes (before it is read) or whose text passes
+// MaxZeichen (before more is read).
+bool LeseText(const QString &pfad, QString &text, Ergebnis &e)
 {
     QFile f(pfad);
-    if (f.open(QIODevice::ReadOnly)) {
-        bytes = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        e.fehler = f.errorString();
+        return false;
     }
-    fehler = f.errorString();
-    return false;
+    const qint64 groesse = f.size();
+    if (groesse > MaxTextBytes) {
+        e.zuGross = true;
+        e.fehler = zuGrosseDatei(MaxTextBytes);
+        return false;
+    }
+    QByteArray stueck;
+    const auto lese = [&]() {
+        stueck.resize(kStueck);
+        const qint64 n = f.read(stueck.data(), kStueck);
+        stueck.resize(qMax(n, qint64(0)));
+        if (n >= 0)
+            return true;
+        e.fehler = f.errorString();
+        return false;
+    };
+    FormLeser formLeser;
+    do {
+        if (!lese())
+            return false;
+        formLeser.Weiter(stueck);
+    } while (!stueck.isEmpty());
+    const TextForm form = formLeser.Form();
+    if (form == TextForm::Utf32 || ((form == TextForm::Utf16LE || form == TextForm::Utf16BE) && groesse % 2 != 0)) {
+        e.keinText = true;
+        e.fehler = form == TextForm::Utf32 ? utf32Fehler() : utf16HalbFehler();
+        return false;
+    }
+    if (!f.seek(0)) {
+        e.fehler = f.errorString();
+        return false;
+    }
+    // Each slice is decoded on its own (as the start of a text: a U+FEFF
+    // stays text); a UTF-8 character cut by the slice's end goes on with
+    // the next one.
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    std::optional<QStringDecoder> decoder;
+    switch (form) {
+    case TextForm::Utf8Marke:
+    case TextForm::Utf8:
+        decoder.emplace(QStringConverter::Utf8, flags);
+        break;
+    case TextForm::Utf16LE:
+        decoder.emplace(QStringConverter::Utf16LE, flags);
+        break;
+    case TextForm::Utf16BE:
+        decoder.emplace(QStringConverter::Utf16BE, flags);
+        break;
+    case TextForm::MacRoman:
+        decoder.emplace("macintosh", flags);
+        if (!decoder->isValid())
+            decoder.reset();
+        break;
+    default:
+        break;
+    }
+    const bool utf8 = form == TextForm::Utf8Marke || form == TextForm::Utf8;
+    text.clear();
+    // Pages of the reserve that are never written take no memory.
+    text.reserve(qMin(groesse + 16, MaxZeichen + 4 * kStueck));
+    qint64 marke = markenLaenge(form);
+    QByteArray rest;
+    for (;;) {
+        if (!lese())
+            return false;
+        const bool ende = stueck.isEmpty();
+        QByteArrayView teil(stueck);
+        if (marke > 0) {
+            const qint64 weg = qMin(marke, qint64(teil.size()));
+            teil = teil.sliced(weg);
+            marke -= weg;
+        }
+        if (!rest.isEmpty()) {
+            rest += teil;
+            teil = rest;
+        }
+        const qsizetype bis = utf8 && !ende ? utf8Ende(teil) : teil.size();
+        if (utf8 && teil.first(bis).isValidUtf8()) {
+            // Valid UTF-8 takes at most a character a byte.
+            const qsizetype vorher = text.size();
+            if (vorher + bis > text.capacity())
+                text.reserve(qMax(vorher + bis, text.capacity() + text.capacity() / 2));
+            text.resize(vorher + bis);
+            QChar *hinter = utf8NachUtf16(teil.first(bis), text.data() + vorher);
+            text.resize(hinter - text.constData());
+        } else if (decoder) {
+            // Decoded straight into the text's reserve.
+            const qsizetype vorher = text.size();
+            const qsizetype platz = vorher + decoder->requiredSpace(bis);
+            if (platz > text.capacity())
+                text.reserve(qMax(platz, text.capacity() + text.capacity() / 2));
+            text.resize(platz);
+            QChar *hinter = decoder->appendToBuffer(text.data() + vorher, teil.first(bis));
+            text.resize(hinter - text.constData());
+        } else {
+            text += QLatin1StringView(teil.first(bis));
+        }
+        rest = teil.sliced(bis).toByteArray();
+        if (text.size() > MaxZeichen) {
+            text.clear();
+            text.squeeze();
+            e.zuGross = true;
+            e.fehler = zuVieleZeichen(Quelle::Datei);
+            return false;
+        }
+        if (ende)
+            break;
+    }
+    // Every half of a surrogate pair must have its other half.
+    if ((form == TextForm::Utf16LE || form == TextForm::Utf16BE) && !text.isValidUtf16()) {
+        text.clear();
+        e.keinText = true;
+        e.fehler = utf16PaarFehler();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -403,53 +766,202 @@ bool LeseBytes(const QString &pfad, QByteArray &bytes, QString &fehler)
 Ergebnis LeseDatei(const QString &pfad, const QString &trenn)
 {
     Ergebnis e;
-    QByteArray bytes;
-    if (!LeseBytes(pfad, bytes, e.fehler)) {
-        e.ok = false;
-        return e;
-    }
     QString text;
-    if (!Dekodiere(bytes, text, e.fehler)) {
+    if (!LeseText(pfad, text, e)) {
         e.ok = false;
-        e.keinText = true;
         return e;
     }
-    bytes = QByteArray();
-    e.zeilen = Zerlege(std::move(text), trenn);
+    Grenzen grenzen;
+    e.zeilen = Zerlege(std::move(text), trenn, &grenzen);
+    if (!grenzen.fehler.isEmpty()) {
+        e.ok = false;
+        e.zuGross = true;
+        e.fehler = grenzen.fehler;
+    }
+    return e;
+}
+
+Ergebnis LeseClipboardText(const QString &text)
+{
+    Ergebnis e;
+    Grenzen grenzen;
+    grenzen.quelle = Quelle::Clipboard;
+    grenzen.bisLeereZeile = true;
+    e.zeilen = Zerlege(QString(text), QStringLiteral("\t"), &grenzen);
+    if (!grenzen.fehler.isEmpty()) {
+        e.ok = false;
+        e.zuGross = true;
+        e.fehler = grenzen.fehler;
+    }
     return e;
 }
 
 Zeilen LeseClipboard(const QString &text)
 {
-    Zeilen alle = ZerlegeText(text, QStringLiteral("\t"));
-    Zeilen zeilen;
-    for (Zeile &z : alle) {
-        if (z.leer)
-            break;
-        zeilen << std::move(z);
-    }
-    return zeilen;
+    return LeseClipboardText(text).zeilen;
 }
 
 namespace {
 
+// The bytes one token of the XML (a text, a comment, a tag ...) may take.
+constexpr qint64 kMaxXMLToken = qint64(1) << 20;
+// What the XML reader reads ahead of the token it gives.
+constexpr qint64 kVorlauf = qint64(64) << 10;
+
+// Hands the XML reader the bytes of a source once TagPruefer has seen them,
+// and ends the source (a read error, so the reader fails) at the first tag
+// past TagPruefer's bounds, at a token of more than kMaxXMLToken bytes and
+// past MaxXMLBytes: Grenze then names the bound.
+class PruefQuelle : public QIODevice
+{
+public:
+    explicit PruefQuelle(QIODevice &quelle)
+        : m_quelle(quelle)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_grenze.isEmpty() ? QIODevice::bytesAvailable() + m_quelle.bytesAvailable() : 0;
+    }
+
+    // The reader gave a token: the bytes of the next one count from here.
+    void TokenEnde() { m_seitToken = 0; }
+    QString Grenze() const { return m_grenze; }
+
+protected:
+    qint64 readData(char *daten, qint64 max) override
+    {
+        if (!m_grenze.isEmpty())
+            return -1;
+        const qint64 n = m_quelle.read(daten, max);
+        if (n <= 0)
+            return n;
+        m_gesamt += n;
+        m_seitToken += n;
+        if (!m_pruefer.Weiter(daten, n))
+            m_grenze = StringUtils::ErsetzeText(QStringLiteral("The file holds ^1, more than any list needs."),
+                                                m_pruefer.Beschreibung());
+        else if (m_seitToken > kMaxXMLToken + kVorlauf)
+            m_grenze = QStringLiteral("The file holds a text or comment of more than 1 MiB, more than any list needs.");
+        else if (m_gesamt > MaxXMLBytes)
+            m_grenze = zuGrosseDatei(MaxXMLBytes);
+        return m_grenze.isEmpty() ? n : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_quelle;
+    TagPruefer m_pruefer;
+    qint64 m_gesamt = 0;
+    qint64 m_seitToken = 0;
+    QString m_grenze;
+};
+
+// The XML reader on a checked source, counting its tokens and the
+// characters kept against MaxXMLTokens and MaxZeichen; a bound passed ends
+// the reading with an error, and Grenze names it.
+class XmlLeser
+{
+public:
+    explicit XmlLeser(PruefQuelle &quelle)
+        : m_quelle(quelle)
+        , r(&quelle)
+    {
+        // Nothing outside the file is ever read, and no declared entity is
+        // used.
+        r.setEntityResolver(nullptr);
+    }
+
+    QXmlStreamReader::TokenType Weiter()
+    {
+        r.readNext();
+        m_quelle.TokenEnde();
+        if (++m_tokens > MaxXMLTokens)
+            Ueberschritten(zuViel(Quelle::Datei, zahl(MaxXMLTokens) + QStringLiteral(" XML tags and texts")));
+        return r.tokenType();
+    }
+
+    // As QXmlStreamReader::readNextStartElement, counting.
+    bool NaechstesStartElement()
+    {
+        while (!r.atEnd() && !r.hasError()) {
+            switch (Weiter()) {
+            case QXmlStreamReader::StartElement:
+                return true;
+            case QXmlStreamReader::EndElement:
+                return false;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    // As QXmlStreamReader::skipCurrentElement, counting.
+    void Ueberspringe()
+    {
+        int tiefe = 1;
+        while (tiefe > 0 && !r.atEnd() && !r.hasError()) {
+            const QXmlStreamReader::TokenType t = Weiter();
+            if (t == QXmlStreamReader::StartElement)
+                ++tiefe;
+            else if (t == QXmlStreamReader::EndElement)
+                --tiefe;
+        }
+    }
+
+    // Counts characters about to be kept; false past MaxZeichen.
+    bool Behalte(qsizetype zeichen)
+    {
+        m_zeichen += zeichen;
+        if (m_zeichen <= MaxZeichen)
+            return true;
+        Ueberschritten(zuViel(Quelle::Datei, zahl(MaxZeichen) + QStringLiteral(" characters in its cells")));
+        return false;
+    }
+
+    void Ueberschritten(const QString &grenze)
+    {
+        if (m_grenze.isEmpty())
+            m_grenze = grenze;
+        r.raiseError(grenze);
+    }
+
+    // The bound passed, if any: the source's first, else the reader's.
+    QString Grenze() const { return m_quelle.Grenze().isEmpty() ? m_grenze : m_quelle.Grenze(); }
+
+private:
+    PruefQuelle &m_quelle;
+    qint64 m_tokens = 0;
+    qint64 m_zeichen = 0;
+    QString m_grenze;
+
+public:
+    QXmlStreamReader r;
+};
+
 // Reads the current element's content when it is text only; false (and the
 // element skipped) when it holds elements.
-bool leseText(QXmlStreamReader &r, QString &text, bool &hatInhalt)
+bool leseText(XmlLeser &x, QString &text, bool &hatInhalt)
 {
+    QXmlStreamReader &r = x.r;
     text.clear();
     hatInhalt = false;
     bool nurText = true;
-    while (!r.atEnd()) {
-        r.readNext();
-        switch (r.tokenType()) {
+    while (!r.atEnd() && !r.hasError()) {
+        switch (x.Weiter()) {
         case QXmlStreamReader::Characters:
+            if (!x.Behalte(r.text().size()))
+                return false;
             text += r.text();
             hatInhalt = true;
             break;
         case QXmlStreamReader::StartElement:
             nurText = false;
-            r.skipCurrentElement();
+            x.Ueberspringe();
             break;
         case QXmlStreamReader::EndElement:
             return nurText;
@@ -463,17 +975,22 @@ bool leseText(QXmlStreamReader &r, QString &text, bool &hatInhalt)
     return false;
 }
 
-void leseListe(QXmlStreamReader &r, const QStringList &namen, Zeilen &zeilen)
+void leseListe(XmlLeser &x, const QStringList &namen, Zeilen &zeilen)
 {
-    while (r.readNextStartElement()) {
+    QXmlStreamReader &r = x.r;
+    while (x.NaechstesStartElement()) {
+        if (zeilen.size() >= MaxZeilen) {
+            x.Ueberschritten(zuVieleZeilen(Quelle::Datei));
+            return;
+        }
         Zeile z;
         for (int c = 0; c < namen.size(); ++c)
             z.zellen << QString();
-        while (r.readNextStartElement()) {
+        while (x.NaechstesStartElement()) {
             const QString name = r.name().toString();
             QString text;
             bool hatInhalt = false;
-            const bool nurText = leseText(r, text, hatInhalt);
+            const bool nurText = leseText(x, text, hatInhalt);
             if (r.hasError())
                 return;
             if (!nurText || !hatInhalt)
@@ -491,17 +1008,15 @@ void leseListe(QXmlStreamReader &r, const QStringList &namen, Zeilen &zeilen)
     }
 }
 
-} // namespace
-
-Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
+Ergebnis LeseXML(QIODevice &quelle, const QStringList &namen)
 {
     Ergebnis e;
     bool dtd = false;
-    QXmlStreamReader r(daten);
-    // Nothing outside the file is ever read, and no declared entity is used.
-    r.setEntityResolver(nullptr);
+    PruefQuelle geprueft(quelle);
+    XmlLeser x(geprueft);
+    QXmlStreamReader &r = x.r;
     while (!r.atEnd() && !r.hasError()) {
-        r.readNext();
+        x.Weiter();
         if (r.tokenType() == QXmlStreamReader::DTD) {
             dtd = true;
             r.raiseError(QStringLiteral("Document type declarations are not read."));
@@ -510,39 +1025,70 @@ Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
         if (r.tokenType() != QXmlStreamReader::StartElement)
             continue;
         // The root: its name plays no part.
-        while (r.readNextStartElement()) {
+        while (x.NaechstesStartElement()) {
             if (r.name().compare(QLatin1String("Liste"), Qt::CaseInsensitive) == 0)
-                leseListe(r, namen, e.zeilen);
+                leseListe(x, namen, e.zeilen);
             else
-                r.skipCurrentElement();
+                x.Ueberspringe();
             if (r.hasError())
                 break;
         }
     }
-    if (r.hasError()) {
+    const QString grenze = x.Grenze();
+    if (r.hasError() || !grenze.isEmpty()) {
         e.ok = false;
+        e.zuGross = !grenze.isEmpty();
         // Said to the user below the import's own first line.
-        e.fehler = dtd ? QStringLiteral("The file holds a document type declaration, which the XML import does not "
-                                        "read (line %1).")
-                             .arg(r.lineNumber())
-                       : QStringLiteral("The file is not well-formed XML (line %1, column %2): %3")
-                             .arg(r.lineNumber())
-                             .arg(r.columnNumber())
-                             .arg(r.errorString());
+        if (!grenze.isEmpty())
+            e.fehler = grenze;
+        else if (dtd)
+            e.fehler = QStringLiteral("The file holds a document type declaration, which the XML import does not "
+                                      "read (line %1).")
+                           .arg(r.lineNumber());
+        else
+            e.fehler = QStringLiteral("The file is not well-formed XML (line %1, column %2): %3")
+                           .arg(r.lineNumber())
+                           .arg(r.columnNumber())
+                           .arg(r.errorString());
         e.zeilen.clear();
     }
     return e;
 }
 
+} // namespace
+
+Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
+{
+    QBuffer puffer;
+    puffer.setData(daten);
+    if (!puffer.open(QIODevice::ReadOnly)) {
+        Ergebnis e;
+        e.ok = false;
+        e.fehler = puffer.errorString();
+        return e;
+    }
+    return LeseXML(puffer, namen);
+}
+
 Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen)
 {
     Ergebnis e;
-    QByteArray daten;
-    if (!LeseBytes(pfad, daten, e.fehler)) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
         e.ok = false;
+        e.fehler = f.errorString();
         return e;
     }
-    return LeseXML(daten, namen);
+    if (f.size() > MaxXMLBytes) {
+        e.ok = false;
+        e.zuGross = true;
+        e.fehler = zuGrosseDatei(MaxXMLBytes);
+        return e;
+    }
+    e = LeseXML(f, namen);
+    if (!e.ok && !e.zuGross && f.error() != QFileDevice::NoError)
+        e.fehler = f.errorString();
+    return e;
 }
 
 Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gelesen, int spaltenAnzahl)

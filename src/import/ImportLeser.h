@@ -20,7 +20,32 @@
 //    rest of the text; text between a closing quote and the next separator
 //    is kept as it stands;
 //  - a final line end adds no row; an empty text is one empty row.
+//
+// Bounds: a file or the clipboard comes from elsewhere, and what the import
+// keeps of it costs memory and time. It keeps what the workbook reader keeps
+// at most (ExcelLeser.h), and refuses a source beyond a bound with the bound
+// it passed, counting while it reads and stopping at the first row, cell or
+// character past the bound, before the rest is read or kept:
+//  - a text file or the clipboard: at most MaxZeilen rows (the clipboard's
+//    up to the first empty line, which ends its data), MaxZellen cells in
+//    all (empty cells count) and MaxZeichen characters of text (separators
+//    and line ends included); a text file larger than MaxTextBytes is
+//    refused by its size, before it is read (no character takes more than
+//    three bytes);
+//  - an XML file: at most MaxZeilen rows and MaxZeichen characters in its
+//    cells, MaxXMLTokens tags and texts, MaxXMLBytes bytes, and every tag
+//    within the bounds of TagPruefer (TagPruefer.h), checked before Qt's
+//    XML reader sees it.
 namespace ImportLeser {
+
+// The rows of the main list's own export of 50,000 items.
+constexpr int MaxZeilen = 50000;
+// 50,000 rows of the main list's 13 columns.
+constexpr qint64 MaxZellen = qint64(MaxZeilen) * 13;
+constexpr qint64 MaxZeichen = 40000000;
+constexpr qint64 MaxTextBytes = 3 * MaxZeichen;
+constexpr qint64 MaxXMLTokens = 8000000;
+constexpr qint64 MaxXMLBytes = 3 * MaxZeichen;
 
 // One row: its cells, and whether its line was empty (no character at all).
 struct Zeile
@@ -68,15 +93,21 @@ struct Ergebnis
     // The file was read, but its bytes are no text the import reads
     // (Dekodiere); fehler tells the user which.
     bool keinText = false;
+    // The source holds more than the import reads; fehler names the bound
+    // for the user.
+    bool zuGross = false;
     Zeilen zeilen;
 };
 
 // Reads the whole text file and splits it; fails for a file that cannot
-// be read and for bytes Dekodiere does not take.
+// be read, for bytes Dekodiere does not take and past a bound.
 Ergebnis LeseDatei(const QString &pfad, const QString &trenn);
 
 // The rows of clipboard text: TAB-separated, read up to the first empty
-// line (which ends the data; a final line end adds no row).
+// line (which ends the data; a final line end adds no row); fails past a
+// bound.
+Ergebnis LeseClipboardText(const QString &text);
+// The same rows; none past a bound.
 Zeilen LeseClipboard(const QString &text);
 
 // The rows of an XML file as the XML export writes it: for every element
@@ -85,8 +116,8 @@ Zeilen LeseClipboard(const QString &text);
 // its element name (letter case ignored; the first such column; a later
 // element of the same name wins). The cells of a row are as many as there
 // are names; text is kept as it stands, white space included. A file that
-// is not well-formed, or that has a document type declaration, fails
-// (entities are never resolved) with no rows.
+// is not well-formed, that has a document type declaration (entities are
+// never resolved) or that passes a bound fails with no rows.
 Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen);
 Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen);
 

@@ -23,6 +23,98 @@ Tabelle zellen(const ImportLeser::Zeilen &zeilen)
 const QStringList kNamen = {QStringLiteral("Categorie1"), QStringLiteral("Type"), QStringLiteral("Title"),
                             QStringLiteral("Text")};
 
+// A file of the size holding the bytes given, then zero bytes only, which
+// take no room on the disk.
+bool leereDatei(const QString &pfad, qint64 groesse, const QByteArray &anfang = QByteArray())
+{
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(anfang) == anfang.size()
+           && f.resize(groesse);
+}
+
+// The bytes repeated n times.
+QByteArray mal(const QByteArray &teil, qsizetype n)
+{
+    return teil.repeated(n);
+}
+
+// An XML file as the export writes it, its list holding the rows given.
+QByteArray xmlListe(const QByteArray &zeilen)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>" + zeilen + "</Liste></Mac-Vosket>";
+}
+
+// The source of a bounds case: "text" (a file), "clipboard" or "xml", made
+// by the case's name; the reader's result.
+ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
+{
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("in"));
+    if (quelle == QLatin1String("text")) {
+        bool ok = false;
+        if (fall == QLatin1String("rows"))
+            ok = TestFiles::write(pfad, mal("a\n", ImportLeser::MaxZeilen + 1));
+        else if (fall == QLatin1String("rows at the bound"))
+            ok = TestFiles::write(pfad, mal("a\n", ImportLeser::MaxZeilen));
+        else if (fall == QLatin1String("cells"))
+            ok = TestFiles::write(pfad, mal("\t", ImportLeser::MaxZellen) + "\n");
+        else if (fall == QLatin1String("cells at the bound"))
+            ok = TestFiles::write(pfad, mal("\t", ImportLeser::MaxZellen - 1) + "\n");
+        else if (fall == QLatin1String("cells of many rows"))
+            ok = TestFiles::write(pfad, mal(mal("\t", 13) + "\n", ImportLeser::MaxZellen / 14 + 1));
+        else if (fall == QLatin1String("characters"))
+            ok = leereDatei(pfad, ImportLeser::MaxZeichen + 1);
+        else if (fall == QLatin1String("characters of UTF-8"))
+            ok = leereDatei(pfad, 3 + ImportLeser::MaxZeichen + 1, "\xEF\xBB\xBF");
+        else if (fall == QLatin1String("characters of UTF-16"))
+            ok = leereDatei(pfad, 2 + 2 * (ImportLeser::MaxZeichen + 1), "\xFF\xFE" "a");
+        else if (fall == QLatin1String("size"))
+            ok = leereDatei(pfad, ImportLeser::MaxTextBytes + 1);
+        if (!ok)
+            qWarning("cannot write %s", qPrintable(pfad));
+        return ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+    }
+    if (quelle == QLatin1String("clipboard")) {
+        QString text;
+        if (fall == QLatin1String("rows"))
+            text = QString::fromLatin1(mal("a\n", ImportLeser::MaxZeilen + 1));
+        else if (fall == QLatin1String("rows at the bound, more after an empty line"))
+            text = QString::fromLatin1(mal("a\n", ImportLeser::MaxZeilen) + "\n" + mal("b\n", ImportLeser::MaxZeilen));
+        else if (fall == QLatin1String("cells"))
+            text = QString::fromLatin1(mal("\t", ImportLeser::MaxZellen));
+        else if (fall == QLatin1String("characters"))
+            text = QString(ImportLeser::MaxZeichen + 1, u'x');
+        return ImportLeser::LeseClipboardText(text);
+    }
+    QByteArray xml;
+    if (fall == QLatin1String("rows"))
+        xml = xmlListe(mal("<Zeile><Title>t</Title></Zeile>", ImportLeser::MaxZeilen + 1));
+    else if (fall == QLatin1String("rows at the bound"))
+        xml = xmlListe(mal("<Zeile><Title>t</Title></Zeile>", ImportLeser::MaxZeilen));
+    else if (fall == QLatin1String("characters"))
+        xml = xmlListe(mal("<Zeile><Text>" + QByteArray(1000000, 'x') + "</Text></Zeile>",
+                           ImportLeser::MaxZeichen / 1000000 + 1));
+    else if (fall == QLatin1String("tags and texts"))
+        xml = "<r>" + mal("<a/>", ImportLeser::MaxXMLTokens / 2) + "</r>";
+    else if (fall == QLatin1String("a text of 2 MiB"))
+        xml = xmlListe("<Zeile><Text>" + QByteArray(2 << 20, 'x') + "</Text></Zeile>");
+    else if (fall == QLatin1String("a comment of 2 MiB"))
+        xml = xmlListe("<Zeile><Text>x<!--" + QByteArray(2 << 20, 'x') + "-->y</Text></Zeile>");
+    else if (fall == QLatin1String("a tag of 100,000 attributes")) {
+        QByteArray tag = "<Zeile";
+        for (int i = 0; i < 100000; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        xml = xmlListe(tag + "><Title>t</Title></Zeile>");
+    } else if (fall == QLatin1String("a tag of 70 KB"))
+        xml = xmlListe("<Zeile a=\"" + QByteArray(70000, 'x') + "\"><Title>t</Title></Zeile>");
+    else if (fall == QLatin1String("size")) {
+        if (!leereDatei(pfad, ImportLeser::MaxXMLBytes + 1))
+            qWarning("cannot write %s", qPrintable(pfad));
+        return ImportLeser::LeseXMLDatei(pfad, kNamen);
+    }
+    return ImportLeser::LeseXML(xml, kNamen);
+}
+
 // The text as UTF-16 with its mark, little or big endian.
 QByteArray utf16(const QString &text, bool le)
 {
@@ -166,6 +258,50 @@ private Q_SLOTS:
         }
     }
 
+    // A file of many slices as the reader reads them: characters of two to
+    // four bytes and surrogate pairs cut by the slices' ends come back as
+    // the whole file's bytes decoded at once.
+    void scheibenweise_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QString text;
+        for (int r = 0; r < 40000; ++r)
+            text += QStringLiteral("%1\t\u00E4\u20AC\U0001F600 row with a few more words\t\u4E2D%2\n")
+                        .arg(r)
+                        .arg(QString(r % 5, u'\u00DF'));
+        QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8();
+        QTest::newRow("UTF-8 without mark") << text.toUtf8();
+        QTest::newRow("UTF-16 little endian") << utf16(text, true);
+        QTest::newRow("UTF-16 big endian") << utf16(text, false);
+        QTest::newRow("UTF-16, one byte more") << "\xFE\xFF" + utf16(text, false).mid(2) + "x";
+        QByteArray macRoman;
+        for (int r = 0; r < 40000; ++r)
+            macRoman += "M\x8Anner\t\xA5 a few more words " + QByteArray::number(r) + "\xC3\n";
+        QTest::newRow("Mac Roman") << macRoman;
+        QTest::newRow("UTF-8 with mark, damaged") << "\xEF\xBB\xBF" + text.toUtf8() + "\xF0\x9F";
+    }
+
+    void scheibenweise()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("in.txt"));
+        QVERIFY(TestFiles::write(pfad, bytes));
+        QString text;
+        QString fehler;
+        const bool dekodiert = ImportLeser::Dekodiere(bytes, text, fehler);
+        const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+        QCOMPARE(e.ok, dekodiert);
+        QCOMPARE(e.fehler, fehler);
+        const Tabelle soll = zellen(ImportLeser::ZerlegeText(text, QStringLiteral("\t")));
+        const Tabelle ist = zellen(e.zeilen);
+        QCOMPARE(ist.size(), dekodiert ? soll.size() : 0);
+        for (int r = 0; r < ist.size(); ++r) {
+            if (ist.at(r) != soll.at(r))
+                QCOMPARE(ist.at(r), soll.at(r));
+        }
+    }
+
     void unlesbareDatei()
     {
         QTemporaryDir dir;
@@ -202,6 +338,61 @@ private Q_SLOTS:
         QVERIFY(e.keinText);
         QVERIFY2(e.fehler.contains(grund), qPrintable(e.fehler));
         QVERIFY(e.zeilen.isEmpty());
+    }
+
+
+    // Each source is refused past each of its bounds, with the bound named,
+    // before more of it is read or kept; at a bound it is read whole.
+    void grenzen_data()
+    {
+        QTest::addColumn<QString>("quelle");
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("grund"); // "" for a source read whole
+        QTest::addColumn<int>("zeilen");
+        const QString datei = QStringLiteral(", more than the import reads. Split it into smaller files.");
+        const QString clipboard = QStringLiteral(", more than the import reads. Copy fewer rows at a time.");
+        const auto fall = [](const char *quelle, const char *name, const QString &grund, int zeilen = 0) {
+            QTest::addRow("%s: %s", quelle, name) << QString::fromLatin1(quelle) << QString::fromLatin1(name) << grund
+                                                 << zeilen;
+        };
+        fall("text", "rows", "The file holds more than 50,000 rows" + datei);
+        fall("text", "rows at the bound", "", 50000);
+        fall("text", "cells", "The file holds more than 650,000 cells (50,000 rows of 13)" + datei);
+        fall("text", "cells at the bound", "", 1);
+        fall("text", "cells of many rows", "The file holds more than 650,000 cells (50,000 rows of 13)" + datei);
+        fall("text", "characters", "The file holds more than 40,000,000 characters" + datei);
+        fall("text", "characters of UTF-8", "The file holds more than 40,000,000 characters" + datei);
+        fall("text", "characters of UTF-16", "The file holds more than 40,000,000 characters" + datei);
+        fall("text", "size", "The file is larger than 120 MB" + datei);
+        fall("clipboard", "rows", "The clipboard holds more than 50,000 rows" + clipboard);
+        fall("clipboard", "rows at the bound, more after an empty line", "", 50000);
+        fall("clipboard", "cells", "The clipboard holds more than 650,000 cells (50,000 rows of 13)" + clipboard);
+        fall("clipboard", "characters", "The clipboard holds more than 40,000,000 characters" + clipboard);
+        fall("xml", "rows", "The file holds more than 50,000 rows" + datei);
+        fall("xml", "rows at the bound", "", 50000);
+        fall("xml", "characters", "The file holds more than 40,000,000 characters in its cells" + datei);
+        fall("xml", "tags and texts", "The file holds more than 8,000,000 XML tags and texts" + datei);
+        fall("xml", "a text of 2 MiB", "The file holds a text or comment of more than 1 MiB, more than any list needs.");
+        fall("xml", "a comment of 2 MiB",
+             "The file holds a text or comment of more than 1 MiB, more than any list needs.");
+        fall("xml", "a tag of 100,000 attributes",
+             "The file holds a tag with more than 256 attributes, more than any list needs.");
+        fall("xml", "a tag of 70 KB", "The file holds a tag of more than 64 KB, more than any list needs.");
+        fall("xml", "size", "The file is larger than 120 MB" + datei);
+    }
+
+    void grenzen()
+    {
+        QFETCH(QString, quelle);
+        QFETCH(QString, fall);
+        QFETCH(QString, grund);
+        QFETCH(int, zeilen);
+        const ImportLeser::Ergebnis e = liesGrenzfall(quelle, fall);
+        QCOMPARE(e.fehler, grund);
+        QCOMPARE(e.ok, grund.isEmpty());
+        QCOMPARE(e.zuGross, !grund.isEmpty());
+        QVERIFY(!e.keinText);
+        QCOMPARE(e.zeilen.size(), zeilen);
     }
 
     void clipboard_data()

@@ -2,7 +2,9 @@
 
 #include "SpaltenZuordnung.h"
 
+#include "util/Debug.h"
 #include "util/Fortschritt.h"
+#include "util/Prompts.h"
 #include "util/ui/dclistbox.h"
 
 #include <QClipboard>
@@ -60,5 +62,14 @@ void ImportDialogClipboard::SetzeDialog(dclistbox *liste)
 void ImportDialogClipboard::ErstelleVorschau()
 {
     Fortschritt::Scope fortschritt(QStringLiteral("Create preview..."), 0);
-    FuelleVorschau(ImportLeser::LeseClipboard(QGuiApplication::clipboard()->text()));
+    const ImportLeser::Ergebnis e = ImportLeser::LeseClipboardText(QGuiApplication::clipboard()->text());
+    if (!e.ok) {
+        // Text beyond a bound is not taken, and the user is told which.
+        LeereVorschau();
+        fortschritt.Schliesse();
+        Debug::SchreibeDebug(QStringLiteral("Clipboard import: ") + e.fehler);
+        Prompts::get().message(QStringLiteral("It is not possible to read the clipboard.\n") + e.fehler);
+        return;
+    }
+    FuelleVorschau(e.zeilen);
 }

@@ -95,10 +95,11 @@ void ImportDialogDatei::ErstelleVorschau()
     if (!e.ok) {
         LeereVorschau();
         Debug::SchreibeDebug(QStringLiteral("Import file ") + m_datei + QStringLiteral(": ") + e.fehler);
-        // Bytes that are no text the import reads are told by what they are.
+        // Bytes that are no text the import reads are told by what they
+        // are, a file beyond a bound by the bound.
         QString meldung =
             QStringLiteral("It is not possible to read the file \"%1\".").arg(QFileInfo(m_datei).fileName());
-        if (e.keinText)
+        if (e.keinText || e.zuGross)
             meldung += QLatin1Char(' ') + e.fehler;
         Prompts::get().message(meldung);
         return;

@@ -9,7 +9,10 @@
 #   - Excel on a workbook with a cell of 100,000 characters, and File on a
 #     text file whose text field is 10 MB: the preview shows the row with the
 #     cell marked, and the dialog answers Cancel at once;
-#   - File on a text file in UTF-16 with its byte-order mark.
+#   - File on a text file in UTF-16 with its byte-order mark;
+#   - File on a text file of 50,001 rows and XML on a file whose row tag has
+#     100,000 attributes: the message naming the bound comes at once, and
+#     the preview stays empty.
 # Every dialog must answer its Cancel, and the message or the preview must
 # come, at the cost of a few seconds of the program's processor time (times
 # ten in a sanitizer build; see rechenzeit in tests/support/treiber.sh): the
@@ -166,7 +169,26 @@ for datei in Long UTF16; do
   cancel '^Import from file$'
 done
 
+# File on 50,001 rows, XML on a tag of 100,000 attributes: the message names
+# the bound, and the preview stays empty.
+for fall in "File...|Import from file|Rows.txt|The file holds more than 50,000 rows" \
+  "XML...|Import from XML-File|Tag.xml|The file holds a tag with more than 256 attributes"; do
+  IFS='|' read -r eintrag titel datei grund <<<"$fall"
+  import_menu "$eintrag"
+  window "^$titel\$" >/dev/null || fail "no dialog $titel"
+  choose_file "^$titel\$" "$files/$datei" "${eintrag%...}"
+  meldung >/dev/null || fail "$datei: no message"
+  text=$(meldungstext)
+  case "$text" in
+    *"$grund"*) echo "  the message: $text" ;;
+    *) fail "$datei: the message does not name the bound: $text" ;;
+  esac
+  message "bound-${datei%.*}" || fail "$datei: the message went away"
+  erwarte -a element -f "^$titel\$" -n Hauptliste -t zeilen=0 >/dev/null || fail "$datei: the preview is not empty"
+  cancel "^$titel\$"
+done
+
 quit_main
 beendet
-echo "PASS: the import dialogs answered on the bombs, the long cells and the UTF-16 file"
+echo "PASS: the import dialogs answered on the bombs, the long cells, the UTF-16 file and the files past a bound"
 exit 0

@@ -9,6 +9,9 @@
 #include "support/RealistischeListe.h"
 #include "support/TestMappen.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 using namespace FensterTest;
 using namespace ImportFenster;
 
@@ -157,6 +160,71 @@ private Q_SLOTS:
         QVERIFY(l->CellBold(0, 12));
         QVERIFY(!l->CellBold(0, 11));
         QVERIFY(!Knopf(d, "OK")->isEnabled());
+    }
+
+    // A text file, an XML file or clipboard text beyond a bound of the
+    // import is told with the bound, once, and leaves the preview empty and
+    // OK disabled; with a source inside the bounds read next, the preview
+    // shows it.
+    void quelleZuGross_data()
+    {
+        QTest::addColumn<QString>("quelle");
+        QTest::addColumn<QString>("nachricht");
+        QTest::newRow("text file of 50,001 rows")
+            << "text"
+            << "It is not possible to read the file \"rows.txt\". The file holds more than 50,000 rows, more than "
+               "the import reads. Split it into smaller files.";
+        QTest::newRow("XML file with a tag of 100,000 attributes")
+            << "xml"
+            << "It is not possible to read the XML-File.\nThe file holds a tag with more than 256 attributes, more "
+               "than any list needs.";
+        QTest::newRow("clipboard text of 50,001 rows")
+            << "clipboard"
+            << "It is not possible to read the clipboard.\nThe clipboard holds more than 50,000 rows, more than the "
+               "import reads. Copy fewer rows at a time.";
+    }
+
+    void quelleZuGross()
+    {
+        QFETCH(QString, quelle);
+        QFETCH(QString, nachricht);
+        const QByteArray zeile = Zeile({"11=A title"});
+        Import *d = nullptr;
+        QPushButton *update = nullptr;
+        if (quelle == QLatin1String("text")) {
+            d = DateiDialog(m_u, Datei(m_u, QStringLiteral("rows.txt"), zeile.repeated(50001)));
+            update = Knopf(d, "Aktualisieren");
+        } else if (quelle == QLatin1String("xml")) {
+            QByteArray tag = "<Zeile";
+            for (int i = 0; i < 100000; ++i)
+                tag += " a" + QByteArray::number(i) + "=\"\"";
+            const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>" + tag
+                                   + "><Title>A title</Title></Zeile></Liste></Mac-Vosket>";
+            d = MitDatei<ImportDialogXML>(m_u, Befehl::ImportierenXML, Datei(m_u, QStringLiteral("tag.xml"), xml));
+            update = Knopf(d, "Aktualisieren");
+        } else {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(zeile.repeated(50001)));
+            d = Oeffne<ImportDialogClipboard>(Befehl::ImportierenClipboard);
+            update = Knopf(d, "GetClipboard");
+        }
+        QVERIFY(d);
+        QCOMPARE(m_u.prompts->messages(), QStringList{nachricht});
+        QCOMPARE(d->Hauptliste()->ListCount(), 0);
+        QVERIFY(!Knopf(d, "OK")->isEnabled());
+
+        // The source put right: Update reads it.
+        if (quelle == QLatin1String("text"))
+            QVERIFY(TestFiles::write(m_u.dir.filePath(QStringLiteral("rows.txt")), zeile.repeated(2)));
+        else if (quelle == QLatin1String("xml"))
+            QVERIFY(TestFiles::write(m_u.dir.filePath(QStringLiteral("tag.xml")),
+                                     "<Mac-Vosket><Liste><Zeile><Type>Error</Type><Title>A title</Title></Zeile>"
+                                     "</Liste></Mac-Vosket>"));
+        else
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(zeile.repeated(2)));
+        update->click();
+        QCOMPARE(m_u.prompts->messages(), QStringList{nachricht});
+        QCOMPARE(d->Hauptliste()->ListCount(), quelle == QLatin1String("xml") ? 1 : 2);
+        QCOMPARE(d->Hauptliste()->Cell(0, 11), QStringLiteral("A title"));
     }
 
     // A text file with one field of 10 MB: the preview holds the whole

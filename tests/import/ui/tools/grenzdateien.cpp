@@ -4,6 +4,8 @@
 //   Long.xlsx      a workbook whose text cell M1 holds 100,000 characters
 //   Long.txt       one row as the text export writes it, its text 10 MB
 //   UTF16.txt      three such rows in UTF-16 with its byte-order mark
+//   Rows.txt       50,001 such rows, one more than the import reads
+//   Tag.xml        an XML export whose row tag has 100,000 attributes
 //
 //   grenzdateien <folder>
 #include "support/TestFiles.h"
@@ -24,6 +26,17 @@ QString zeile(const QString &titel, const QString &text)
         z << (i == 5 ? QStringLiteral("Error") : QString());
     z << titel << text;
     return z.join(QLatin1Char('\t'));
+}
+
+// An XML file as the export writes it whose one row tag holds 100,000
+// attributes.
+QByteArray tagXml()
+{
+    QByteArray tag = "<Zeile";
+    for (int i = 0; i < 100000; ++i)
+        tag += " a" + QByteArray::number(i) + "=\"\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>" + tag
+           + "><Title>A title</Title></Zeile></Liste></Mac-Vosket>";
 }
 
 } // namespace
@@ -51,7 +64,12 @@ int main(int argc, char **argv)
                                          + QByteArray(100000, 'x') + "</t></is></c></row>")
         && TestFiles::write(ordner.filePath(QStringLiteral("Long.txt")),
                             zeile(QStringLiteral("A title"), QString(10000000, u'x')).toUtf8() + '\n')
-        && TestFiles::write(ordner.filePath(QStringLiteral("UTF16.txt")), utf16);
+        && TestFiles::write(ordner.filePath(QStringLiteral("UTF16.txt")), utf16)
+        && TestFiles::write(ordner.filePath(QStringLiteral("Rows.txt")),
+                            (zeile(QStringLiteral("A title"), QStringLiteral("A text")) + QLatin1Char('\n'))
+                                .toUtf8()
+                                .repeated(50001))
+        && TestFiles::write(ordner.filePath(QStringLiteral("Tag.xml")), tagXml());
     if (!ok) {
         std::fprintf(stderr, "the files could not be written\n");
         return 1;
