@@ -28,16 +28,6 @@ bool IsInitialised()
 
 // --- fields ----------------------------------------------------------------
 
-QString VField::Name() const
-{
-    return QString::fromLatin1(m_cursor.m_table.fields.at(m_index).name);
-}
-
-Vdb::Kind VField::kind() const
-{
-    return m_cursor.m_table.fields.at(m_index).kind;
-}
-
 qsizetype VField::at() const
 {
     return m_cursor.valueAt(m_index);

@@ -32,8 +32,6 @@ class VField
 {
 public:
     virtual ~VField() = default;
-    QString Name() const;
-    Vdb::Kind kind() const;
 
 protected:
     VField(const VCursor &cursor, int index) : m_cursor(cursor), m_index(index) {}

@@ -114,8 +114,8 @@ bool UmtraxVorhanden();
 // The file is given and exists.
 bool ValDBVorhanden(const QString &path);
 
-// How long the converter may run (100 minutes); tests shorten it.
-int UmtraxZeitlimit();
+// How long the converter may run (100 minutes); tests shorten it, a count
+// of 0 or less restores the default.
 void SetzeUmtraxZeitlimit(int millisekunden);
 
 // --- messages ----------------------------------------------------------------

@@ -86,13 +86,6 @@ bool KategorienInit(Database &db)
     return schreibeEbene(db, ebenen, 1, QString(), QStringLiteral("Top"));
 }
 
-bool VorgabeInit(Database &db)
-{
-    Debug::SchreibeDebug(QStringLiteral("Schreibe DBAnlegen"));
-    const bool ok = KategorienInit(db);
-    return db.commit() && ok;
-}
-
 bool MitDatenbank(Database &db)
 {
     // Called right after the failure, while db still reports it.

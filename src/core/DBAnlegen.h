@@ -35,9 +35,6 @@ bool MitDatei(const QString &path);
 // shows "Imposible to create database." and returns false.
 bool MitDatenbank(Database &db);
 
-// The default data: logs "Schreibe DBAnlegen", writes the category tree and
-// commits. False when a row could not be written.
-bool VorgabeInit(Database &db);
 // The 426 rows of the default category tree.
 bool KategorienInit(Database &db);
 // One row of Kategorien with a fresh ID

@@ -80,16 +80,6 @@ QStringList DokumenteIndexe()
             QStringLiteral("DokumenteM")};
 }
 
-QStringList Indexe()
-{
-    QStringList i = {QStringLiteral("KategorienEMW"), QStringLiteral("KategorienEW"),
-                     QStringLiteral("KategorienNI"), QStringLiteral("KategorienM"),
-                     QStringLiteral("KategorienMW")};
-    i << DokumenteIndexe();
-    i << QStringLiteral("ProjekteI") << QStringLiteral("ProjekteKKKKK") << QStringLiteral("VoreinstellungFN");
-    return i;
-}
-
 QStringList ZusatzIndexe()
 {
     return {QStringLiteral("ProjekteEI")};

@@ -22,9 +22,8 @@ QStringList Anweisungen(Database::Engine engine);
 // The five statements of table Dokumente and its four indexes.
 QStringList DokumenteAnweisungen(Database::Engine engine);
 
-// The four table names and the twelve index names.
+// The four table names.
 QStringList Tabellen();
-QStringList Indexe();
 // The indexes of table Dokumente.
 QStringList DokumenteIndexe();
 // The columns of table Projekte in the order a whole item is written: ID,

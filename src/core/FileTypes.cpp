@@ -78,20 +78,4 @@ QStringList OeffnenFilter(const QString &namen)
     return filters;
 }
 
-bool Passt(const QString &dateiName, const QString &namen)
-{
-    for (const QString &n : namen.split(QLatin1Char(';'))) {
-        const FileType *t = Typ(n);
-        if (!t)
-            continue;
-        if (t->extension.isEmpty()) {
-            if (!dateiName.contains(QLatin1Char('.')))
-                return true;
-        } else if (dateiName.endsWith(t->extension, Qt::CaseInsensitive)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace FileTypes

@@ -30,9 +30,6 @@ QStringList DialogFilter(const QString &namen);
 // The filters of an open dialog: with several types, first one filter that
 // offers all of them at once ("Datenbank;Datenbank (Version 1) (*.rsd *.vdb)").
 QStringList OeffnenFilter(const QString &namen);
-// Whether a file name fits one of the named types (by extension, ignoring
-// letter case; the extension-less preference type fits no other file).
-bool Passt(const QString &dateiName, const QString &namen);
 
 extern const char *const pPreference;
 extern const char *const pTextDatei;

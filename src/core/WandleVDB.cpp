@@ -39,11 +39,6 @@ QString ohneZeilenende(QString text)
 
 } // namespace
 
-int UmtraxZeitlimit()
-{
-    return g_zeitlimit;
-}
-
 void SetzeUmtraxZeitlimit(int millisekunden)
 {
     g_zeitlimit = millisekunden > 0 ? millisekunden : 6000000;

@@ -108,11 +108,6 @@ QString ClipboardText(const QAbstractItemModel &liste)
     return out;
 }
 
-Kodierung TextKodierung(const QAbstractItemModel &liste)
-{
-    return MacRomanDatei(liste).ja ? Kodierung::MacRoman : Kodierung::UTF8;
-}
-
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile)
 {
     const MacRomanDatei macRoman(liste);

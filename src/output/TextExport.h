@@ -66,9 +66,6 @@ QString QuoteZelle(const QString &zelle);
 // The text of the whole list (the clipboard text).
 QString ClipboardText(const QAbstractItemModel &liste);
 
-enum class Kodierung { MacRoman, UTF8 };
-// The encoding of the text file of the list.
-Kodierung TextKodierung(const QAbstractItemModel &liste);
 // The text file's bytes.
 void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeile &jeZeile = {});
 

@@ -96,7 +96,7 @@ QString platzhalter(int anzahl)
     return p.join(QLatin1Char(','));
 }
 
-// Whether more than IndexGrenze() items stand in the chosen categories.
+// Whether more than g_indexGrenze items stand in the chosen categories.
 bool vieleInKategorien(Database &db, const QStringList &bedingungen, const QVariantList &werte)
 {
     QVariantList w = werte;
@@ -108,11 +108,6 @@ bool vieleInKategorien(Database &db, const QStringList &bedingungen, const QVari
 }
 
 } // namespace
-
-int IndexGrenze()
-{
-    return g_indexGrenze;
-}
 
 void SetzeIndexGrenze(int anzahl)
 {

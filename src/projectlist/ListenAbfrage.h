@@ -101,7 +101,6 @@ void LeseGefilterte(const Database &db, const QVariant *werte, const Abfrage &a,
 // On a local file, the category index is used while the chosen categories
 // hold at most this many items (20,000); beyond it the items are walked in
 // ID order. Tests set 0 to walk always; a negative count restores the default.
-int IndexGrenze();
 void SetzeIndexGrenze(int anzahl);
 
 // Every text that equals text when letter case is ignored (as QString's

@@ -39,11 +39,6 @@ void advance(qint64 seconds)
         g_fixed = g_fixed.addSecs(seconds);
 }
 
-bool isFixed()
-{
-    return g_fixed.isValid();
-}
-
 QDateTime naive(const QDate &date, const QTime &time)
 {
     if (!date.isValid() || !time.isValid())

@@ -26,7 +26,6 @@ QDate today();
 void setNow(const QDateTime &fixed);
 // Moves a fixed clock on (does nothing while the system clock is used).
 void advance(qint64 seconds);
-bool isFixed();
 
 // A naive date from its fields (invalid when the fields are).
 QDateTime naive(const QDate &date, const QTime &time = QTime(0, 0));

@@ -53,7 +53,6 @@ public:
                              const QString &folder = QString()) = 0;
     virtual QString saveFile(const QString &title, const QString &defaultName,
                              const QString &fileTypes, const QString &folder = QString()) = 0;
-    virtual QString chooseFolder(const QString &title, const QString &folder = QString()) = 0;
 
     // The choose-database window. Returns true when the user chose Quit
     // (the window's own result); the window itself sets the database.
@@ -82,7 +81,6 @@ public:
     int choose(const QString &, const QString &, const QStringList &) override { return -1; }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
     bool chooseDatabase() override { return true; }
     bool serverLogin(ServerLogin &) override { return false; }
     bool chooseColor(QColor &, const QString &) override { return false; }

@@ -102,8 +102,9 @@ private Q_SLOTS:
         QVERIFY(prompts.messages().isEmpty());
 
         QCOMPARE(TestDb::tables(*db), lower(DBSchema::Tabellen()));
-        QCOMPARE(TestDb::indexes(*db), lower(DBSchema::Indexe()));
-        QCOMPARE(TestDb::indexes(*db).size(), 12);
+        QCOMPARE(TestDb::indexes(*db),
+                 lower({"KategorienEMW", "KategorienEW", "KategorienNI", "KategorienM", "KategorienMW", "DokumenteID",
+                        "DokumenteI", "DokumenteMD", "DokumenteM", "ProjekteI", "ProjekteKKKKK", "VoreinstellungFN"}));
         QCOMPARE(count(*db, QStringLiteral("Projekte")), 0);
         QCOMPARE(count(*db, QStringLiteral("Dokumente")), 0);
 

@@ -27,6 +27,10 @@ class TestHilfe : public QObject
 
 private:
     QString binOrdner() const { return qEnvironmentVariable("MV_BIN_DIR"); }
+    static bool volumeVorhanden()
+    {
+        return QFileInfo::exists(QDir(Paths::applicationFolder()).filePath(HilfeVolumeName()));
+    }
 
 private Q_SLOTS:
     void init()
@@ -368,7 +372,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, html);
         QFETCH(QString, grund);
         QString warum;
-        QCOMPARE(HilfeSeite::Pruefe(html, &warum), grund.isEmpty());
+        QCOMPARE(HilfeSeite::Pruefe(HilfeSeite::Text(html), &warum), grund.isEmpty());
         QCOMPARE(warum, grund);
     }
 
@@ -386,7 +390,6 @@ private Q_SLOTS:
         const auto treffer = engine.Suche(QStringLiteral("zebra"));
         QCOMPARE(treffer.size(), 1);
         QCOMPARE(treffer.first().datei, QStringLiteral("001-Einleitung.html"));
-        QVERIFY(engine.SeitenTitel(QStringLiteral("002-Bombe.html")).isEmpty());
     }
 
     void textAusHtml_data()
@@ -454,7 +457,7 @@ private Q_SLOTS:
 
     void engineAufDemVolume()
     {
-        QVERIFY2(HilfeVolumeVorhanden(), qPrintable(binOrdner()));
+        QVERIFY2(volumeVorhanden(), qPrintable(binOrdner()));
         UniHelpEngine engine;
         QCOMPARE(engine.HelpTitle, QStringLiteral("Mac-Vosket Help"));
         QCOMPARE(engine.HomePage, QStringLiteral("001-Einleitung.html"));
@@ -470,7 +473,6 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(ordner).isDir());
         QVERIFY(ordner.startsWith(QDir::tempPath()));
         QVERIFY(!engine.SeitenPfad(engine.HomePage).isEmpty());
-        QCOMPARE(engine.SeitenTitel(engine.HomePage), QStringLiteral("Introduction"));
         QVERIFY(engine.SeitenPfad(QStringLiteral("../Help.vv")).isEmpty());
 
         // Every page of the help is shown by the viewer.
@@ -480,7 +482,8 @@ private Q_SLOTS:
             QFile f(seiten.next());
             QVERIFY(f.open(QIODevice::ReadOnly));
             QString grund;
-            QVERIFY2(HilfeSeite::Pruefe(f.readAll(), &grund), qPrintable(f.fileName() + QStringLiteral(": ") + grund));
+            QVERIFY2(HilfeSeite::Pruefe(HilfeSeite::Text(f.readAll()), &grund),
+                     qPrintable(f.fileName() + QStringLiteral(": ") + grund));
             ++anzahl;
         }
         QVERIFY(anzahl >= 10);
@@ -521,7 +524,7 @@ private Q_SLOTS:
     {
         QTemporaryDir leer;
         Paths::setApplicationFolder(leer.path());
-        QVERIFY(!HilfeVolumeVorhanden());
+        QVERIFY(!volumeVorhanden());
         UniHelpEngine engine;
         QVERIFY(engine.HelpFolder().isEmpty());
         QVERIFY(engine.SeitenPfad(engine.HomePage).isEmpty());

@@ -469,7 +469,6 @@ private Q_SLOTS:
         // Text file.
         const QByteArray text = schreibe([&](QIODevice &d) { Exportieren::SchreibeText(d, m); });
         QCOMPARE(text.startsWith("\xEF\xBB\xBF"), utf8);
-        QCOMPARE(Exportieren::TextKodierung(m) == Exportieren::Kodierung::UTF8, utf8);
         if (!utf8)
             QVERIFY(!text.contains('?'));
         QCOMPARE(TextLesen::Zeilen(ImportLeser::Dekodiere(text)), zeilen);

@@ -18,7 +18,6 @@ void ScriptedPrompts::answerDelete(bool ok) { m_answers.push_back({QStringLitera
 void ScriptedPrompts::answerChoose(int index) { m_answers.push_back({QStringLiteral("choose"), index, {}, {}, {}, {}}); }
 void ScriptedPrompts::answerOpenFile(const QString &path) { m_answers.push_back({QStringLiteral("openFile"), path, {}, {}, {}, {}}); }
 void ScriptedPrompts::answerSaveFile(const QString &path) { m_answers.push_back({QStringLiteral("saveFile"), path, {}, {}, {}, {}}); }
-void ScriptedPrompts::answerChooseFolder(const QString &path) { m_answers.push_back({QStringLiteral("chooseFolder"), path, {}, {}, {}, {}}); }
 
 void ScriptedPrompts::answerChooseDatabase(std::function<bool()> action)
 {
@@ -126,12 +125,6 @@ QString ScriptedPrompts::openFile(const QString &title, const QString &fileTypes
 QString ScriptedPrompts::saveFile(const QString &title, const QString &defaultName, const QString &, const QString &)
 {
     const auto a = take(QStringLiteral("saveFile"), defaultName, title);
-    return a ? a->value.toString() : QString();
-}
-
-QString ScriptedPrompts::chooseFolder(const QString &title, const QString &)
-{
-    const auto a = take(QStringLiteral("chooseFolder"), QString(), title);
     return a ? a->value.toString() : QString();
 }
 

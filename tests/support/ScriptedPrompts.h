@@ -26,8 +26,8 @@ public:
     struct Question
     {
         QString kind; // "message", "caution", "delete", "choose", "openFile", "saveFile",
-                      // "chooseFolder", "chooseDatabase", "serverLogin", "color", "pageSetup",
-                      // "print", "dialog" (text: the dialog's name)
+                      // "chooseDatabase", "serverLogin", "color", "pageSetup", "print",
+                      // "dialog" (text: the dialog's name)
         QString text;
         QString title;
     };
@@ -38,7 +38,6 @@ public:
     void answerChoose(int index);
     void answerOpenFile(const QString &path); // empty: cancelled
     void answerSaveFile(const QString &path); // empty: cancelled
-    void answerChooseFolder(const QString &path);
     // The action stands in for the choose-database window; its result is the
     // window's (true: Quit).
     void answerChooseDatabase(std::function<bool()> action);
@@ -76,7 +75,6 @@ public:
     QString openFile(const QString &title, const QString &fileTypes, const QString &folder) override;
     QString saveFile(const QString &title, const QString &defaultName, const QString &fileTypes,
                      const QString &folder) override;
-    QString chooseFolder(const QString &title, const QString &folder) override;
     bool chooseDatabase() override;
     bool serverLogin(ServerLogin &values) override;
     bool chooseColor(QColor &color, const QString &title) override;

@@ -66,8 +66,11 @@ private Q_SLOTS:
         Clock::advance(1);
         QCOMPARE(Clock::today(), QDate(2026, 12, 13));
         QCOMPARE(Clock::nowSeconds1904(), Clock::toSeconds1904(Clock::naive(QDate(2026, 12, 13))));
+        // Back on the system clock.
         Clock::setNow(QDateTime());
-        QVERIFY(!Clock::isFixed());
+        const QDateTime vor = Clock::toNaive(QDateTime::currentDateTime()).addSecs(-1);
+        const QDateTime jetzt = Clock::now();
+        QVERIFY(vor <= jetzt && jetzt <= Clock::toNaive(QDateTime::currentDateTime()));
         QCOMPARE(Clock::now().timeSpec(), Qt::UTC);
     }
 
@@ -111,10 +114,6 @@ private Q_SLOTS:
                  (QStringList{"Datenbank;Datenbank (Version 1) (*.rsd *.vdb)", "Datenbank (*.rsd)",
                               "Datenbank (Version 1) (*.vdb)"}));
         QCOMPARE(FileTypes::OeffnenFilter(QStringLiteral("XML-Datei")), QStringList{"XML-Datei (*.xml)"});
-        QVERIFY(FileTypes::Passt(QStringLiteral("Projects.rsd"), namen));
-        QVERIFY(FileTypes::Passt(QStringLiteral("OLD.VDB"), namen));
-        QVERIFY(!FileTypes::Passt(QStringLiteral("Exportfile.xml"), namen));
-        QVERIFY(!FileTypes::Passt(QStringLiteral("Projects.rsd.bak"), namen));
         QVERIFY(FileTypes::DialogFilter(QString()).isEmpty());
     }
 

@@ -387,13 +387,6 @@ QString Text(const QByteArray &html)
     return decoder(html);
 }
 
-bool Pruefe(const QByteArray &html, QString *grund)
-{
-    if (html.size() > MaxSeite)
-        return nein(grund, zuGross());
-    return Pruefe(Text(html), grund);
-}
-
 bool Pruefe(const QString &html, QString *grund)
 {
     if (html.size() > MaxSeite)

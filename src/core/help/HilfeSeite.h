@@ -65,10 +65,8 @@ constexpr qint64 MaxBildPunkte = qint64(2) * MaxBildSeite * MaxBildSeite;
 // The text of a page as the viewer's engine decodes its bytes.
 QString Text(const QByteArray &html);
 
-// True when the viewer may show the page (the bytes of its file); otherwise
-// false with the reason, a sentence for the user, in grund.
-bool Pruefe(const QByteArray &html, QString *grund = nullptr);
-// The same for a page's text (Text).
+// True when the viewer may show the page (its text, Text of the bytes of its
+// file); otherwise false with the reason, a sentence for the user, in grund.
 bool Pruefe(const QString &html, QString *grund = nullptr);
 
 // What the check counts on a page's text, as the engine reads it.

@@ -127,17 +127,6 @@ QString UniHelpEngine::SeitenPfad(const QString &datei) const
     return QFileInfo(pfad).isFile() ? pfad : QString();
 }
 
-QString UniHelpEngine::SeitenTitel(const QString &datei) const
-{
-    const QString name = HilfeInhalt::OhneAnker(datei);
-    const QString titel = HilfeInhalt::Titel(m_inhalt, name);
-    if (!titel.isEmpty())
-        return titel;
-    const QString pfad = SeitenPfad(name);
-    const QString html = pfad.isEmpty() ? QString() : HilfeSeite::Text(leseDatei(pfad));
-    return HilfeSeite::Pruefe(html) ? HilfeSuche::TitelAusHtml(html) : QString();
-}
-
 void UniHelpEngine::Run(const QString &seitenDatei)
 {
     if (g_anzeige)
@@ -197,9 +186,4 @@ void LoescheHilfeDateien()
 QString HilfeVolumeName()
 {
     return QStringLiteral("Help.vv");
-}
-
-bool HilfeVolumeVorhanden()
-{
-    return QFileInfo::exists(QDir(Paths::applicationFolder()).filePath(HilfeVolumeName()));
 }

@@ -58,8 +58,6 @@ public:
     // The absolute path of a page of the folder ("a.html#x" keeps its
     // anchor); empty when the page is not there.
     QString SeitenPfad(const QString &datei) const;
-    // The title of a page: the contents' title, else the page's own.
-    QString SeitenTitel(const QString &datei) const;
 
     // Shows the viewer with a page file (an absolute path in the help
     // folder). Does nothing until a viewer is installed.
@@ -102,6 +100,5 @@ bool PositionGeladen();
 // Also runs by itself when the application object is destroyed.
 void LoescheHilfeDateien();
 
-// The help volume's file name, and whether it lies beside the program.
+// The help volume's file name (beside the program).
 QString HilfeVolumeName();
-bool HilfeVolumeVorhanden();

@@ -207,14 +207,6 @@ void HauptMenue::Hilfe()
     Trenner(m, QStringLiteral("SeparatorX1"), false);
 }
 
-QStringList HauptMenue::Namen() const
-{
-    QStringList out;
-    for (const Eintrag &e : m_eintraege)
-        out << e.name;
-    return out;
-}
-
 QList<Befehl> HauptMenue::LeistenBefehle() const
 {
     QList<Befehl> out;

@@ -62,8 +62,6 @@ public:
     // The one instance; created on the first call.
     static HauptMenue &Get();
 
-    // Item names in bar order (menu titles before their items).
-    QStringList Namen() const;
     // The commands, in bar order.
     QList<Befehl> LeistenBefehle() const;
     bool IstMenue(const QString &name) const;

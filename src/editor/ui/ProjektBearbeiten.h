@@ -89,7 +89,6 @@ public:
     // The OK button: stores; closes unless storing failed.
     void OK_Action();
 
-    bool IstAendern() const { return m_aendern; }
     QString ProjektID() const { return m_projektID; }
     int ListIndex() const { return m_listIndex; }
     QDateTime Erstellt() const { return m_erstellt; }

@@ -42,7 +42,6 @@ public:
     // pop-up for stays 0).
     using Positionen = std::array<int, 11>;
 
-    const GraphVariante &Variante() const { return m_variante; }
     QString FensterKey() const { return QLatin1String(m_variante.key); }
     // Closed windows wait only for their deletion.
     bool IstGeschlossen() const { return m_geschlossen; }

@@ -242,15 +242,6 @@ void DruckCUPS::done(int result)
     QDialog::done(result);
 }
 
-bool DruckCUPS::GetWerte(QString &papier, double &skalierung, int &aufloesung, int &breite, int &hoehe,
-                         int &links, int &rand) const
-{
-    int faktor = 0;
-    const bool ok = GetWerte(papier, faktor, aufloesung, breite, hoehe, links, rand);
-    skalierung = faktor;
-    return ok;
-}
-
 bool DruckCUPS::GetWerte(QString &papier, int &skalierung, int &aufloesung, int &breite, int &hoehe, int &links,
                          int &rand) const
 {

@@ -23,12 +23,10 @@ class DruckCUPS : public QDialog
 public:
     explicit DruckCUPS(QWidget *parent = nullptr);
 
-    // All forms return true after OK. After Cancel or the close box the
+    // Both forms return true after OK. After Cancel or the close box the
     // texts are empty and the numbers 0, except the resolution.
     // Paper ("A4", "Letter"), scale (pixels per point), resolution (dpi),
     // width, height, left margin, border.
-    bool GetWerte(QString &papier, double &skalierung, int &aufloesung, int &breite, int &hoehe,
-                  int &links, int &rand) const;
     bool GetWerte(QString &papier, int &skalierung, int &aufloesung, int &breite, int &hoehe, int &links,
                   int &rand) const;
     // Paper, width and height.

@@ -124,14 +124,6 @@ void DruckPDF::DisableBorder()
     }
 }
 
-void DruckPDF::DisableFont()
-{
-    for (const char *name : {"SchriftArtText", "SchriftArt", "SchriftGroesseText", "SchriftGroesse"}) {
-        if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(false);
-    }
-}
-
 bool DruckPDF::GetWerte(QString &papier, QString &ausrichtung, QString &schriftArt, int &schriftGroesse,
                         int &blattLinks, int &blattRand) const
 {

@@ -25,8 +25,6 @@ public:
     // Greys the border and left-border rows (label, field, unit); their
     // values are still loaded, remembered and returned.
     void DisableBorder();
-    // Greys the font and size rows.
-    void DisableFont();
 
     // True after OK. The values are those of OK; after Cancel or the close
     // box empty codes and zeros: paper ("a3", "a4", "a5", "letter",

@@ -35,12 +35,9 @@ void FuelleMenue(QMenu *menu, const QList<CMEintrag> &eintraege, QWidget *ort = 
 
 // Edit fields: QLineEdit, QTextEdit or QPlainTextEdit.
 // Shows the edit-field menu for the field at the given place and acts on
-// Cut, Copy and Insert.
+// Cut, Copy and Insert; with the standard entries when standard is set
+// (windows and modeless dialogs), without them in modal dialogs.
 void CMEditField(QWidget *feld, bool standard, const QPoint &global = QCursor::pos());
-// With the standard entries (windows and modeless dialogs).
-inline void CMEditDialog(QWidget *feld, const QPoint &global = QCursor::pos()) { CMEditField(feld, true, global); }
-// Without them (modal dialogs).
-inline void CMEditModal(QWidget *feld, const QPoint &global = QCursor::pos()) { CMEditField(feld, false, global); }
 // Makes the field's context click show the edit-field menu.
 void InstalliereEditMenue(QWidget *feld, bool standard);
 

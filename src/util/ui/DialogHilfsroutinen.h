@@ -9,7 +9,6 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPainter;
 class QPushButton;
 class QRect;
 class QTimer;
@@ -74,6 +73,5 @@ QLineEdit *Textfeld(QWidget *eltern, const char *name, const QRect &platz);
 
 // --- hooks windows call when they open; they change nothing ---
 inline void DialogPrepare(QWidget *, QPushButton * = nullptr, QPushButton * = nullptr) {}
-inline void ResizeField(QPainter *, QLabel *, QWidget *) {}
 
 } // namespace DialogHilfsroutinen

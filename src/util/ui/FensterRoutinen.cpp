@@ -54,18 +54,6 @@ QList<QRect> Bildschirme()
     return rechtecke;
 }
 
-bool GetScreenDimension(int &width, int &height)
-{
-    const QList<QScreen *> alle = QGuiApplication::screens();
-    if (alle.size() >= 2)
-        return false;
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        width = s->geometry().width();
-        height = s->geometry().height();
-    }
-    return true;
-}
-
 void SpeichereFensterInfo(QWidget *fenster, const QString &key)
 {
     Voreinstellungen *vorEin = GlobaleDaten::VorEin.get();

@@ -24,9 +24,6 @@ namespace FensterRoutinen {
 
 // The screens' full rectangles, the primary screen first.
 QList<QRect> Bildschirme();
-// True with a single screen (width and height then set to its size); false
-// with several, leaving them untouched.
-bool GetScreenDimension(int &width, int &height);
 
 // Stores the window's place and size under "Win" + key; while window-state
 // saving is on (GlobaleDaten::FensterStatusSpeichern), also marks the window

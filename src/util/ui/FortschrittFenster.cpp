@@ -137,9 +137,7 @@ void FortschrittFenster::neuzeichnen()
 void FortschrittFenster::SetzeStart(const QString &text, int maximum)
 {
     m_hinweis->setText(text);
-    m_maximum = qMax(0, maximum);
-    m_wert = 0;
-    m_balken->setRange(0, m_maximum);
+    m_balken->setRange(0, qMax(0, maximum));
     m_balken->setValue(0);
     m_zaehler.SetzeRefreshRate(500);
     neuzeichnen();
@@ -149,23 +147,6 @@ void FortschrittFenster::Bewege()
 {
     if (m_zaehler.Bewege())
         neuzeichnen();
-}
-
-void FortschrittFenster::Weiter()
-{
-    if (m_wert >= m_maximum)
-        return;
-    ++m_wert;
-    m_balken->setValue(m_wert);
-    neuzeichnen();
-}
-
-void FortschrittFenster::SetzeAktWert(int wert)
-{
-    DialogHilfsroutinen::ZeigeAppCursor(DialogHilfsroutinen::WarteCursorNext());
-    m_wert = wert;
-    if (m_maximum > 0)
-        m_balken->setValue(qBound(0, wert, m_maximum));
 }
 
 void FortschrittFenster::Schliesse()

@@ -33,15 +33,9 @@ public:
     void SetzeRefreshRate(int rate) { m_zaehler.SetzeRefreshRate(rate); }
     // One step; redraws on every (refresh rate + 1)-th.
     void Bewege();
-    // One more on the bar while it is below its maximum; redraws.
-    void Weiter();
-    // The next wait-cursor picture and the bar's value (no redraw).
-    void SetzeAktWert(int wert);
     // Closes the window; the application's cursor goes back to the arrow.
     void Schliesse();
 
-    int Wert() const { return m_wert; }
-    int Maximum() const { return m_maximum; }
     int RefreshValue() const { return m_zaehler.RefreshValue(); }
     int RefreshRate() const { return m_zaehler.RefreshRate(); }
     // How often the window was redrawn.
@@ -63,8 +57,6 @@ private:
     QProgressBar *m_balken;
     QTimer *m_timer;
     FortschrittZaehler m_zaehler;
-    int m_wert = 0;
-    int m_maximum = 0;
     int m_neuzeichnungen = 0;
     bool m_schliessen = false;
 };

@@ -126,11 +126,6 @@ QString GuiPrompts::saveFile(const QString &title, const QString &defaultName, c
     return dialog.Gewaehlt();
 }
 
-QString GuiPrompts::chooseFolder(const QString &title, const QString &folder)
-{
-    return QFileDialog::getExistingDirectory(dialogParent(), title, folder);
-}
-
 bool GuiPrompts::chooseDatabase()
 {
     return chooseDatabaseWindow ? chooseDatabaseWindow() : true;

@@ -20,7 +20,6 @@ public:
     QString openFile(const QString &title, const QString &fileTypes, const QString &folder) override;
     QString saveFile(const QString &title, const QString &defaultName, const QString &fileTypes,
                      const QString &folder) override;
-    QString chooseFolder(const QString &title, const QString &folder) override;
     bool chooseDatabase() override;
     bool serverLogin(ServerLogin &values) override;
     bool chooseColor(QColor &color, const QString &title) override;

@@ -33,10 +33,7 @@ public:
     // Sets the field's text to what the calendar hands back.
     void LeseDatum(QLineEdit *feld) const;
 
-    // The text LeseDatum writes.
-    QString AusgabeText() const { return m_ausgabeText; }
     // What is selected now.
-    int GetJahr() const { return m_monatLayout.jahr; }
     int GetMonat() const;
     int GetTag() const;
     int GetTagIndex() const;

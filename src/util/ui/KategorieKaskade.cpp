@@ -125,24 +125,10 @@ void KategorieKaskade::SetzePosition(int ebene, int position)
     NachAenderung(ebene);
 }
 
-void KategorieKaskade::SetzePositionen(const std::array<int, 5> &positionen)
-{
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        SetzePosition(ebene, positionen[std::size_t(ebene - 1)]);
-}
-
 int KategorieKaskade::Position(int ebene) const
 {
     const TagPopup *p = Popup(ebene);
     return p ? p->currentIndex() : -1;
-}
-
-std::array<int, 5> KategorieKaskade::Positionen() const
-{
-    std::array<int, 5> out{};
-    for (int ebene = 1; ebene <= 5; ++ebene)
-        out[std::size_t(ebene - 1)] = Position(ebene);
-    return out;
 }
 
 void KategorieKaskade::SetzeNummern(const std::array<QString, 5> &nummern)
@@ -170,10 +156,4 @@ QString KategorieKaskade::Nummer(int ebene) const
         return QString();
     const QVariant tag = p->tagAt(p->currentIndex());
     return tag.isValid() ? tag.toString() : QString();
-}
-
-bool KategorieKaskade::Filtert(int ebene) const
-{
-    const TagPopup *p = Popup(ebene);
-    return p && p->isEnabled() && p->currentIndex() > 0 && !Nummer(ebene).isEmpty();
 }

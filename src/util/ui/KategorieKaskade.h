@@ -46,11 +46,7 @@ public:
     // Chooses a position on level L as the program (the levels below follow
     // when the choice changes). A position the pop-up lacks chooses row 0.
     void SetzePosition(int ebene, int position);
-    // Applies positions to levels 1 to 5, one at a time and in that order,
-    // so each level is rebuilt below the restored choice above it.
-    void SetzePositionen(const std::array<int, 5> &positionen);
     int Position(int ebene) const;
-    std::array<int, 5> Positionen() const;
 
     // Rebuilds levels 1 to 5 and chooses on each the first row tagged with
     // the stored number; a level without such a row keeps what its build chose.
@@ -59,8 +55,6 @@ public:
     // The Nummer of the chosen category on level L; empty for the empty
     // row, the separator, "Change", no choice or a disabled pop-up.
     QString Nummer(int ebene) const;
-    // Whether level L narrows a list: enabled, and a category chosen.
-    bool Filtert(int ebene) const;
 
 Q_SIGNALS:
     // Level L changed and the levels below are rebuilt (the window's

@@ -60,11 +60,6 @@ int TagPopup::findTag(const QVariant &tag) const
     return -1;
 }
 
-void TagPopup::setCurrentTag(const QVariant &tag)
-{
-    setCurrentIndex(findTag(tag));
-}
-
 void TagPopup::fill(const PopupZeilen &zeilen)
 {
     clear();
@@ -76,14 +71,6 @@ void TagPopup::fill(const PopupZeilen &zeilen)
         else
             addRow(z.text, z.tag);
     }
-}
-
-void TagPopup::rebuild(const PopupZeilen &zeilen)
-{
-    const QVariant vorher = currentTag();
-    const QSignalBlocker blocker(this);
-    fill(zeilen);
-    setCurrentIndex(findTag(vorher));
 }
 
 void TagPopup::rebuild(const PopupZeilen &zeilen, int auswahl)

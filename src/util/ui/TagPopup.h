@@ -8,10 +8,8 @@
 // A pop-up menu whose rows carry tags (a creator number, a category Nummer,
 // a font size). Windows choose and read rows by tag, never by position.
 //
-// rebuild() replaces the rows silently: no change signal of any kind, and
-// the row selected before stays selected when a row with its tag is still
-// there. A choice made with setCurrentTag() or by the user signals as a
-// QComboBox does.
+// rebuild() replaces the rows silently: no change signal of any kind. A
+// choice made by the user signals as a QComboBox does.
 //
 // A closed pop-up ignores the mouse wheel (the event goes on to its parent),
 // and keys that step through a closed pop-up never stop on a command row:
@@ -37,11 +35,7 @@ public:
     QVariant currentTag() const;
     // The first row (not a separator) with that tag, -1 when there is none.
     int findTag(const QVariant &tag) const;
-    // Selects the first row with that tag (none when there is no such row).
-    void setCurrentTag(const QVariant &tag);
 
-    // Replaces every row without a signal, keeping the selection by tag.
-    void rebuild(const PopupZeilen &zeilen);
     // Replaces every row without a signal and selects the row at auswahl
     // (-1: none).
     void rebuild(const PopupZeilen &zeilen, int auswahl);

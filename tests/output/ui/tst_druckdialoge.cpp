@@ -264,9 +264,6 @@ private Q_SLOTS:
         QVERIFY(d.GetWerte(p, f, dpi, b, h, l, r));
         QCOMPARE(p, name);
         QCOMPARE((QList<int>{f, dpi, b, h, l, r}), erwartet);
-        double fd = 0;
-        QVERIFY(d.GetWerte(p, fd, dpi, b, h, l, r));
-        QCOMPARE(fd, double(erwartet.at(0)));
         QString p3;
         int b3 = 0, h3 = 0;
         QVERIFY(d.GetWerte(p3, b3, h3));

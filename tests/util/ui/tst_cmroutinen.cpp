@@ -211,12 +211,12 @@ private Q_SLOTS:
         QLineEdit feld(QStringLiteral("hello world"));
         feld.setSelection(0, 5);
         waehle(QStringLiteral("Copy"));
-        CMRoutinen::CMEditModal(&feld, QPoint(10, 10));
+        CMRoutinen::CMEditField(&feld, false, QPoint(10, 10));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
 
         feld.setSelection(6, 5);
         waehle(QStringLiteral("Insert"));
-        CMRoutinen::CMEditModal(&feld, QPoint(10, 10));
+        CMRoutinen::CMEditField(&feld, false, QPoint(10, 10));
         QCOMPARE(feld.text(), QStringLiteral("hello hello"));
     }
 

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -73,22 +72,6 @@ private Q_SLOTS:
         f->Bewege();
         f->Bewege();
         QCOMPARE(f->Neuzeichnungen(), start + 2);
-    }
-
-    void weiterStopsAtTheMaximum()
-    {
-        FortschrittFenster *f = FortschrittFenster::Fortschritt();
-        f->SetzeStart(QStringLiteral("x"), 0);
-        const int n = f->Neuzeichnungen();
-        f->Weiter();
-        QCOMPARE(f->Wert(), 0);
-        QCOMPARE(f->Neuzeichnungen(), n);
-        f->SetzeStart(QStringLiteral("x"), 2);
-        f->Weiter();
-        f->Weiter();
-        f->Weiter();
-        QCOMPARE(f->Wert(), 2);
-        QCOMPARE(f->findChild<QProgressBar *>(QStringLiteral("FortschrittBalken"))->value(), 2);
     }
 
     void oneWindowWhileOpenAFreshOneAfter()

@@ -148,7 +148,10 @@ private Q_SLOTS:
         tag(k, 10)->click();
         QCOMPARE(k.GetTag(), 4);
         QVERIFY(!tag(k, 34)->isChecked());
-        QCOMPARE(k.AusgabeText(), QStringLiteral("31.01.2009"));
+        // Until OK the field's own text is what goes back.
+        QLineEdit aus;
+        k.LeseDatum(&aus);
+        QCOMPARE(aus.text(), QStringLiteral("31.01.2009"));
     }
 
     void yearStepKeepsTheDayWhereTheMonthHasIt()
@@ -176,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(jahr(k), QStringLiteral("0001"));
         QVERIFY(!links->isEnabled());
         links->click();
-        QCOMPARE(k.GetJahr(), 1);
+        QCOMPARE(jahr(k), QStringLiteral("0001"));
 
         feld.setText(QStringLiteral("15.06.9999"));
         k.SetzeDatum(&feld, 20, 20);

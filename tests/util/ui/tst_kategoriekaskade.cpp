@@ -70,17 +70,14 @@ private Q_SLOTS:
             QCOMPARE(m_popups[std::size_t(ebene - 1)]->count(), 1);
             QVERIFY(!m_popups[std::size_t(ebene - 1)]->isEnabled());
         }
-        QVERIFY(!k.Filtert(1));
 
         QSignalSpy geaendert(&k, &KategorieKaskade::Geaendert);
         k.SetzePosition(1, 2); // "9"
         QCOMPARE(k.Nummer(1), QStringLiteral("n2"));
-        QVERIFY(k.Filtert(1));
         // Both names count as 0: ties go by ID.
         QCOMPARE(texte(m_popups[1]), QStringList({"", "B", "A"}));
         QVERIFY(m_popups[1]->isEnabled());
         QCOMPARE(k.Position(2), 0);
-        QVERIFY(!k.Filtert(2));
         // Every level from 1 down reported, the deepest first.
         QCOMPARE(geaendert.size(), 5);
         QCOMPARE(geaendert.last().at(0).toInt(), 1);
@@ -95,7 +92,10 @@ private Q_SLOTS:
     {
         KategorieKaskade k(m_popups, KategorieKaskade::Art::Filter);
         k.ErstelleAlle();
-        k.SetzePositionen({2, 1, 1, 0, 0});
+        // Restored one level at a time, from the top.
+        const int positionen[] = {2, 1, 1, 0, 0};
+        for (int ebene = 1; ebene <= 5; ++ebene)
+            k.SetzePosition(ebene, positionen[ebene - 1]);
         QCOMPARE(k.Nummer(3), QStringLiteral("n211"));
         // Another parent at the same position: level 2 keeps its position
         // only when the new parent has that many rows.

@@ -47,54 +47,13 @@ private:
 private Q_SLOTS:
     void cleanup() { GlobaleDaten::Zuruecksetzen(); }
 
-    void rebuildKeepsTheSelectionByTag_data()
-    {
-        QTest::addColumn<QStringList>("neu");
-        QTest::addColumn<int>("index");
-        QTest::newRow("row moved down") << QStringList{"5", "7", "9"} << 2;
-        QTest::newRow("row gone") << QStringList{"5", "9"} << -1;
-        QTest::newRow("same rows") << QStringList{"7", "9"} << 1;
-    }
-
-    void rebuildKeepsTheSelectionByTag()
-    {
-        QFETCH(QStringList, neu);
-        QFETCH(int, index);
-        TagPopup p;
-        p.rebuild(kategorien({QStringLiteral("7"), QStringLiteral("9")}));
-        p.setCurrentTag(QStringLiteral("7"));
-        QCOMPARE(p.currentIndex(), 1);
-
-        Signale s(p);
-        p.rebuild(kategorien(neu));
-        QCOMPARE(s.anzahl(), 0);
-        QCOMPARE(p.currentIndex(), index);
-        if (index >= 0)
-            QCOMPARE(p.currentTag(), QVariant(QStringLiteral("7")));
-        else
-            QVERIFY(!p.currentTag().isValid());
-    }
-
-    void rebuildOfAnEmptyPopupSelectsNothingSilently()
+    void choosingSilentlySignalsNothing()
     {
         TagPopup p;
+        p.rebuild(kategorien({QStringLiteral("1"), QStringLiteral("2")}), 2);
         Signale s(p);
-        p.rebuild(kategorien({QStringLiteral("1")}));
-        QCOMPARE(s.anzahl(), 0);
-        QCOMPARE(p.count(), 2);
-        QCOMPARE(p.currentIndex(), -1);
-    }
-
-    void choosingByTagSignalsLikeTheUser()
-    {
-        TagPopup p;
-        p.rebuild(kategorien({QStringLiteral("1"), QStringLiteral("2")}));
-        Signale s(p);
-        p.setCurrentTag(QStringLiteral("2"));
-        QCOMPARE(p.currentIndex(), 2);
-        QCOMPARE(s.index.count(), 1);
         p.setCurrentIndexSilently(1);
-        QCOMPARE(s.index.count(), 1);
+        QCOMPARE(s.anzahl(), 0);
         QCOMPARE(p.currentTag(), QVariant(QStringLiteral("1")));
     }
 
