@@ -788,7 +788,11 @@ Database::Work::Work(Database &db) : m_db(db)
         m_savepoint = sp;
         db.noteForeignWrites(db.totalChanges());
     } else {
-        if (!db.rawExec(QStringLiteral("BEGIN")))
+        // Every unit writes. On a local file it takes the write lock at once,
+        // so that the wait for another program's lock applies: a connection
+        // that has read and then wants to write is refused at once, without
+        // the busy wait, when another one holds the lock.
+        if (!db.rawExec(db.isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
             return;
         db.m_inTransaction = true;
         db.m_userWrites = false;

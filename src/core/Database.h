@@ -39,7 +39,10 @@ struct ServerParams
 //  - A unit of work (class Work) is atomic on both engines: it runs in a
 //    transaction, nested units in savepoints. On the server the outermost
 //    unit commits for real; on a local file it is released into the pending
-//    transaction and reaches the file with the next commit().
+//    transaction and reaches the file with the next commit(). A unit that
+//    opens the local file's transaction takes the write lock when it begins
+//    (BEGIN IMMEDIATE), waiting for another program's lock as every write
+//    does (lockWait()).
 //
 // Every statement sets the error flag and text of the last operation
 // (error(), errorText()); Debug::DBErrorDebug reads them.
@@ -54,8 +57,11 @@ struct ServerParams
 // when it ends). Writes that cannot be written again now are kept as lost
 // writes (hasLostWrites): every later write and commit first tries them
 // again, and the loss handler is told, so that the user can decide
-// (retryLostWrites or discardLostWrites). The writes kept for this live in
-// GehalteneSchreibvorgaenge.
+// (retryLostWrites or discardLostWrites). They are written again only onto
+// the file as the engine's drop left it: when another program committed to
+// the file since, or a write changes other rows than the first time,
+// nothing is written and they can only be discarded (lostWritesConflict).
+// The writes kept for this live in GehalteneSchreibvorgaenge.
 class Database : private GehalteneSchreibvorgaenge::Verbindung
 {
 public:
@@ -218,6 +224,9 @@ public:
     // were right after it).
     QString lossErrorText() const { return m_gehalten.lossText(); }
     QString lossErrorCode() const { return m_gehalten.lossCode(); }
+    // They were not written again because another program changed the file
+    // since the engine dropped them (lostWritesRetryable() is then false).
+    bool lostWritesConflict() const { return m_gehalten.conflict(); }
     // Writes them again, into a new transaction, pending as before. True
     // when none are left; false with the failure in error() otherwise.
     bool retryLostWrites();

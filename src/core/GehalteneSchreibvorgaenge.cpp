@@ -187,6 +187,9 @@ bool GehalteneSchreibvorgaenge::dropped(int workDepth, const Fehler &f)
     m_lostUnkept += unkept;
     if (!complete)
         m_lostRetryable = false;
+    // The file as the drop left it: the writes go again only onto this.
+    m_dropVersion = m_db.dateiStand();
+    m_db.setzeFehler(f);
     return true;
 }
 
@@ -247,12 +250,21 @@ QList<GehalteneSchreibvorgaenge::Change> GehalteneSchreibvorgaenge::lostChanges(
 
 bool GehalteneSchreibvorgaenge::replay()
 {
-    if (!m_db.anweisung(QStringLiteral("BEGIN")))
+    // The write lock first: from here on no other program commits until
+    // this transaction ends, so what is checked below stays true.
+    if (!m_db.anweisung(QStringLiteral("BEGIN IMMEDIATE")))
         return replayFailed(false);
+    const qint64 stand = m_db.dateiStand();
+    if (stand < 0)
+        return replayFailed(true);
+    if (m_dropVersion >= 0 && stand != m_dropVersion)
+        return replayConflict();
     for (const Write &w : std::as_const(m_lost)) {
         int rows = -1;
         if (!m_db.schreibe(w.sql, w.params, rows))
             return replayFailed(true);
+        if (w.rows >= 0 && rows != w.rows)
+            return replayConflict();
     }
     m_kept = std::exchange(m_lost, {});
     m_keptSize = 0;
@@ -272,7 +284,11 @@ bool GehalteneSchreibvorgaenge::replayFailed(bool fileWasHeld)
     const Fehler f = m_db.fehler();
     if (m_db.inTransaktion())
         m_db.anweisung(QStringLiteral("ROLLBACK"));
-    Q_UNUSED(fileWasHeld)
+    // While this connection held the write lock nobody else committed: the
+    // file is still as the drop left it, though the engine may count the
+    // failed replay's own rollback as a new version.
+    if (fileWasHeld)
+        m_dropVersion = m_db.dateiStand();
     m_db.setzeFehler(f);
     m_lossText = f.text;
     m_lossCode = f.code;
