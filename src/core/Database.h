@@ -386,6 +386,8 @@ private:
     bool rawExec(const QString &sql);
     bool execute(QSqlQuery &query, const QString &sql, const QVariantList &params);
     bool setUpSession(QString *text);
+    // Closes and removes Qt's connection of that name.
+    static void dropConnection(const QString &name);
     bool brokeNow();
 
     // What the kept writes run on this connection.
