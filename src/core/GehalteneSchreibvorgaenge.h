@@ -67,8 +67,8 @@ public:
         virtual void pruefeTransaktion() = 0;
     };
 
-    // The text and the kinds of the failure when lost writes were not
-    // written again because the file changed since they were dropped.
+    // The failure's text when lost writes were not written again because
+    // the file changed since they were dropped.
     static QString konfliktText();
 
     explicit GehalteneSchreibvorgaenge(Verbindung &db) : m_db(db) {}
