@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "GehalteneSchreibvorgaenge.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +39,10 @@ struct ServerParams
 //  - A unit of work (class Work) is atomic on both engines: it runs in a
 //    transaction, nested units in savepoints. On the server the outermost
 //    unit commits for real; on a local file it is released into the pending
-//    transaction and reaches the file with the next commit().
+//    transaction and reaches the file with the next commit(). A unit that
+//    opens the local file's transaction takes the write lock when it begins
+//    (BEGIN IMMEDIATE), waiting for another program's lock as every write
+//    does (lockWait()).
 //
 // Every statement sets the error flag and text of the last operation
 // (error(), errorText()); Debug::DBErrorDebug reads them.
@@ -52,17 +57,21 @@ struct ServerParams
 // when it ends). Writes that cannot be written again now are kept as lost
 // writes (hasLostWrites): every later write and commit first tries them
 // again, and the loss handler is told, so that the user can decide
-// (retryLostWrites or discardLostWrites).
-class Database
+// (retryLostWrites or discardLostWrites). They are written again only onto
+// the file as the engine's drop left it: when another program committed to
+// the file since, or a write changes other rows than the first time,
+// nothing is written and they can only be discarded (lostWritesConflict).
+// The writes kept for this live in GehalteneSchreibvorgaenge.
+class Database : private GehalteneSchreibvorgaenge::Verbindung
 {
 public:
     enum class Engine { SQLite, PostgreSQL };
 
     // What a write changes, as the user names it when a failure loses it.
     // Bookkeeping: the program's own rows (see Bookkeeping).
-    enum class Change { Bookkeeping, Categories, Creators, Settings, Documents, Items, Other };
+    using Change = GehalteneSchreibvorgaenge::Change;
 
-    ~Database();
+    ~Database() override;
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
@@ -192,10 +201,7 @@ public:
     // True while those writes hold any that is not the program's
     // bookkeeping (see Bookkeeping): what a failed commit would lose of the
     // user's own changes.
-    bool hasPendingUserWrites() const
-    {
-        return (m_inTransaction && m_userWrites) || !lostChanges().isEmpty();
-    }
+    bool hasPendingUserWrites() const;
     // The kinds of change among the pending writes of the user's, in the
     // order of Change (Bookkeeping never), lost writes included.
     QList<Change> pendingChanges() const;
@@ -208,16 +214,19 @@ public:
     // --- writes the engine dropped ---
     // True while writes that were pending when the engine dropped its
     // transaction have not been written again.
-    bool hasLostWrites() const { return !m_lost.isEmpty() || !m_lostUnkept.isEmpty(); }
+    bool hasLostWrites() const { return m_gehalten.hasLostWrites(); }
     // The kinds of change among them that are the user's (order of Change).
-    QList<Change> lostChanges() const;
+    QList<Change> lostChanges() const { return m_gehalten.lostChanges(); }
     // False when they cannot be written again (too many to keep them all,
     // or some were made past exec()); they can then only be discarded.
-    bool lostWritesRetryable() const { return m_lostRetryable; }
+    bool lostWritesRetryable() const { return m_gehalten.lostWritesRetryable(); }
     // The failure that made the engine drop them (as error()/errorCode()
     // were right after it).
-    QString lossErrorText() const { return m_lossText; }
-    QString lossErrorCode() const { return m_lossCode; }
+    QString lossErrorText() const { return m_gehalten.lossText(); }
+    QString lossErrorCode() const { return m_gehalten.lossCode(); }
+    // They were not written again because another program changed the file
+    // since the engine dropped them (lostWritesRetryable() is then false).
+    bool lostWritesConflict() const { return m_gehalten.conflict(); }
     // Writes them again, into a new transaction, pending as before. True
     // when none are left; false with the failure in error() otherwise.
     bool retryLostWrites();
@@ -286,13 +295,13 @@ public:
 
     private:
         // The engine dropped the transaction this unit was part of.
-        bool isVoid() const { return m_generation != m_db.m_generation; }
+        bool isVoid() const { return m_generation != m_db.m_gehalten.generation(); }
         void endVoid();
 
         Database &m_db;
         QString m_savepoint; // empty: this unit opened the transaction itself
         bool m_active = false;
-        int m_mark = 0;          // the database's m_writeCount when it began
+        int m_mark = 0; // the kept writes' writeCount() when it began
         quint64 m_generation = 0;
     };
 
@@ -349,15 +358,6 @@ public:
     QString connectionName() const { return m_connectionName; }
 
 private:
-    // One write kept while its transaction is pending.
-    struct Write
-    {
-        QString sql;
-        QVariantList params;
-        Change change;
-        qint64 size;
-    };
-
     Database(Engine engine, const QString &connectionName);
     bool beginIfNeeded();
     // After a failed statement (and before a write): when the engine no
@@ -368,22 +368,14 @@ private:
     // The last unit of a dropped transaction ended: what ran past exec()
     // within the units is taken back.
     void endVoidPeriod();
-    // Keeps a successful write of the open transaction.
-    void keep(const QString &sql, const QVariantList &params, Change change, qint64 changesBefore);
     // The engine's count of rows this connection changed (SQLite).
     qint64 totalChanges() const;
-    // Notes rows changed past exec() since the last write this object saw.
+    // Notes rows changed past exec() since the last write the kept writes saw.
     void noteForeignWrites(qint64 changes);
     // Drops the kept writes from index mark on (a unit taken back).
-    void truncateKept(int mark);
-    void recomputeUserWrites();
-    Change changeOf(const QString &sql) const;
+    void truncateKept(int mark) { m_gehalten.truncate(mark); }
     bool replay();
-    struct Failure
-    {
-        bool error;
-        QString text, code;
-    };
+    using Failure = GehalteneSchreibvorgaenge::Fehler;
     Failure failure() const { return {m_error, m_errorText, m_errorCode}; }
     void restore(const Failure &f);
     // Sets the error of a write refused because its unit's transaction was
@@ -394,39 +386,33 @@ private:
     bool rawExec(const QString &sql);
     bool execute(QSqlQuery &query, const QString &sql, const QVariantList &params);
     bool setUpSession(QString *text);
+    // Closes and removes Qt's connection of that name.
+    static void dropConnection(const QString &name);
     bool brokeNow();
+
+    // What the kept writes run on this connection.
+    bool anweisung(const QString &sql) override { return rawExec(sql); }
+    bool schreibe(const QString &sql, const QVariantList &params, int &rows) override;
+    bool inTransaktion() const override { return engineInTransaction(); }
+    qint64 geaenderteZeilen() const override { return totalChanges(); }
+    qint64 dateiStand() override;
+    Failure fehler() const override { return failure(); }
+    void setzeFehler(const Failure &f) override { restore(f); }
+    void pruefeTransaktion() override { checkTransaction(); }
 
     Engine m_engine;
     QString m_connectionName;
     QString m_path;
     ServerParams m_server;
     bool m_inTransaction = false; // a transaction of ours is open
-    bool m_userWrites = false;    // it holds writes made outside Bookkeeping
+    bool m_userWrites = false;    // the server's holds writes made outside Bookkeeping
     int m_bookkeepingDepth = 0;
     int m_workDepth = 0;
     int m_savepointCounter = 0;
     std::optional<Change> m_kind;
-    // The writes of the open transaction on a local file, in order, while
-    // they fit in about 16 MB and all went through exec(); from index
-    // m_keptUntil on (when set) they were not kept, only their kinds
-    // (m_unkeptChanges).
-    QList<Write> m_kept;
-    qint64 m_keptSize = 0;
-    int m_keptUntil = -1;
-    int m_writeCount = 0;      // writes of the open transaction, kept or not
-    qint64 m_changesSeen = 0;  // the engine's count of changed rows after our last write
-    QList<Change> m_unkeptChanges;
-    int m_outerMark = 0;       // m_writeCount when the outermost open unit began
-    quint64 m_generation = 0;  // transactions the engine dropped
-    int m_voidUnits = 0;       // open units of a dropped transaction
-    bool m_voidSavepoint = false;   // "mv_nichtig" holds what they still run
-    bool m_voidTransaction = false; // a transaction of its own holds it
-
-    QList<Write> m_lost;
-    QList<Change> m_lostUnkept; // kinds of lost writes that were not kept
-    bool m_lostRetryable = true;
-    QString m_lossText;
-    QString m_lossCode;
+    // The writes of the open transaction on a local file, and those the
+    // engine dropped.
+    GehalteneSchreibvorgaenge m_gehalten{*this};
     bool m_needsIdCheck = true;
     bool m_error = false;
     QString m_errorText;

@@ -135,6 +135,12 @@ QString VerloreneFrageText(const Database &db)
 
 QString VerloreneMeldungText(const Database &db)
 {
+    if (db.lostWritesConflict())
+        return QStringLiteral("Earlier changes were lost: the database dropped them before they were saved, and "
+                              "another program changed the database before they could be written again.\n\nLost: ")
+               + FehlerGrund::Namen(db.lostChanges())
+               + QStringLiteral(".\n\nThey were not written over the other program's changes. Please check the "
+                                "data and make these changes again where they still apply.");
     return QStringLiteral("Earlier changes were lost: the database dropped them before they were saved.\n\n")
            + Grund(FehlerGrund::VerlustText(db)) + QStringLiteral("Lost: ") + FehlerGrund::Namen(db.lostChanges())
            + QStringLiteral(".\n\nPlease make these changes again once the cause is removed.");
@@ -163,6 +169,12 @@ bool KlaereVerlorene()
                 if (db->retryLostWrites())
                     return false;
                 Debug::DBErrorDebug(*db);
+                // Another program changed the file meanwhile: they cannot
+                // be written again any more.
+                if (!db->lostWritesRetryable()) {
+                    Prompts::get().message(VerloreneMeldungText(*db));
+                    break;
+                }
             }
         }
     }

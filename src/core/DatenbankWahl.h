@@ -66,14 +66,16 @@ QStringList NichtGespeichertKnoepfe(Anlass anlass);
 // Writes the engine of the open database dropped before they were saved
 // (Database::hasLostWrites): written again at once when that works now;
 // otherwise, when they hold changes of the user's, the user is told which
-// kinds and why and asked through Prompts::choose whether to try again
+// kinds and why (VerloreneMeldungText when they cannot be written again, also
+// when that is found at a Try Again) and asked through Prompts::choose whether to try again
 // ("Try Again", as often as asked) or to discard them ("Discard Changes");
 // the program's own rows are discarded without a word (logged). True when
 // writes were discarded: the preference buffer and the category name cache
 // are then emptied, and the caller rebuilds the windows.
 bool KlaereVerlorene();
 // The question of KlaereVerlorene, and the message when they cannot be
-// written again (too many were pending to keep them).
+// written again (too many were pending to keep them, or another program
+// changed the file since they were dropped).
 QString VerloreneFrageText(const Database &db);
 QString VerloreneMeldungText(const Database &db);
 QStringList VerloreneKnoepfe();

@@ -29,6 +29,8 @@ enum class Ort { Anweisung, Festschreiben, Nirgends };
 // written again at once), or until the user frees space and answers the
 // question with Try Again, or answers it with Discard Changes.
 enum class Platz { Augenblick, DannFrei, Verworfen };
+// A change pending when the disk fills.
+enum class Ausstehend { Umbenennen, Loeschen, Ersteller, Dokument };
 
 const QString kNummer = QStringLiteral("n1");
 
@@ -36,6 +38,7 @@ const QString kNummer = QStringLiteral("n1");
 
 Q_DECLARE_METATYPE(Ort)
 Q_DECLARE_METATYPE(Platz)
+Q_DECLARE_METATYPE(Ausstehend)
 
 class TestSchreibfehler : public QObject
 {
@@ -224,6 +227,153 @@ private Q_SLOTS:
         QCOMPARE(KategorieImFile(), behalten ? QStringLiteral("Neu") : QStringLiteral("Alt"));
         QCOMPARE(ErstellerImFile(), behalten ? QStringLiteral("Anna") : QString());
         QVERIFY(GlobaleDaten::LastUniqueID >= GroessteIDImFile());
+    }
+
+    // A change pending when the disk fills is dropped with the transaction
+    // of a failed store; while the question is open and space is free again,
+    // another program commits to the file something the pending change's
+    // unit checked or would overwrite. Try Again must not write the change
+    // over it: nothing is written again, the user is told which changes
+    // were lost, and the file keeps the other program's rows. When nobody
+    // else wrote, Try Again writes the change.
+    void wiederholtNurAufDenStandDesAbbruchs_data()
+    {
+        QTest::addColumn<Ausstehend>("aenderung");
+        QTest::addColumn<bool>("anderer");
+        QTest::addColumn<QString>("namen");
+        const struct
+        {
+            const char *name;
+            Ausstehend aenderung;
+            const char *namen;
+        } faelle[] = {{"rename", Ausstehend::Umbenennen, "category names"},
+                      {"delete", Ausstehend::Loeschen, "category names"},
+                      {"creator names", Ausstehend::Ersteller, "creator names"},
+                      {"documents", Ausstehend::Dokument, "documents"}};
+        for (const auto &f : faelle) {
+            QTest::addRow("%s, another program commits meanwhile", f.name)
+                << f.aenderung << true << QString::fromLatin1(f.namen);
+            QTest::addRow("%s, nobody else writes", f.name) << f.aenderung << false << QString::fromLatin1(f.namen);
+        }
+    }
+
+    void wiederholtNurAufDenStandDesAbbruchs()
+    {
+        QFETCH(Ausstehend, aenderung);
+        QFETCH(bool, anderer);
+        QFETCH(QString, namen);
+        const QString item = QStringLiteral("500"), dokument = QStringLiteral("501");
+        QVERIFY(Db().insert(QStringLiteral("Projekte"), {QStringLiteral("ID"), QStringLiteral("Titel")},
+                            {item, QStringLiteral("Vorher")}));
+        QVERIFY(Db().insert(QStringLiteral("Dokumente"),
+                            {QStringLiteral("ID"), QStringLiteral("MotherID"), QStringLiteral("Titel")},
+                            {dokument, item, QStringLiteral("Alt")}));
+        QVERIFY(Db().commit());
+        const QString dokumentSql = QStringLiteral("select Titel from Dokumente where ID = ?");
+
+        // The pending change, each through its own unit.
+        switch (aenderung) {
+        case Ausstehend::Umbenennen:
+            QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+            break;
+        case Ausstehend::Loeschen:
+            QCOMPARE(KategorienBaum::LoescheKategorie(kNummer, 1), KategorienBaum::LoeschErgebnis::Geloescht);
+            break;
+        case Ausstehend::Ersteller:
+            GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
+            break;
+        case Ausstehend::Dokument: {
+            Database::Work arbeit(Db());
+            QVERIFY(arbeit.isActive());
+            QVERIFY(Db().exec(QStringLiteral("update Dokumente set Titel = ? where ID = ?"),
+                              {QStringLiteral("Unsere"), dokument}));
+            QVERIFY(arbeit.commit());
+            break;
+        }
+        }
+        QVERIFY(Db().hasPendingUserWrites());
+
+        VolleVfs::SetzeRest(0);
+        QVERIFY(!Speichere(Hilfsroutinen::GetUniqueID(), Ort::Festschreiben));
+        QVERIFY(Db().hasLostWrites());
+        QCOMPARE(m_verluste, 1);
+
+        // The question is open: space is freed, and another program writes.
+        m_prompts->answerChoose(0);
+        m_prompts->beforeChoose([&] {
+            VolleVfs::SetzeRest(-1);
+            if (!anderer)
+                return;
+            auto andere = Database::openLocal(m_pfad);
+            QVERIFY(andere);
+            bool ok = false;
+            switch (aenderung) {
+            case Ausstehend::Umbenennen:
+                ok = andere->exec(QStringLiteral("update Kategorien set Wert = ? where Nummer = ?"),
+                                  {QStringLiteral("Andere"), kNummer});
+                break;
+            case Ausstehend::Loeschen:
+                ok = andere->insert(QStringLiteral("Projekte"),
+                                    {QStringLiteral("ID"), QStringLiteral("Titel"), QStringLiteral("Kategorie1")},
+                                    {QStringLiteral("600"), QStringLiteral("Darunter"), kNummer});
+                break;
+            case Ausstehend::Ersteller:
+                ok = andere->exec(QStringLiteral("delete from Voreinstellung where Feld = ? and Nummer = ?"),
+                                  {QStringLiteral("ErstellerText"), 1})
+                     && andere->insert(QStringLiteral("Voreinstellung"),
+                                       {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                                       {QStringLiteral("ErstellerText"), 1, QStringLiteral("Berta")});
+                break;
+            case Ausstehend::Dokument:
+                ok = andere->exec(QStringLiteral("update Dokumente set Titel = ? where ID = ?"),
+                                  {QStringLiteral("Andere"), dokument});
+                break;
+            }
+            QVERIFY(ok);
+            QVERIFY(andere->commit());
+        });
+        QCOMPARE(DatenbankWahl::KlaereVerlorene(), anderer);
+        QVERIFY(!Db().hasLostWrites());
+        PruefeZustand();
+        QCOMPARE(m_prompts->asked().size(), anderer ? 2 : 1);
+        QCOMPARE(m_prompts->asked().constFirst().kind, QStringLiteral("choose"));
+        if (anderer) {
+            QCOMPARE(m_prompts->messages(),
+                     QStringList{QStringLiteral("Earlier changes were lost: the database dropped them before they "
+                                                "were saved, and another program changed the database before they "
+                                                "could be written again.\n\nLost: ")
+                                 + namen
+                                 + QStringLiteral(".\n\nThey were not written over the other program's changes. "
+                                                  "Please check the data and make these changes again where they "
+                                                  "still apply.")});
+        }
+
+        // The next store reaches the file with what is still pending.
+        QVERIFY(Speichere(Hilfsroutinen::GetUniqueID(), Ort::Nirgends));
+        PruefeZustand();
+        QCOMPARE(m_prompts->unexpected(), QStringList());
+        switch (aenderung) {
+        case Ausstehend::Umbenennen:
+            QCOMPARE(KategorieImFile(), anderer ? QStringLiteral("Andere") : QStringLiteral("Neu"));
+            break;
+        case Ausstehend::Loeschen:
+            // No item under a category that is gone.
+            QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Kategorien where Nummer = ?"), {kNummer}),
+                     anderer ? QStringLiteral("1") : QStringLiteral("0"));
+            QCOMPARE(Gespeichert(QStringLiteral("select count(*) from Projekte where ID = '600'")),
+                     anderer ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case Ausstehend::Ersteller:
+            QCOMPARE(ErstellerImFile(), anderer ? QStringLiteral("Berta") : QStringLiteral("Anna"));
+            // The program shows what the file holds.
+            QCOMPARE(GlobaleDaten::VorEin->GetErstellerText(1), ErstellerImFile());
+            break;
+        case Ausstehend::Dokument:
+            QCOMPARE(Gespeichert(dokumentSql, {dokument}), anderer ? QStringLiteral("Andere") : QStringLiteral("Unsere"));
+            break;
+        }
+        QCOMPARE(Gespeichert(QStringLiteral("select Titel from Projekte where ID = ?"), {item}),
+                 QStringLiteral("Vorher"));
     }
 
     // A unit that draws its ID within itself (the counter row is written
