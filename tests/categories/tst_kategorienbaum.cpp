@@ -251,10 +251,21 @@ private Q_SLOTS:
                 fehlt = ProjektSpeicher::FehlendeKategorie(db, p).value_or(-1);
                 return fehlt == 0;
             });
-        QVERIFY(anderer.Beginne());
+        // On a local file the delete holds the write lock from its start:
+        // the other user begins only after the check and cannot store before
+        // the delete is committed. On the server it has stored its item,
+        // uncommitted, before the delete begins.
+        const bool lokal = !BaumFixture::server();
+        if (!lokal)
+            QVERIFY(anderer.Beginne());
         bool gelaufen = false;
+        bool andererGeschrieben = false;
         KategorienBaum::SetzeNachPruefung([&] {
             gelaufen = true;
+            if (lokal) {
+                andererGeschrieben = anderer.Beginne();
+                return;
+            }
             anderer.Fertig();
             anderer.WarteEndeOderSperre();
         });
@@ -262,6 +273,7 @@ private Q_SLOTS:
         KategorienBaum::SetzeNachPruefung({});
         const bool gespeichert = anderer.Ende();
         QVERIFY(gelaufen);
+        QVERIFY(!andererGeschrieben);
         QVERIFY(BaumFixture::db().commit());
 
         const int items = ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte"));

@@ -252,6 +252,12 @@ private Q_SLOTS:
             ProjektSpeicher::Stand jetzt;
             return ProjektSpeicher::Aendere(db, seins, seinStand, jetzt) == ProjektSpeicher::Aenderung::Gespeichert;
         });
+        // A local file: the other user holds the write lock until the
+        // program has given up waiting for it.
+        if (!Db().isServer()) {
+            zweiter.HalteFest();
+            zweiter.SetzeWartezeit(Frist::Ms());
+        }
         QVERIFY(zweiter.Beginne());
 
         Projekt meins = geladen.projekt;
