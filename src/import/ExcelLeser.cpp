@@ -3,6 +3,7 @@
 #include "output/ExcelTabelle.h"
 
 #include "util/StringUtils.h"
+#include "util/TagPruefer.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,9 +36,14 @@ constexpr int kMaxTiefe = 64;
 // as an escape) is a fifth of it.
 constexpr qint64 kMaxStueck = qint64(1) << 20;
 
+// The rows a reader keeps: a filled cell (in the columns it reads) in a
+// row below this one refuses the workbook, at that cell, however few cells
+// the rows above hold.
+constexpr int kMaxZeilen = 50000;
+
 // The cells a reader keeps (in the columns it reads), and as many shared
-// strings: 50,000 rows.
-constexpr int kMaxZellen = 50000 * Excel::GeleseneSpalten;
+// strings: 50,000 full rows.
+constexpr int kMaxZellen = kMaxZeilen * Excel::GeleseneSpalten;
 
 // The characters of the kept cells and shared strings, as the XML gives
 // them: with the per-cell bound this keeps the reader's memory below about
@@ -73,6 +79,12 @@ QString zahl(qint64 n)
     return s;
 }
 
+QString tagZuGross(const QString &teil, const QString &grenze)
+{
+    return StringUtils::ErsetzeText(QStringLiteral("The part ^1 holds ^2, far more than any tag of a workbook holds."),
+                                    teil, grenze);
+}
+
 QString teilZuGross(const QString &teil)
 {
     return StringUtils::ErsetzeText(QStringLiteral("The part ^1 unpacks to more than ^2 MiB, far more than a "
@@ -85,15 +97,31 @@ QString nichtEntpackbar(const QString &teil)
     return StringUtils::ErsetzeText(QStringLiteral("The workbook is damaged: its part ^1 cannot be unpacked."), teil);
 }
 
-QString zuVieleZeichen()
+// Which of the two large parts is read: the bounds of kMaxTokens,
+// kMaxUebrig and kMaxZeichen are counted over both, and a refusal tells
+// what the part it came from holds.
+enum class Teil { Blatt, Texte };
+
+QString zuVieleZeichen(Teil teil)
 {
+    if (teil == Teil::Texte)
+        return StringUtils::ErsetzeText(QStringLiteral("The workbook's shared strings hold more than ^1 characters, "
+                                                       "more than the import reads. Split the workbook into "
+                                                       "smaller ones."),
+                                        zahl(kMaxZeichen));
     return StringUtils::ErsetzeText(QStringLiteral("The cells the import reads hold more than ^1 characters, more "
                                                    "than it reads. Split the workbook into smaller ones."),
                                     zahl(kMaxZeichen));
 }
 
-QString zuVielUebrig()
+QString zuVielUebrig(Teil teil)
 {
+    if (teil == Teil::Texte)
+        return StringUtils::ErsetzeText(
+            QStringLiteral("The workbook's shared strings hold more than ^1 MiB of XML besides their texts "
+                           "(formats of text runs, phonetic guides, other content). Split the workbook into "
+                           "smaller ones."),
+            QString::number(kMaxUebrig >> 20));
     return StringUtils::ErsetzeText(
         QStringLiteral("The sheet holds more than ^1 MiB of XML besides the texts of the cells the import reads "
                        "(cells right of column M, formats, other content). Delete what the import does not need, "
@@ -101,8 +129,14 @@ QString zuVielUebrig()
         QString::number(kMaxUebrig >> 20));
 }
 
-QString zuVieleTokens()
+QString zuVieleTokens(Teil teil)
 {
+    if (teil == Teil::Texte)
+        return StringUtils::ErsetzeText(
+            QStringLiteral("The workbook's shared strings hold more than ^1 XML tags and texts, far more than the "
+                           "cells the import reads need (texts of other cells, formats of text runs, phonetic "
+                           "guides). Split the workbook into smaller ones."),
+            zahl(kMaxTokens));
     return StringUtils::ErsetzeText(
         QStringLiteral("The sheet holds more than ^1 XML tags and texts, far more than the cells the import reads "
                        "need (cells right of column M, formats, other content). Delete what the import does not "
@@ -156,6 +190,15 @@ private:
 
 // --- reading the zip container -------------------------------------------------
 
+// The file begins as a zip with content does: with the header of an entry.
+// A workbook cut short keeps its start but loses the directory at its end,
+// without which the zip cannot be opened.
+bool beginntAlsZip(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
+
 // The entries of the zip by name, from one walk of its directory: looking a
 // part up by name walks the whole directory each time.
 class Verzeichnis
@@ -167,7 +210,7 @@ public:
     {
         unz_global_info64 info = {};
         if (unzGetGlobalInfo64(zip, &info) != UNZ_OK) {
-            fehler = QStringLiteral("The file is not a workbook.");
+            fehler = QStringLiteral("The workbook is damaged or incomplete.");
             return false;
         }
         if (info.number_entry > kMaxEintraege) {
@@ -186,7 +229,8 @@ public:
                 return false;
             }
             // A name longer than the buffer names no part the reader asks
-            // for; of a name given twice the first counts.
+            // for. Of a name given twice the later entry in the directory
+            // counts: each replaces the one before.
             if (datei.size_filename < sizeof name)
                 m_teile.insert(QString::fromUtf8(name, int(datei.size_filename)), pos);
         }
@@ -216,6 +260,8 @@ struct Aufwand
     // Characters of the parts read to their end.
     qint64 gelesen = 0;
     qint64 behalten = 0;
+    // The part now read.
+    Teil teil = Teil::Blatt;
 };
 
 // One XML part of the workbook, read token by token while it is unpacked, so
@@ -297,9 +343,9 @@ public:
             }
             if (m_aufwand) {
                 if (++m_aufwand->tokens > kMaxTokens)
-                    return lehneAb(zuVieleTokens());
+                    return lehneAb(zuVieleTokens(m_aufwand->teil));
                 if (m_aufwand->gelesen + r.characterOffset() - m_aufwand->behalten > kMaxUebrig)
-                    return lehneAb(zuVielUebrig());
+                    return lehneAb(zuVielUebrig(m_aufwand->teil));
             }
             return true;
         }
@@ -341,6 +387,10 @@ private:
         m_entpackt += quint64(n);
         if (m_maxBytes > 0 && m_entpackt > m_maxBytes)
             return lehneAb(teilZuGross(m_name));
+        // The XML reader compares each attribute of a tag with every one
+        // before it: a tag must keep its bounds before the reader sees it.
+        if (!m_tags.Weiter(puffer, n))
+            return lehneAb(tagZuGross(m_name, m_tags.Beschreibung()));
         m_seitToken += n;
         if (m_seitToken > kMaxStueck)
             return lehneAb(StringUtils::ErsetzeText(
@@ -362,6 +412,7 @@ private:
     quint64 m_entpackt = 0;
     qint64 m_seitToken = 0;
     int m_tiefe = 0;
+    TagPruefer m_tags;
     QString m_fehler;
 };
 
@@ -488,7 +539,7 @@ bool behalteZeichen(Aufwand &aufwand, qsizetype zeichen, QString &fehler)
     aufwand.behalten += zeichen;
     if (aufwand.behalten <= kMaxZeichen)
         return true;
-    fehler = zuVieleZeichen();
+    fehler = zuVieleZeichen(aufwand.teil);
     return false;
 }
 
@@ -496,6 +547,7 @@ bool behalteZeichen(Aufwand &aufwand, qsizetype zeichen, QString &fehler)
 bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand,
                          QStringList &texte, QString &fehler)
 {
+    aufwand.teil = Teil::Texte;
     ZipXml x(zip, v, teil, 0, &aufwand);
     ZellText text;
     int inPhonetik = 0;
@@ -561,6 +613,7 @@ public:
 
     bool Lese(unzFile zip, const Verzeichnis &v, const QString &teil, Zellen &zellen, QString &fehler)
     {
+        m_aufwand.teil = Teil::Blatt;
         ZipXml x(zip, v, teil, 0, &m_aufwand);
         if (!x.gefunden()) {
             fehler = QStringLiteral("The workbook's first sheet is missing.");
@@ -626,7 +679,10 @@ private:
         if (n == QLatin1String("row")) {
             bool ok = false;
             const int z = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            m_zeile = ok && z >= 1 ? z - 1 : m_zeile + 1;
+            // A row without a number follows the one before; past the
+            // last row of a sheet the count stays put (a row numbered
+            // 2147483647 has no follower in an int).
+            m_zeile = ok && z >= 1 ? z - 1 : qMin(m_zeile, Excel::MaxZeilen) + 1;
             m_spalte = -1;
         } else if (n == QLatin1String("c")) {
             const QXmlStreamAttributes a = r.attributes();
@@ -700,11 +756,21 @@ private:
 
     bool behalte(Zellen &zellen, QString &fehler)
     {
-        if (m_zeile < 0 || m_zeile >= Excel::MaxZeilen || m_spalte < 0 || m_spalte >= Excel::GeleseneSpalten)
+        if (m_zeile < 0 || m_spalte < 0 || m_spalte >= Excel::GeleseneSpalten)
             return true;
         const QString text = zellText();
         if (text.isEmpty())
             return true;
+        // The first filled cell below the rows kept ends the reading: a
+        // sheet of many rows of one cell each holds few cells, but the
+        // import would read every row.
+        if (m_zeile >= kMaxZeilen) {
+            fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The sheet holds filled cells in the columns A to M below row ^1, more rows than the "
+                               "import reads. Split it into smaller workbooks."),
+                zahl(kMaxZeilen));
+            return false;
+        }
         if (zellen.text.size() >= kMaxZellen) {
             fehler = StringUtils::ErsetzeText(
                 QStringLiteral("The sheet holds more than ^1 filled cells in the columns A to M (^2 full rows), "
@@ -799,7 +865,8 @@ bool ExcelLeser::Oeffne(const QString &pfad)
     const QByteArray name = QFile::encodeName(pfad);
     unzFile zip = unzOpen64(name.constData());
     if (!zip)
-        return misslungen(QStringLiteral("The file is not a workbook."));
+        return misslungen(beginntAlsZip(pfad) ? QStringLiteral("The workbook is damaged or incomplete.")
+                                              : QStringLiteral("The file is not a workbook."));
     struct Schliesser
     {
         unzFile z;

@@ -31,6 +31,9 @@
 //     maps no other;
 //   - a cell keeps at most Excel::MaxZellZeichen characters: one more than
 //     any item field takes, so a longer cell still shows as too long;
+//   - at most 50,000 rows: the first filled cell (in the columns read)
+//     below row 50,000 refuses the workbook, however few cells the rows
+//     hold, and the reading stops there;
 //   - at most 650,000 filled cells (50,000 full rows) and as many shared
 //     strings are kept, of at most 40,000,000 characters together;
 //   - the sheet and the shared strings may hold at most 8,000,000 XML tags
@@ -41,6 +44,9 @@
 //   - elements nest at most 64 deep, and no single text, tag or comment of
 //     the XML is longer than 1 MiB (a cell holds at most 32,767
 //     characters);
+//   - no tag of any part holds more than 256 attributes or 64 KB
+//     (TagPruefer, checked before the XML reader sees the bytes: it
+//     compares each attribute with every one before it);
 //   - the zip holds at most 10,000 entries, each part is looked up once,
 //     and a relationship part or the workbook part unpacks to at most
 //     4 MiB.
