@@ -6,6 +6,8 @@
 // median and the spread (lowest to highest).
 //
 //   bench_excelleser
+//   bench_excelleser --schreibe <file> <items>   (the list's export, for a
+//                                                profiler: then --lies <file>)
 //
 // Every line is judged:
 //   - the reader's outcome: a workbook read gives every row, checked cell by
@@ -16,12 +18,12 @@
 //   - the ratio reader / inflate, for the realistic workbook: at most 30
 //     (Qt's XML reader alone parses that sheet in about 18 times the time
 //     inflate takes to unpack it);
-//   - the target: the list's own export of 50,000 realistic items is read in
-//     under 3 s and 200 MiB; every other workbook is read or refused in
-//     under 2 s and 200 MiB.
+//   - the target: every workbook, the list's own export of 50,000 realistic
+//     items among them, is read or refused in under 2 s and 200 MiB.
 #include "import/ExcelLeser.h"
 #include "Messung.h"
 #include "output/ExportDatei.h"
+#include "support/FeindlicheMappen.h"
 #include "support/RealistischeListe.h"
 #include "support/TestMappen.h"
 
@@ -131,6 +133,8 @@ QString abgelehnt(const char *grund, const QString &teil = QString())
 
 const char kDtd[] = "The part ^1 holds a document type declaration, which no workbook needs: its entities could "
                     "unpack to gigabytes.";
+const char kAttribute[] = "The part ^1 holds a tag with more than 256 attributes";
+const char kZeilen[] = "The sheet holds filled cells in the columns A to M below row 50,000";
 const char kTokens[] = "The sheet holds more than 8,000,000 XML tags and texts";
 const char kUebrig[] = "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads";
 const QString kBlatt = QStringLiteral("xl/worksheets/sheet1.xml");
@@ -150,6 +154,8 @@ int main(int argc, char **argv)
         return lies(QFile::decodeName(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--entpacke") == 0)
         return entpacke(QFile::decodeName(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--schreibe") == 0)
+        return Exportieren::SchreibeExcelDatei(QFile::decodeName(argv[2]), RealistischeListe(atoi(argv[3]))) ? 0 : 1;
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -161,7 +167,29 @@ int main(int argc, char **argv)
     const QList<Fall> faelle = {
         {QStringLiteral("the list's export of 50,000 realistic items"),
          [&](const QString &p) { return Exportieren::SchreibeExcelDatei(p, RealistischeListe(realistisch)); },
-         gelesen(realistisch, [](int z, int s) { return RealistischeListe::Zeile(z).at(s); }), 3000, true},
+         gelesen(realistisch, [](int z, int s) { return RealistischeListe::Zeile(z).at(s); }), 2000, true},
+        {QStringLiteral("the list's export of 100,000 realistic items"),
+         [&](const QString &p) { return Exportieren::SchreibeExcelDatei(p, RealistischeListe(2 * realistisch)); },
+         abgelehnt(kZeilen)},
+
+        // A tag of many attributes (about 950 KB, under the bound of one
+        // token): the XML reader compares each with every one before it.
+        {QStringLiteral("a tag of 136,000 attributes in the package's relationships"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeVieleAttribute(p, QStringLiteral("_rels/.rels"), 136000); },
+         abgelehnt(kAttribute, QStringLiteral("_rels/.rels"))},
+        {QStringLiteral("a tag of 136,000 attributes in the workbook part"),
+         [](const QString &p) {
+             return FeindlicheMappen::SchreibeVieleAttribute(p, QStringLiteral("xl/workbook.xml"), 136000);
+         },
+         abgelehnt(kAttribute, QStringLiteral("xl/workbook.xml"))},
+        {QStringLiteral("a tag of 136,000 attributes in the sheet"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeVieleAttribute(p, kBlatt, 136000); },
+         abgelehnt(kAttribute, kBlatt)},
+
+        // Many rows of few cells: within the bound of cells, but the import
+        // would read every row.
+        {QStringLiteral("650,000 rows of one cell each"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeDuenneZeilen(p, 650000); }, abgelehnt(kZeilen)},
 
         // Entities.
         {QStringLiteral("an entity of 4,000 characters 100,000 times in a cell"),

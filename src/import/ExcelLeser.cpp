@@ -15,6 +15,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -154,25 +155,90 @@ bool istHex(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
-// The start of the text of at most max characters; a surrogate pair counts
-// as one character and is never split.
-QString bisZeichen(const QString &text, int max)
+// The length of the start of the text that holds at most max characters;
+// a surrogate pair counts as one character and is never split.
+qsizetype bisZeichen(QStringView text, int max)
 {
     qsizetype i = 0;
     for (int n = 0; i < text.size() && n < max; ++n) {
         const bool paar = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         i += paar ? 2 : 1;
     }
-    return i < text.size() ? text.left(i) : text;
+    return qMin(i, text.size());
 }
 
-// The text of one cell (or shared string) as the XML gives it in pieces:
-// gathered up to kMaxRohZeichen, given with the escapes undone and cut to
-// Excel::MaxZellZeichen characters.
+bool istEscape(QStringView text, qsizetype i)
+{
+    if (i < 0 || i + 6 >= text.size() || text.at(i) != u'_' || text.at(i + 1) != u'x' || text.at(i + 6) != u'_')
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        if (!istHex(text.at(k)))
+            return false;
+    }
+    return true;
+}
+
+// Where a kept text stands in the buffer of kept texts.
+struct Stelle
+{
+    quint32 anfang = 0;
+    quint32 laenge = 0;
+};
+
+// The kept texts, the shared strings and then the cells, one after the
+// other in buffers of ExcelLeser::TextStueck characters: a cell costs no
+// allocation of its own, a cell that shows a shared string refers to its
+// text rather than copying it, and a buffer is never moved to grow. With
+// the bound on the characters kept (kMaxZeichen) they stay below 90 MB.
+class Texte
+{
+public:
+    // Appends the text, with the format's escapes undone when escapes is
+    // true, cut to Excel::MaxZellZeichen characters; where it stands.
+    Stelle haenge(QStringView roh, bool escapes)
+    {
+        // Undoing the escapes never makes a text longer.
+        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + roh.size() > ExcelLeser::TextStueck) {
+            m_stuecke.append(QString());
+            m_stuecke.last().reserve(ExcelLeser::TextStueck);
+        }
+        QString &m_puffer = m_stuecke.last();
+        const qsizetype anfang = m_puffer.size();
+        if (escapes && roh.contains(QLatin1String("_x"))) {
+            for (qsizetype i = 0; i < roh.size();) {
+                if (istEscape(roh, i)) {
+                    m_puffer += QChar(char16_t(roh.mid(i + 2, 4).toUShort(nullptr, 16)));
+                    i += 7;
+                } else {
+                    m_puffer += roh.at(i);
+                    ++i;
+                }
+            }
+        } else {
+            m_puffer += roh;
+        }
+        const qsizetype laenge = bisZeichen(QStringView(m_puffer).mid(anfang), Excel::MaxZellZeichen);
+        m_puffer.truncate(anfang + laenge);
+        return {quint32((m_stuecke.size() - 1) * ExcelLeser::TextStueck + anfang), quint32(laenge)};
+    }
+
+    QList<QString> &stuecke() { return m_stuecke; }
+
+private:
+    QList<QString> m_stuecke;
+};
+
+static_assert(kMaxRohZeichen < ExcelLeser::TextStueck);
+static_assert((kMaxZeichen / (ExcelLeser::TextStueck - kMaxRohZeichen) + 2) * ExcelLeser::TextStueck
+              < std::numeric_limits<quint32>::max());
+
+// The text of one cell (or shared string) as the XML gives it in pieces,
+// gathered up to kMaxRohZeichen; its buffer is kept from one cell to the
+// next.
 class ZellText
 {
 public:
-    void leere() { m_roh.clear(); }
+    void leere() { m_roh.resize(0); }
     void haenge(QStringView stueck)
     {
         const qsizetype rest = kMaxRohZeichen - m_roh.size();
@@ -181,8 +247,7 @@ public:
     }
     // The gathered characters as they stand (a shared string's index, a
     // number, a boolean).
-    const QString &roh() const { return m_roh; }
-    QString text() const { return bisZeichen(Excel::EntEscape(m_roh), Excel::MaxZellZeichen); }
+    QStringView roh() const { return m_roh; }
 
 private:
     QString m_roh;
@@ -543,9 +608,10 @@ bool behalteZeichen(Aufwand &aufwand, qsizetype zeichen, QString &fehler)
     return false;
 }
 
-// The shared strings, each cut as a cell is; at most kMaxZellen of them.
-bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand,
-                         QStringList &texte, QString &fehler)
+// The shared strings, each cut as a cell is, kept in texte; at most
+// kMaxZellen of them.
+bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand, Texte &texte,
+                         QList<Stelle> &gemeinsam, QString &fehler)
 {
     aufwand.teil = Teil::Texte;
     ZipXml x(zip, v, teil, 0, &aufwand);
@@ -563,7 +629,7 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
                 inT = true;
         } else if (x.r.isEndElement()) {
             if (n == QLatin1String("si")) {
-                if (texte.size() >= kMaxZellen) {
+                if (gemeinsam.size() >= kMaxZellen) {
                     fehler = StringUtils::ErsetzeText(
                         QStringLiteral("The workbook holds more than ^1 shared strings, more than the import "
                                        "reads. Split it into smaller workbooks."),
@@ -572,7 +638,7 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
                 }
                 if (!behalteZeichen(aufwand, text.roh().size(), fehler))
                     return false;
-                texte << text.text();
+                gemeinsam << texte.haenge(text.roh(), true);
             } else if (n == QLatin1String("rPh")) {
                 --inPhonetik;
             } else if (n == QLatin1String("t")) {
@@ -589,11 +655,13 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
     return true;
 }
 
-// The cells of a sheet as they are kept: (key, text) in the order of the
-// sheet, then in the keys' order (Ordne).
+// The cells of a sheet as they are kept: in the order of the sheet, then in
+// the keys' order (ordne).
 struct Zellen
 {
-    QList<QPair<quint64, QString>> text;
+    QList<ExcelLeser::Zelle> liste;
+    // Every key so far larger than the one before.
+    bool geordnet = true;
     int letzteZeile = 0;
     int letzteSpalte = 0;
 };
@@ -605,8 +673,9 @@ struct Zellen
 class BlattLeser
 {
 public:
-    BlattLeser(const QStringList &gemeinsam, Aufwand &aufwand)
-        : m_gemeinsam(gemeinsam)
+    BlattLeser(Texte &texte, const QList<Stelle> &gemeinsam, Aufwand &aufwand)
+        : m_texte(texte)
+        , m_gemeinsam(gemeinsam)
         , m_aufwand(aufwand)
     {
     }
@@ -657,18 +726,17 @@ private:
     // the later one stays.
     static void ordne(Zellen &zellen)
     {
-        auto &t = zellen.text;
-        const auto vor = [](const QPair<quint64, QString> &a, const QPair<quint64, QString> &b) {
-            return a.first < b.first;
-        };
-        if (std::is_sorted(t.cbegin(), t.cend(), [](const auto &a, const auto &b) { return a.first <= b.first; }))
+        if (zellen.geordnet)
             return;
-        std::stable_sort(t.begin(), t.end(), vor);
+        auto &t = zellen.liste;
+        std::stable_sort(t.begin(), t.end(), [](const ExcelLeser::Zelle &a, const ExcelLeser::Zelle &b) {
+            return a.schluessel < b.schluessel;
+        });
         qsizetype bleibt = 0;
         for (qsizetype i = 0; i < t.size(); ++i) {
-            if (i + 1 < t.size() && t.at(i + 1).first == t.at(i).first)
+            if (i + 1 < t.size() && t.at(i + 1).schluessel == t.at(i).schluessel)
                 continue;
-            t[bleibt++] = std::move(t[i]);
+            t[bleibt++] = t.at(i);
         }
         t.resize(bleibt);
     }
@@ -731,35 +799,38 @@ private:
         return true;
     }
 
-    // The text of the cell just ended.
-    QString zellText() const
+    // The text of the cell just ended: a shared string where it stands,
+    // any other text appended to the kept texts.
+    Stelle zellText()
     {
         switch (m_typ) {
         case Typ::Gemeinsam: {
             bool ok = false;
             const int i = m_wert.roh().trimmed().toInt(&ok);
-            return ok && i >= 0 && i < m_gemeinsam.size() ? m_gemeinsam.at(i) : QString();
+            return ok && i >= 0 && i < m_gemeinsam.size() ? m_gemeinsam.at(i) : Stelle();
         }
         case Typ::Inline:
-            return m_inline.text();
+            return m_texte.haenge(m_inline.roh(), true);
         case Typ::Formeltext:
-            return m_wert.text();
+            return m_texte.haenge(m_wert.roh(), true);
         case Typ::Wahrheit: {
-            const QString w = m_wert.roh().trimmed();
-            return w.isEmpty() ? QString() : (w == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+            const QStringView w = m_wert.roh().trimmed();
+            if (w.isEmpty())
+                return Stelle();
+            return m_texte.haenge(w == QLatin1String("0") ? QStringView(u"FALSE") : QStringView(u"TRUE"), false);
         }
         case Typ::Wert:
             break;
         }
-        return bisZeichen(m_wert.roh(), Excel::MaxZellZeichen);
+        return m_texte.haenge(m_wert.roh(), false);
     }
 
     bool behalte(Zellen &zellen, QString &fehler)
     {
         if (m_zeile < 0 || m_spalte < 0 || m_spalte >= Excel::GeleseneSpalten)
             return true;
-        const QString text = zellText();
-        if (text.isEmpty())
+        const Stelle text = zellText();
+        if (text.laenge == 0)
             return true;
         // The first filled cell below the rows kept ends the reading: a
         // sheet of many rows of one cell each holds few cells, but the
@@ -771,7 +842,7 @@ private:
                 zahl(kMaxZeilen));
             return false;
         }
-        if (zellen.text.size() >= kMaxZellen) {
+        if (zellen.liste.size() >= kMaxZellen) {
             fehler = StringUtils::ErsetzeText(
                 QStringLiteral("The sheet holds more than ^1 filled cells in the columns A to M (^2 full rows), "
                                "more than the import reads. Split it into smaller workbooks."),
@@ -780,13 +851,16 @@ private:
         }
         if (!behalteZeichen(m_aufwand, m_wert.roh().size() + m_inline.roh().size(), fehler))
             return false;
-        zellen.text.append({schluessel(m_zeile, m_spalte), text});
+        const quint64 k = schluessel(m_zeile, m_spalte);
+        zellen.geordnet = zellen.geordnet && (zellen.liste.isEmpty() || zellen.liste.constLast().schluessel < k);
+        zellen.liste.append({k, text.anfang, text.laenge});
         zellen.letzteZeile = qMax(zellen.letzteZeile, m_zeile + 1);
         zellen.letzteSpalte = qMax(zellen.letzteSpalte, m_spalte + 1);
         return true;
     }
 
-    const QStringList &m_gemeinsam;
+    Texte &m_texte;
+    const QList<Stelle> &m_gemeinsam;
     Aufwand &m_aufwand;
     int m_zeile = -1;
     int m_spalte = -1;
@@ -852,6 +926,7 @@ ExcelLeser::~ExcelLeser() = default;
 bool ExcelLeser::Oeffne(const QString &pfad)
 {
     m_zellen.clear();
+    m_texte.clear();
     m_letzteZeile = 0;
     m_letzteSpalte = 0;
     m_fehler.clear();
@@ -881,14 +956,16 @@ bool ExcelLeser::Oeffne(const QString &pfad)
     if (!FindeTeile(zip, verzeichnis, teile, fehler))
         return misslungen(fehler);
     Aufwand aufwand;
-    QStringList gemeinsam;
+    Texte texte;
+    QList<Stelle> gemeinsam;
     if (!teile.gemeinsam.isEmpty()
-        && !LeseGemeinsameTexte(zip, verzeichnis, teile.gemeinsam, aufwand, gemeinsam, fehler))
+        && !LeseGemeinsameTexte(zip, verzeichnis, teile.gemeinsam, aufwand, texte, gemeinsam, fehler))
         return misslungen(fehler);
     Zellen zellen;
-    if (!BlattLeser(gemeinsam, aufwand).Lese(zip, verzeichnis, teile.blatt, zellen, fehler))
+    if (!BlattLeser(texte, gemeinsam, aufwand).Lese(zip, verzeichnis, teile.blatt, zellen, fehler))
         return misslungen(fehler);
-    m_zellen = std::move(zellen.text);
+    m_zellen = std::move(zellen.liste);
+    m_texte = std::move(texte.stuecke());
     m_letzteZeile = zellen.letzteZeile;
     m_letzteSpalte = zellen.letzteSpalte;
     return true;
@@ -909,6 +986,8 @@ QString ExcelLeser::Wert(int zeile, int spalte) const
         return QString();
     const quint64 k = schluessel(zeile, spalte);
     const auto it = std::lower_bound(m_zellen.cbegin(), m_zellen.cend(), k,
-                                     [](const QPair<quint64, QString> &z, quint64 k) { return z.first < k; });
-    return it != m_zellen.cend() && it->first == k ? it->second : QString();
+                                     [](const Zelle &z, quint64 k) { return z.schluessel < k; });
+    if (it == m_zellen.cend() || it->schluessel != k)
+        return QString();
+    return m_texte.at(it->anfang / TextStueck).mid(it->anfang % TextStueck, it->laenge);
 }

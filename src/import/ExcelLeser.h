@@ -75,9 +75,24 @@ public:
     // bound the workbook passed, or what is wrong with the file.
     QString Fehler() const { return m_fehler; }
 
+    // A kept cell: its key (row and column) and where its text stands in
+    // the kept texts.
+    struct Zelle
+    {
+        quint64 schluessel;
+        quint32 anfang;
+        quint32 laenge;
+    };
+
+    // The characters of one buffer of kept texts.
+    static constexpr quint32 TextStueck = 1 << 20;
+
 private:
-    // The kept cells by their key (row and column), in the keys' order.
-    QList<QPair<quint64, QString>> m_zellen;
+    // The kept cells in their keys' order, and their texts one after the
+    // other in buffers of TextStueck characters (a cell showing a shared
+    // string points at its text); a cell's anfang counts through them.
+    QList<Zelle> m_zellen;
+    QList<QString> m_texte;
     int m_letzteZeile = 0;
     int m_letzteSpalte = 0;
     QString m_fehler;
