@@ -15,6 +15,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -145,9 +146,11 @@ QString zuVieleTokens(Teil teil)
         zahl(kMaxTokens));
 }
 
-quint64 schluessel(int zeile, int spalte)
+// The key of a kept cell, in 20 bits: its row (below kMaxZeilen) and
+// column (below 16).
+quint32 schluessel(int zeile, int spalte)
 {
-    return (quint64(quint32(zeile)) << 14) | quint64(quint32(spalte));
+    return (quint32(zeile) << 4) | quint32(spalte);
 }
 
 bool istHex(QChar c)
@@ -178,18 +181,23 @@ bool istEscape(QStringView text, qsizetype i)
     return true;
 }
 
-// Where a kept text stands in the buffer of kept texts.
+// Where a kept text stands in the kept texts.
 struct Stelle
 {
     quint32 anfang = 0;
+    // In UTF-16 units; 0 for no text.
     quint32 laenge = 0;
+    bool schmal = false;
 };
 
 // The kept texts, the shared strings and then the cells, one after the
-// other in buffers of ExcelLeser::TextStueck characters: a cell costs no
+// other in buffers of ExcelLeser::TextStueck bytes: a cell costs no
 // allocation of its own, a cell that shows a shared string refers to its
-// text rather than copying it, and a buffer is never moved to grow. With
-// the bound on the characters kept (kMaxZeichen) they stay below 90 MB.
+// text rather than copying it, and a buffer is never moved to grow. A text
+// of characters up to U+00FF takes a byte a character (Latin-1), any other
+// its UTF-16 units as they are (halves of pairs alone included): the memory
+// a reader touches costs it more time than the bytes it copies. With the
+// bound on the characters kept (kMaxZeichen) they stay below 90 MB.
 class Texte
 {
 public:
@@ -197,40 +205,56 @@ public:
     // true, cut to Excel::MaxZellZeichen characters; where it stands.
     Stelle haenge(QStringView roh, bool escapes)
     {
-        // Undoing the escapes never makes a text longer.
-        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + roh.size() > ExcelLeser::TextStueck) {
-            m_stuecke.append(QString());
-            m_stuecke.last().reserve(ExcelLeser::TextStueck);
-        }
-        QString &m_puffer = m_stuecke.last();
-        const qsizetype anfang = m_puffer.size();
+        QStringView text = roh;
         if (escapes && roh.contains(QLatin1String("_x"))) {
+            m_hilf.resize(0);
             for (qsizetype i = 0; i < roh.size();) {
                 if (istEscape(roh, i)) {
-                    m_puffer += QChar(char16_t(roh.mid(i + 2, 4).toUShort(nullptr, 16)));
+                    m_hilf += QChar(char16_t(roh.mid(i + 2, 4).toUShort(nullptr, 16)));
                     i += 7;
                 } else {
-                    m_puffer += roh.at(i);
+                    m_hilf += roh.at(i);
                     ++i;
                 }
             }
-        } else {
-            m_puffer += roh;
+            text = m_hilf;
         }
-        const qsizetype laenge = bisZeichen(QStringView(m_puffer).mid(anfang), Excel::MaxZellZeichen);
-        m_puffer.truncate(anfang + laenge);
-        return {quint32((m_stuecke.size() - 1) * ExcelLeser::TextStueck + anfang), quint32(laenge)};
+        text = text.left(bisZeichen(text, Excel::MaxZellZeichen));
+        if (text.isEmpty())
+            return Stelle();
+        const bool schmal = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+        const qsizetype bytes = schmal ? text.size() : 2 * text.size();
+        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + bytes > qsizetype(ExcelLeser::TextStueck)) {
+            m_stuecke.append(QByteArray());
+            m_stuecke.last().reserve(ExcelLeser::TextStueck);
+        }
+        QByteArray &puffer = m_stuecke.last();
+        const qsizetype anfang = puffer.size();
+        puffer.resize(anfang + bytes);
+        char *ziel = puffer.data() + anfang;
+        if (schmal) {
+            for (const QChar c : text)
+                *ziel++ = char(c.unicode());
+        } else {
+            std::memcpy(ziel, text.data(), size_t(bytes));
+        }
+        return {quint32((m_stuecke.size() - 1) * qsizetype(ExcelLeser::TextStueck) + anfang), quint32(text.size()),
+                schmal};
     }
 
-    QList<QString> &stuecke() { return m_stuecke; }
+    QList<QByteArray> &stuecke() { return m_stuecke; }
 
 private:
-    QList<QString> m_stuecke;
+    QList<QByteArray> m_stuecke;
+    QString m_hilf;
 };
 
-static_assert(kMaxRohZeichen < ExcelLeser::TextStueck);
-static_assert((kMaxZeichen / (ExcelLeser::TextStueck - kMaxRohZeichen) + 2) * ExcelLeser::TextStueck
+// A text takes at most 2 * 2,002 bytes (1,001 characters, each a pair of
+// units); the buffers' places count in 32 bits.
+static_assert(4 * Excel::MaxZellZeichen < ExcelLeser::TextStueck);
+static_assert((2 * kMaxZeichen / (ExcelLeser::TextStueck - 4 * Excel::MaxZellZeichen) + 2) * ExcelLeser::TextStueck
               < std::numeric_limits<quint32>::max());
+static_assert(2 * Excel::MaxZellZeichen < (1 << 11));
 
 // The text of one cell (or shared string) as the XML gives it in pieces,
 // gathered up to kMaxRohZeichen; its buffer is kept from one cell to the
@@ -851,9 +875,14 @@ private:
         }
         if (!behalteZeichen(m_aufwand, m_wert.roh().size() + m_inline.roh().size(), fehler))
             return false;
-        const quint64 k = schluessel(m_zeile, m_spalte);
+        const quint32 k = schluessel(m_zeile, m_spalte);
         zellen.geordnet = zellen.geordnet && (zellen.liste.isEmpty() || zellen.liste.constLast().schluessel < k);
-        zellen.liste.append({k, text.anfang, text.laenge});
+        ExcelLeser::Zelle z;
+        z.anfang = text.anfang;
+        z.schluessel = k;
+        z.laenge = text.laenge;
+        z.schmal = text.schmal;
+        zellen.liste.append(z);
         zellen.letzteZeile = qMax(zellen.letzteZeile, m_zeile + 1);
         zellen.letzteSpalte = qMax(zellen.letzteSpalte, m_spalte + 1);
         return true;
@@ -982,12 +1011,17 @@ QString ExcelLeser::LeseExcelWert(const QString &bezug) const
 
 QString ExcelLeser::Wert(int zeile, int spalte) const
 {
-    if (zeile < 0 || spalte < 0 || spalte >= Excel::MaxSpalten)
+    if (zeile < 0 || zeile >= kMaxZeilen || spalte < 0 || spalte >= Excel::GeleseneSpalten)
         return QString();
-    const quint64 k = schluessel(zeile, spalte);
+    const quint32 k = schluessel(zeile, spalte);
     const auto it = std::lower_bound(m_zellen.cbegin(), m_zellen.cend(), k,
-                                     [](const Zelle &z, quint64 k) { return z.schluessel < k; });
+                                     [](const Zelle &z, quint32 k) { return z.schluessel < k; });
     if (it == m_zellen.cend() || it->schluessel != k)
         return QString();
-    return m_texte.at(it->anfang / TextStueck).mid(it->anfang % TextStueck, it->laenge);
+    const char *text = m_texte.at(it->anfang / TextStueck).constData() + it->anfang % TextStueck;
+    if (it->schmal)
+        return QString::fromLatin1(text, it->laenge);
+    QString s(it->laenge, Qt::Uninitialized);
+    std::memcpy(s.data(), text, 2 * size_t(it->laenge));
+    return s;
 }

@@ -75,24 +75,26 @@ public:
     // bound the workbook passed, or what is wrong with the file.
     QString Fehler() const { return m_fehler; }
 
-    // A kept cell: its key (row and column) and where its text stands in
-    // the kept texts.
+    // A kept cell in eight bytes: where its text stands in the kept texts,
+    // its key (row and column), its length in UTF-16 units and whether it
+    // is kept a byte a character.
     struct Zelle
     {
-        quint64 schluessel;
         quint32 anfang;
-        quint32 laenge;
+        quint32 schluessel : 20;
+        quint32 laenge : 11;
+        quint32 schmal : 1;
     };
 
-    // The characters of one buffer of kept texts.
-    static constexpr quint32 TextStueck = 1 << 20;
+    // The bytes of one buffer of kept texts.
+    static constexpr quint32 TextStueck = 1 << 21;
 
 private:
     // The kept cells in their keys' order, and their texts one after the
-    // other in buffers of TextStueck characters (a cell showing a shared
-    // string points at its text); a cell's anfang counts through them.
+    // other in buffers of TextStueck bytes (a cell showing a shared string
+    // points at its text); a cell's anfang counts through them.
     QList<Zelle> m_zellen;
-    QList<QString> m_texte;
+    QList<QByteArray> m_texte;
     int m_letzteZeile = 0;
     int m_letzteSpalte = 0;
     QString m_fehler;
