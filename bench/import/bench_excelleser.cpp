@@ -15,11 +15,20 @@
 //     refused with the reason of the bound it passes;
 //   - the inflate: it unpacked the whole part (as many bytes as the zip's
 //     directory gives);
-//   - the ratio reader / inflate, for the realistic workbook: at most 30
-//     (Qt's XML reader alone parses that sheet in about 18 times the time
-//     inflate takes to unpack it);
+//   - for the realistic workbook, Qt's XML reader alone on the same part
+//     (the floor of a reader built on it): it read the whole part; its
+//     ratio to the inflate is shown as what the reader's ratio rests on;
+//   - the ratio reader / inflate, for the realistic workbook: at most
+//     kMaxVerhaeltnis (argued there);
 //   - the target: every workbook, the list's own export of 50,000 realistic
 //     items among them, is read or refused in under 2 s and 200 MiB.
+//
+// The verdicts go by the CPU time of each process, the wall time is shown
+// beside it. Other work on the same cores (taskset pins the benchmark but
+// does not keep others off) stretches the wall time of a case by up to
+// three times on a shared machine: with builds beside it, 5.7 s wall for
+// 2.0 s CPU. The CPU time is the reader's own work, and what the user
+// waits on a machine that does nothing else.
 #include "import/ExcelLeser.h"
 #include "Messung.h"
 #include "output/ExportDatei.h"
@@ -34,6 +43,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
 
@@ -111,6 +121,48 @@ int entpacke(const QString &pfad)
     return 0;
 }
 
+// Child: Qt's XML reader alone parses the sheet part as minizip unpacks it
+// (taking each start tag's attributes, as any reader of cells must), and
+// prints "<wall ms> <cpu ms> <peak KiB> <tokens> tokens, <error>".
+int xmlAllein(const QString &pfad)
+{
+    const double cpu0 = Messung::CpuMs();
+    QElapsedTimer t;
+    t.start();
+    qint64 tokens = -1;
+    QString fehler = QStringLiteral("cannot be unpacked");
+    if (unzFile zip = unzOpen64(QFile::encodeName(pfad).constData())) {
+        if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+            static char puffer[1 << 16];
+            QXmlStreamReader r;
+            tokens = 0;
+            qint64 attribute = 0;
+            for (;;) {
+                r.readNext();
+                if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                    const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
+                    if (n <= 0)
+                        break;
+                    r.addData(QByteArray(puffer, n));
+                    continue;
+                }
+                if (r.atEnd() || r.hasError())
+                    break;
+                ++tokens;
+                if (r.isStartElement())
+                    attribute += r.attributes().size();
+            }
+            fehler = r.hasError() ? r.errorString() : (attribute > 0 ? QStringLiteral("no error") : QString());
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0, QStringLiteral("%1 tokens, %2").arg(tokens).arg(fehler))
+          << '\n';
+    return 0;
+}
+
 struct Fall
 {
     QString name;
@@ -135,6 +187,7 @@ const char kDtd[] = "The part ^1 holds a document type declaration, which no wor
                     "unpack to gigabytes.";
 const char kAttribute[] = "The part ^1 holds a tag with more than 256 attributes";
 const char kZeilen[] = "The sheet holds filled cells in the columns A to M below row 50,000";
+const char kTexteTokens[] = "The workbook's shared strings hold more than 8,000,000 XML tags and texts";
 const char kTokens[] = "The sheet holds more than 8,000,000 XML tags and texts";
 const char kUebrig[] = "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads";
 const QString kBlatt = QStringLiteral("xl/worksheets/sheet1.xml");
@@ -154,6 +207,8 @@ int main(int argc, char **argv)
         return lies(QFile::decodeName(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--entpacke") == 0)
         return entpacke(QFile::decodeName(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--xml") == 0)
+        return xmlAllein(QFile::decodeName(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "--schreibe") == 0)
         return Exportieren::SchreibeExcelDatei(QFile::decodeName(argv[2]), RealistischeListe(atoi(argv[3]))) ? 0 : 1;
 
@@ -216,7 +271,7 @@ int main(int argc, char **argv)
          [&](const QString &p) {
              return TestMappen::SchreibeGrosseTeile(p, kBlatt + QStringLiteral(",xl/sharedStrings.xml"), 16 * mib);
          },
-         abgelehnt(kTokens)},
+         abgelehnt(kTexteTokens)},
         {QStringLiteral("the sheet near 16 MiB"),
          [&](const QString &p) { return TestMappen::SchreibeGrosseTeile(p, kBlatt, 16 * mib); },
          abgelehnt(kTokens)},
@@ -261,6 +316,11 @@ int main(int argc, char **argv)
             aus() << f.name << ": a run failed\n";
             return 1;
         }
+        QList<Lauf> xml;
+        if (f.verhaeltnis && !Messung::Laeufe({QStringLiteral("--xml"), pfad}, xml)) {
+            aus() << f.name << ": a run failed\n";
+            return 1;
+        }
         const bool liest = f.erwartet.startsWith(QLatin1String("read "));
         const bool getan = std::all_of(leser.cbegin(), leser.cend(), [&](const Lauf &l) {
             return liest ? l.ergebnis == f.erwartet : l.ergebnis.startsWith(f.erwartet);
@@ -270,9 +330,10 @@ int main(int argc, char **argv)
             const QStringList b = l.ergebnis.split(QLatin1Char('/'));
             return b.size() == 2 && b.at(0).toLongLong() >= 0 && b.at(0) == b.at(1);
         });
-        const double ms = Messung::Median(leser, &Lauf::ms);
+        // The verdicts go by CPU time (see the top of this file).
+        const double ms = Messung::Median(leser, &Lauf::cpu);
         const double mib = Messung::Median(leser, &Lauf::kib) / 1024;
-        const double verhaeltnis = ms / std::max(0.001, Messung::Median(zlib, &Lauf::ms));
+        const double verhaeltnis = ms / std::max(0.001, Messung::Median(zlib, &Lauf::cpu));
         const bool ziel = ms < f.zielMs && mib < 200;
         const bool schnell = !f.verhaeltnis || verhaeltnis <= kMaxVerhaeltnis;
         gut = gut && getan && ganz && ziel && schnell;
@@ -286,10 +347,24 @@ int main(int argc, char **argv)
               << "  minizip inflate of the sheet part: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, CPU "
               << Messung::Figur(zlib, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(zlib, &Lauf::kib, 0) << " KiB, "
               << bytes.value(0) << " bytes" << (ganz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n";
-        if (f.verhaeltnis)
-            aus() << "  ratio reader / inflate (median wall time): " << QString::number(verhaeltnis, 'f', 1)
+        if (f.verhaeltnis) {
+            const bool xmlGanz = std::all_of(xml.cbegin(), xml.cend(), [&](const Lauf &l) {
+                return l.ergebnis == xml.first().ergebnis && l.ergebnis.endsWith(QLatin1String(" tokens, no error"));
+            });
+            gut = gut && xmlGanz;
+            const double xmlMs = Messung::Median(xml, &Lauf::cpu);
+            aus() << "  Qt's XML reader alone on the sheet part: " << Messung::Figur(xml, &Lauf::ms, 1) << " ms, CPU "
+                  << Messung::Figur(xml, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(xml, &Lauf::kib, 0)
+                  << " KiB, " << xml.first().ergebnis
+                  << (xmlGanz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n"
+                  << "  ratio XML reader alone / inflate (median CPU time): "
+                  << QString::number(xmlMs / std::max(0.001, Messung::Median(zlib, &Lauf::cpu)), 'f', 1)
+                  << "  (the floor of this design: shown, not judged)\n"
+                  << "  ratio reader / inflate (median CPU time): " << QString::number(verhaeltnis, 'f', 1)
                   << "  (at most " << kMaxVerhaeltnis << ": " << (schnell ? "met" : "MISSED") << ")\n";
-        aus() << "  target (under " << f.zielMs / 1000 << " s, under 200 MiB): " << (ziel ? "met" : "MISSED") << "\n";
+        }
+        aus() << "  target (under " << f.zielMs / 1000 << " s of CPU, under 200 MiB): " << (ziel ? "met" : "MISSED")
+              << "\n";
         aus().flush();
     }
     aus() << (gut ? "All verdicts met.\n" : "Some verdicts MISSED.\n");

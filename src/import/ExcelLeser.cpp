@@ -153,6 +153,47 @@ quint32 schluessel(int zeile, int spalte)
     return (quint32(zeile) << 4) | quint32(spalte);
 }
 
+// The name is the given one: compared in place, as the reader compares
+// names for every tag of the sheet.
+template <qsizetype N>
+bool ist(QStringView name, const char (&text)[N])
+{
+    if (name.size() != N - 1)
+        return false;
+    for (qsizetype i = 0; i < N - 1; ++i) {
+        if (name[i] != QLatin1Char(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// A cell reference as Excel::LeseZellBezug reads it, read in place.
+bool leseBezug(QStringView bezug, int &zeile, int &spalte)
+{
+    qsizetype i = 0;
+    qint64 s = 0;
+    while (i < bezug.size() && bezug.at(i).isLetter() && bezug.at(i).unicode() < 128) {
+        s = s * 26 + (bezug.at(i).toUpper().unicode() - u'A' + 1);
+        if (s > Excel::MaxSpalten)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == bezug.size() || bezug.at(i) == u'0')
+        return false;
+    qint64 z = 0;
+    for (; i < bezug.size(); ++i) {
+        const QChar c = bezug.at(i);
+        if (c < u'0' || c > u'9')
+            return false;
+        z = z * 10 + (c.unicode() - u'0');
+        if (z > Excel::MaxZeilen)
+            return false;
+    }
+    zeile = int(z - 1);
+    spalte = int(s - 1);
+    return true;
+}
+
 bool istHex(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -219,25 +260,34 @@ public:
             }
             text = m_hilf;
         }
-        text = text.left(bisZeichen(text, Excel::MaxZellZeichen));
+        // Each character takes at least one unit: a text of no more units
+        // is whole.
+        if (text.size() > Excel::MaxZellZeichen)
+            text = text.left(bisZeichen(text, Excel::MaxZellZeichen));
         if (text.isEmpty())
             return Stelle();
-        const bool schmal = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
-        const qsizetype bytes = schmal ? text.size() : 2 * text.size();
-        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + bytes > qsizetype(ExcelLeser::TextStueck)) {
+        // Room for the text in either form; written a byte a character
+        // until a character above U+00FF shows, then again as units.
+        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + 2 * text.size() > qsizetype(ExcelLeser::TextStueck)) {
             m_stuecke.append(QByteArray());
             m_stuecke.last().reserve(ExcelLeser::TextStueck);
         }
         QByteArray &puffer = m_stuecke.last();
         const qsizetype anfang = puffer.size();
-        puffer.resize(anfang + bytes);
+        puffer.resize(anfang + 2 * text.size());
         char *ziel = puffer.data() + anfang;
-        if (schmal) {
-            for (const QChar c : text)
-                *ziel++ = char(c.unicode());
-        } else {
-            std::memcpy(ziel, text.data(), size_t(bytes));
+        const char16_t *quelle = text.utf16();
+        bool schmal = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (quelle[i] >= 0x100) {
+                schmal = false;
+                break;
+            }
+            ziel[i] = char(quelle[i]);
         }
+        if (!schmal)
+            std::memcpy(ziel, quelle, 2 * size_t(text.size()));
+        puffer.truncate(anfang + (schmal ? text.size() : 2 * text.size()));
         return {quint32((m_stuecke.size() - 1) * qsizetype(ExcelLeser::TextStueck) + anfang), quint32(text.size()),
                 schmal};
     }
@@ -645,14 +695,14 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
     while (x.weiter()) {
         const QStringView n = x.r.name();
         if (x.r.isStartElement()) {
-            if (n == QLatin1String("si"))
+            if (ist(n, "si"))
                 text.leere();
-            else if (n == QLatin1String("rPh"))
+            else if (ist(n, "rPh"))
                 ++inPhonetik;
-            else if (n == QLatin1String("t"))
+            else if (ist(n, "t"))
                 inT = true;
         } else if (x.r.isEndElement()) {
-            if (n == QLatin1String("si")) {
+            if (ist(n, "si")) {
                 if (gemeinsam.size() >= kMaxZellen) {
                     fehler = StringUtils::ErsetzeText(
                         QStringLiteral("The workbook holds more than ^1 shared strings, more than the import "
@@ -663,9 +713,9 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
                 if (!behalteZeichen(aufwand, text.roh().size(), fehler))
                     return false;
                 gemeinsam << texte.haenge(text.roh(), true);
-            } else if (n == QLatin1String("rPh")) {
+            } else if (ist(n, "rPh")) {
                 --inPhonetik;
-            } else if (n == QLatin1String("t")) {
+            } else if (ist(n, "t")) {
                 inT = false;
             }
         } else if (x.r.isCharacters() && inT && inPhonetik == 0) {
@@ -734,13 +784,13 @@ private:
 
     static Typ typVon(QStringView t)
     {
-        if (t == QLatin1String("s"))
+        if (ist(t, "s"))
             return Typ::Gemeinsam;
-        if (t == QLatin1String("inlineStr"))
+        if (ist(t, "inlineStr"))
             return Typ::Inline;
-        if (t == QLatin1String("str"))
+        if (ist(t, "str"))
             return Typ::Formeltext;
-        if (t == QLatin1String("b"))
+        if (ist(t, "b"))
             return Typ::Wahrheit;
         return Typ::Wert;
     }
@@ -768,7 +818,7 @@ private:
     void beginn(const QXmlStreamReader &r)
     {
         const QStringView n = r.name();
-        if (n == QLatin1String("row")) {
+        if (ist(n, "row")) {
             bool ok = false;
             const int z = r.attributes().value(QLatin1String("r")).toInt(&ok);
             // A row without a number follows the one before; past the
@@ -776,11 +826,11 @@ private:
             // 2147483647 has no follower in an int).
             m_zeile = ok && z >= 1 ? z - 1 : qMin(m_zeile, Excel::MaxZeilen) + 1;
             m_spalte = -1;
-        } else if (n == QLatin1String("c")) {
+        } else if (ist(n, "c")) {
             const QXmlStreamAttributes a = r.attributes();
             int z = 0;
             int s = 0;
-            if (Excel::LeseZellBezug(a.value(QLatin1String("r")).toString(), z, s)) {
+            if (leseBezug(a.value(QLatin1String("r")), z, s)) {
                 m_zeile = z;
                 m_spalte = s;
             } else {
@@ -789,13 +839,13 @@ private:
             m_typ = typVon(a.value(QLatin1String("t")));
             m_wert.leere();
             m_inline.leere();
-        } else if (n == QLatin1String("v")) {
+        } else if (ist(n, "v")) {
             m_inV = true;
-        } else if (n == QLatin1String("is")) {
+        } else if (ist(n, "is")) {
             m_inIs = true;
-        } else if (n == QLatin1String("t")) {
+        } else if (ist(n, "t")) {
             m_inT = true;
-        } else if (n == QLatin1String("rPh")) {
+        } else if (ist(n, "rPh")) {
             ++m_inPhonetik;
         }
     }
@@ -810,15 +860,15 @@ private:
 
     bool ende(QStringView n, Zellen &zellen, QString &fehler)
     {
-        if (n == QLatin1String("v"))
+        if (ist(n, "v"))
             m_inV = false;
-        else if (n == QLatin1String("is"))
+        else if (ist(n, "is"))
             m_inIs = false;
-        else if (n == QLatin1String("t"))
+        else if (ist(n, "t"))
             m_inT = false;
-        else if (n == QLatin1String("rPh"))
+        else if (ist(n, "rPh"))
             --m_inPhonetik;
-        else if (n == QLatin1String("c"))
+        else if (ist(n, "c"))
             return behalte(zellen, fehler);
         return true;
     }
