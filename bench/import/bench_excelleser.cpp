@@ -192,9 +192,13 @@ const char kTokens[] = "The sheet holds more than 8,000,000 XML tags and texts";
 const char kUebrig[] = "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads";
 const QString kBlatt = QStringLiteral("xl/worksheets/sheet1.xml");
 
-// The reader's time at most this many times minizip's inflate of the sheet:
-// Qt's XML reader alone takes about 18 times the inflate on the realistic
-// sheet (0.9 s against 0.05 s), and the reader keeps 650,000 cells besides.
+// The reader's CPU time at most this many times minizip's inflate of the
+// sheet. A reader built on Qt's XML reader cannot go below what that reader
+// alone takes to parse the part: 16 to 19 times the inflate here (shown in
+// the line before the ratio). The reader adds the tag check, the cells'
+// places and a copy of their texts, 17 million characters in 20 MiB more
+// memory, which this machine's page faults make dear: about 1.4 times the
+// XML reader alone, a ratio of 22 to 27 by the machine's load.
 constexpr double kMaxVerhaeltnis = 30;
 
 } // namespace
