@@ -6,6 +6,8 @@
 // median and the spread (lowest to highest).
 //
 //   bench_excelleser
+//   bench_excelleser --schreibe <file> <items>   (the list's export, for a
+//                                                profiler: then --lies <file>)
 //
 // Every line is judged:
 //   - the reader's outcome: a workbook read gives every row, checked cell by
@@ -13,15 +15,24 @@
 //     refused with the reason of the bound it passes;
 //   - the inflate: it unpacked the whole part (as many bytes as the zip's
 //     directory gives);
-//   - the ratio reader / inflate, for the realistic workbook: at most 30
-//     (Qt's XML reader alone parses that sheet in about 18 times the time
-//     inflate takes to unpack it);
-//   - the target: the list's own export of 50,000 realistic items is read in
-//     under 3 s and 200 MiB; every other workbook is read or refused in
-//     under 2 s and 200 MiB.
+//   - for the realistic workbook, Qt's XML reader alone on the same part
+//     (the floor of a reader built on it): it read the whole part; its
+//     ratio to the inflate is shown as what the reader's ratio rests on;
+//   - the ratio reader / inflate, for the realistic workbook: at most
+//     kMaxVerhaeltnis (argued there);
+//   - the target: every workbook, the list's own export of 50,000 realistic
+//     items among them, is read or refused in under 2 s and 200 MiB.
+//
+// The verdicts go by the CPU time of each process, the wall time is shown
+// beside it. Other work on the same cores (taskset pins the benchmark but
+// does not keep others off) stretches the wall time of a case by up to
+// three times on a shared machine: with builds beside it, 5.7 s wall for
+// 2.0 s CPU. The CPU time is the reader's own work, and what the user
+// waits on a machine that does nothing else.
 #include "import/ExcelLeser.h"
 #include "Messung.h"
 #include "output/ExportDatei.h"
+#include "support/FeindlicheMappen.h"
 #include "support/RealistischeListe.h"
 #include "support/TestMappen.h"
 
@@ -32,6 +43,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
 
@@ -109,6 +121,48 @@ int entpacke(const QString &pfad)
     return 0;
 }
 
+// Child: Qt's XML reader alone parses the sheet part as minizip unpacks it
+// (taking each start tag's attributes, as any reader of cells must), and
+// prints "<wall ms> <cpu ms> <peak KiB> <tokens> tokens, <error>".
+int xmlAllein(const QString &pfad)
+{
+    const double cpu0 = Messung::CpuMs();
+    QElapsedTimer t;
+    t.start();
+    qint64 tokens = -1;
+    QString fehler = QStringLiteral("cannot be unpacked");
+    if (unzFile zip = unzOpen64(QFile::encodeName(pfad).constData())) {
+        if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+            static char puffer[1 << 16];
+            QXmlStreamReader r;
+            tokens = 0;
+            qint64 attribute = 0;
+            for (;;) {
+                r.readNext();
+                if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                    const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
+                    if (n <= 0)
+                        break;
+                    r.addData(QByteArray(puffer, n));
+                    continue;
+                }
+                if (r.atEnd() || r.hasError())
+                    break;
+                ++tokens;
+                if (r.isStartElement())
+                    attribute += r.attributes().size();
+            }
+            fehler = r.hasError() ? r.errorString() : (attribute > 0 ? QStringLiteral("no error") : QString());
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0, QStringLiteral("%1 tokens, %2").arg(tokens).arg(fehler))
+          << '\n';
+    return 0;
+}
+
 struct Fall
 {
     QString name;
@@ -131,13 +185,20 @@ QString abgelehnt(const char *grund, const QString &teil = QString())
 
 const char kDtd[] = "The part ^1 holds a document type declaration, which no workbook needs: its entities could "
                     "unpack to gigabytes.";
+const char kAttribute[] = "The part ^1 holds a tag with more than 256 attributes";
+const char kZeilen[] = "The sheet holds filled cells in the columns A to M below row 50,000";
+const char kTexteTokens[] = "The workbook's shared strings hold more than 8,000,000 XML tags and texts";
 const char kTokens[] = "The sheet holds more than 8,000,000 XML tags and texts";
 const char kUebrig[] = "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads";
 const QString kBlatt = QStringLiteral("xl/worksheets/sheet1.xml");
 
-// The reader's time at most this many times minizip's inflate of the sheet:
-// Qt's XML reader alone takes about 18 times the inflate on the realistic
-// sheet (0.9 s against 0.05 s), and the reader keeps 650,000 cells besides.
+// The reader's CPU time at most this many times minizip's inflate of the
+// sheet. A reader built on Qt's XML reader cannot go below what that reader
+// alone takes to parse the part: 16 to 19 times the inflate here (shown in
+// the line before the ratio). The reader adds the tag check, the cells'
+// places and a copy of their texts, 17 million characters in 20 MiB more
+// memory, which this machine's page faults make dear: about 1.4 times the
+// XML reader alone, a ratio of 22 to 27 by the machine's load.
 constexpr double kMaxVerhaeltnis = 30;
 
 } // namespace
@@ -150,6 +211,10 @@ int main(int argc, char **argv)
         return lies(QFile::decodeName(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--entpacke") == 0)
         return entpacke(QFile::decodeName(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--xml") == 0)
+        return xmlAllein(QFile::decodeName(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--schreibe") == 0)
+        return Exportieren::SchreibeExcelDatei(QFile::decodeName(argv[2]), RealistischeListe(atoi(argv[3]))) ? 0 : 1;
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -161,7 +226,29 @@ int main(int argc, char **argv)
     const QList<Fall> faelle = {
         {QStringLiteral("the list's export of 50,000 realistic items"),
          [&](const QString &p) { return Exportieren::SchreibeExcelDatei(p, RealistischeListe(realistisch)); },
-         gelesen(realistisch, [](int z, int s) { return RealistischeListe::Zeile(z).at(s); }), 3000, true},
+         gelesen(realistisch, [](int z, int s) { return RealistischeListe::Zeile(z).at(s); }), 2000, true},
+        {QStringLiteral("the list's export of 100,000 realistic items"),
+         [&](const QString &p) { return Exportieren::SchreibeExcelDatei(p, RealistischeListe(2 * realistisch)); },
+         abgelehnt(kZeilen)},
+
+        // A tag of many attributes (about 950 KB, under the bound of one
+        // token): the XML reader compares each with every one before it.
+        {QStringLiteral("a tag of 136,000 attributes in the package's relationships"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeVieleAttribute(p, QStringLiteral("_rels/.rels"), 136000); },
+         abgelehnt(kAttribute, QStringLiteral("_rels/.rels"))},
+        {QStringLiteral("a tag of 136,000 attributes in the workbook part"),
+         [](const QString &p) {
+             return FeindlicheMappen::SchreibeVieleAttribute(p, QStringLiteral("xl/workbook.xml"), 136000);
+         },
+         abgelehnt(kAttribute, QStringLiteral("xl/workbook.xml"))},
+        {QStringLiteral("a tag of 136,000 attributes in the sheet"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeVieleAttribute(p, kBlatt, 136000); },
+         abgelehnt(kAttribute, kBlatt)},
+
+        // Many rows of few cells: within the bound of cells, but the import
+        // would read every row.
+        {QStringLiteral("650,000 rows of one cell each"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeDuenneZeilen(p, 650000); }, abgelehnt(kZeilen)},
 
         // Entities.
         {QStringLiteral("an entity of 4,000 characters 100,000 times in a cell"),
@@ -188,7 +275,7 @@ int main(int argc, char **argv)
          [&](const QString &p) {
              return TestMappen::SchreibeGrosseTeile(p, kBlatt + QStringLiteral(",xl/sharedStrings.xml"), 16 * mib);
          },
-         abgelehnt(kTokens)},
+         abgelehnt(kTexteTokens)},
         {QStringLiteral("the sheet near 16 MiB"),
          [&](const QString &p) { return TestMappen::SchreibeGrosseTeile(p, kBlatt, 16 * mib); },
          abgelehnt(kTokens)},
@@ -233,6 +320,11 @@ int main(int argc, char **argv)
             aus() << f.name << ": a run failed\n";
             return 1;
         }
+        QList<Lauf> xml;
+        if (f.verhaeltnis && !Messung::Laeufe({QStringLiteral("--xml"), pfad}, xml)) {
+            aus() << f.name << ": a run failed\n";
+            return 1;
+        }
         const bool liest = f.erwartet.startsWith(QLatin1String("read "));
         const bool getan = std::all_of(leser.cbegin(), leser.cend(), [&](const Lauf &l) {
             return liest ? l.ergebnis == f.erwartet : l.ergebnis.startsWith(f.erwartet);
@@ -242,9 +334,10 @@ int main(int argc, char **argv)
             const QStringList b = l.ergebnis.split(QLatin1Char('/'));
             return b.size() == 2 && b.at(0).toLongLong() >= 0 && b.at(0) == b.at(1);
         });
-        const double ms = Messung::Median(leser, &Lauf::ms);
+        // The verdicts go by CPU time (see the top of this file).
+        const double ms = Messung::Median(leser, &Lauf::cpu);
         const double mib = Messung::Median(leser, &Lauf::kib) / 1024;
-        const double verhaeltnis = ms / std::max(0.001, Messung::Median(zlib, &Lauf::ms));
+        const double verhaeltnis = ms / std::max(0.001, Messung::Median(zlib, &Lauf::cpu));
         const bool ziel = ms < f.zielMs && mib < 200;
         const bool schnell = !f.verhaeltnis || verhaeltnis <= kMaxVerhaeltnis;
         gut = gut && getan && ganz && ziel && schnell;
@@ -258,10 +351,24 @@ int main(int argc, char **argv)
               << "  minizip inflate of the sheet part: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, CPU "
               << Messung::Figur(zlib, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(zlib, &Lauf::kib, 0) << " KiB, "
               << bytes.value(0) << " bytes" << (ganz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n";
-        if (f.verhaeltnis)
-            aus() << "  ratio reader / inflate (median wall time): " << QString::number(verhaeltnis, 'f', 1)
+        if (f.verhaeltnis) {
+            const bool xmlGanz = std::all_of(xml.cbegin(), xml.cend(), [&](const Lauf &l) {
+                return l.ergebnis == xml.first().ergebnis && l.ergebnis.endsWith(QLatin1String(" tokens, no error"));
+            });
+            gut = gut && xmlGanz;
+            const double xmlMs = Messung::Median(xml, &Lauf::cpu);
+            aus() << "  Qt's XML reader alone on the sheet part: " << Messung::Figur(xml, &Lauf::ms, 1) << " ms, CPU "
+                  << Messung::Figur(xml, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(xml, &Lauf::kib, 0)
+                  << " KiB, " << xml.first().ergebnis
+                  << (xmlGanz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n"
+                  << "  ratio XML reader alone / inflate (median CPU time): "
+                  << QString::number(xmlMs / std::max(0.001, Messung::Median(zlib, &Lauf::cpu)), 'f', 1)
+                  << "  (the floor of this design: shown, not judged)\n"
+                  << "  ratio reader / inflate (median CPU time): " << QString::number(verhaeltnis, 'f', 1)
                   << "  (at most " << kMaxVerhaeltnis << ": " << (schnell ? "met" : "MISSED") << ")\n";
-        aus() << "  target (under " << f.zielMs / 1000 << " s, under 200 MiB): " << (ziel ? "met" : "MISSED") << "\n";
+        }
+        aus() << "  target (under " << f.zielMs / 1000 << " s of CPU, under 200 MiB): " << (ziel ? "met" : "MISSED")
+              << "\n";
         aus().flush();
     }
     aus() << (gut ? "All verdicts met.\n" : "Some verdicts MISSED.\n");

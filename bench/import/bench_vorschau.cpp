@@ -7,6 +7,11 @@
 // three fresh processes (offscreen). Targets: shown in under 1 s, a repaint
 // in under 50 ms.
 //
+// Then the same for the Excel import's preview of a workbook of 650,000
+// rows of one cell each (about 100 KB): the import reads at most 50,000
+// rows, so the preview is refused with that bound named, beside minizip's
+// inflate of the sheet. Target: refused in under 2 s and 200 MiB.
+//
 //   bench_vorschau [MB]
 #include "Messung.h"
 
@@ -16,16 +21,22 @@
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
 #include "import/ui/ImportDialogDatei.h"
+#include "import/ui/ImportDialogExcel.h"
+#include "support/FeindlicheMappen.h"
 #include "projectlist/ProjektListe.h"
 #include "util/ui/dclistbox.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <minizip/unzip.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -45,10 +56,93 @@ public:
     {
     }
     QString openFile(const QString &, const QString &, const QString &) override { return m_pfad; }
+    void message(const QString &text) override { m_meldungen << text; }
+
+    QStringList m_meldungen;
 
 private:
     QString m_pfad;
 };
+
+// A database and the preferences for a dialog in a child process.
+struct Umgebung
+{
+    QTemporaryDir dir;
+    bool ok = false;
+
+    Umgebung()
+    {
+        QString fehler;
+        GlobaleDaten::Datenbank = Database::createLocal(dir.filePath(QStringLiteral("Bench.rsd")), &fehler);
+        if (!GlobaleDaten::Datenbank) {
+            aus() << "cannot create the database: " << fehler << "\n";
+            return;
+        }
+        for (const QString &s : DBSchema::Anweisungen(GlobaleDaten::Datenbank->engine()))
+            GlobaleDaten::Datenbank->exec(s);
+        GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
+        ok = true;
+    }
+    ~Umgebung()
+    {
+        GlobaleDaten::VorEin.reset();
+        GlobaleDaten::Datenbank.reset();
+    }
+};
+
+// Child: the Excel import's dialog on the workbook. Prints the line of
+// Messung with the time from opening the dialog to its painted picture as
+// wall time and "<preview rows> <message>" as outcome.
+int excel(int argc, char **argv, const QString &pfad)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app programm(argc, argv);
+    Umgebung umgebung;
+    if (!umgebung.ok)
+        return 1;
+    DateiPrompts prompts(pfad);
+    Prompts::install(&prompts);
+    dclistbox hauptliste;
+    hauptliste.SetzeSpalten(ProjektListe::Ueberschriften());
+
+    const double cpu0 = Messung::CpuMs();
+    QElapsedTimer t;
+    t.start();
+    Import *d = Import::Oeffne(new ImportDialogExcel, &hauptliste);
+    d->findChild<QPushButton *>(QStringLiteral("Datei"))->click();
+    const QImage bild = d->grab().toImage();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = Messung::CpuMs() - cpu0;
+    const QString meldung = prompts.m_meldungen.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    aus() << Messung::Zeile(ms, cpu, QStringLiteral("%1 %2").arg(bild.isNull() ? -1 : d->Hauptliste()->ListCount()).arg(meldung))
+          << '\n';
+    aus().flush();
+    d->close();
+    Prompts::install(nullptr);
+    return 0;
+}
+
+// Child: minizip unpacks the workbook's sheet, every byte it gives.
+int entpacke(const QString &pfad)
+{
+    const double cpu0 = Messung::CpuMs();
+    QElapsedTimer t;
+    t.start();
+    qint64 bytes = -1;
+    if (unzFile zip = unzOpen64(QFile::encodeName(pfad).constData())) {
+        if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+            static char puffer[1 << 16];
+            bytes = 0;
+            int n = 0;
+            while ((n = unzReadCurrentFile(zip, puffer, sizeof puffer)) > 0)
+                bytes += n;
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+    }
+    aus() << Messung::Zeile(t.nsecsElapsed() / 1e6, Messung::CpuMs() - cpu0, QString::number(bytes)) << '\n';
+    return 0;
+}
 
 // Child: the dialog on the file. Prints the line of Messung with the time
 // to show as wall time and "<repaint ms> <cell length> <marked>" as outcome.
@@ -135,6 +229,10 @@ int main(int argc, char **argv)
         return zeige(argc, argv, QFile::decodeName(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--lies") == 0)
         return lies(QFile::decodeName(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--excel") == 0)
+        return excel(argc, argv, QFile::decodeName(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--entpacke") == 0)
+        return entpacke(QFile::decodeName(argv[2]));
 
     QCoreApplication a(argc, argv);
     const int mb = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
@@ -181,5 +279,38 @@ int main(int argc, char **argv)
           << QString::number(zeigen / std::max(0.001, Messung::Median(clib, &Lauf::ms)), 'f', 1) << "\n"
           << "  targets (shown under 1 s, repaint under 50 ms): "
           << (zeigen < 1000 && repaint < 50 ? "met" : "MISSED") << "\n";
-    return getan && zeigen < 1000 && repaint < 50 ? 0 : 2;
+    const bool datei = getan && zeigen < 1000 && repaint < 50;
+
+    // The Excel import's preview of many rows of one cell each.
+    const QString mappe = dir.filePath(QStringLiteral("Rows.xlsx"));
+    if (!FeindlicheMappen::SchreibeDuenneZeilen(mappe, 650000)) {
+        aus() << "cannot write the workbook\n";
+        return 1;
+    }
+    QList<Lauf> excel;
+    QList<Lauf> zlib;
+    if (!Messung::Laeufe({QStringLiteral("--excel"), mappe}, excel)
+        || !Messung::Laeufe({QStringLiteral("--entpacke"), mappe}, zlib)) {
+        aus() << "a run of the Excel preview failed\n";
+        return 1;
+    }
+    const QString erwartet = QStringLiteral(
+        "0 It is not possible to read the Excel-File. The sheet holds filled cells in the columns A to M below row "
+        "50,000, more rows than the import reads. Split it into smaller workbooks.");
+    const bool abgelehnt =
+        std::all_of(excel.cbegin(), excel.cend(), [&](const Lauf &l) { return l.ergebnis == erwartet; });
+    const bool ganz = std::all_of(zlib.cbegin(), zlib.cend(), [](const Lauf &l) { return l.ergebnis.toLongLong() > 0; });
+    const double excelMs = Messung::Median(excel, &Lauf::ms);
+    const double excelMib = Messung::Median(excel, &Lauf::kib) / 1024;
+    const bool excelZiel = excelMs < 2000 && excelMib < 200;
+    aus() << "workbook of 650,000 rows of one cell each (" << QFileInfo(mappe).size() / 1024 << " KiB on disk)\n"
+          << "  Excel import dialog shown (set-up, file, read, message, paint): "
+          << Messung::Figur(excel, &Lauf::ms, 1) << " ms, CPU " << Messung::Figur(excel, &Lauf::cpu, 1)
+          << " ms, peak " << Messung::Figur(excel, &Lauf::kib, 0) << " KiB\n"
+          << "           rows, message: " << excel.first().ergebnis
+          << (abgelehnt ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
+          << "  minizip inflate of the sheet: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, "
+          << zlib.first().ergebnis << " bytes" << (ganz ? "  (the whole part)" : "  <- NOTHING UNPACKED") << "\n"
+          << "  target (refused under 2 s, under 200 MiB): " << (excelZiel ? "met" : "MISSED") << "\n";
+    return datei && abgelehnt && ganz && excelZiel ? 0 : 2;
 }

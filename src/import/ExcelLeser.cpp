@@ -3,6 +3,7 @@
 #include "output/ExcelTabelle.h"
 
 #include "util/StringUtils.h"
+#include "util/TagPruefer.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -35,9 +38,14 @@ constexpr int kMaxTiefe = 64;
 // as an escape) is a fifth of it.
 constexpr qint64 kMaxStueck = qint64(1) << 20;
 
+// The rows a reader keeps: a filled cell (in the columns it reads) in a
+// row below this one refuses the workbook, at that cell, however few cells
+// the rows above hold.
+constexpr int kMaxZeilen = 50000;
+
 // The cells a reader keeps (in the columns it reads), and as many shared
-// strings: 50,000 rows.
-constexpr int kMaxZellen = 50000 * Excel::GeleseneSpalten;
+// strings: 50,000 full rows.
+constexpr int kMaxZellen = kMaxZeilen * Excel::GeleseneSpalten;
 
 // The characters of the kept cells and shared strings, as the XML gives
 // them: with the per-cell bound this keeps the reader's memory below about
@@ -73,6 +81,12 @@ QString zahl(qint64 n)
     return s;
 }
 
+QString tagZuGross(const QString &teil, const QString &grenze)
+{
+    return StringUtils::ErsetzeText(QStringLiteral("The part ^1 holds ^2, far more than any tag of a workbook holds."),
+                                    teil, grenze);
+}
+
 QString teilZuGross(const QString &teil)
 {
     return StringUtils::ErsetzeText(QStringLiteral("The part ^1 unpacks to more than ^2 MiB, far more than a "
@@ -85,15 +99,31 @@ QString nichtEntpackbar(const QString &teil)
     return StringUtils::ErsetzeText(QStringLiteral("The workbook is damaged: its part ^1 cannot be unpacked."), teil);
 }
 
-QString zuVieleZeichen()
+// Which of the two large parts is read: the bounds of kMaxTokens,
+// kMaxUebrig and kMaxZeichen are counted over both, and a refusal tells
+// what the part it came from holds.
+enum class Teil { Blatt, Texte };
+
+QString zuVieleZeichen(Teil teil)
 {
+    if (teil == Teil::Texte)
+        return StringUtils::ErsetzeText(QStringLiteral("The workbook's shared strings hold more than ^1 characters, "
+                                                       "more than the import reads. Split the workbook into "
+                                                       "smaller ones."),
+                                        zahl(kMaxZeichen));
     return StringUtils::ErsetzeText(QStringLiteral("The cells the import reads hold more than ^1 characters, more "
                                                    "than it reads. Split the workbook into smaller ones."),
                                     zahl(kMaxZeichen));
 }
 
-QString zuVielUebrig()
+QString zuVielUebrig(Teil teil)
 {
+    if (teil == Teil::Texte)
+        return StringUtils::ErsetzeText(
+            QStringLiteral("The workbook's shared strings hold more than ^1 MiB of XML besides their texts "
+                           "(formats of text runs, phonetic guides, other content). Split the workbook into "
+                           "smaller ones."),
+            QString::number(kMaxUebrig >> 20));
     return StringUtils::ErsetzeText(
         QStringLiteral("The sheet holds more than ^1 MiB of XML besides the texts of the cells the import reads "
                        "(cells right of column M, formats, other content). Delete what the import does not need, "
@@ -101,8 +131,14 @@ QString zuVielUebrig()
         QString::number(kMaxUebrig >> 20));
 }
 
-QString zuVieleTokens()
+QString zuVieleTokens(Teil teil)
 {
+    if (teil == Teil::Texte)
+        return StringUtils::ErsetzeText(
+            QStringLiteral("The workbook's shared strings hold more than ^1 XML tags and texts, far more than the "
+                           "cells the import reads need (texts of other cells, formats of text runs, phonetic "
+                           "guides). Split the workbook into smaller ones."),
+            zahl(kMaxTokens));
     return StringUtils::ErsetzeText(
         QStringLiteral("The sheet holds more than ^1 XML tags and texts, far more than the cells the import reads "
                        "need (cells right of column M, formats, other content). Delete what the import does not "
@@ -110,9 +146,52 @@ QString zuVieleTokens()
         zahl(kMaxTokens));
 }
 
-quint64 schluessel(int zeile, int spalte)
+// The key of a kept cell, in 20 bits: its row (below kMaxZeilen) and
+// column (below 16).
+quint32 schluessel(int zeile, int spalte)
 {
-    return (quint64(quint32(zeile)) << 14) | quint64(quint32(spalte));
+    return (quint32(zeile) << 4) | quint32(spalte);
+}
+
+// The name is the given one: compared in place, as the reader compares
+// names for every tag of the sheet.
+template <qsizetype N>
+bool ist(QStringView name, const char (&text)[N])
+{
+    if (name.size() != N - 1)
+        return false;
+    for (qsizetype i = 0; i < N - 1; ++i) {
+        if (name[i] != QLatin1Char(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// A cell reference as Excel::LeseZellBezug reads it, read in place.
+bool leseBezug(QStringView bezug, int &zeile, int &spalte)
+{
+    qsizetype i = 0;
+    qint64 s = 0;
+    while (i < bezug.size() && bezug.at(i).isLetter() && bezug.at(i).unicode() < 128) {
+        s = s * 26 + (bezug.at(i).toUpper().unicode() - u'A' + 1);
+        if (s > Excel::MaxSpalten)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == bezug.size() || bezug.at(i) == u'0')
+        return false;
+    qint64 z = 0;
+    for (; i < bezug.size(); ++i) {
+        const QChar c = bezug.at(i);
+        if (c < u'0' || c > u'9')
+            return false;
+        z = z * 10 + (c.unicode() - u'0');
+        if (z > Excel::MaxZeilen)
+            return false;
+    }
+    zeile = int(z - 1);
+    spalte = int(s - 1);
+    return true;
 }
 
 bool istHex(QChar c)
@@ -120,25 +199,120 @@ bool istHex(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
-// The start of the text of at most max characters; a surrogate pair counts
-// as one character and is never split.
-QString bisZeichen(const QString &text, int max)
+// The length of the start of the text that holds at most max characters;
+// a surrogate pair counts as one character and is never split.
+qsizetype bisZeichen(QStringView text, int max)
 {
     qsizetype i = 0;
     for (int n = 0; i < text.size() && n < max; ++n) {
         const bool paar = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         i += paar ? 2 : 1;
     }
-    return i < text.size() ? text.left(i) : text;
+    return qMin(i, text.size());
 }
 
-// The text of one cell (or shared string) as the XML gives it in pieces:
-// gathered up to kMaxRohZeichen, given with the escapes undone and cut to
-// Excel::MaxZellZeichen characters.
+bool istEscape(QStringView text, qsizetype i)
+{
+    if (i < 0 || i + 6 >= text.size() || text.at(i) != u'_' || text.at(i + 1) != u'x' || text.at(i + 6) != u'_')
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        if (!istHex(text.at(k)))
+            return false;
+    }
+    return true;
+}
+
+// Where a kept text stands in the kept texts.
+struct Stelle
+{
+    quint32 anfang = 0;
+    // In UTF-16 units; 0 for no text.
+    quint32 laenge = 0;
+    bool schmal = false;
+};
+
+// The kept texts, the shared strings and then the cells, one after the
+// other in buffers of ExcelLeser::TextStueck bytes: a cell costs no
+// allocation of its own, a cell that shows a shared string refers to its
+// text rather than copying it, and a buffer is never moved to grow. A text
+// of characters up to U+00FF takes a byte a character (Latin-1), any other
+// its UTF-16 units as they are (halves of pairs alone included): the memory
+// a reader touches costs it more time than the bytes it copies. With the
+// bound on the characters kept (kMaxZeichen) they stay below 90 MB.
+class Texte
+{
+public:
+    // Appends the text, with the format's escapes undone when escapes is
+    // true, cut to Excel::MaxZellZeichen characters; where it stands.
+    Stelle haenge(QStringView roh, bool escapes)
+    {
+        QStringView text = roh;
+        if (escapes && roh.contains(QLatin1String("_x"))) {
+            m_hilf.resize(0);
+            for (qsizetype i = 0; i < roh.size();) {
+                if (istEscape(roh, i)) {
+                    m_hilf += QChar(char16_t(roh.mid(i + 2, 4).toUShort(nullptr, 16)));
+                    i += 7;
+                } else {
+                    m_hilf += roh.at(i);
+                    ++i;
+                }
+            }
+            text = m_hilf;
+        }
+        // Each character takes at least one unit: a text of no more units
+        // is whole.
+        if (text.size() > Excel::MaxZellZeichen)
+            text = text.left(bisZeichen(text, Excel::MaxZellZeichen));
+        if (text.isEmpty())
+            return Stelle();
+        // Room for the text in either form; written a byte a character
+        // until a character above U+00FF shows, then again as units.
+        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + 2 * text.size() > qsizetype(ExcelLeser::TextStueck)) {
+            m_stuecke.append(QByteArray());
+            m_stuecke.last().reserve(ExcelLeser::TextStueck);
+        }
+        QByteArray &puffer = m_stuecke.last();
+        const qsizetype anfang = puffer.size();
+        puffer.resize(anfang + 2 * text.size());
+        char *ziel = puffer.data() + anfang;
+        const char16_t *quelle = text.utf16();
+        bool schmal = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (quelle[i] >= 0x100) {
+                schmal = false;
+                break;
+            }
+            ziel[i] = char(quelle[i]);
+        }
+        if (!schmal)
+            std::memcpy(ziel, quelle, 2 * size_t(text.size()));
+        puffer.truncate(anfang + (schmal ? text.size() : 2 * text.size()));
+        return {quint32((m_stuecke.size() - 1) * qsizetype(ExcelLeser::TextStueck) + anfang), quint32(text.size()),
+                schmal};
+    }
+
+    QList<QByteArray> &stuecke() { return m_stuecke; }
+
+private:
+    QList<QByteArray> m_stuecke;
+    QString m_hilf;
+};
+
+// A text takes at most 2 * 2,002 bytes (1,001 characters, each a pair of
+// units); the buffers' places count in 32 bits.
+static_assert(4 * Excel::MaxZellZeichen < ExcelLeser::TextStueck);
+static_assert((2 * kMaxZeichen / (ExcelLeser::TextStueck - 4 * Excel::MaxZellZeichen) + 2) * ExcelLeser::TextStueck
+              < std::numeric_limits<quint32>::max());
+static_assert(2 * Excel::MaxZellZeichen < (1 << 11));
+
+// The text of one cell (or shared string) as the XML gives it in pieces,
+// gathered up to kMaxRohZeichen; its buffer is kept from one cell to the
+// next.
 class ZellText
 {
 public:
-    void leere() { m_roh.clear(); }
+    void leere() { m_roh.resize(0); }
     void haenge(QStringView stueck)
     {
         const qsizetype rest = kMaxRohZeichen - m_roh.size();
@@ -147,14 +321,22 @@ public:
     }
     // The gathered characters as they stand (a shared string's index, a
     // number, a boolean).
-    const QString &roh() const { return m_roh; }
-    QString text() const { return bisZeichen(Excel::EntEscape(m_roh), Excel::MaxZellZeichen); }
+    QStringView roh() const { return m_roh; }
 
 private:
     QString m_roh;
 };
 
 // --- reading the zip container -------------------------------------------------
+
+// The file begins as a zip with content does: with the header of an entry.
+// A workbook cut short keeps its start but loses the directory at its end,
+// without which the zip cannot be opened.
+bool beginntAlsZip(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
 
 // The entries of the zip by name, from one walk of its directory: looking a
 // part up by name walks the whole directory each time.
@@ -167,7 +349,7 @@ public:
     {
         unz_global_info64 info = {};
         if (unzGetGlobalInfo64(zip, &info) != UNZ_OK) {
-            fehler = QStringLiteral("The file is not a workbook.");
+            fehler = QStringLiteral("The workbook is damaged or incomplete.");
             return false;
         }
         if (info.number_entry > kMaxEintraege) {
@@ -186,7 +368,8 @@ public:
                 return false;
             }
             // A name longer than the buffer names no part the reader asks
-            // for; of a name given twice the first counts.
+            // for. Of a name given twice the later entry in the directory
+            // counts: each replaces the one before.
             if (datei.size_filename < sizeof name)
                 m_teile.insert(QString::fromUtf8(name, int(datei.size_filename)), pos);
         }
@@ -216,6 +399,8 @@ struct Aufwand
     // Characters of the parts read to their end.
     qint64 gelesen = 0;
     qint64 behalten = 0;
+    // The part now read.
+    Teil teil = Teil::Blatt;
 };
 
 // One XML part of the workbook, read token by token while it is unpacked, so
@@ -297,9 +482,9 @@ public:
             }
             if (m_aufwand) {
                 if (++m_aufwand->tokens > kMaxTokens)
-                    return lehneAb(zuVieleTokens());
+                    return lehneAb(zuVieleTokens(m_aufwand->teil));
                 if (m_aufwand->gelesen + r.characterOffset() - m_aufwand->behalten > kMaxUebrig)
-                    return lehneAb(zuVielUebrig());
+                    return lehneAb(zuVielUebrig(m_aufwand->teil));
             }
             return true;
         }
@@ -341,6 +526,10 @@ private:
         m_entpackt += quint64(n);
         if (m_maxBytes > 0 && m_entpackt > m_maxBytes)
             return lehneAb(teilZuGross(m_name));
+        // The XML reader compares each attribute of a tag with every one
+        // before it: a tag must keep its bounds before the reader sees it.
+        if (!m_tags.Weiter(puffer, n))
+            return lehneAb(tagZuGross(m_name, m_tags.Beschreibung()));
         m_seitToken += n;
         if (m_seitToken > kMaxStueck)
             return lehneAb(StringUtils::ErsetzeText(
@@ -362,6 +551,7 @@ private:
     quint64 m_entpackt = 0;
     qint64 m_seitToken = 0;
     int m_tiefe = 0;
+    TagPruefer m_tags;
     QString m_fehler;
 };
 
@@ -488,14 +678,16 @@ bool behalteZeichen(Aufwand &aufwand, qsizetype zeichen, QString &fehler)
     aufwand.behalten += zeichen;
     if (aufwand.behalten <= kMaxZeichen)
         return true;
-    fehler = zuVieleZeichen();
+    fehler = zuVieleZeichen(aufwand.teil);
     return false;
 }
 
-// The shared strings, each cut as a cell is; at most kMaxZellen of them.
-bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand,
-                         QStringList &texte, QString &fehler)
+// The shared strings, each cut as a cell is, kept in texte; at most
+// kMaxZellen of them.
+bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand, Texte &texte,
+                         QList<Stelle> &gemeinsam, QString &fehler)
 {
+    aufwand.teil = Teil::Texte;
     ZipXml x(zip, v, teil, 0, &aufwand);
     ZellText text;
     int inPhonetik = 0;
@@ -503,15 +695,15 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
     while (x.weiter()) {
         const QStringView n = x.r.name();
         if (x.r.isStartElement()) {
-            if (n == QLatin1String("si"))
+            if (ist(n, "si"))
                 text.leere();
-            else if (n == QLatin1String("rPh"))
+            else if (ist(n, "rPh"))
                 ++inPhonetik;
-            else if (n == QLatin1String("t"))
+            else if (ist(n, "t"))
                 inT = true;
         } else if (x.r.isEndElement()) {
-            if (n == QLatin1String("si")) {
-                if (texte.size() >= kMaxZellen) {
+            if (ist(n, "si")) {
+                if (gemeinsam.size() >= kMaxZellen) {
                     fehler = StringUtils::ErsetzeText(
                         QStringLiteral("The workbook holds more than ^1 shared strings, more than the import "
                                        "reads. Split it into smaller workbooks."),
@@ -520,10 +712,10 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
                 }
                 if (!behalteZeichen(aufwand, text.roh().size(), fehler))
                     return false;
-                texte << text.text();
-            } else if (n == QLatin1String("rPh")) {
+                gemeinsam << texte.haenge(text.roh(), true);
+            } else if (ist(n, "rPh")) {
                 --inPhonetik;
-            } else if (n == QLatin1String("t")) {
+            } else if (ist(n, "t")) {
                 inT = false;
             }
         } else if (x.r.isCharacters() && inT && inPhonetik == 0) {
@@ -537,11 +729,13 @@ bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil,
     return true;
 }
 
-// The cells of a sheet as they are kept: (key, text) in the order of the
-// sheet, then in the keys' order (Ordne).
+// The cells of a sheet as they are kept: in the order of the sheet, then in
+// the keys' order (ordne).
 struct Zellen
 {
-    QList<QPair<quint64, QString>> text;
+    QList<ExcelLeser::Zelle> liste;
+    // Every key so far larger than the one before.
+    bool geordnet = true;
     int letzteZeile = 0;
     int letzteSpalte = 0;
 };
@@ -553,14 +747,16 @@ struct Zellen
 class BlattLeser
 {
 public:
-    BlattLeser(const QStringList &gemeinsam, Aufwand &aufwand)
-        : m_gemeinsam(gemeinsam)
+    BlattLeser(Texte &texte, const QList<Stelle> &gemeinsam, Aufwand &aufwand)
+        : m_texte(texte)
+        , m_gemeinsam(gemeinsam)
         , m_aufwand(aufwand)
     {
     }
 
     bool Lese(unzFile zip, const Verzeichnis &v, const QString &teil, Zellen &zellen, QString &fehler)
     {
+        m_aufwand.teil = Teil::Blatt;
         ZipXml x(zip, v, teil, 0, &m_aufwand);
         if (!x.gefunden()) {
             fehler = QStringLiteral("The workbook's first sheet is missing.");
@@ -588,13 +784,13 @@ private:
 
     static Typ typVon(QStringView t)
     {
-        if (t == QLatin1String("s"))
+        if (ist(t, "s"))
             return Typ::Gemeinsam;
-        if (t == QLatin1String("inlineStr"))
+        if (ist(t, "inlineStr"))
             return Typ::Inline;
-        if (t == QLatin1String("str"))
+        if (ist(t, "str"))
             return Typ::Formeltext;
-        if (t == QLatin1String("b"))
+        if (ist(t, "b"))
             return Typ::Wahrheit;
         return Typ::Wert;
     }
@@ -604,18 +800,17 @@ private:
     // the later one stays.
     static void ordne(Zellen &zellen)
     {
-        auto &t = zellen.text;
-        const auto vor = [](const QPair<quint64, QString> &a, const QPair<quint64, QString> &b) {
-            return a.first < b.first;
-        };
-        if (std::is_sorted(t.cbegin(), t.cend(), [](const auto &a, const auto &b) { return a.first <= b.first; }))
+        if (zellen.geordnet)
             return;
-        std::stable_sort(t.begin(), t.end(), vor);
+        auto &t = zellen.liste;
+        std::stable_sort(t.begin(), t.end(), [](const ExcelLeser::Zelle &a, const ExcelLeser::Zelle &b) {
+            return a.schluessel < b.schluessel;
+        });
         qsizetype bleibt = 0;
         for (qsizetype i = 0; i < t.size(); ++i) {
-            if (i + 1 < t.size() && t.at(i + 1).first == t.at(i).first)
+            if (i + 1 < t.size() && t.at(i + 1).schluessel == t.at(i).schluessel)
                 continue;
-            t[bleibt++] = std::move(t[i]);
+            t[bleibt++] = t.at(i);
         }
         t.resize(bleibt);
     }
@@ -623,16 +818,19 @@ private:
     void beginn(const QXmlStreamReader &r)
     {
         const QStringView n = r.name();
-        if (n == QLatin1String("row")) {
+        if (ist(n, "row")) {
             bool ok = false;
             const int z = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            m_zeile = ok && z >= 1 ? z - 1 : m_zeile + 1;
+            // A row without a number follows the one before; past the
+            // last row of a sheet the count stays put (a row numbered
+            // 2147483647 has no follower in an int).
+            m_zeile = ok && z >= 1 ? z - 1 : qMin(m_zeile, Excel::MaxZeilen) + 1;
             m_spalte = -1;
-        } else if (n == QLatin1String("c")) {
+        } else if (ist(n, "c")) {
             const QXmlStreamAttributes a = r.attributes();
             int z = 0;
             int s = 0;
-            if (Excel::LeseZellBezug(a.value(QLatin1String("r")).toString(), z, s)) {
+            if (leseBezug(a.value(QLatin1String("r")), z, s)) {
                 m_zeile = z;
                 m_spalte = s;
             } else {
@@ -641,13 +839,13 @@ private:
             m_typ = typVon(a.value(QLatin1String("t")));
             m_wert.leere();
             m_inline.leere();
-        } else if (n == QLatin1String("v")) {
+        } else if (ist(n, "v")) {
             m_inV = true;
-        } else if (n == QLatin1String("is")) {
+        } else if (ist(n, "is")) {
             m_inIs = true;
-        } else if (n == QLatin1String("t")) {
+        } else if (ist(n, "t")) {
             m_inT = true;
-        } else if (n == QLatin1String("rPh")) {
+        } else if (ist(n, "rPh")) {
             ++m_inPhonetik;
         }
     }
@@ -662,50 +860,63 @@ private:
 
     bool ende(QStringView n, Zellen &zellen, QString &fehler)
     {
-        if (n == QLatin1String("v"))
+        if (ist(n, "v"))
             m_inV = false;
-        else if (n == QLatin1String("is"))
+        else if (ist(n, "is"))
             m_inIs = false;
-        else if (n == QLatin1String("t"))
+        else if (ist(n, "t"))
             m_inT = false;
-        else if (n == QLatin1String("rPh"))
+        else if (ist(n, "rPh"))
             --m_inPhonetik;
-        else if (n == QLatin1String("c"))
+        else if (ist(n, "c"))
             return behalte(zellen, fehler);
         return true;
     }
 
-    // The text of the cell just ended.
-    QString zellText() const
+    // The text of the cell just ended: a shared string where it stands,
+    // any other text appended to the kept texts.
+    Stelle zellText()
     {
         switch (m_typ) {
         case Typ::Gemeinsam: {
             bool ok = false;
             const int i = m_wert.roh().trimmed().toInt(&ok);
-            return ok && i >= 0 && i < m_gemeinsam.size() ? m_gemeinsam.at(i) : QString();
+            return ok && i >= 0 && i < m_gemeinsam.size() ? m_gemeinsam.at(i) : Stelle();
         }
         case Typ::Inline:
-            return m_inline.text();
+            return m_texte.haenge(m_inline.roh(), true);
         case Typ::Formeltext:
-            return m_wert.text();
+            return m_texte.haenge(m_wert.roh(), true);
         case Typ::Wahrheit: {
-            const QString w = m_wert.roh().trimmed();
-            return w.isEmpty() ? QString() : (w == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+            const QStringView w = m_wert.roh().trimmed();
+            if (w.isEmpty())
+                return Stelle();
+            return m_texte.haenge(w == QLatin1String("0") ? QStringView(u"FALSE") : QStringView(u"TRUE"), false);
         }
         case Typ::Wert:
             break;
         }
-        return bisZeichen(m_wert.roh(), Excel::MaxZellZeichen);
+        return m_texte.haenge(m_wert.roh(), false);
     }
 
     bool behalte(Zellen &zellen, QString &fehler)
     {
-        if (m_zeile < 0 || m_zeile >= Excel::MaxZeilen || m_spalte < 0 || m_spalte >= Excel::GeleseneSpalten)
+        if (m_zeile < 0 || m_spalte < 0 || m_spalte >= Excel::GeleseneSpalten)
             return true;
-        const QString text = zellText();
-        if (text.isEmpty())
+        const Stelle text = zellText();
+        if (text.laenge == 0)
             return true;
-        if (zellen.text.size() >= kMaxZellen) {
+        // The first filled cell below the rows kept ends the reading: a
+        // sheet of many rows of one cell each holds few cells, but the
+        // import would read every row.
+        if (m_zeile >= kMaxZeilen) {
+            fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The sheet holds filled cells in the columns A to M below row ^1, more rows than the "
+                               "import reads. Split it into smaller workbooks."),
+                zahl(kMaxZeilen));
+            return false;
+        }
+        if (zellen.liste.size() >= kMaxZellen) {
             fehler = StringUtils::ErsetzeText(
                 QStringLiteral("The sheet holds more than ^1 filled cells in the columns A to M (^2 full rows), "
                                "more than the import reads. Split it into smaller workbooks."),
@@ -714,13 +925,21 @@ private:
         }
         if (!behalteZeichen(m_aufwand, m_wert.roh().size() + m_inline.roh().size(), fehler))
             return false;
-        zellen.text.append({schluessel(m_zeile, m_spalte), text});
+        const quint32 k = schluessel(m_zeile, m_spalte);
+        zellen.geordnet = zellen.geordnet && (zellen.liste.isEmpty() || zellen.liste.constLast().schluessel < k);
+        ExcelLeser::Zelle z;
+        z.anfang = text.anfang;
+        z.schluessel = k;
+        z.laenge = text.laenge;
+        z.schmal = text.schmal;
+        zellen.liste.append(z);
         zellen.letzteZeile = qMax(zellen.letzteZeile, m_zeile + 1);
         zellen.letzteSpalte = qMax(zellen.letzteSpalte, m_spalte + 1);
         return true;
     }
 
-    const QStringList &m_gemeinsam;
+    Texte &m_texte;
+    const QList<Stelle> &m_gemeinsam;
     Aufwand &m_aufwand;
     int m_zeile = -1;
     int m_spalte = -1;
@@ -786,6 +1005,7 @@ ExcelLeser::~ExcelLeser() = default;
 bool ExcelLeser::Oeffne(const QString &pfad)
 {
     m_zellen.clear();
+    m_texte.clear();
     m_letzteZeile = 0;
     m_letzteSpalte = 0;
     m_fehler.clear();
@@ -799,7 +1019,8 @@ bool ExcelLeser::Oeffne(const QString &pfad)
     const QByteArray name = QFile::encodeName(pfad);
     unzFile zip = unzOpen64(name.constData());
     if (!zip)
-        return misslungen(QStringLiteral("The file is not a workbook."));
+        return misslungen(beginntAlsZip(pfad) ? QStringLiteral("The workbook is damaged or incomplete.")
+                                              : QStringLiteral("The file is not a workbook."));
     struct Schliesser
     {
         unzFile z;
@@ -814,14 +1035,16 @@ bool ExcelLeser::Oeffne(const QString &pfad)
     if (!FindeTeile(zip, verzeichnis, teile, fehler))
         return misslungen(fehler);
     Aufwand aufwand;
-    QStringList gemeinsam;
+    Texte texte;
+    QList<Stelle> gemeinsam;
     if (!teile.gemeinsam.isEmpty()
-        && !LeseGemeinsameTexte(zip, verzeichnis, teile.gemeinsam, aufwand, gemeinsam, fehler))
+        && !LeseGemeinsameTexte(zip, verzeichnis, teile.gemeinsam, aufwand, texte, gemeinsam, fehler))
         return misslungen(fehler);
     Zellen zellen;
-    if (!BlattLeser(gemeinsam, aufwand).Lese(zip, verzeichnis, teile.blatt, zellen, fehler))
+    if (!BlattLeser(texte, gemeinsam, aufwand).Lese(zip, verzeichnis, teile.blatt, zellen, fehler))
         return misslungen(fehler);
-    m_zellen = std::move(zellen.text);
+    m_zellen = std::move(zellen.liste);
+    m_texte = std::move(texte.stuecke());
     m_letzteZeile = zellen.letzteZeile;
     m_letzteSpalte = zellen.letzteSpalte;
     return true;
@@ -838,10 +1061,17 @@ QString ExcelLeser::LeseExcelWert(const QString &bezug) const
 
 QString ExcelLeser::Wert(int zeile, int spalte) const
 {
-    if (zeile < 0 || spalte < 0 || spalte >= Excel::MaxSpalten)
+    if (zeile < 0 || zeile >= kMaxZeilen || spalte < 0 || spalte >= Excel::GeleseneSpalten)
         return QString();
-    const quint64 k = schluessel(zeile, spalte);
+    const quint32 k = schluessel(zeile, spalte);
     const auto it = std::lower_bound(m_zellen.cbegin(), m_zellen.cend(), k,
-                                     [](const QPair<quint64, QString> &z, quint64 k) { return z.first < k; });
-    return it != m_zellen.cend() && it->first == k ? it->second : QString();
+                                     [](const Zelle &z, quint32 k) { return z.schluessel < k; });
+    if (it == m_zellen.cend() || it->schluessel != k)
+        return QString();
+    const char *text = m_texte.at(it->anfang / TextStueck).constData() + it->anfang % TextStueck;
+    if (it->schmal)
+        return QString::fromLatin1(text, it->laenge);
+    QString s(it->laenge, Qt::Uninitialized);
+    std::memcpy(s.data(), text, 2 * size_t(it->laenge));
+    return s;
 }

@@ -31,6 +31,9 @@
 //     maps no other;
 //   - a cell keeps at most Excel::MaxZellZeichen characters: one more than
 //     any item field takes, so a longer cell still shows as too long;
+//   - at most 50,000 rows: the first filled cell (in the columns read)
+//     below row 50,000 refuses the workbook, however few cells the rows
+//     hold, and the reading stops there;
 //   - at most 650,000 filled cells (50,000 full rows) and as many shared
 //     strings are kept, of at most 40,000,000 characters together;
 //   - the sheet and the shared strings may hold at most 8,000,000 XML tags
@@ -41,6 +44,9 @@
 //   - elements nest at most 64 deep, and no single text, tag or comment of
 //     the XML is longer than 1 MiB (a cell holds at most 32,767
 //     characters);
+//   - no tag of any part holds more than 256 attributes or 64 KB
+//     (TagPruefer, checked before the XML reader sees the bytes: it
+//     compares each attribute with every one before it);
 //   - the zip holds at most 10,000 entries, each part is looked up once,
 //     and a relationship part or the workbook part unpacks to at most
 //     4 MiB.
@@ -69,9 +75,26 @@ public:
     // bound the workbook passed, or what is wrong with the file.
     QString Fehler() const { return m_fehler; }
 
+    // A kept cell in eight bytes: where its text stands in the kept texts,
+    // its key (row and column), its length in UTF-16 units and whether it
+    // is kept a byte a character.
+    struct Zelle
+    {
+        quint32 anfang;
+        quint32 schluessel : 20;
+        quint32 laenge : 11;
+        quint32 schmal : 1;
+    };
+
+    // The bytes of one buffer of kept texts.
+    static constexpr quint32 TextStueck = 1 << 21;
+
 private:
-    // The kept cells by their key (row and column), in the keys' order.
-    QList<QPair<quint64, QString>> m_zellen;
+    // The kept cells in their keys' order, and their texts one after the
+    // other in buffers of TextStueck bytes (a cell showing a shared string
+    // points at its text); a cell's anfang counts through them.
+    QList<Zelle> m_zellen;
+    QList<QByteArray> m_texte;
     int m_letzteZeile = 0;
     int m_letzteSpalte = 0;
     QString m_fehler;

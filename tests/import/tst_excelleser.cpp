@@ -4,6 +4,7 @@
 // with the reason.
 #include "import/ExcelLeser.h"
 #include "import/ImportPruefung.h"
+#include "support/FeindlicheMappen.h"
 #include "support/TestMappen.h"
 
 #include <QFileInfo>
@@ -126,6 +127,23 @@ private Q_SLOTS:
         QCOMPARE(l.LetzteSpalte(), 3);
     }
 
+    // Of two zip entries of one name the later one in the directory is
+    // read.
+    void gleicherName()
+    {
+        const QString name = QStringLiteral("xl/worksheets/sheet1.xml");
+        QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+        teile.append({name, TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)"
+                                + TestMappen::kBlattFuss});
+        teile.append({name, TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>2</v></c></row>)"
+                                + TestMappen::kBlattFuss});
+        const QString datei = pfad(QStringLiteral("zweimal.xlsx"));
+        QVERIFY(TestMappen::SchreibeZip(datei, teile));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QStringLiteral("2"));
+    }
+
     // The workbook part is where the package's relationships say, in any
     // folder; its sheet is found from its own relationships.
     void mappeAusDenBeziehungen()
@@ -225,7 +243,14 @@ private Q_SLOTS:
             "The sheet holds more than 8,000,000 XML tags and texts, far more than the cells the import reads need "
             "(cells right of column M, formats, other content). Delete what the import does not need, or split the "
             "workbook into smaller ones.");
-        QTest::newRow("the shared strings near 16 MiB") << "gross" << qint64(16) << texte << tokens << keine;
+        // The shared strings are read before the sheet: a refusal there
+        // tells what they hold.
+        QTest::newRow("the shared strings near 16 MiB")
+            << "gross" << qint64(16) << texte
+            << QStringLiteral("The workbook's shared strings hold more than 8,000,000 XML tags and texts, far more "
+                              "than the cells the import reads need (texts of other cells, formats of text runs, "
+                              "phonetic guides). Split the workbook into smaller ones.")
+            << keine;
         QTest::newRow("the sheet near 16 MiB") << "gross" << qint64(16) << blatt << tokens << keine;
         QTest::newRow("the sheet and the shared strings with 6 MiB of elements each")
             << "gross" << qint64(6) << blatt + QLatin1Char(',') + texte << QString() << QStringList{"A1", "1"};
@@ -243,11 +268,10 @@ private Q_SLOTS:
         // What is kept.
         QTest::newRow("65,536 rows of 128 shared-string cells")
             << "viele" << qint64(65536) << "128" << tokens << keine;
-        QTest::newRow("more cells than are kept")
-            << "viele" << qint64(50001) << "13"
-            << QStringLiteral("The sheet holds more than 650,000 filled cells in the columns A to M (50,000 full "
-                              "rows), more than the import reads. Split it into smaller workbooks.")
-            << keine;
+        const QString zeilen = QStringLiteral(
+            "The sheet holds filled cells in the columns A to M below row 50,000, more rows than the import reads. "
+            "Split it into smaller workbooks.");
+        QTest::newRow("more cells than are kept") << "viele" << qint64(50001) << "13" << zeilen << keine;
         QTest::newRow("as many cells as are kept") << "viele" << qint64(50000) << "13" << QString()
                                                    << QStringList{"M50000", "s12", "A50001", ""};
         QTest::newRow("more shared strings than are kept")
@@ -257,11 +281,66 @@ private Q_SLOTS:
             << keine;
         QTest::newRow("40,001 shared strings of 1,000 characters")
             << "strings" << qint64(40001) << QString(1000, u'y')
-            << QStringLiteral("The cells the import reads hold more than 40,000,000 characters, more than it reads. "
-                              "Split the workbook into smaller ones.")
+            << QStringLiteral("The workbook's shared strings hold more than 40,000,000 characters, more than the "
+                              "import reads. Split the workbook into smaller ones.")
             << keine;
         QTest::newRow("39,999 shared strings of 1,000 characters")
             << "strings" << qint64(39999) << QString(1000, u'y') << QString() << QStringList{"A1", QString(1000, u'y')};
+
+        // A tag of many attributes, in every part the reader reads: the XML
+        // reader compares each attribute with every one before it.
+        const auto attribute = [&](const QString &teil) {
+            return ersetze("The part ^1 holds a tag with more than 256 attributes, far more than any tag of a "
+                           "workbook holds.",
+                           teil);
+        };
+        for (const QString &teil : {QStringLiteral("_rels/.rels"), QStringLiteral("xl/workbook.xml"),
+                                    QStringLiteral("xl/_rels/workbook.xml.rels"), texte, blatt})
+            QTest::addRow("a tag of 257 attributes in %s", qPrintable(teil))
+                << "attribute" << qint64(257) << teil << attribute(teil) << keine;
+        // The root tags hold their namespace declarations besides: the
+        // sheet's one, the workbook's two.
+        QTest::newRow("a tag of 256 attributes in the sheet")
+            << "attribute" << qint64(255) << blatt << QString() << QStringList{"A1", "s"};
+        QTest::newRow("a tag of 256 attributes in the workbook part")
+            << "attribute" << qint64(254) << "xl/workbook.xml" << QString() << QStringList{"A1", "s"};
+        QTest::newRow("a tag of 136,000 attributes in the package's relationships")
+            << "attribute" << qint64(136000) << "_rels/.rels" << attribute(QStringLiteral("_rels/.rels")) << keine;
+        QTest::newRow("a tag of 70 KB in the sheet")
+            << "blatt" << qint64(0)
+            << QString::fromLatin1(R"(<row r="1"><c r="A1" x=")" + QByteArray(70000, 'x') + R"("><v>1</v></c></row>)")
+            << ersetze("The part ^1 holds a tag of more than 64 KB, far more than any tag of a workbook holds.", blatt)
+            << keine;
+
+        // Rows: at most 50,000, however few cells they hold.
+        QTest::newRow("50,001 rows of one cell") << "duenn" << qint64(50001) << QString() << zeilen << keine;
+        QTest::newRow("50,000 rows of one cell")
+            << "duenn" << qint64(50000) << QString() << QString() << QStringList{"A50000", "1", "A50001", ""};
+        QTest::newRow("one cell, in row 50,001")
+            << "blatt" << qint64(0) << R"(<row r="50001"><c r="A50001"><v>1</v></c></row>)" << zeilen << keine;
+        QTest::newRow("one cell, in the sheet's last row")
+            << "blatt" << qint64(0) << R"(<row r="1048576"><c r="M1048576"><v>1</v></c></row>)" << zeilen << keine;
+        QTest::newRow("below row 50,000 only empty cells and cells right of M")
+            << "blatt" << qint64(0)
+            << R"(<row r="50000"><c r="A50000"><v>1</v></c></row><row r="50001"><c r="A50001"/>)"
+               R"(<c r="B50001" t="inlineStr"><is><t></t></is></c><c r="N50001"><v>1</v></c></row>)"
+            << QString() << QStringList{"A50000", "1", "N50001", ""};
+        // Rows without a number after the largest an int holds: the count
+        // must not overflow and wrap to rows that are not read.
+        QTest::newRow("rows without a number after row 2147483647")
+            << "blatt" << qint64(0) << R"(<row r="2147483647"/><row/><row><c><v>1</v></c></row>)" << zeilen
+            << keine;
+        QTest::newRow("empty rows without a number after row 2147483647")
+            << "blatt" << qint64(0) << R"(<row r="1"><c><v>1</v></c></row><row r="2147483647"/><row/><row/>)"
+            << QString() << QStringList{"A1", "1"};
+
+        // A file cut short is a damaged workbook; a file of another kind is
+        // no workbook at all.
+        QTest::newRow("a workbook cut short")
+            << "abgeschnitten" << qint64(300) << QString()
+            << QStringLiteral("The workbook is damaged or incomplete.") << keine;
+        QTest::newRow("a text file") << "text" << qint64(0) << QString()
+                                     << QStringLiteral("The file is not a workbook.") << keine;
     }
 
     void grenzen()
@@ -286,6 +365,20 @@ private Q_SLOTS:
             QVERIFY(TestMappen::SchreibeLangeZelle(datei, zahl << 20, qint64(name.toInt()) << 20));
         } else if (art == QLatin1String("rechts")) {
             QVERIFY(TestMappen::SchreibeTextRechts(datei, zahl, 4000));
+        } else if (art == QLatin1String("attribute")) {
+            QVERIFY(FeindlicheMappen::SchreibeVieleAttribute(datei, name, zahl));
+        } else if (art == QLatin1String("duenn")) {
+            QVERIFY(FeindlicheMappen::SchreibeDuenneZeilen(datei, zahl));
+        } else if (art == QLatin1String("blatt")) {
+            QVERIFY(TestMappen::SchreibeBlatt(datei, name.toLatin1()));
+        } else if (art == QLatin1String("abgeschnitten")) {
+            QVERIFY(FeindlicheMappen::SchreibeAbgeschnitten(datei, zahl));
+        } else if (art == QLatin1String("text")) {
+            const QByteArray text = "Type\tTitle\nError\tA title\n";
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(text), qint64(text.size()));
+            QVERIFY(f.flush());
         } else if (art == QLatin1String("viele")) {
             QVERIFY(TestMappen::SchreibeVieleZellen(datei, zahl, name.toInt()));
         } else {
