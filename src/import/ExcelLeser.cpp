@@ -167,33 +167,6 @@ bool ist(QStringView name, const char (&text)[N])
     return true;
 }
 
-// A cell reference as Excel::LeseZellBezug reads it, read in place.
-bool leseBezug(QStringView bezug, int &zeile, int &spalte)
-{
-    qsizetype i = 0;
-    qint64 s = 0;
-    while (i < bezug.size() && bezug.at(i).isLetter() && bezug.at(i).unicode() < 128) {
-        s = s * 26 + (bezug.at(i).toUpper().unicode() - u'A' + 1);
-        if (s > Excel::MaxSpalten)
-            return false;
-        ++i;
-    }
-    if (i == 0 || i == bezug.size() || bezug.at(i) == u'0')
-        return false;
-    qint64 z = 0;
-    for (; i < bezug.size(); ++i) {
-        const QChar c = bezug.at(i);
-        if (c < u'0' || c > u'9')
-            return false;
-        z = z * 10 + (c.unicode() - u'0');
-        if (z > Excel::MaxZeilen)
-            return false;
-    }
-    zeile = int(z - 1);
-    spalte = int(s - 1);
-    return true;
-}
-
 bool istHex(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -830,7 +803,7 @@ private:
             const QXmlStreamAttributes a = r.attributes();
             int z = 0;
             int s = 0;
-            if (leseBezug(a.value(QLatin1String("r")), z, s)) {
+            if (Excel::LeseZellBezug(a.value(QLatin1String("r")), z, s)) {
                 m_zeile = z;
                 m_spalte = s;
             } else {

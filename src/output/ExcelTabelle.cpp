@@ -112,7 +112,7 @@ QString ZellBezug(int zeile, int spalte)
     return StringUtils::GetSpaltenName(spalte + 1) + QString::number(zeile + 1);
 }
 
-bool LeseZellBezug(const QString &bezug, int &zeile, int &spalte)
+bool LeseZellBezug(QStringView bezug, int &zeile, int &spalte)
 {
     qsizetype i = 0;
     qint64 s = 0;

@@ -87,7 +87,7 @@ namespace Excel {
 QString ZellBezug(int zeile, int spalte);
 // Reads a reference into list row and column (from 0); false when it names
 // no cell.
-bool LeseZellBezug(const QString &bezug, int &zeile, int &spalte);
+bool LeseZellBezug(QStringView bezug, int &zeile, int &spalte);
 
 // The rows of the first sheet of the workbook at pfad, as the check after
 // every export counts them: the sheet's part unpacked with its checksum and
