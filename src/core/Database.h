@@ -315,8 +315,6 @@ public:
     // without building the date where the value is in the stored text form
     // (for reading many rows).
     static QDate readDay(const QVariant &value);
-    // Whether readDate(value) is the empty date: readDay(value) is invalid.
-    static bool isEmptyDateValue(const QVariant &value);
     static QDateTime emptyDate();
     static bool isEmptyDate(const QDateTime &date);
     // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").

@@ -164,11 +164,6 @@ QDateTime Database::readDate(const QVariant &value)
     return d;
 }
 
-bool Database::isEmptyDateValue(const QVariant &value)
-{
-    return !readDay(value).isValid();
-}
-
 QDate Database::readDay(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())

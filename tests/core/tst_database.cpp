@@ -404,8 +404,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, read);
         QFETCH(bool, empty);
         QCOMPARE(Database::readDate(value), read);
-        QCOMPARE(Database::isEmptyDateValue(value), empty);
-        QCOMPARE(Database::isEmptyDateValue(value), Database::isEmptyDate(Database::readDate(value)));
+        QCOMPARE(Database::isEmptyDate(Database::readDate(value)), empty);
         QCOMPARE(Database::readDay(value), empty ? QDate() : read.date());
     }
 
@@ -504,7 +503,7 @@ private Q_SLOTS:
         const bool hadZone = qEnvironmentVariableIsSet("TZ");
         qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
         const QDateTime read = Database::readDate(QStringLiteral("2021-03-28 02:30:00"));
-        const bool empty = Database::isEmptyDateValue(QStringLiteral("2021-03-28 02:30:00"));
+        const bool empty = !Database::readDay(QStringLiteral("2021-03-28 02:30:00")).isValid();
         if (hadZone)
             qputenv("TZ", oldZone);
         else
