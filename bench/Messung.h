@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
 #include <sys/resource.h>
 
@@ -63,6 +64,10 @@ inline bool Allein(const QStringList &argumente, QString &ausgabe)
     p.start(QCoreApplication::applicationFilePath(), argumente);
     const bool ok = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     ausgabe = QString::fromUtf8(ok ? p.readAllStandardOutput() : p.readAllStandardOutput() + p.readAllStandardError());
+    if (!ok)
+        ausgabe += QStringLiteral("(%1, exit code %2)")
+                       .arg(p.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended") : QStringLiteral("crashed"))
+                       .arg(p.exitCode());
     return ok;
 }
 
@@ -72,8 +77,10 @@ inline bool Laeufe(const QStringList &argumente, QList<Lauf> &out)
 {
     for (int i = 0; i < 3; ++i) {
         QString ausgabe;
-        if (!Allein(argumente, ausgabe))
+        if (!Allein(argumente, ausgabe)) {
+            QTextStream(stderr) << "a run of " << argumente.join(QLatin1Char(' ')) << " failed:\n" << ausgabe << "\n";
             return false;
+        }
         const QStringList zeilen = ausgabe.trimmed().split(QLatin1Char('\n'));
         const QStringList teile = zeilen.last().split(QLatin1Char(' '));
         if (teile.size() < 4)

@@ -187,10 +187,11 @@ laeuft() {
 # Waits for the process $1 to end and returns its status; fails with the
 # text $2 when it does not end.
 warte_ende() {
-  local ende
+  local ende anfang
+  anfang=$(date +%s%N)
   ende=$(frist)
   while kill -0 "$1" 2>/dev/null && vor "$ende"; do sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && fail "$2"
+  kill -0 "$1" 2>/dev/null && fail "$2 (after $(ms_seit "$anfang") ms; $(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null), state $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null))"
   wait "$1"
 }
 
