@@ -94,7 +94,7 @@ ruhig 600 || fail "the program did not settle after the start"
 server_stopp || fail "the server did not stop"
 erwarte -a element -f '^Projects$' -n Einfuegen -m e >/dev/null || fail "no Insert button"
 klicke -a element -f '^Projects$' -n Einfuegen
-window '^Insert Project$' 600 >/dev/null || fail "no edit window while the server is away"
+window '^Insert Project$' >/dev/null || fail "no edit window while the server is away"
 erwarte -a element -f '^Insert Project$' -n Titel -m e >/dev/null || fail "no title field"
 klicke -a element -f '^Insert Project$' -n Titel
 erwarte -a element -f '^Insert Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
@@ -123,7 +123,7 @@ erwarte -a element -f '^Insert Project$' -n Titel -t "$titel" >/dev/null \
 #    the main list shows it.
 server_start || fail "the server did not start again"
 klicke -a element -f '^Insert Project$' -n OK
-gone '^Insert Project$' 600 || fail "the edit window did not close once the server was back"
+gone '^Insert Project$' || fail "the edit window did not close once the server was back"
 frisch || fail "the program does not answer"
 [ -z "$(finde -a fenster -k '^QMessageBox$')" ] || fail "a message came once the server was back: $(meldungstext)"
 erwarte -a element -f '^Projects$' -n Hauptliste -t "zeilen=1" >/dev/null \
