@@ -122,6 +122,13 @@ vor() {
   [ "$(date +%s%N)" -lt "$1" ]
 }
 
+# The first value of the first row the SQL $2 reads from the SQLite file
+# $1 ("" when it reads no row), through Python's own sqlite3.
+sqlite_wert() {
+  python3 -c 'import sqlite3,sys; r=sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone(); print("" if r is None else r[0])' \
+    "$1" "$2"
+}
+
 # Milliseconds since the moment $1 (date +%s%N).
 ms_seit() {
   echo $((($(date +%s%N) - $1) / 1000000))

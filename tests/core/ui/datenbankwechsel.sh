@@ -68,7 +68,7 @@ beendet
 
 # The item is in the first database, when Python can tell.
 if command -v python3 >/dev/null 2>&1; then
-  n=$(python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select count(*) from Projekte where Titel = ?", ("Driven item",)).fetchone()[0])' "$erste")
+  n=$(sqlite_wert "$erste" "select count(*) from Projekte where Titel = 'Driven item'")
   [ "$n" = "1" ] || fail "the item was not stored (found $n)"
 fi
 echo "PASS: three database switches, an item inserted, quit with status 0"

@@ -30,8 +30,7 @@ db="$platte/Projects.rsd"
 name=$(printf 'N%.0s' $(seq 1 250))
 
 wert() {
-  python3 -c 'import sqlite3,sys; r=sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone(); print("" if r is None else r[0])' \
-    "$db" "$1"
+  sqlite_wert "$db" "$1"
 }
 
 # 1. The database on the small disk.

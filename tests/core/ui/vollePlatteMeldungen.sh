@@ -27,8 +27,7 @@ platte="$tmp/platte"
 db="$platte/Projects.rsd"
 
 wert() {
-  python3 -c 'import sqlite3,sys; r=sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone(); print("" if r is None else r[0])' \
-    "$db" "$1"
+  sqlite_wert "$db" "$1"
 }
 
 # The message box that comes: its text must be $1 (line breaks as \n, as

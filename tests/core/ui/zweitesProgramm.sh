@@ -27,7 +27,7 @@ db="$tmp/db/Projects.rsd"
 pid2=""
 
 count() {
-  python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone()[0])' "$db" "$1"
+  sqlite_wert "$db" "$1"
 }
 
 # 1. The first copy creates the database in the choose-database window and
