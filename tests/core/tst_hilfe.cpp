@@ -317,8 +317,6 @@ private Q_SLOTS:
                                                << QStringLiteral("The page holds more than 1,000 list items.");
         QTest::newRow("a list of 1,000 items") << "<ul>" + QByteArray("<li>x</li>").repeated(1000) + "</ul>"
                                                << QString();
-        QTest::newRow("3 style sheets") << QByteArray("<style>p{}</style>").repeated(2) + "<link rel=stylesheet>"
-                                        << QStringLiteral("The page holds more than 2 style sheets.");
         QTest::newRow("201 style rules") << "<style>" + QByteArray("p.a{color:red}").repeated(201) + "</style>"
                                          << QStringLiteral("The page's style sheets hold more than 200 rules.");
         QTest::newRow("a comment never closed") << "<!--" + QByteArray("<div>x").repeated(1000) << QString();
@@ -342,6 +340,11 @@ private Q_SLOTS:
                                       << QStringLiteral("The page holds more than 1,000 list items.");
         QTest::newRow("201 < img>") << QByteArray("< img src=a.png>").repeated(201)
                                     << QStringLiteral("The page holds more than 200 pictures.");
+        // The engine reads both names as "divk": each division is closed.
+        QTest::newRow("101 divisions, each end tag spelled with another reference")
+            << QByteArray("<div&#8490;>x</DIV&#x212A;>").repeated(101) << QString();
+        QTest::newRow("101 divisions, each end tag naming another")
+            << QByteArray("<div&#8490;>x</div&#x212B;>").repeated(101) << tiefe;
         QTest::newRow("101 open input elements") << QByteArray("<input>x").repeated(101) << tiefe;
         QTest::newRow("101 open processing instructions") << QByteArray("<?x>x").repeated(101) << tiefe;
         QTest::newRow("101 divisions, a slash in their names") << QByteArray("<div/ >x").repeated(101) << tiefe;
@@ -351,12 +354,6 @@ private Q_SLOTS:
         QTest::newRow("a style sheet read again at two end tags")
             << "<style>" + QByteArray("p.a{color:red}").repeated(101) + "</x></x></style>"
             << QStringLiteral("The page's style sheets hold more than 200 rules.");
-        QTest::newRow("a style sheet that imports two")
-            << QByteArray("<style>@import \"a.css\"; @IMPORT url(b.css);</style>")
-            << QStringLiteral("The page holds more than 2 style sheets.");
-        QTest::newRow("an import by character references")
-            << QByteArray("<style>&#64;import \"a.css\"; &#x40;import \"b.css\";</style>")
-            << QStringLiteral("The page holds more than 2 style sheets.");
         QTest::newRow("tables in UTF-16")
             << QByteArray("\xFF\xFE") + QByteArray("<\0t\0a\0b\0l\0e\0>\0<\0t\0r\0>\0<\0t\0d\0>\0", 30).repeated(5)
             << tabellen;

@@ -1,6 +1,7 @@
 #include "core/help/HilfeSeite.h"
 #include "support/TestVolume.h"
 
+#include <QImage>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -8,8 +9,8 @@
 #include <QTextTable>
 #include <QtTest>
 
-// The help page check beside the viewer's HTML engine, and the bound on the
-// pictures of a page.
+// The help page check beside the viewer's HTML engine, and the bounds on what
+// a page loads: its style sheets and pictures.
 class TestHilfeSeite : public QObject
 {
     Q_OBJECT
@@ -91,6 +92,9 @@ private Q_SLOTS:
         tabellen(QStringLiteral("<t&#X61;ble><tr><td>"), 3);
         tabellen(QStringLiteral("<t&#0097;ble><tr><td>"), 3);
         tabellen(QStringLiteral("<t&#97ble><tr><td>"), 1);
+        tabellen(QStringLiteral("<t&#x10061;ble><tr><td>"), 1); // beyond U+FFFF: no "a"
+        tabellen(QStringLiteral("<t&#225;ble><tr><td>"), 1);    // an "a" with an accent
+        tabellen(QStringLiteral("<tab&#x2C62;e><tr><td>"), 1);  // a capital L with a bar
         tabellen(QStringLiteral("<tab&lt;le><tr><td>"), 1);
         tabellen(QStringLiteral("<table=1><tr><td>"), 3);
         tabellen(QStringLiteral("<table\n><tr><td>"), 3);
@@ -122,6 +126,8 @@ private Q_SLOTS:
         liste(QStringLiteral("< li>x"), 5);
         liste(QStringLiteral("<\nLI>x"), 5);
         liste(QStringLiteral("<l&#105;>x"), 5);
+        liste(QStringLiteral("<l&#304;>x"), 0); // a capital I with a dot: "i" and a dot above
+        liste(QStringLiteral("<l&#305;>x"), 0); // a dotless i
         liste(QStringLiteral("<li title=\">\">x"), 5);
         liste(QStringLiteral("<\u200Bli>x"), 0);
 
@@ -177,26 +183,50 @@ private Q_SLOTS:
         QCOMPARE(HilfeSeite::Text(bytes), text);
     }
 
-    // The pictures of one page, read by their headers: each within 4096 x
-    // 4096 pixels, together within 128 MiB decoded, two of the largest.
+    // The pictures of one page, measured by what they decode to: each within
+    // 4096 x 4096 pixels, together within 128 MiB decoded (two of the
+    // largest), at most 200. A decode that fails counts what it took.
     void bilderEinerSeite_data()
     {
         QTest::addColumn<QByteArrayList>("bilder");
         QTest::addColumn<int>("gezeigt");
-        QTest::addColumn<QString>("grund"); // of the first one refused
-        const QByteArray gross = TestVolume::PngKopf(4096, 4096);
+        QTest::addColumn<QString>("grund");      // of the first one refused
+        QTest::addColumn<QString>("abgelehnt"); // the page's
+        const QByteArray gross = TestVolume::Png(4096, 4096);
         const QString voll = QStringLiteral("The page's pictures take more than 128 MiB of memory when shown.");
-        QTest::newRow("two of 4096 x 4096") << QByteArrayList(2, gross) << 2 << QString();
-        QTest::newRow("three of 4096 x 4096") << QByteArrayList(3, gross) << 2 << voll;
-        QTest::newRow("200 of 4096 x 4096") << QByteArrayList(200, gross) << 2 << voll;
+        const QString zuGross = QStringLiteral("The picture is larger than 4096 x 4096 pixels.");
+        const QString kaputt = QStringLiteral("The picture cannot be read.");
+        QTest::newRow("two of 4096 x 4096") << QByteArrayList(2, gross) << 2 << QString() << QString();
+        QTest::newRow("three of 4096 x 4096") << QByteArrayList(3, gross) << 2 << voll << voll;
+        QTest::newRow("200 of 4096 x 4096") << QByteArrayList(200, gross) << 2 << voll << voll;
         QTest::newRow("32 screenshots of 1280 x 800")
-            << QByteArrayList(32, TestVolume::PngKopf(1280, 800)) << 32 << QString();
+            << QByteArrayList(32, TestVolume::Png(1280, 800)) << 32 << QString() << QString();
         QTest::newRow("33 screenshots of 1280 x 800")
-            << QByteArrayList(33, TestVolume::PngKopf(1280, 800)) << 32 << voll;
-        QTest::newRow("4097 x 1") << QByteArrayList{TestVolume::PngKopf(4097, 1)} << 0
-                                  << QStringLiteral("The picture is larger than 4096 x 4096 pixels.");
-        QTest::newRow("not a picture") << QByteArrayList{QByteArray("<p>text</p>")} << 0
-                                       << QStringLiteral("The picture's size cannot be read.");
+            << QByteArrayList(33, TestVolume::Png(1280, 800)) << 32 << voll << voll;
+        QTest::newRow("4097 x 1") << QByteArrayList{TestVolume::Png(4097, 1)} << 0 << zuGross << QString();
+        QTest::newRow("not a picture") << QByteArrayList{QByteArray("<p>text</p>")} << 0 << kaputt << QString();
+        QTest::newRow("200 small pictures") << QByteArrayList(200, TestVolume::Png(2, 2)) << 200 << QString()
+                                            << QString();
+        QTest::newRow("201 small pictures")
+            << QByteArrayList(201, TestVolume::Png(2, 2)) << 200
+            << QStringLiteral("The page loads more than 200 pictures.")
+            << QStringLiteral("The page loads more than 200 pictures.");
+        // An .ico's directory says 16 x 16; the PNG it holds is decoded at
+        // its own size.
+        const QByteArray luegt = TestVolume::Ico(16, 16, gross);
+        QTest::newRow("an .ico of 4096 x 4096 that says 16 x 16") << QByteArrayList{luegt} << 1 << QString()
+                                                                   << QString();
+        QTest::newRow("three .ico of 4096 x 4096 that say 16 x 16") << QByteArrayList(3, luegt) << 2 << voll << voll;
+        QTest::newRow("an .ico of 4096 x 4096 that says 16 x 16, after a picture of 2,048 x 2,048")
+            << QByteArrayList{TestVolume::Png(2048, 2048), gross, luegt} << 2 << voll << voll;
+        QTest::newRow("an .ico of 8192 x 8192 that says 16 x 16")
+            << QByteArrayList{TestVolume::Ico(16, 16, TestVolume::Png(8192, 8192))} << 0 << zuGross << QString();
+        QTest::newRow("an .ico of 4097 x 1 that says 16 x 16")
+            << QByteArrayList{TestVolume::Ico(16, 16, TestVolume::Png(4097, 1))} << 0 << zuGross << QString();
+        // A header of 4096 x 4096 without the pixels: the reader takes the
+        // memory, then fails.
+        QTest::newRow("three headers of 4096 x 4096 without pixels")
+            << QByteArrayList(3, TestVolume::PngKopf(4096, 4096)) << 0 << kaputt << voll;
     }
 
     void bilderEinerSeite()
@@ -204,25 +234,111 @@ private Q_SLOTS:
         QFETCH(QByteArrayList, bilder);
         QFETCH(int, gezeigt);
         QFETCH(QString, grund);
-        HilfeSeite::Bilder seite;
+        QFETCH(QString, abgelehnt);
+        HilfeSeite::Quellen seite;
         int angenommen = 0;
         QString ersterGrund;
         for (const QByteArray &bild : bilder) {
             QString warum;
-            if (seite.Nimm(bild, &warum))
+            const QImage gelesen = seite.Bild(bild, &warum);
+            if (!gelesen.isNull()) {
+                ++angenommen;
+                QVERIFY(gelesen.width() <= HilfeSeite::MaxBildSeite && gelesen.height() <= HilfeSeite::MaxBildSeite);
+            } else if (ersterGrund.isEmpty()) {
+                ersterGrund = warum;
+            }
+            QVERIFY(seite.Punkte() <= HilfeSeite::MaxBildPunkte);
+        }
+        QCOMPARE(angenommen, gezeigt);
+        QCOMPARE(ersterGrund, grund);
+        QCOMPARE(seite.Abgelehnt(), abgelehnt);
+
+        // The next page counts anew.
+        seite.Neu();
+        QVERIFY(seite.Abgelehnt().isEmpty());
+        QCOMPARE(seite.Punkte(), 0);
+        QCOMPARE(seite.Bild(TestVolume::Png(3, 2)).size(), QSize(3, 2));
+    }
+
+    // A picture is what it decodes to, whatever its format: these headers
+    // tell the truth (a GIF's picture larger than its screen is cut to the
+    // screen).
+    void bildWieGelesen_data()
+    {
+        QTest::addColumn<QByteArray>("bild");
+        QTest::addColumn<QSize>("groesse");
+        QImage blau(300, 200, QImage::Format_RGB32);
+        blau.fill(Qt::blue);
+        QTest::newRow("PNG") << TestVolume::Png(300, 200) << QSize(300, 200);
+        QTest::newRow("JPEG") << TestVolume::Datei(blau, "JPEG") << QSize(300, 200);
+        QTest::newRow("BMP") << TestVolume::Datei(blau, "BMP") << QSize(300, 200);
+        QTest::newRow("an honest .ico") << TestVolume::Ico(200, 100, TestVolume::Png(200, 100)) << QSize(200, 100);
+        QTest::newRow("an .ico that says 16 x 16") << TestVolume::Ico(16, 16, TestVolume::Png(300, 200))
+                                                 << QSize(300, 200);
+        QTest::newRow("a GIF picture larger than its screen") << TestVolume::Gif() << QSize(16, 16);
+    }
+
+    void bildWieGelesen()
+    {
+        QFETCH(QByteArray, bild);
+        QFETCH(QSize, groesse);
+        HilfeSeite::Quellen seite;
+        QString grund;
+        QCOMPARE(seite.Bild(bild, &grund).size(), groesse);
+        QCOMPARE(seite.Punkte(), qint64(groesse.width()) * groesse.height());
+    }
+
+    // The style sheets one page loads: at most two, each within 16 KiB,
+    // their rules within 200 together; a sheet past its own bounds is left
+    // out, a third one refuses the page.
+    void stileEinerSeite_data()
+    {
+        QTest::addColumn<QByteArrayList>("stile");
+        QTest::addColumn<int>("angewandt");
+        QTest::addColumn<QString>("grund");      // of the first one refused
+        QTest::addColumn<QString>("abgelehnt"); // the page's
+        const QByteArray regel = "p.a { color: red }\n";
+        const QString dritte = QStringLiteral("The page holds more than 2 style sheets.");
+        const QString regeln = QStringLiteral("The page's style sheets hold more than 200 rules.");
+        QTest::newRow("two") << QByteArrayList(2, regel) << 2 << QString() << QString();
+        QTest::newRow("three") << QByteArrayList(3, regel) << 2 << dritte << dritte;
+        QTest::newRow("ten") << QByteArrayList(10, regel) << 2 << dritte << dritte;
+        QTest::newRow("16 KiB") << QByteArrayList{QByteArray(16 << 10, ' ')} << 1 << QString() << QString();
+        QTest::newRow("16 KiB and a byte") << QByteArrayList{QByteArray((16 << 10) + 1, ' ')} << 0
+                                           << QStringLiteral("The style sheet is larger than 16 KiB.") << QString();
+        QTest::newRow("200 rules in one") << QByteArrayList{regel.repeated(200)} << 1 << QString() << QString();
+        QTest::newRow("201 rules in one") << QByteArrayList{regel.repeated(201)} << 0 << regeln << QString();
+        QTest::newRow("150 rules and 60") << QByteArrayList{regel.repeated(150), regel.repeated(60)} << 1 << regeln
+                                          << QString();
+        QTest::newRow("a sheet left out still counts")
+            << QByteArrayList{QByteArray((16 << 10) + 1, ' '), regel, regel} << 1
+            << QStringLiteral("The style sheet is larger than 16 KiB.") << dritte;
+    }
+
+    void stileEinerSeite()
+    {
+        QFETCH(QByteArrayList, stile);
+        QFETCH(int, angewandt);
+        QFETCH(QString, grund);
+        QFETCH(QString, abgelehnt);
+        HilfeSeite::Quellen seite;
+        int angenommen = 0;
+        QString ersterGrund;
+        for (const QByteArray &stil : stile) {
+            QString warum;
+            if (seite.Stil(stil, &warum))
                 ++angenommen;
             else if (ersterGrund.isEmpty())
                 ersterGrund = warum;
         }
-        QCOMPARE(angenommen, gezeigt);
+        QCOMPARE(angenommen, angewandt);
         QCOMPARE(ersterGrund, grund);
-        QCOMPARE(seite.Voll(), grund == HilfeSeite::BilderZuGross());
-        QVERIFY(seite.Punkte() <= HilfeSeite::MaxBildPunkte);
-
-        // The next page counts anew.
-        seite.Neu();
-        QVERIFY(!seite.Voll());
-        QVERIFY(seite.Nimm(TestVolume::PngKopf(4096, 4096)));
+        QCOMPARE(seite.Abgelehnt(), abgelehnt);
+        // Once the page is refused, nothing more is taken for it.
+        if (!abgelehnt.isEmpty()) {
+            QVERIFY(!seite.Stil("p {}"));
+            QVERIFY(seite.Bild(TestVolume::Png(1, 1)).isNull());
+        }
     }
 };
 

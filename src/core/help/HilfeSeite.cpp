@@ -12,10 +12,15 @@ namespace {
 constexpr int kMaxElemente = 10000;
 constexpr int kMaxOffen = 100;
 constexpr int kMaxTabellen = 4;
-constexpr int kMaxBilder = 200;
+// img elements cost the engine time that grows with their square, whether
+// their pictures load or not (8,000 of one picture of 4 x 4 pixels: 7 s).
+constexpr int kMaxBildElemente = 200;
 // Items of one list cost the engine time that grows with their square.
 constexpr int kMaxListenpunkte = 1000;
-constexpr int kMaxStile = 2;
+// A MiB, in bytes.
+constexpr qint64 kMiB = qint64(1) << 20;
+// The most one picture may take decoded, in bytes.
+constexpr qint64 kMaxBildBytes = qint64(MaxBildSeite) * MaxBildSeite * 4;
 
 // A count as the messages write it: 10,000.
 QString zahl(qint64 n)
@@ -66,18 +71,12 @@ bool erlaubt(const QString &kind, const QString &eltern)
     return true;
 }
 
-// Style sheets a <style> element's text imports: "@import" in any letter
-// case, and an at-rule spelled with an escape, which may be one.
-int importe(const QString &css)
-{
-    int n = 0;
-    for (qsizetype i = css.indexOf(QLatin1Char('@')); i >= 0; i = css.indexOf(QLatin1Char('@'), i + 1)) {
-        const QStringView rest = QStringView(css).mid(i + 1);
-        if (rest.startsWith(QLatin1String("import"), Qt::CaseInsensitive) || rest.startsWith(QLatin1Char('\\')))
-            ++n;
-    }
-    return n;
-}
+// The characters the engine reads for references by number to 128 to 159:
+// Windows Latin-1's, those it leaves undefined as themselves.
+constexpr char16_t kWindowsLatin1[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Reads a page's text as Qt's HTML parser does (QTextHtmlParser: parse,
 // parseTag, parseWord, parseAttributes, parseCloseTag, parseEntity) and
@@ -101,11 +100,12 @@ public:
                     Tag();
                     continue;
                 }
-                if (c == u'&')
-                    c = Referenz();
-                m_stilText += c;
-                if (c == u'{')
+                if (c == u'&') {
+                    if (Referenz() == QStringView(u"{"))
+                        ++m_stilKlammern;
+                } else if (c == u'{') {
                     ++m_stilKlammern;
+                }
                 continue;
             }
             const qsizetype lt = t.indexOf(QLatin1Char('<'), pos);
@@ -134,7 +134,6 @@ private:
     // The last element begun is a <style> and nothing has begun since: the
     // text read goes to it.
     bool m_stilZuletzt = false;
-    QString m_stilText;
     int m_stilKlammern = 0;
 
     bool angehalten() const { return m_anhalten && !m_gut; }
@@ -164,13 +163,11 @@ private:
         }
     }
 
-    // After "&". A reference by number to a character below 128 is read as
-    // that character, as the engine reads it, and passed; any other "&" is
-    // read as itself. The engine reads the others as their characters too,
-    // but none of them is a letter, a digit or a character that ends a word
-    // or names a rule, so names and rules compare alike, and two names that
-    // are alike here are alike to the engine.
-    QChar Referenz()
+    // After "&". A reference by number is read as its character (two, a
+    // surrogate pair, above U+FFFF), as the engine reads it, and passed;
+    // any other "&" is read as itself (see the header on references by
+    // name).
+    QString Referenz()
     {
         const qsizetype anfang = pos;
         qsizetype p = pos;
@@ -178,13 +175,13 @@ private:
         while (p < len) {
             const QChar c = t.at(p++);
             if (c.isSpace() || p - anfang > 9)
-                return QLatin1Char('&');
+                return QStringLiteral("&");
             if (c == u';')
                 break;
             ++laenge;
         }
         if (laenge < 2 || t.at(anfang) != u'#')
-            return QLatin1Char('&');
+            return QStringLiteral("&");
         QStringView ziffern = QStringView(t).mid(anfang + 1, laenge - 1);
         int basis = 10;
         if (ziffern.at(0).toLower() == u'x') {
@@ -192,11 +189,17 @@ private:
             basis = 16;
         }
         bool ok = false;
-        const uint zeichen = ziffern.toUInt(&ok, basis);
-        if (!ok || zeichen >= 0x80)
-            return QLatin1Char('&');
+        uint zeichen = ziffern.toUInt(&ok, basis);
+        if (!ok)
+            return QStringLiteral("&");
         pos = p;
-        return QChar(char16_t(zeichen));
+        if (zeichen >= 0x80 && zeichen < 0xA0)
+            zeichen = kWindowsLatin1[zeichen - 0x80];
+        if (QChar::requiresSurrogates(zeichen)) {
+            const QChar paar[2] = {QChar(QChar::highSurrogate(zeichen)), QChar(QChar::lowSurrogate(zeichen))};
+            return QString(paar, 2);
+        }
+        return QString(QChar(char16_t(zeichen)));
     }
 
     // One word: quoted up to the same quote, or up to white space, "<",
@@ -210,7 +213,10 @@ private:
                 const QChar c = t.at(pos++);
                 if (c == quote)
                     break;
-                w += c == u'&' ? Referenz() : c;
+                if (c == u'&')
+                    w += Referenz();
+                else
+                    w += c;
             }
             return w;
         }
@@ -219,7 +225,10 @@ private:
             if (c == u'>' || (c == u'/' && bei(u'>', 1)) || c == u'<' || c == u'=' || c.isSpace())
                 break;
             ++pos;
-            w += c == u'&' ? Referenz() : c;
+            if (c == u'&')
+                w += Referenz();
+            else
+                w += c;
         }
         return w;
     }
@@ -282,17 +291,8 @@ private:
         Beginne(name, geschlossen);
     }
 
-    // The <style> element is no longer the last: the imports of its text.
-    void StilFertig()
-    {
-        if (!m_stilZuletzt)
-            return;
-        m_stilZuletzt = false;
-        m_umfang.stile += importe(m_stilText);
-        m_stilText.clear();
-        Grenze(m_umfang.stile > kMaxStile,
-              QStringLiteral("The page holds more than %1 style sheets.").arg(zahl(kMaxStile)));
-    }
+    // The <style> element is no longer the last.
+    void StilFertig() { m_stilZuletzt = false; }
 
     void Element()
     {
@@ -327,16 +327,12 @@ private:
         Element();
         if (name == QLatin1String("img")) {
             ++m_umfang.bilder;
-            Grenze(m_umfang.bilder > kMaxBilder,
-                  QStringLiteral("The page holds more than %1 pictures.").arg(zahl(kMaxBilder)));
+            Grenze(m_umfang.bilder > kMaxBildElemente,
+                  QStringLiteral("The page holds more than %1 pictures.").arg(zahl(kMaxBildElemente)));
         } else if (name == QLatin1String("li")) {
             ++m_umfang.listenpunkte;
             Grenze(m_umfang.listenpunkte > kMaxListenpunkte,
                   QStringLiteral("The page holds more than %1 list items.").arg(zahl(kMaxListenpunkte)));
-        } else if (name == QLatin1String("style") || name == QLatin1String("link")) {
-            ++m_umfang.stile;
-            Grenze(m_umfang.stile > kMaxStile,
-                  QStringLiteral("The page holds more than %1 style sheets.").arg(zahl(kMaxStile)));
         }
         if (name.isEmpty())
             return; // an element without a name holds nothing
@@ -402,33 +398,101 @@ Umfang Zaehle(const QString &html)
     return Leser(html, nullptr).Lies();
 }
 
-bool PruefeStil(const QByteArray &css)
-{
-    return css.size() <= MaxStil && css.count('{') <= MaxStilRegeln && importe(QString::fromUtf8(css)) == 0;
-}
-
 QString BilderZuGross()
 {
     return QStringLiteral("The page's pictures take more than %1 MiB of memory when shown.")
         .arg(zahl(MaxBildPunkte * 4 >> 20));
 }
 
-bool Bilder::Nimm(const QByteArray &bild, QString *grund)
+bool Quellen::Ablehnen(const QString &grund, QString *aussen)
 {
+    if (m_abgelehnt.isEmpty())
+        m_abgelehnt = grund;
+    return nein(aussen, m_abgelehnt);
+}
+
+bool Quellen::Stil(const QByteArray &css, QString *grund)
+{
+    if (!m_abgelehnt.isEmpty())
+        return nein(grund, m_abgelehnt);
+    if (++m_stile > MaxStile)
+        return Ablehnen(QStringLiteral("The page holds more than %1 style sheets.").arg(zahl(MaxStile)), grund);
+    if (css.size() > MaxStil)
+        return nein(grund, QStringLiteral("The style sheet is larger than %1 KiB.").arg(MaxStil >> 10));
+    // Every rule has its "{"; an escaped one ("\7b") starts none.
+    const int regeln = int(css.count('{'));
+    if (m_regeln + regeln > MaxStilRegeln)
+        return nein(grund, QStringLiteral("The page's style sheets hold more than %1 rules.").arg(zahl(MaxStilRegeln)));
+    m_regeln += regeln;
+    return true;
+}
+
+QImage Quellen::Bild(const QByteArray &datei, QString *grund)
+{
+    if (!m_abgelehnt.isEmpty()) {
+        nein(grund, m_abgelehnt);
+        return QImage();
+    }
+    if (++m_bilder > MaxBilder) {
+        Ablehnen(QStringLiteral("The page loads more than %1 pictures.").arg(zahl(MaxBilder)), grund);
+        return QImage();
+    }
+    const auto zuGross = [] {
+        return QStringLiteral("The picture is larger than %1 x %1 pixels.").arg(MaxBildSeite);
+    };
+    const qint64 frei = MaxBildPunkte - m_punkte;
     QBuffer puffer;
-    puffer.setData(bild);
-    const QSize groesse = QImageReader(&puffer).size();
-    if (!groesse.isValid() || groesse.isEmpty())
-        return nein(grund, QStringLiteral("The picture's size cannot be read."));
-    if (groesse.width() > MaxBildSeite || groesse.height() > MaxBildSeite)
-        return nein(grund, QStringLiteral("The picture is larger than %1 x %1 pixels.").arg(MaxBildSeite));
-    const qint64 punkte = qint64(groesse.width()) * groesse.height();
-    if (m_punkte + punkte > MaxBildPunkte) {
-        m_voll = true;
-        return nein(grund, BilderZuGross());
+    puffer.setData(datei);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer);
+    // What the header says may refuse a picture at once, never let one pass:
+    // an .ico's directory may say 16 x 16 of a PNG of 4096 x 4096.
+    const QSize kopf = leser.size();
+    if (kopf.isValid()) {
+        if (kopf.width() > MaxBildSeite || kopf.height() > MaxBildSeite) {
+            nein(grund, zuGross());
+            return QImage();
+        }
+        if (qint64(kopf.width()) * kopf.height() > frei) {
+            Ablehnen(BilderZuGross(), grund);
+            return QImage();
+        }
+    }
+    // The reader allocates at most what is left of the page's pictures (in
+    // whole MiB, at least one: 0 would mean no bound) and at most one
+    // picture of the largest size.
+    const qint64 grenze = qBound(qint64(1), (frei * 4 + kMiB - 1) / kMiB, kMaxBildBytes / kMiB);
+    const int vorher = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(grenze));
+    QImage bild;
+    const bool gelesen = leser.read(&bild);
+    QImageReader::setAllocationLimit(vorher);
+    // What it decoded to, or took before it failed.
+    const qint64 punkte = bild.isNull() ? 0 : qint64(bild.width()) * bild.height();
+    if (punkte > frei) {
+        Ablehnen(BilderZuGross(), grund);
+        return QImage();
     }
     m_punkte += punkte;
-    return true;
+    if (!gelesen) {
+        if (bild.isNull() && kopf.isValid()) {
+            // The header was read and said a size within the bounds, yet the
+            // reader allocated nothing: the picture is larger than it says,
+            // larger than the bound the reader was given.
+            if (grenze * kMiB < kMaxBildBytes)
+                Ablehnen(BilderZuGross(), grund);
+            else
+                nein(grund, zuGross());
+        } else {
+            nein(grund, QStringLiteral("The picture cannot be read."));
+        }
+        return QImage();
+    }
+    if (bild.width() > MaxBildSeite || bild.height() > MaxBildSeite) {
+        nein(grund, zuGross());
+        return QImage();
+    }
+    return bild;
 }
 
 QString Ersatz(const QString &grund)

@@ -2,15 +2,12 @@
 
 #include "HauptMenue.h"
 #include "core/GlobaleDaten.h"
-#include "core/help/HilfeSeite.h"
-#include "core/help/HilfeVolume.h"
+#include "core/help/HilfeDokument.h"
 #include "core/help/UniHelpEngine.h"
 #include "util/Fortschritt.h"
 #include "util/Prompts.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QTabBar>
@@ -89,21 +86,16 @@ QIcon bild(const QString &name)
     return icon;
 }
 
-// The page view: it loads only files of the help folder, each within the
-// bounds of HilfeSeite; a page beyond them is shown as a short page that
-// tells why, and a file outside the folder (a link to "file:///dev/zero")
-// is not read at all. Every page is read as HTML, whatever its name, and
-// the engine gets the very text that was checked.
-//
-// A resource refused is handed back as an empty value, never as no value:
-// for no value the document reads the file itself, unchecked (a picture
-// outside the folder, a data: URL, "file:///dev/zero").
+// The page view: every page is read as HTML, whatever its name, and
+// everything it loads passes through its document's loader (HilfeDokument):
+// only files of the help folder, within the bounds of HilfeSeite.
 class SeitenAnzeige : public QTextBrowser
 {
 public:
     explicit SeitenAnzeige(const UniHelpEngine &engine)
-        : m_engine(engine)
+        : m_dokument(new HilfeDokument([&engine] { return engine.HelpFolder(); }, this))
     {
+        setDocument(m_dokument);
     }
 
 protected:
@@ -113,64 +105,12 @@ protected:
     }
 
 public:
-    QVariant loadResource(int typ, const QUrl &name) override
-    {
-        const bool seite = typ == QTextDocument::HtmlResource || typ == QTextDocument::MarkdownResource;
-        if (seite) {
-            // A new page: its pictures are counted anew.
-            ++m_seite;
-            m_bilder.Neu();
-        }
-        const QString ordner = QFileInfo(m_engine.HelpFolder()).canonicalFilePath();
-        const QFileInfo datei(name.toLocalFile());
-        const QString pfad = datei.canonicalFilePath();
-        if (!name.isLocalFile() || ordner.isEmpty() || pfad.isEmpty() || !datei.isFile()
-            || !pfad.startsWith(ordner + QLatin1Char('/')))
-            return seite ? QVariant(HilfeSeite::Fremd()) : QVariant(QByteArray());
-        const qint64 max = seite                                      ? HilfeSeite::MaxSeite
-                           : typ == QTextDocument::StyleSheetResource ? HilfeSeite::MaxStil
-                                                                      : HilfeVolume::MaxEintrag;
-        if (datei.size() > max)
-            return seite ? QVariant(HilfeSeite::Ersatz(
-                               QStringLiteral("The page is larger than %1 KiB.").arg(HilfeSeite::MaxSeite >> 10)))
-                         : QVariant(QByteArray());
-        QFile f(pfad);
-        if (!f.open(QIODevice::ReadOnly))
-            return seite ? QVariant() : QVariant(QByteArray());
-        const QByteArray bytes = f.read(max + 1);
-        if (seite) {
-            const QString text = HilfeSeite::Text(bytes);
-            QString grund;
-            if (!HilfeSeite::Pruefe(text, &grund))
-                return HilfeSeite::Ersatz(grund);
-            return text;
-        }
-        if (typ == QTextDocument::StyleSheetResource && !HilfeSeite::PruefeStil(bytes))
-            return QByteArray();
-        if (typ == QTextDocument::ImageResource && !m_bilder.Nimm(bytes)) {
-            if (m_bilder.Voll() && m_gemeldet != m_seite) {
-                // Pictures load while the page is laid out: the page is
-                // replaced once that is done.
-                m_gemeldet = m_seite;
-                const int seiteJetzt = m_seite;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, seiteJetzt] {
-                        if (seiteJetzt == m_seite)
-                            setHtml(HilfeSeite::Ersatz(HilfeSeite::BilderZuGross()));
-                    },
-                    Qt::QueuedConnection);
-            }
-            return QByteArray();
-        }
-        return bytes;
-    }
+    // The page itself, which the browser loads on its own: through the
+    // document's loader too.
+    QVariant loadResource(int typ, const QUrl &name) override { return m_dokument->Lade(typ, name); }
 
 private:
-    const UniHelpEngine &m_engine;
-    HilfeSeite::Bilder m_bilder;
-    int m_seite = 0;
-    int m_gemeldet = 0;
+    HilfeDokument *m_dokument;
 };
 
 // The most places a page marks for the words searched.

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QDialog>
@@ -72,6 +73,49 @@ private:
     }
 
     static QString seitenName(HilfeFenster *f) { return QFileInfo(f->Seite()->source().toLocalFile()).fileName(); }
+
+    // The paragraphs of a page drawn in red (by the style sheets that loaded).
+    static int roteAbsaetze(QTextDocument *doc)
+    {
+        int n = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            QTextCursor c(b);
+            c.movePosition(QTextCursor::NextCharacter);
+            if (!b.text().isEmpty() && c.charFormat().foreground().color() == QColor(Qt::red))
+                ++n;
+        }
+        return n;
+    }
+
+    // The pixels of the page view in the colour, as drawn.
+    static int punkteIn(HilfeFenster *f, const QColor &farbe)
+    {
+        const QImage bild = f->Seite()->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < bild.height(); ++y) {
+            for (int x = 0; x < bild.width(); ++x) {
+                if (bild.pixelColor(x, y) == farbe)
+                    ++n;
+            }
+        }
+        return n;
+    }
+
+    // A help volume of the program in the folder: a start page, the page
+    // 002-Seite.html and the files (name, bytes).
+    static bool volume(const QTemporaryDir &programm, const QByteArray &seite,
+                       const QList<QPair<QString, QByteArray>> &dateien = {})
+    {
+        QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
+        eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt("<p>Start</p>", 1)});
+        eintraege.append({QStringLiteral("002-Seite.html"), TestVolume::Gepackt(seite, 1)});
+        for (const auto &d : dateien)
+            eintraege.append({d.first, TestVolume::Gepackt(d.second, 1)});
+        if (!TestVolume::Schreibe(programm.filePath(QStringLiteral("Help.vv")), eintraege))
+            return false;
+        Paths::setApplicationFolder(programm.path());
+        return true;
+    }
 
     static void klicke(QAbstractItemView *view, int zeile)
     {
@@ -345,9 +389,12 @@ private Q_SLOTS:
             QVERIFY(rot.save(&puffer, "PNG"));
         }
         const QByteArray datenUrl = "data:image/png;base64," + daten.toBase64();
+        // The engine's image handler loads a picture it got nothing for by
+        // the name the page gives, a path among them.
         const QByteArray seite = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\""
                                  + QUrl::fromLocalFile(stilAussen).toEncoded() + "\"></head><body><p>Text<img src=\""
                                  + QUrl::fromLocalFile(bildAussen).toEncoded() + "\"><img src=\"" + datenUrl
+                                 + "\"><img src=\"" + bildAussen.toUtf8() + "\"><img src=\"//" + bildAussen.toUtf8()
                                  + "\"></p></body></html>";
         QList<QPair<QString, QByteArray>> eintraege = TestVolume::Rahmen();
         eintraege.append({QStringLiteral("001-Einleitung.html"), TestVolume::Gepackt("<p>Start</p>", 1)});
@@ -362,15 +409,160 @@ private Q_SLOTS:
         f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Seite.html")));
         QTextDocument *doc = f->Seite()->document();
         QVERIFY(doc->toPlainText().startsWith(QStringLiteral("Text")));
-        QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(bildAussen)).value<QPixmap>().isNull());
-        QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(datenUrl))).value<QPixmap>().isNull());
+        for (const QUrl &url : {QUrl::fromLocalFile(bildAussen), QUrl(QString::fromLatin1(datenUrl))})
+            QVERIFY(doc->resource(QTextDocument::ImageResource, url).value<QPixmap>().size() != rot.size());
         QTextCursor text(doc);
         text.setPosition(1);
         QVERIFY(text.charFormat().foreground().color() != QColor(Qt::red));
+        QCOMPARE(punkteIn(f, QColor(Qt::red)), 0);
 
         // 300 pictures in Markdown: read as HTML, the page is one of text.
         f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("003-Seite.md")));
         QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("![a](b.png)")));
+    }
+
+    // However a page asks for style sheets, the viewer's document loads at
+    // most two: a <link> of any spelling the engine reads as one (a Kelvin
+    // sign lowercases to "k"), an "@import" of the page or of a sheet, one
+    // sheet under many names. Ten sheets asked for: two are applied, and the
+    // page is refused once the engine is done with it; two are shown.
+    void stilBlaetter_data()
+    {
+        QTest::addColumn<QByteArray>("kopf"); // the page's head
+        QTest::addColumn<int>("angewandt");    // sheets applied (paragraphs red)
+        QTest::addColumn<bool>("abgelehnt");
+
+        const auto verweise = [](const char *name, const QByteArray &muster, int rot2, int rot10) {
+            for (const int anzahl : {2, 10}) {
+                QByteArray kopf;
+                for (int i = 0; i < anzahl; ++i) {
+                    QByteArray verweis = muster;
+                    kopf += verweis.replace("%1", QByteArray::number(i)).replace("%P", QByteArray("./").repeated(i));
+                }
+                QTest::newRow(qPrintable(QStringLiteral("%1 x %2").arg(anzahl).arg(QLatin1String(name))))
+                    << kopf << (anzahl == 2 ? rot2 : rot10) << (anzahl > 2);
+            }
+        };
+        verweise("<link>", "<link type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<LINK> in capitals", "<LINK TYPE=\"text/css\" HREF=\"s%1.css\">", 2, 2);
+        verweise("<lin&#8490;>", "<lin&#8490; type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<lin&#x212A;>", "<lin&#x212A; type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<LIN&#X212a;>", "<LIN&#X212a; type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<l&#105;nk>", "<l&#105;nk type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("< link>", "< link type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<line break link>", "<\r\n\tlink type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<'link'>", "<'link' type=\"text/css\" href=\"s%1.css\">", 2, 2);
+        verweise("<link/>", "<link type=\"text/css\" href=\"s%1.css\"/>", 2, 2);
+        verweise("type by reference", "<link type=\"te&#x78;t/css\" href=\"s%1.css\">", 2, 2);
+        verweise("one sheet by queries", "<link type=\"text/css\" href=\"s0.css?%1\">", 1, 1);
+        verweise("one sheet by names", "<link type=\"text/css\" href=\"%Ps0.css\">", 1, 1);
+        verweise("<style>@import", "<style>@import \"s%1.css\";</style>", 2, 2);
+        verweise("<style>@IMPORT url()", "<style>@IMPORT url(s%1.css);</style>", 2, 2);
+        verweise("<style>&#64;import", "<style>&#64;import 's%1.css';</style>", 2, 2);
+        // Sheets that import the next: t8 imports t9; t0 imports t1, ...
+        QTest::newRow("a sheet that imports one") << QByteArray("<link type=\"text/css\" href=\"t8.css\">") << 2
+                                                  << false;
+        QTest::newRow("a sheet that imports one that imports ...")
+            << QByteArray("<link type=\"text/css\" href=\"t0.css\">") << 2 << true;
+        QTest::newRow("a <style> and a <link>")
+            << QByteArray("<style>.k0 { color: #ff0000 }</style><link type=\"text/css\" href=\"s1.css\">") << 2
+            << false;
+    }
+
+    void stilBlaetter()
+    {
+        QFETCH(QByteArray, kopf);
+        QFETCH(int, angewandt);
+        QFETCH(bool, abgelehnt);
+        QByteArray koerper;
+        QList<QPair<QString, QByteArray>> dateien;
+        for (int i = 0; i < 10; ++i) {
+            koerper += "<p class=\"k" + QByteArray::number(i) + "\">Paragraph " + QByteArray::number(i) + "</p>";
+            const QByteArray regel = ".k" + QByteArray::number(i) + " { color: #ff0000 }\n";
+            dateien.append({QStringLiteral("s%1.css").arg(i), regel});
+            dateien.append({QStringLiteral("t%1.css").arg(i),
+                            (i < 9 ? "@import \"t" + QByteArray::number(i + 1) + ".css\";\n" : QByteArray()) + regel});
+        }
+        QTemporaryDir programm;
+        QVERIFY(volume(programm, "<html><head>" + kopf + "</head><body>" + koerper + "</body></html>", dateien));
+
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Seite.html")));
+        // As the engine built the page: the sheets it loaded.
+        QVERIFY2(f->Seite()->toPlainText().contains(QStringLiteral("Paragraph 9")), qPrintable(f->Seite()->toPlainText()));
+        QCOMPARE(roteAbsaetze(f->Seite()->document()), angewandt);
+        QCoreApplication::sendPostedEvents();
+        if (abgelehnt) {
+            FRIST_VERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")));
+            QVERIFY(f->Seite()->toPlainText().contains(QStringLiteral("The page holds more than 2 style sheets.")));
+        } else {
+            QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("Paragraph 0")));
+        }
+    }
+
+    // A picture is measured by what it decodes to: .ico files whose
+    // directory says 16 x 16 but that hold 4096 x 4096 pixels each take
+    // 64 MiB; the third passes the page's 128 MiB, and the page is refused.
+    void bilderMitFalscherGroesse()
+    {
+        QTemporaryDir programm;
+        const QByteArray ico = TestVolume::Ico(16, 16, TestVolume::Png(4096, 4096));
+        QVERIFY(volume(programm, "<p>Pictures <img src=\"a.ico\"><img src=\"b.ico\"><img src=\"c.ico\"></p>",
+                       {{QStringLiteral("a.ico"), ico}, {QStringLiteral("b.ico"), ico}, {QStringLiteral("c.ico"), ico}}));
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Seite.html")));
+        FRIST_VERIFY(f->Seite()->toPlainText().contains(
+            QStringLiteral("The page's pictures take more than 128 MiB of memory when shown.")));
+        QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("This help page cannot be shown")));
+        bild(f, QStringLiteral("help-refused-ico"));
+    }
+
+    // A page within every bound shows its style sheets and its pictures, each
+    // at the size it decodes to.
+    void seiteInDenGrenzen()
+    {
+        QTemporaryDir programm;
+        QImage gruen(120, 40, QImage::Format_RGB32);
+        gruen.fill(QColor(0, 160, 0));
+        const QList<QPair<QString, QByteArray>> bilder = {
+            {QStringLiteral("a.png"), TestVolume::Png(200, 60, QByteArray("\x00\x00\xFF\xFF", 4))},
+            {QStringLiteral("b.gif"), TestVolume::Gif()},
+            {QStringLiteral("c.jpg"), TestVolume::Datei(gruen, "JPEG")},
+            {QStringLiteral("d.ico"), TestVolume::Ico(48, 48, TestVolume::Png(48, 48))},
+            {QStringLiteral("e.ico"), TestVolume::Ico(16, 16, TestVolume::Png(300, 100))},
+            {QStringLiteral("f.png"), TestVolume::Png(4096, 4096)}};
+        QByteArray seite = "<html><head><link type=\"text/css\" href=\"s.css\"><style>@import \"t.css\";</style></head>"
+                           "<body><p class=\"a\">Red</p><p class=\"b\">Also red</p><p>";
+        for (const auto &b : bilder)
+            seite += "<img src=\"" + b.first.toLatin1() + "\">";
+        seite += "</p></body></html>";
+        QList<QPair<QString, QByteArray>> dateien = bilder;
+        dateien.append({QStringLiteral("s.css"), ".a { color: #ff0000 }"});
+        dateien.append({QStringLiteral("t.css"), ".b { color: #ff0000 }"});
+        QVERIFY(volume(programm, seite, dateien));
+
+        Hilfe::Befehl();
+        HilfeFenster *f = HilfeFenster::Offen();
+        QVERIFY(f);
+        f->resize(900, 700);
+        f->ZeigeSeite(UniHelpGlobals::UniHelp->SeitenPfad(QStringLiteral("002-Seite.html")));
+        QCOMPARE(roteAbsaetze(f->Seite()->document()), 2);
+        // Drawn: the pictures load as the page is laid out.
+        QVERIFY(punkteIn(f, QColor(0, 0, 255)) > 0);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(f->Seite()->toPlainText().startsWith(QStringLiteral("Red")));
+        const QList<QSize> groessen = {{200, 60}, {16, 16}, {120, 40}, {48, 48}, {300, 100}, {4096, 4096}};
+        const QString ordner = UniHelpGlobals::UniHelp->HelpFolder();
+        for (int i = 0; i < bilder.size(); ++i) {
+            const QUrl url = QUrl::fromLocalFile(ordner + QLatin1Char('/') + bilder.at(i).first);
+            QCOMPARE(f->Seite()->document()->resource(QTextDocument::ImageResource, url).value<QPixmap>().size(),
+                     groessen.at(i));
+        }
+        bild(f, QStringLiteral("help-pictures"));
     }
 
     void platzBleibtErhalten()
