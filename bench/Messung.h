@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
+
 #include <algorithm>
 
 // Measuring a case in a fresh process of the benchmark itself, so that its
@@ -17,6 +19,16 @@
 // <peak KiB> <outcome>", the parent runs it three times and prints the
 // median and the spread.
 namespace Messung {
+
+// The calling thread's processor time in milliseconds: what a pair of work
+// and anchor is judged by, as other programs on shared processors do not
+// stretch it the way they stretch the time on the clock.
+inline double ProzessorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // The process's CPU time in milliseconds.
 inline double CpuMs()

@@ -3,14 +3,33 @@
 // stage dates, titles and texts of some hundred characters), beside SQLite's
 // C library writing the same rows as tab-separated text: the list's cells,
 // kept in a table of their own, read with sqlite3_step and written with
-// stdio. Each export is measured in pairs with that anchor, one right after
-// the other, so that both meet the same load of the machine; the verdict is
-// the median ratio of the pairs, with the lowest and highest.
+// stdio. Two exports do more than write the rows, and their anchors do as
+// much: the text file's form (Mac Roman or UTF-8) depends on every
+// character, so its anchor reads the rows twice, the first time looking at
+// every byte of every cell (whether one is beyond ASCII, the least the form
+// asks) before it writes; the clipboard text is made in memory, so its
+// anchor makes the same text in memory (the cells as UTF-16, as Qt holds
+// text, copied into one buffer of the text's length). Each export is
+// measured in pairs with its anchor, the export and
+// right after it the anchor, in processor time of this thread (which other
+// programs on shared processors do not stretch, unlike the time on the
+// clock); the verdict is the median of the pairs' ratios, with the lowest
+// and highest.
 //
 // The targets, as times of the anchor:
-//  - text file 3, clipboard text 2: the same bytes, but each cell is looked
-//    at for quoting and the text encoded (Mac Roman or UTF-8) from the
-//    list's UTF-16 strings, which the anchor never holds;
+//  - text file 3: the same bytes, but each cell is read through the list's
+//    model (a QVariant made and taken apart) and looked at for quoting, the
+//    text encoded (Mac Roman or UTF-8) from the list's UTF-16 strings,
+//    which the anchor never holds, and its form told by the import's own
+//    reader of forms; and the bytes are held whole until their form is
+//    known (the lengths of the cells summed first, so that they are not
+//    copied as they grow) where the anchor reads the rows again: the first
+//    touch of as much memory as the file, which on a machine where that is
+//    dear (a virtual machine: some 40 µs a page of 4 KiB) costs about as
+//    much as the anchor's second read;
+//  - clipboard text 1.5: the text the anchor makes in the same memory, but
+//    each cell read through the list's model and looked at for quoting,
+//    and the lengths of the cells summed first;
 //  - XML file 8: 1.7 times the text's bytes, every character through the
 //    cell encoding (a character reference for all beyond ASCII);
 //  - HTML page 12: 2.3 times the text's bytes, the cell encoding with the
@@ -25,14 +44,18 @@
 //    The check runs inside the workbook's closing; it is timed here by doing
 //    its work on the written workbook, as the export does before the
 //    workbook replaces its target: the sheet's part unpacked through minizip
-//    with its checksum, its row tags counted.
+//    with its checksum, its row tags counted. It is timed in each of the
+//    workbook's pairs, right after the anchor, and judged by the median of
+//    its ratios to the export of the same pair.
 // And the memory an export takes beyond what the process held before it
 // (the peak, reset before each export): the text file and the clipboard
 // text are made whole in memory (the file's encoding depends on every
 // character), at most 1.5 times their size; the other files are written row
 // by row, at most 16 MiB.
-// The work happened: every file holds every row (its line ends, rows or row
-// tags counted), and the anchor wrote the bytes of every cell.
+// The work happened, in every pair: every file holds every row (its line
+// ends, rows or row tags counted), the anchor wrote the bytes of every cell
+// and its line ends, the clipboard's anchor made the clipboard's very text,
+// and the check counted every row.
 //
 //   bench_export [--rows N] [--data DIR] [--runs N]
 //       N generated items (default 100,000), their database kept in DIR
@@ -52,7 +75,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -65,7 +87,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -86,12 +110,12 @@ double median(QVector<double> v)
     return v.at(v.size() / 2);
 }
 
+// Milliseconds of this thread's processor time that f takes.
 double ms(const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    t.start();
+    const double vorher = Messung::ProzessorMs();
     f();
-    return t.nsecsElapsed() / 1e6;
+    return Messung::ProzessorMs() - vorher;
 }
 
 QString wert(const QStringList &args, const QString &name, const QString &vorgabe)
@@ -176,6 +200,83 @@ qint64 anker(const QString &dbPfad, const QString &datei)
     return ok ? bytes : -1;
 }
 
+// The text file's anchor: every byte of every cell of Liste looked at
+// through SQLite's C library (whether one is beyond ASCII: ascii), then the
+// file written as anker() writes it. The bytes written, -1 on failure;
+// zeilen gets the rows of the first read.
+qint64 ankerMitForm(const QString &dbPfad, const QString &datei, bool &ascii, qint64 &zeilen)
+{
+    zeilen = -1;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(dbPfad).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "select * from Liste", -1, &st, nullptr) == SQLITE_OK;
+    const int spalten = ok ? sqlite3_column_count(st) : 0;
+    unsigned char oder = 0;
+    qint64 n = 0;
+    int schritt = SQLITE_DONE;
+    while (ok && (schritt = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int s = 0; s < spalten; ++s) {
+            const unsigned char *text = sqlite3_column_text(st, s);
+            const int laenge = sqlite3_column_bytes(st, s);
+            for (int i = 0; i < laenge; ++i)
+                oder |= text[i];
+        }
+        ++n;
+    }
+    ok = ok && schritt == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (!ok)
+        return -1;
+    zeilen = n;
+    ascii = (oder & 0x80) == 0;
+    return anker(dbPfad, datei);
+}
+
+// The clipboard text's anchor: every row of Liste through SQLite's C
+// library, each cell as UTF-16, joined by TAB, LF after each, copied into
+// one buffer of the text's length (laenge UTF-16 units) made for it. The
+// units written, -1 on failure; text keeps the buffer, to be freed after
+// the pair as the export's text is.
+qint64 ankerImSpeicher(const QString &dbPfad, qint64 laenge, std::unique_ptr<char16_t[]> &text)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(dbPfad).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    // Not filled: the first touch of its memory is the copy's.
+    text.reset(new char16_t[std::size_t(laenge)]);
+    char16_t *const anfang = text.get();
+    char16_t *o = anfang;
+    char16_t *const ende = anfang + laenge;
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "select * from Liste", -1, &st, nullptr) == SQLITE_OK;
+    const int spalten = ok ? sqlite3_column_count(st) : 0;
+    int schritt = SQLITE_DONE;
+    while (ok && (schritt = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int s = 0; ok && s < spalten; ++s) {
+            const void *zelle = sqlite3_column_text16(st, s);
+            const qint64 n = sqlite3_column_bytes16(st, s) / 2;
+            ok = ende - o >= n + 1;
+            if (ok && n > 0) {
+                std::memcpy(o, zelle, std::size_t(n) * 2);
+                o += n;
+            }
+            if (ok)
+                *o++ = s + 1 < spalten ? u'\t' : u'\n';
+        }
+    }
+    ok = ok && schritt == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok ? o - anfang : -1;
+}
+
 // How often was stands in the file, read a piece at a time.
 qint64 zaehle(const QString &pfad, const QByteArray &was)
 {
@@ -213,14 +314,17 @@ bool spitzeZuruecksetzen()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
+enum class Anker { Datei, DateiMitForm, Speicher };
+
 struct Export
 {
     QString name;
+    Anker anker;
     double ziel;
     // The memory it may take, in MiB; negative: that many times the size of
     // what it makes (the file, or the clipboard's UTF-16 text).
     double speicher;
-    QString datei; // "" for none
+    QString datei; // "" for the clipboard text, whose anchor makes it in memory
     std::function<bool()> schreibe;
     // The rows the result holds.
     std::function<qint64()> zeilen;
@@ -270,120 +374,152 @@ int main(int argc, char **argv)
     const QString html = QDir(tmp.path()).filePath(QStringLiteral("bench.html"));
     const QString xlsx = QDir(tmp.path()).filePath(QStringLiteral("bench.xlsx"));
     QString clipboard;
-    qint64 ankerBytes = -1;
     const auto lf = [](const QString &pfad) { return [pfad] { return zaehle(pfad, "\n"); }; };
     const QList<Export> exporte{
-        {QStringLiteral("text file"), 3, -1.5, txt, [&] { return Exportieren::SchreibeTextDatei(txt, liste); }, lf(txt)},
-        {QStringLiteral("clipboard text"), 2, -1.5, QString(),
+        {QStringLiteral("text file"), Anker::DateiMitForm, 3, -1.5, txt,
+         [&] { return Exportieren::SchreibeTextDatei(txt, liste); }, lf(txt)},
+        {QStringLiteral("clipboard text"), Anker::Speicher, 1.5, -1.5, QString(),
          [&] {
              clipboard = QString();
              clipboard = Exportieren::ClipboardText(liste);
              return !clipboard.isEmpty();
          },
          [&] { return qint64(clipboard.count(QLatin1Char('\n'))); }},
-        {QStringLiteral("XML file"), 8, 16, xml, [&] { return Exportieren::SchreibeXMLDatei(xml, liste); },
+        {QStringLiteral("XML file"), Anker::Datei, 8, 16, xml, [&] { return Exportieren::SchreibeXMLDatei(xml, liste); },
          [&] { return zaehle(xml, "<Zeile>"); }},
-        {QStringLiteral("HTML page"), 12, 16, html,
+        {QStringLiteral("HTML page"), Anker::Datei, 12, 16, html,
          [&] { return Exportieren::SchreibeHTMLDatei(html, liste, QStringLiteral("Projects")); },
          [&] { return zaehle(html, "<TR") - 1; }},
-        {QStringLiteral("HTML page, events/row"), 13, 16, html,
+        {QStringLiteral("HTML page, events/row"), Anker::Datei, 13, 16, html,
          [&] {
              return Exportieren::SchreibeHTMLDatei(html, liste, QStringLiteral("Projects"),
                                                    [] { QCoreApplication::processEvents(); });
          },
          [&] { return zaehle(html, "<TR") - 1; }},
-        {QStringLiteral("workbook (.xlsx)"), 25, 16, xlsx, [&] { return Exportieren::SchreibeExcelDatei(xlsx, liste); },
+        {QStringLiteral("workbook (.xlsx)"), Anker::Datei, 25, 16, xlsx, [&] { return Exportieren::SchreibeExcelDatei(xlsx, liste); },
          [&] { return Excel::BlattZeilen(xlsx); }},
     };
 
+    // What the anchors must write: the cells' UTF-8 and their separators;
+    // the cells' UTF-16 units and their separators.
+    qint64 sollBytes = 0;
+    qint64 sollEinheiten = 0;
+    for (int z = 0; z < liste.rowCount(); ++z) {
+        for (int s = 0; s < liste.columnCount(); ++s) {
+            const QString zelle = Exportieren::Zelle(liste, z, s);
+            sollBytes += zelle.toUtf8().size() + 1;
+            sollEinheiten += zelle.size() + 1;
+        }
+    }
+
     aus() << zahl(n) << " rows of the main list of generated items (" << liste.columnCount()
-          << " columns); ms on the clock, medians of " << laeufe
-          << " pairs taken in turns with the anchor; the process held "
+          << " columns); ms of processor time, medians of " << laeufe
+          << " pairs, each export right before the anchor; the process held "
           << QString::number(vorher / 1024.0, 'f', 0) << " MiB at its peak before the exports\n\n";
     aus() << "| export | ms | rows/s | file MB | / anchor: median (lowest-highest) | verdict | memory taken, MiB | verdict |\n";
     aus() << "|---|---:|---:|---:|---:|---|---:|---|\n";
     int ueber = 0;
     int unerwartet = 0;
-    double ankerMs = 0;
-    double excelMs = 0;
+    auto unerwartetWeil = [&](const QString &was) {
+        aus() << "unexpected: " << was << "\n";
+        ++unerwartet;
+    };
+    QVector<double> ankerAlle;
+    // The completeness check in the workbook's pairs: its times and its
+    // ratios to the export.
+    QVector<double> pruefung;
+    QVector<double> pruefAnteile;
     for (const Export &e : exporte) {
         QVector<double> zeiten;
-        QVector<double> anker_;
         QVector<double> ratios;
-        bool ok = true;
         qint64 dazu = -1;
+        double mb = 0;
         for (int i = 0; i < laeufe; ++i) {
-            const double a = ms([&] { ankerBytes = anker(listeDb, ankerDatei); });
             // The memory the export takes beyond what the process held.
             malloc_trim(0);
             const qint64 davor = jetztKiB();
             const bool gemessen = spitzeZuruecksetzen();
-            const double m = ms([&] { ok = e.schreibe() && ok; });
+            bool ok = false;
+            const double m = ms([&] { ok = e.schreibe(); });
             if (gemessen)
                 dazu = std::max(dazu, Messung::SpitzeKiB() - davor);
-            anker_ << a;
+            qint64 ankerBytes = -1;
+            qint64 formZeilen = n;
+            bool ascii = true;
+            std::unique_ptr<char16_t[]> ankerText;
+            const bool imSpeicher = e.anker == Anker::Speicher;
+            const double a = ms([&] {
+                if (imSpeicher)
+                    ankerBytes = ankerImSpeicher(listeDb, sollEinheiten, ankerText);
+                else if (e.anker == Anker::DateiMitForm)
+                    ankerBytes = ankerMitForm(listeDb, ankerDatei, ascii, formZeilen);
+                else
+                    ankerBytes = anker(listeDb, ankerDatei);
+            });
+            if (e.datei == xlsx) {
+                qint64 gefunden = -1;
+                const double p = ms([&] { gefunden = Excel::BlattZeilen(xlsx); });
+                pruefung << p;
+                pruefAnteile << p / m;
+                if (gefunden != n)
+                    unerwartetWeil(QStringLiteral("the check counted %1 rows of %2").arg(zahl(gefunden), zahl(n)));
+            }
+            // Checked after the pair: the export's rows, the anchor's bytes
+            // and rows, or its text.
+            mb = imSpeicher ? clipboard.size() * 2 / 1048576.0 : QFileInfo(e.datei).size() / 1048576.0;
+            const qint64 zeilen = e.zeilen();
+            if (!ok || zeilen != n)
+                unerwartetWeil(QStringLiteral("%1%2, %3 rows of %4")
+                                   .arg(e.name, ok ? QString() : QStringLiteral(" failed"), zahl(zeilen), zahl(n)));
+            if (imSpeicher) {
+                if (ankerBytes != clipboard.size()
+                    || std::memcmp(ankerText.get(), clipboard.utf16(), std::size_t(clipboard.size()) * 2) != 0)
+                    unerwartetWeil(QStringLiteral("the anchor made %1 characters, not the clipboard's text of %2")
+                                       .arg(zahl(ankerBytes), zahl(clipboard.size())));
+            } else {
+                const qint64 ankerZeilen = zaehle(ankerDatei, "\n");
+                if (ankerBytes != sollBytes || ankerZeilen != n || formZeilen != n)
+                    unerwartetWeil(QStringLiteral("the anchor wrote %1 bytes and %2 rows, not %3 and %4")
+                                       .arg(zahl(ankerBytes), zahl(ankerZeilen), zahl(sollBytes), zahl(n)));
+                // Both told the same form: text beyond ASCII would be
+                // written with a mark (generated items hold none).
+                if (e.anker == Anker::DateiMitForm && ascii == (zaehle(e.datei, "\xEF\xBB\xBF") > 0))
+                    unerwartetWeil(QStringLiteral("the anchor and the text file disagree about the form"));
+                if (e.anker == Anker::Datei)
+                    ankerAlle << a;
+            }
+            clipboard = QString();
+            ankerText.reset();
             zeiten << m;
             ratios << m / a;
         }
         std::sort(ratios.begin(), ratios.end());
         const double ratio = median(ratios);
         const bool haelt = ratio <= e.ziel;
-        const double mb = e.datei.isEmpty() ? clipboard.size() * 2 / 1048576.0 : QFileInfo(e.datei).size() / 1048576.0;
         const double speicher = e.speicher < 0 ? -e.speicher * mb : e.speicher;
         const bool dazuHaelt = dazu >= 0 && dazu / 1024.0 <= speicher;
         ueber += (haelt ? 0 : 1) + (dazuHaelt ? 0 : 1);
         const double t = median(zeiten);
-        ankerMs = median(anker_);
-        if (e.datei == xlsx)
-            excelMs = t;
         aus() << "| " << e.name << " | " << QString::number(t, 'f', 1) << " | " << zahl(qint64(n / (t / 1e3)))
               << " | " << QString::number(mb, 'f', 1) << (e.datei.isEmpty() ? " (UTF-16)" : "") << " | "
               << QString::number(ratio, 'f', 2) << " (" << QString::number(ratios.first(), 'f', 2) << "-"
               << QString::number(ratios.last(), 'f', 2) << ") | " << (haelt ? "holds" : "ABOVE") << " (at most "
               << e.ziel << ") | " << QString::number(dazu / 1024.0, 'f', 1) << " | "
               << (dazuHaelt ? "holds" : "ABOVE") << " (at most " << QString::number(speicher, 'f', 0) << ") |\n";
-        const qint64 zeilen = e.zeilen();
-        clipboard = QString();
-        if (!ok || zeilen != n) {
-            aus() << "unexpected: " << e.name << (ok ? "" : " failed") << ", " << zahl(zeilen) << " rows of "
-                  << zahl(n) << "\n";
-            ++unerwartet;
-        }
         aus().flush();
     }
-    // The anchor wrote every cell: as many bytes as the cells' UTF-8 and
-    // their separators.
-    qint64 sollBytes = 0;
-    for (int z = 0; z < liste.rowCount(); ++z) {
-        for (int s = 0; s < liste.columnCount(); ++s)
-            sollBytes += Exportieren::Zelle(liste, z, s).toUtf8().size() + 1;
-    }
-    const qint64 ankerZeilen = zaehle(ankerDatei, "\n");
-    if (ankerBytes != sollBytes || ankerZeilen != n) {
-        aus() << "unexpected: the anchor wrote " << zahl(ankerBytes) << " bytes and " << zahl(ankerZeilen)
-              << " rows, not " << zahl(sollBytes) << " and " << zahl(n) << "\n";
-        ++unerwartet;
-    }
 
-    // The completeness check of the workbook, its work on the written file.
-    QVector<double> pruefung;
-    qint64 gefunden = -1;
-    for (int i = 0; i < laeufe; ++i)
-        pruefung << ms([&] { gefunden = Excel::BlattZeilen(xlsx); });
-    const double pruefMs = median(pruefung);
-    const double anteil = excelMs > 0 ? pruefMs / excelMs : -1;
+    std::sort(pruefAnteile.begin(), pruefAnteile.end());
+    const double anteil = pruefAnteile.isEmpty() ? -1 : median(pruefAnteile);
     const bool pruefHaelt = anteil >= 0 && anteil <= 0.25;
     ueber += pruefHaelt ? 0 : 1;
-    aus() << "\nanchor (SQLite's C library, tab-separated text): " << QString::number(ankerMs, 'f', 1) << " ms, "
-          << QString::number(QFileInfo(ankerDatei).size() / 1048576.0, 'f', 1) << " MB\n";
-    aus() << "workbook completeness check (the sheet unpacked, " << zahl(gefunden)
-          << " rows counted): " << QString::number(pruefMs, 'f', 1) << " ms, "
-          << QString::number(anteil, 'f', 2) << " of the workbook's export, "
+    aus() << "\nanchor (SQLite's C library, tab-separated text): " << QString::number(median(ankerAlle), 'f', 1)
+          << " ms, " << QString::number(QFileInfo(ankerDatei).size() / 1048576.0, 'f', 1) << " MB\n";
+    aus() << "workbook completeness check (the sheet unpacked, its rows counted): "
+          << QString::number(median(pruefung), 'f', 1) << " ms; / the workbook's export of its pair: "
+          << QString::number(anteil, 'f', 2) << " (" << QString::number(pruefAnteile.value(0), 'f', 2) << "-"
+          << QString::number(pruefAnteile.value(pruefAnteile.size() - 1), 'f', 2) << "), "
           << (pruefHaelt ? "holds" : "ABOVE") << " (at most 0.25)\n";
-    if (gefunden != n) {
-        aus() << "unexpected: the check counted " << zahl(gefunden) << " rows of " << zahl(n) << "\n";
-        ++unerwartet;
-    }
     aus() << (ueber == 0 ? QStringLiteral("every export within its target") : QStringLiteral("%1 ABOVE their target").arg(ueber))
           << (unerwartet == 0 ? QStringLiteral("; every export as expected")
                               : QStringLiteral("; %1 UNEXPECTED").arg(unerwartet))

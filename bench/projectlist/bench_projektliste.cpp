@@ -12,28 +12,41 @@
 // after the other, so that both meet the same load of the machine; a line
 // shows the medians and the median ratio of the pairs (lowest-highest),
 // and every line is judged against its target, a multiple of the C
-// library's read of the same rows:
-//  - a build that shows rows: at most 12 times. The read only touches each
-//    value where the C library hands it over. The build takes each shown
-//    row whole through Qt's driver, which makes a QString of every text (on
-//    a local file SQLite first converts each one into UTF-16 in a copy of
-//    its own): about 3.5 times the C library's read of the row; it then
-//    makes an item of it with four read dates and the row's 13 cell texts,
-//    about 2 times more. Together 5 to 7 times; the rest is room for a busy
-//    machine. Where the engine looks at many items to find the shown ones,
-//    the build makes that search as the read does, and its ratio is lower.
-//  - a build that shows no row: at most 8 times. It makes the read's
-//    search and nothing else: a walk through every item, whose conditions,
-//    unlike the plain ones of the read, also answer for values the
-//    generated items do not hold (texts in a number column, dates the
-//    program cannot read), at about the same cost; or an index lookup that
-//    finds nothing, where the preparing of the statements is all the work:
-//    the build prepares up to three (it asks which index suits), one of
-//    them naming every column, where the read prepares one short one,
-//    about 4 times the read; the rest is room for a busy machine.
-//  - the window's Update: at most 15 times. It builds the list as above,
-//    then sets the headings and fills the window's list control, a fixed
-//    part that weighs most beside a read of a few rows.
+// library's read of the same rows. What the build does beyond the read
+// depends on where the read's time goes: into the search for the shown
+// rows, or into reading them. A line counts as a search when its read costs
+// at least twice the read of the first 1,001 items without a filter on the
+// same database (the most rows a build shows, found at once); that is a
+// fact of the C library's, measured in the same run.
+//  - Converting the shown rows: the read only touches each value where the
+//    C library hands it over. The build takes each shown row whole through
+//    Qt's driver, which makes a QString of every text (on a local file
+//    SQLite first converts each one into UTF-16 in a copy of its own):
+//    about 3.5 times the C library's read of the row; it then makes an item
+//    of it with four read dates and the row's 13 cell texts, about 2 times
+//    more: 5.5 times the reading of the rows.
+//  - The search: the build makes the read's search. Its conditions, unlike
+//    the plain ones of the read, also answer for values the generated items
+//    do not hold (texts in a number column, dates the program cannot read),
+//    at about the same cost.
+//  - Fixed parts: the build prepares up to three statements (it asks which
+//    index suits), one of them naming every column, where the read prepares
+//    one short one: about 4 times a read that finds nothing at once.
+// The targets:
+//  - a build that shows rows found at once (no search): at most 8, the
+//    rows' 5.5 and the fixed parts, which weigh beside a read of a few rows;
+//  - a build that shows rows found by a search: at most 4. The search once
+//    (some 1.2 with its wider conditions) and the rows' 5.5 times their
+//    reading, which is at most half of such a read;
+//  - a build that shows no row after a search (a walk through the items):
+//    at most 2, the search once and nothing else;
+//  - a build that shows no row, found at once by an index: at most 6, the
+//    fixed parts' 4;
+//  - the window's Update builds the list as above, then sets the headings
+//    and fills the window's list control, a fixed part of some milliseconds
+//    that weighs as much as the build beside a read of a few rows: at most
+//    12 without a search (8 and that part), 5 after a search (4 and that
+//    part, which weighs little beside the search).
 // Every build must show exactly the rows the C library's read gives (their
 // number and IDs, in order) and end with "..." exactly when 1,001 or more
 // items pass; every read must read the same rows each time. The program
@@ -52,6 +65,7 @@
 //       it (in the preferences folder of XDG_CONFIG_HOME), for trying the
 //       program on it.
 #include "Basislesen.h"
+#include "Messung.h"
 #include "ProjektGenerator.h"
 
 #include "core/DBAktualisieren.h"
@@ -75,7 +89,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -87,10 +100,37 @@ QTextStream &aus()
 }
 
 // The targets, as multiples of the C library's read of the shown rows
-// (see above).
-constexpr double kZielZeilen = 12;
-constexpr double kZielKeine = 8;
-constexpr double kZielFenster = 15;
+// (see above), by what the build does beyond the read.
+enum class Art { Zeilen, SucheZeilen, SucheKeine, Index, Fenster, SucheFenster };
+
+struct Ziel
+{
+    double hoechstens;
+    const char *art;
+};
+
+Ziel ZielVon(Art a)
+{
+    switch (a) {
+    case Art::Zeilen:
+        return {8, "rows found at once"};
+    case Art::SucheZeilen:
+        return {4, "rows found by a search"};
+    case Art::SucheKeine:
+        return {2, "a search finding none"};
+    case Art::Index:
+        return {6, "none, found at once"};
+    case Art::Fenster:
+        return {12, "window, rows found at once"};
+    case Art::SucheFenster:
+        return {5, "window, rows found by a search"};
+    }
+    return {0, ""};
+}
+
+// A read that costs at least this many times the read of the first 1,001
+// items without a filter is a search.
+constexpr double kSuche = 2;
 
 int g_laeufe = 5;
 // Measure the processor time of this thread instead of the time on the
@@ -99,20 +139,13 @@ int g_laeufe = 5;
 // hold the processors. A server's work shows on the clock only.
 bool g_prozessorzeit = false;
 
-double prozessorMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 double einmal(const std::function<void()> &f)
 {
     QElapsedTimer t;
     t.start();
-    const double vorher = prozessorMs();
+    const double vorher = Messung::ProzessorMs();
     f();
-    return g_prozessorzeit ? prozessorMs() - vorher : t.nsecsElapsed() / 1e6;
+    return g_prozessorzeit ? Messung::ProzessorMs() - vorher : t.nsecsElapsed() / 1e6;
 }
 
 double median(QVector<double> v)
@@ -265,6 +298,7 @@ struct Zeile
     double tiefst = -1;
     double hoechst = -1;
     double ziel = 0;
+    QString art = QString();
 
     bool haelt() const { return ratio >= 0 && ratio <= ziel; }
 };
@@ -372,12 +406,17 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
 {
     Database &db = *GlobaleDaten::Datenbank;
     const int laeufe = groesse >= 1000000 ? std::min(g_laeufe, 3) : g_laeufe;
+    double zeilenLesenMs = -1;
+    const auto setzeZiel = [](Zeile &z, Art a) {
+        const Ziel ziel = ZielVon(a);
+        z.ziel = ziel.hoechstens;
+        z.art = QLatin1String(ziel.art);
+    };
 
     for (const Fall &f : faelle()) {
         const Soll s = soll(db, leser, formen, f.filter, f.name);
         pruefe((s.behalten == 0) == f.keines, QStringLiteral("%1: keeps %2").arg(f.name).arg(s.behalten));
         Zeile z{f.name, groesse, s.behalten, int(s.gelesen.zeilen)};
-        z.ziel = s.gelesen.zeilen > 0 ? kZielZeilen : kZielKeine;
         Basislesen::Gelesen gelesen;
         ProjektListe::Aufbau aufbau;
         paare(
@@ -397,6 +436,11 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
                        QStringLiteral("%1: the closing row").arg(f.name));
                 aufbau = ProjektListe::Aufbau();
             });
+        // The first case, no filter: the read of the first 1,001 items.
+        if (zeilenLesenMs < 0)
+            zeilenLesenMs = z.cMs;
+        const bool suche = z.cMs >= kSuche * zeilenLesenMs;
+        setzeZiel(z, z.gezeigt > 0 ? (suche ? Art::SucheZeilen : Art::Zeilen) : (suche ? Art::SucheKeine : Art::Index));
         t.zeilen << z;
     }
 
@@ -408,7 +452,6 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
            QStringLiteral("the window's filter is the three category levels"));
     const Soll s = soll(db, leser, formen, fensterFilter, QLatin1String(kFenster));
     Zeile z{QLatin1String(kFenster), groesse, s.behalten, int(s.gelesen.zeilen)};
-    z.ziel = kZielFenster;
     Basislesen::Gelesen gelesen;
     paare(
         z, laeufe, [&] { gelesen = leser(s.sql, s.werte, nullptr); },
@@ -427,6 +470,7 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
             pruefe(p->GetListAnzahl() == ids.size() + (schluss ? 1 : 0),
                    QStringLiteral("%1: the closing row").arg(QLatin1String(kFenster)));
         });
+    setzeZiel(z, z.cMs >= kSuche * zeilenLesenMs ? Art::SucheFenster : Art::Fenster);
     t.zeilen << z;
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -438,16 +482,16 @@ void drucke(Tabelle &t)
     aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", medians of " << g_laeufe
           << " pairs (3 from 1,000,000 items on), each build right after the C library's read of the rows it shows; "
              "the ratio build / read: median (lowest-highest) and its verdict\n\n";
-    aus() << "| build | items | pass | shown | C library's read | build | ratio | verdict |\n"
-             "|---|---:|---:|---:|---:|---:|---:|---|\n";
+    aus() << "| build | items | pass | shown | C library's read | build | ratio | kind | verdict |\n"
+             "|---|---:|---:|---:|---:|---:|---:|---|---|\n";
     for (const Zeile &z : t.zeilen) {
         if (!z.haelt())
             ++t.ueber;
         aus() << "| " << z.name << " | " << zahl(z.groesse) << " | " << zahl(z.behalten) << " | " << zahl(z.gezeigt)
               << " | " << QString::number(z.cMs, 'f', 2) << " | " << QString::number(z.ms, 'f', 2) << " | "
               << QString::number(z.ratio, 'f', 2) << " (" << QString::number(z.tiefst, 'f', 2) << "-"
-              << QString::number(z.hoechst, 'f', 2) << ") | " << (z.haelt() ? "ok" : "TOO SLOW") << ", at most "
-              << z.ziel << " |\n";
+              << QString::number(z.hoechst, 'f', 2) << ") | " << z.art << " | " << (z.haelt() ? "ok" : "TOO SLOW")
+              << ", at most " << z.ziel << " |\n";
     }
     aus().flush();
 }
@@ -637,17 +681,23 @@ int main(int argc, char **argv)
     aus() << "\nC library's read: \"select * from Projekte where <the filter's conditions> order by ID limit "
           << ProjektListe::MaxZeilen
           << "\", every value of every row touched once (SQLite's library for the file, libpq for the server).\n"
-             "Targets: a build that shows rows at most "
-          << kZielZeilen
-          << " times the read (each shown row goes through Qt's driver, about 3.5 times the read of the row, and "
-             "becomes an item and 13 cell texts, about 2 times more; the rest is room for a busy machine); one "
-             "that shows none at most "
-          << kZielKeine
-          << " times (it makes the read's search, whose conditions also answer for values the generated items do "
-             "not hold; where an index finds nothing, it prepares up to three statements where the read prepares "
-             "one, about 4 times the read); the window's Update "
-             "at most "
-          << kZielFenster << " times (it also sets the headings and fills the window's list control).\n"
+             "Kinds: a read that costs at least "
+          << kSuche
+          << " times the read of the first 1,001 items without a filter is a search. Targets, as times the read: "
+             "rows found at once "
+          << ZielVon(Art::Zeilen).hoechstens
+          << " (each shown row goes through Qt's driver, about 3.5 times the read of the row, and becomes an item "
+             "and 13 cell texts, about 2 times more; and the fixed parts); rows found by a search "
+          << ZielVon(Art::SucheZeilen).hoechstens
+          << " (the search once, and the rows at most half the read); a search finding none "
+          << ZielVon(Art::SucheKeine).hoechstens
+          << " (the search once, whose conditions also answer for values the generated items do not hold); none, "
+             "found at once "
+          << ZielVon(Art::Index).hoechstens
+          << " (it prepares up to three statements where the read prepares one, about 4 times the read); the "
+             "window's Update "
+          << ZielVon(Art::Fenster).hoechstens << " and " << ZielVon(Art::SucheFenster).hoechstens
+          << " after a search (it also sets the headings and fills the window's list control).\n"
              "window Update: the main window's Update with the category pop-ups on \"Umtrax X\", \"Graphs\", "
              "\"Data\".\n";
     const int ueber = datei.ueber + srv.ueber;

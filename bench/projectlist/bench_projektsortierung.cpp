@@ -1,52 +1,175 @@
-// Prints how long sorting the main list by a date column takes: comparing
-// two date texts at every comparison (each text read again each time)
-// against the ordering that reads each row's text once per sort.
+// Prints how long the main list takes to sort by a column whose order the
+// program supplies (ProjektSortierung): a date column ("Created") and a
+// category column ("Category 1"), beside the C++ standard library sorting
+// the same rows: a key made once per row in the plainest way (a date's
+// digits as one number, -1 for an empty cell; a category name's bytes in
+// small letters, the empty cell first), the rows' positions ordered by it
+// with std::stable_sort, and the rows moved into that order.
+//
+// The list holds what the main list holds at most: 1,001 items and the
+// closing "..." row, which stays last. Its dates are scattered over 25
+// years, every tenth one empty; its category cells are 40 names in mixed
+// letter case, every seventh one empty. A timing is 50 sorts, ascending and
+// descending in turns, so that every sort has work to do; the program's
+// and the anchor's timings are taken in pairs, the program right before the
+// anchor, in processor time of this thread, 11 pairs a column; the verdict
+// is the median of the pairs' ratios (with the lowest and the highest).
+// After every pair the program's rows must stand in the anchor's order,
+// the closing row last.
+//
+// The targets, as times of the anchor:
+//  - "Created" at most 10. Once per sort the program reads each date text
+//    through its one date reader (ZeitUtils::DatumLeser, made once per
+//    sort: the text checked for its characters and split into fields, the
+//    fields made a day and that day a date), some 100 ns a text where the
+//    anchor's whole work is some 20 ns a row: 5 times. The comparisons,
+//    about 10,000 a sort, go through the model's ordering function (a
+//    std::function call, the closing row asked of both rows) and the
+//    model's rows are moved (13 cells, a tag, the closing flag and the cell
+//    styles each): 2 to 3 times more. Together about 8.
+//  - "Category 1" at most 2: no reading before the sort, but every
+//    comparison asks of both texts whether they are numbers and compares
+//    them folding letter case, where the anchor folds each row's bytes once
+//    and compares them with memcmp; the anchor's folding and UTF-8 copies
+//    weigh about as much as the program's comparisons. About 1.5.
+// The program exits with 2 when a line is above its target or the rows do
+// not stand in the anchor's order.
+#include "Messung.h"
+
 #include "projectlist/ProjektListe.h"
 #include "projectlist/ProjektSortierung.h"
 #include "util/ListenModell.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 namespace {
 
-// n rows whose "Created" cells are dates in the format dd.mm.yyyy, in a
-// scattered order, every tenth one empty; then the closing "..." row.
-QVector<ListenModell::Zeile> zeilen(int n)
+QTextStream &aus()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+constexpr int kZeilen = 1001;
+constexpr int kSortierungen = 50;
+constexpr int kPaare = 11;
+
+// The list's rows, without the closing row: a date in "Created" (every
+// tenth empty) and a name in "Category 1" (every seventh empty); the tag is
+// the row's number.
+QVector<ListenModell::Zeile> zeilen()
 {
     QVector<ListenModell::Zeile> out;
-    out.reserve(n);
+    out.reserve(kZeilen);
     const QDate start(2000, 1, 1);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < kZeilen; ++i) {
         ListenModell::Zeile z;
         z.zellen = QStringList(ProjektListe::SpaltenAnzahl, QString());
         if (i % 10 != 0)
             z.zellen[ProjektListe::Erstellt] = start.addDays((i * 7919) % 9000).toString(QStringLiteral("dd.MM.yyyy"));
+        if (i % 7 != 0) {
+            const int n = (i * 31) % 40;
+            z.zellen[ProjektListe::Kategorie1] =
+                QStringLiteral("%1 %2").arg(n % 3 == 0 ? QStringLiteral("Area") : QStringLiteral("area")).arg(n);
+        }
+        z.zellen[ProjektListe::Titel] = QStringLiteral("Item %1").arg(i);
         z.tag = QString::number(i);
         out << std::move(z);
     }
     return out;
 }
 
-// Best of five sorts (ascending, then descending, so each sort has work to do).
-qint64 besteZeit(ListenModell &m, int n)
+// The anchor: the same rows as lists of cells, sorted through the C++
+// standard library by a key made once per row.
+class Anker
 {
-    qint64 beste = -1;
-    for (int lauf = 0; lauf < 5; ++lauf) {
-        m.SetzeZeilen(zeilen(n));
-        m.AddPunktzeile();
-        QElapsedTimer t;
-        t.start();
-        m.sort(ProjektListe::Erstellt, Qt::AscendingOrder);
-        m.sort(ProjektListe::Erstellt, Qt::DescendingOrder);
-        const qint64 ns = t.nsecsElapsed() / 2;
-        beste = beste < 0 ? ns : std::min(beste, ns);
+public:
+    explicit Anker(const QVector<ListenModell::Zeile> &z)
+    {
+        for (const ListenModell::Zeile &r : z) {
+            m_zellen << r.zellen;
+            m_tags << r.tag.toString();
+        }
     }
-    return beste;
+
+    void Sortiere(int spalte, bool absteigend)
+    {
+        const int n = int(m_zellen.size());
+        QVector<int> folge(n);
+        std::iota(folge.begin(), folge.end(), 0);
+        if (spalte == ProjektListe::Erstellt) {
+            // "dd.mm.yyyy" as yyyymmdd; -1 for the empty cell.
+            QVector<qint64> schluessel(n);
+            for (int i = 0; i < n; ++i) {
+                const QString &t = m_zellen.at(i).at(spalte);
+                if (t.size() != 10) {
+                    schluessel[i] = -1;
+                    continue;
+                }
+                auto ziffern = [&t](int von, int anzahl) {
+                    qint64 w = 0;
+                    for (int k = von; k < von + anzahl; ++k)
+                        w = w * 10 + (t.at(k).unicode() - '0');
+                    return w;
+                };
+                schluessel[i] = ziffern(6, 4) * 10000 + ziffern(3, 2) * 100 + ziffern(0, 2);
+            }
+            std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+                return absteigend ? schluessel.at(a) > schluessel.at(b) : schluessel.at(a) < schluessel.at(b);
+            });
+        } else {
+            // The name's bytes folded to small letters, and the bytes
+            // themselves for names that differ only in letter case.
+            QVector<QByteArray> klein(n);
+            QVector<QByteArray> genau(n);
+            for (int i = 0; i < n; ++i) {
+                genau[i] = m_zellen.at(i).at(spalte).toUtf8();
+                klein[i] = genau.at(i);
+                for (char &c : klein[i]) {
+                    if (c >= 'A' && c <= 'Z')
+                        c = char(c - 'A' + 'a');
+                }
+            }
+            auto vergleiche = [](const QByteArray &a, const QByteArray &b) {
+                const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+                return c != 0 ? c : (a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0));
+            };
+            std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+                int c = vergleiche(klein.at(a), klein.at(b));
+                if (c == 0)
+                    c = vergleiche(genau.at(a), genau.at(b));
+                return absteigend ? c > 0 : c < 0;
+            });
+        }
+        QVector<QStringList> zellen;
+        QVector<QString> tags;
+        zellen.reserve(n);
+        tags.reserve(n);
+        for (int i : std::as_const(folge)) {
+            zellen << std::move(m_zellen[i]);
+            tags << std::move(m_tags[i]);
+        }
+        m_zellen = std::move(zellen);
+        m_tags = std::move(tags);
+    }
+
+    const QVector<QString> &Tags() const { return m_tags; }
+
+private:
+    QVector<QStringList> m_zellen;
+    QVector<QString> m_tags;
+};
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
 }
 
 } // namespace
@@ -54,30 +177,71 @@ qint64 besteZeit(ListenModell &m, int n)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    out << "Sorting the main list by \"Created\" (best of 5, one sort):\n";
-    out << QStringLiteral("%1 %2 %3 %4\n")
-               .arg(QStringLiteral("rows"), 8)
-               .arg(QStringLiteral("per comparison"), 16)
-               .arg(QStringLiteral("once per row"), 14)
-               .arg(QStringLiteral("ratio"), 8);
-    for (int n : {1001, 10000, 100000}) {
-        ListenModell paarweise;
-        paarweise.SetzeSpalten(ProjektListe::Ueberschriften());
-        paarweise.SetzeVergleich([](const QString &a, const QString &b, int, int &r) {
-            r = ProjektSortierung::VergleicheDatum(a, b);
-            return true;
-        });
-        ListenModell geordnet;
-        geordnet.SetzeSpalten(ProjektListe::Ueberschriften());
-        geordnet.SetzeOrdnung(ProjektSortierung::Ordnung);
-        const qint64 vorher = besteZeit(paarweise, n);
-        const qint64 nachher = besteZeit(geordnet, n);
-        out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(n, 8)
-                   .arg(QStringLiteral("%1 ms").arg(vorher / 1e6, 0, 'f', 2), 16)
-                   .arg(QStringLiteral("%1 ms").arg(nachher / 1e6, 0, 'f', 2), 14)
-                   .arg(QStringLiteral("%1").arg(double(nachher) / double(vorher), 0, 'f', 3), 8);
+    struct Spalte
+    {
+        QString name;
+        int spalte;
+        double ziel;
+    };
+    const QList<Spalte> spalten{{QStringLiteral("Created"), ProjektListe::Erstellt, 10},
+                                {QStringLiteral("Category 1"), ProjektListe::Kategorie1, 2}};
+
+    aus() << "Sorting the main list of " << kZeilen << " items and the closing row by a column; ms of processor "
+          << "time for " << kSortierungen << " sorts (ascending and descending in turns), medians of " << kPaare
+          << " pairs, the program right before the anchor (the C++ standard library: a key made once per row, "
+             "std::stable_sort, the rows moved)\n\n";
+    aus() << "| column | program | anchor | program / anchor: median (lowest-highest) | verdict |\n";
+    aus() << "|---|---:|---:|---:|---|\n";
+    int ueber = 0;
+    int unerwartet = 0;
+    for (const Spalte &s : spalten) {
+        const QVector<ListenModell::Zeile> anfang = zeilen();
+        ListenModell modell;
+        modell.SetzeSpalten(ProjektListe::Ueberschriften());
+        modell.SetzeOrdnung(ProjektSortierung::Ordnung);
+        modell.SetzeZeilen(anfang);
+        modell.AddPunktzeile();
+        Anker anker(anfang);
+
+        QVector<double> programm;
+        QVector<double> ankerMs;
+        QVector<double> ratios;
+        for (int paar = 0; paar < kPaare; ++paar) {
+            double vorher = Messung::ProzessorMs();
+            for (int i = 0; i < kSortierungen; ++i)
+                modell.sort(s.spalte, i % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+            const double p = Messung::ProzessorMs() - vorher;
+            vorher = Messung::ProzessorMs();
+            for (int i = 0; i < kSortierungen; ++i)
+                anker.Sortiere(s.spalte, i % 2 != 0);
+            const double a = Messung::ProzessorMs() - vorher;
+            programm << p;
+            ankerMs << a;
+            ratios << p / a;
+
+            // The program's rows in the anchor's order, the closing row last.
+            bool gleich = modell.rowCount() == kZeilen + 1 && modell.IstPunktzeile(kZeilen);
+            for (int r = 0; gleich && r < kZeilen; ++r)
+                gleich = modell.RowTag(r).toString() == anker.Tags().at(r);
+            if (!gleich) {
+                aus() << "unexpected: sorted by " << s.name << ", the rows do not stand in the anchor's order\n";
+                ++unerwartet;
+            }
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = median(ratios);
+        const bool haelt = ratio <= s.ziel;
+        ueber += haelt ? 0 : 1;
+        aus() << "| " << s.name << " | " << QString::number(median(programm), 'f', 2) << " | "
+              << QString::number(median(ankerMs), 'f', 2) << " | " << QString::number(ratio, 'f', 2) << " ("
+              << QString::number(ratios.first(), 'f', 2) << "-" << QString::number(ratios.last(), 'f', 2) << ") | "
+              << (haelt ? "holds" : "ABOVE") << " (at most " << s.ziel << ") |\n";
+        aus().flush();
     }
-    return 0;
+    aus() << (ueber == 0 ? QStringLiteral("every sort within its target")
+                         : QStringLiteral("%1 sorts ABOVE their target").arg(ueber))
+          << (unerwartet == 0 ? QStringLiteral("; every sort in the anchor's order")
+                              : QStringLiteral("; %1 UNEXPECTED").arg(unerwartet))
+          << "\n";
+    return ueber == 0 && unerwartet == 0 ? 0 : 2;
 }

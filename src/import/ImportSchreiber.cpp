@@ -144,9 +144,23 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     Fortschritt::Scope fortschritt(QStringLiteral("Importing data..."), 0);
     fortschritt.SetzeRefreshRate(50);
 
-    const QStringList ids = Hilfsroutinen::GetUniqueIDs(int(zeilen.size()));
+    // The IDs. On a local file they are drawn within the unit: its BEGIN
+    // IMMEDIATE is the import's one wait for another program's lock on the
+    // file, and the write of the counter then waits for nothing (drawn
+    // before the unit, that write would wait for the same lock on its own
+    // first, and the import would give up after twice the wait). On the
+    // server the counter is advanced in a transaction of its own, committed
+    // at once: within the unit its row would stay locked until the import
+    // ends, and every other user's new item, document or category would
+    // wait for the import.
+    const bool server = db.isServer();
+    QStringList ids;
     // No IDs (the server could not hand them out): nothing is written.
-    if (ids.size() != zeilen.size()) {
+    auto zieheIds = [&] {
+        ids = Hilfsroutinen::GetUniqueIDs(int(zeilen.size()));
+        return ids.size() == zeilen.size();
+    };
+    if (server && !zieheIds()) {
         e.fehlgeschlagen = e.zeilen;
         e.abgebrochen = true;
         return e;
@@ -158,8 +172,12 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
         e.abgebrochen = true;
         return e;
     }
+    if (!server && !zieheIds()) {
+        e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
+        return e;
+    }
 
-    const bool server = db.isServer();
     // On the server a category delete first takes a share lock on Projekte
     // and then checks that no item uses the category. The lock an insert
     // takes, taken here before the categories are read, keeps the two

@@ -32,6 +32,9 @@ class Database;
 // local file the read keeps other programs from committing until the unit
 // ends. So no item is ever stored under a category that no longer exists.
 //
+// On a local file the import waits for another program's lock once, when
+// its unit begins: the IDs are drawn within the unit.
+//
 // A row that waited for another user's lock until the wait ran out, or lost
 // the server connection, ends the import at once with nothing stored: every
 // further row would wait or fail alike. So does a row after which the local

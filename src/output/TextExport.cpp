@@ -19,17 +19,38 @@ bool nurAscii(QStringView text)
     return true;
 }
 
-// One record of the list's text, with its line end.
-QString zeilenText(const QAbstractItemModel &liste, int zeile, int spalten)
+// Appends the cell as the text formats write it.
+void haengeZelleAn(QString &out, const QString &zelle)
 {
-    QString out;
+    if (Exportieren::BrauchtQuotes(zelle))
+        out += Exportieren::QuoteZelle(zelle);
+    else
+        out += zelle;
+}
+
+// Appends one record of the list's text, with its line end.
+void haengeZeileAn(QString &out, const QAbstractItemModel &liste, int zeile, int spalten)
+{
     for (int s = 0; s < spalten; ++s) {
         if (s > 0)
             out += QLatin1Char('\t');
-        out += Exportieren::QuoteZelle(Exportieren::Zelle(liste, zeile, s));
+        haengeZelleAn(out, Exportieren::Zelle(liste, zeile, s));
     }
     out += QLatin1Char(Exportieren::ZeilenEnde);
-    return out;
+}
+
+// The characters of the list's text, the quotes of quoted cells left out: a
+// size to reserve, so that the text is not copied as it grows.
+qsizetype ungefaehreLaenge(const QAbstractItemModel &liste)
+{
+    const int spalten = liste.columnCount();
+    qsizetype n = 0;
+    for (int z = 0; z < liste.rowCount(); ++z) {
+        n += spalten; // the TABs and the line end
+        for (int s = 0; s < spalten; ++s)
+            n += Exportieren::Zelle(liste, z, s).size();
+    }
+    return n;
 }
 
 // The text file in Mac Roman, when it is written so: its bytes (one per
@@ -50,8 +71,13 @@ MacRomanDatei::MacRomanDatei(const QAbstractItemModel &liste)
     QStringEncoder kodierer("macintosh");
     QStringDecoder dekodierer("macintosh");
     const int spalten = liste.columnCount();
+    bytes.reserve(ungefaehreLaenge(liste));
+    enden.reserve(liste.rowCount());
+    // One record at a time, in a text whose memory every record uses again.
+    QString zeile;
     for (int z = 0; z < liste.rowCount(); ++z) {
-        const QString zeile = zeilenText(liste, z, spalten);
+        zeile.resize(0);
+        haengeZeileAn(zeile, liste, z, spalten);
         if (nurAscii(zeile)) {
             const qsizetype vorher = bytes.size();
             bytes.resize(vorher + zeile.size());
@@ -103,8 +129,9 @@ QString ClipboardText(const QAbstractItemModel &liste)
 {
     const int spalten = liste.columnCount();
     QString out;
+    out.reserve(ungefaehreLaenge(liste));
     for (int z = 0; z < liste.rowCount(); ++z)
-        out += zeilenText(liste, z, spalten);
+        haengeZeileAn(out, liste, z, spalten);
     return out;
 }
 
@@ -115,12 +142,15 @@ void SchreibeText(QIODevice &ziel, const QAbstractItemModel &liste, const JeZeil
         ziel.write("\xEF\xBB\xBF");
     const int spalten = liste.columnCount();
     qsizetype anfang = 0;
+    QString zeile;
     for (int z = 0; z < liste.rowCount(); ++z) {
         if (macRoman.ja) {
             ziel.write(macRoman.bytes.constData() + anfang, macRoman.enden.at(z) - anfang);
             anfang = macRoman.enden.at(z);
         } else {
-            ziel.write(zeilenText(liste, z, spalten).toUtf8());
+            zeile.resize(0);
+            haengeZeileAn(zeile, liste, z, spalten);
+            ziel.write(zeile.toUtf8());
         }
         if (jeZeile)
             jeZeile();

@@ -4,8 +4,6 @@
 #include "util/StringUtils.h"
 #include "util/ZeitUtils.h"
 
-#include <QHash>
-
 namespace ProjektSortierung {
 
 namespace {
@@ -65,11 +63,13 @@ struct Tag
     qint64 nummer = 0;
 };
 
-Tag tag(const QString &text)
+// The day of a date text, read with leser (one for all texts of a sort:
+// the preferred format and today are taken once, not for every text).
+Tag tag(const QString &text, const ZeitUtils::DatumLeser &leser)
 {
     Tag t;
     QDateTime datum;
-    if (text.isEmpty() || ZeitUtils::LeseDatum(text, datum) != ZeitUtils::DatumLesen::Gueltig)
+    if (text.isEmpty() || leser.Lese(text, datum) != ZeitUtils::DatumLesen::Gueltig)
         return t;
     t.gueltig = true;
     t.nummer = datum.date().toJulianDay();
@@ -102,7 +102,8 @@ int VergleicheKategorie(const QString &a, const QString &b)
 
 int VergleicheDatum(const QString &a, const QString &b)
 {
-    return vergleicheTage(tag(a), a, tag(b), b);
+    const ZeitUtils::DatumLeser leser;
+    return vergleicheTage(tag(a, leser), a, tag(b, leser), b);
 }
 
 ListenModell::Reihenfolge Ordnung(const QStringList &texte, int spalte)
@@ -110,17 +111,15 @@ ListenModell::Reihenfolge Ordnung(const QStringList &texte, int spalte)
     if (spalte >= ProjektListe::Kategorie1 && spalte < ProjektListe::Art)
         return [texte](int a, int b) { return VergleicheKategorie(texte.at(a), texte.at(b)); };
     if (spalte >= ProjektListe::Erstellt && spalte <= ProjektListe::Getestet) {
-        // Each text is read once per sort, not at every comparison (and a
-        // day that many rows share, once).
+        // Each text is read once per sort, not at every comparison, by one
+        // reader (the format and today taken once). Reading a text costs
+        // about what looking it up among those read would cost, so a day
+        // that many rows share is read again for each.
         QVector<Tag> tage;
         tage.reserve(texte.size());
-        QHash<QString, Tag> gelesen;
-        for (const QString &t : texte) {
-            auto it = gelesen.constFind(t);
-            if (it == gelesen.constEnd())
-                it = gelesen.insert(t, tag(t));
-            tage << *it;
-        }
+        const ZeitUtils::DatumLeser leser;
+        for (const QString &t : texte)
+            tage << tag(t, leser);
         return [texte, tage](int a, int b) { return vergleicheTage(tage.at(a), texte.at(a), tage.at(b), texte.at(b)); };
     }
     return {};

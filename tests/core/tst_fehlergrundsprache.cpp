@@ -25,10 +25,12 @@ class TestFehlerGrundSprache : public QObject
 private:
     std::unique_ptr<EigenerServer> m_server;
 
-    // The English words the reasons were once found by: none of them may be
-    // in the texts here, or the test would show nothing.
-    static void PruefeDeutsch(const QString &text)
+    // The engine's text is German: it holds the German word expected of it,
+    // and none of the English words the reasons were once found by (with
+    // them in the texts, the test would show nothing).
+    static void PruefeDeutsch(const QString &text, const QString &deutsch)
     {
+        QVERIFY2(text.contains(deutsch), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(deutsch, text)));
         for (const char *englisch :
              {"password authentication failed", "does not exist", "Connection refused", "could not translate host name",
               "server closed the connection", "terminating connection", "no connection to the server"}) {
@@ -62,14 +64,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("was"); // what is wrong with the values
         QTest::addColumn<QString>("grund");
         QTest::addColumn<bool>("passwort");
+        // A word of the German text the failure gets from libpq or the server.
+        QTest::addColumn<QString>("deutsch");
         const QString abgewiesen = QStringLiteral("The server refused the user name or the password.");
-        QTest::newRow("wrong password") << "password" << abgewiesen << false;
-        QTest::newRow("unknown user") << "user" << abgewiesen << false;
-        QTest::newRow("no password given") << "no password" << "The server needs a password." << true;
-        QTest::newRow("no such database") << "database" << "The server has no database of that name." << false;
+        QTest::newRow("wrong password") << "password" << abgewiesen << false << "Passwort-Authentifizierung";
+        QTest::newRow("unknown user") << "user" << abgewiesen << false << "Passwort-Authentifizierung";
+        QTest::newRow("no password given") << "no password" << "The server needs a password." << true
+                                           << "fehlgeschlagen";
+        QTest::newRow("no such database") << "database" << "The server has no database of that name." << false
+                                          << "existiert";
         QTest::newRow("no server at the port") << "port" << "No database server answers at that host and port."
-                                               << false;
-        QTest::newRow("unknown host name") << "host" << "The host name cannot be found." << false;
+                                               << false << "Verbindungsaufbau";
+        QTest::newRow("unknown host name") << "host" << "The host name cannot be found." << false << "Hostnamen";
     }
 
     void verbindungScheitert()
@@ -77,6 +83,7 @@ private Q_SLOTS:
         QFETCH(QString, was);
         QFETCH(QString, grund);
         QFETCH(bool, passwort);
+        QFETCH(QString, deutsch);
         const bool ohneServer = was == QLatin1String("port") || was == QLatin1String("host");
         if (!ohneServer && !m_server->Bereit())
             QSKIP(qPrintable(QStringLiteral("no server of the test's own: ") + m_server->Grund()));
@@ -106,7 +113,7 @@ private Q_SLOTS:
 
         ServerVerbindung::Fehlschlag fehler;
         QVERIFY(!ServerVerbindung::Verbinde(p, &fehler));
-        PruefeDeutsch(fehler.text);
+        PruefeDeutsch(fehler.text, deutsch);
         QCOMPARE(ServerVerbindung::BrauchtPasswort(p, fehler), passwort);
 
         ScriptedPrompts prompts;
@@ -132,7 +139,7 @@ private Q_SLOTS:
             QVERIFY(arbeit.isActive());
             QVERIFY(m_server->Stoppe());
             QVERIFY(!db->exec(QStringLiteral("insert into Probe values (?)"), {QStringLiteral("x")}));
-            PruefeDeutsch(db->errorText());
+            PruefeDeutsch(db->errorText(), QStringLiteral("Verbindung"));
         }
         QCOMPARE(FehlerGrund::Text(*db), QStringLiteral("The connection to the database server was lost."));
         QCOMPARE(FehlerGrund::AusfallVon(*db), FehlerGrund::Ausfall::ServerWeg);
@@ -151,7 +158,7 @@ private Q_SLOTS:
         QVERIFY2(db, qPrintable(fehler));
         QVERIFY(db->exec(QStringLiteral("set default_transaction_read_only = on")));
         QVERIFY(!db->exec(QStringLiteral("create table Nie (Wert varchar)")));
-        PruefeDeutsch(db->errorText());
+        PruefeDeutsch(db->errorText(), QStringLiteral("Read-Only-Transaktion"));
         QVERIFY2(!db->errorText().contains(QLatin1String("read-only transaction")), qPrintable(db->errorText()));
         QCOMPARE(FehlerGrund::Text(*db), QStringLiteral("The database server accepts no changes (read-only)."));
     }

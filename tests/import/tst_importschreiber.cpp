@@ -8,9 +8,67 @@
 #include "util/Debug.h"
 #include "util/Hilfsroutinen.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 using ImportDaten::Zeile;
+
+namespace {
+
+// The lock waits of the program's connection to a local file, each with the
+// statement that waited: SQLite's busy handler, set in place of the busy
+// time-out, waits as that would (up to Database::lockWait() each time) and
+// notes every wait that begins.
+class Sperrwarten
+{
+public:
+    explicit Sperrwarten(const Database &db) : m_ms(Database::lockWait())
+    {
+        const QVariant handle = db.connection().driver()->handle();
+        m_h = *static_cast<sqlite3 *const *>(handle.constData());
+        sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT, &Sperrwarten::anweisung, this);
+        sqlite3_busy_handler(m_h, &Sperrwarten::warte, this);
+    }
+    ~Sperrwarten()
+    {
+        sqlite3_trace_v2(m_h, 0, nullptr, nullptr);
+        sqlite3_busy_timeout(m_h, m_ms);
+    }
+    Sperrwarten(const Sperrwarten &) = delete;
+    Sperrwarten &operator=(const Sperrwarten &) = delete;
+
+    // The statements that waited, one per wait.
+    QStringList wartende;
+
+private:
+    static int anweisung(unsigned, void *selbst, void *, void *sql)
+    {
+        static_cast<Sperrwarten *>(selbst)->m_letzte = QString::fromUtf8(static_cast<const char *>(sql));
+        return 0;
+    }
+    static int warte(void *selbst, int versuch)
+    {
+        auto *s = static_cast<Sperrwarten *>(selbst);
+        if (versuch == 0) {
+            s->wartende << s->m_letzte;
+            s->m_uhr.start();
+        }
+        if (s->m_uhr.elapsed() >= s->m_ms)
+            return 0;
+        QThread::msleep(5);
+        return 1;
+    }
+
+    sqlite3 *m_h = nullptr;
+    int m_ms;
+    QString m_letzte;
+    QElapsedTimer m_uhr;
+};
+
+} // namespace
 
 class TestImportSchreiber : public QObject
 {
@@ -279,9 +337,10 @@ private Q_SLOTS:
     // driven step by step: another user's category delete has checked that
     // no item uses the category and waits; the import reads its categories;
     // the delete goes on. No item may end up under the deleted category:
-    // on the server the import's lock makes it wait for the delete and then
-    // read what it left (every row naming the category is refused); on a
-    // local file one of the two is refused its write by the other's lock.
+    // the import's lock makes it wait for the delete and then read what it
+    // left (every row naming the category is refused). On a local file the
+    // delete holds the file's write lock from its unit's beginning on, so
+    // the import waits for its end there too.
     void loeschenZwischenPruefungUndImport()
     {
         QVector<QStringList> zeilen;
@@ -306,6 +365,11 @@ private Q_SLOTS:
             [](Database &db) {
                 return db.exec(QStringLiteral("delete from Kategorien where Nummer in ('n-d', 'n-b')"));
             });
+        // On a local file the other program goes on at once: the import's
+        // one wait, the lock wait, is then far longer than the other's
+        // step (the file does not show who waits for its lock).
+        if (!TestDb::isServer())
+            loeschen.SetzeWartezeit(0);
         QVERIFY(loeschen.Beginne());
         bool gelesen = false;
         ImportSchreiber::SetzeNachKategorien([&] {
@@ -322,17 +386,51 @@ private Q_SLOTS:
         const int gespeichert = ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte"));
         QCOMPARE(gespeichert, e.zeilen - e.fehlgeschlagen);
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Kategorie1 = 'n-x'")), 10);
-        // Only the server half reaches the rows' check: on a local file the import holds the write lock
-        // from drawing its IDs on, so the delete is refused.
-        if (geloescht) {
-            QCOMPARE(e.kategorieFehlt, 300);
-            QVERIFY(ImportSchreiber::Meldung(e).contains(QStringLiteral("no longer exists: 300 (the first is row 1)")));
-        }
-        if (TestDb::isServer()) {
-            // The import waited for the delete, which went on on its own.
+        QVERIFY(geloescht);
+        QCOMPARE(e.kategorieFehlt, 300);
+        QVERIFY(ImportSchreiber::Meldung(e).contains(QStringLiteral("no longer exists: 300 (the first is row 1)")));
+        // On the server the import waited for the delete, which went on on its own.
+        if (TestDb::isServer())
             QVERIFY(loeschen.SperreGesehen());
-            QVERIFY(geloescht);
+    }
+
+    // Another program holds the local file's write lock past the import's
+    // wait: the import waits for it once, when its unit begins (the IDs are
+    // drawn within the unit, not written on their own before it with a
+    // wait of their own), then gives up, writes nothing and says so.
+    void eineWarteZeitFuerDenImport()
+    {
+        if (TestDb::isServer())
+            QSKIP("the local file's one write lock; the server's lock waits: tst_anderernutzer_server");
+        QVERIFY(GlobaleDaten::Datenbank->commit());
+        ZweiterNutzer anderer(ZweiterNutzer::Wie(*GlobaleDaten::Datenbank), [](Database &db) {
+            return db.insert(QStringLiteral("Voreinstellung"),
+                             {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
+                             {QStringLiteral("DesAnderen"), 1, QStringLiteral("1")});
+        });
+        // Held until the import has returned, however long it waits.
+        anderer.HalteFest();
+        anderer.SetzeWartezeit(Frist::Ms());
+        QVERIFY(anderer.Beginne());
+
+        ImportSchreiber::Ergebnis e;
+        QStringList wartende;
+        {
+            Sperrwarten warten(*GlobaleDaten::Datenbank);
+            e = schreibe({Zeile({"11=one"}), Zeile({"11=two"})});
+            wartende = warten.wartende;
         }
+        QVERIFY(anderer.Ende());
+
+        QCOMPARE(wartende.join(QStringLiteral(" | ")), QStringLiteral("BEGIN IMMEDIATE"));
+        QVERIFY(e.abgebrochen);
+        QCOMPARE(e.fehlgeschlagen, 2);
+        QCOMPARE(ImportSchreiber::Meldung(e),
+                 FehlerGrund::AusfallText(FehlerGrund::Ausfall::Gesperrt, QStringLiteral("the import")));
+        QVERIFY(!GlobaleDaten::Datenbank->hasPendingWrites());
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte")), 0);
+        QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Voreinstellung where Feld = 'DesAnderen'")),
+                 1);
     }
 
     void vieleZeilen()

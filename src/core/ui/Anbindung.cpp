@@ -3,6 +3,8 @@
 #include "core/ServerSemaphore.h"
 #include "core/help/UniHelpEngine.h"
 #include "core/ui/HilfeFenster.h"
+#include "util/StringUtils.h"
+#include "util/ui/DialogHilfsroutinen.h"
 
 #include <QDesktopServices>
 
@@ -25,6 +27,14 @@ Haken &Dienste()
 {
     static Haken haken = Standard();
     return haken;
+}
+
+void ZeigeGeschriebeneDatei(const QString &pfad)
+{
+    const auto &oeffne = Dienste().OeffneUrl;
+    if (!oeffne || !oeffne(QUrl::fromLocalFile(pfad)))
+        DialogHilfsroutinen::MsgDlg(StringUtils::ErsetzeText(
+            QStringLiteral("The file \"^1\" was written, but no program could be started to show it."), pfad));
 }
 
 } // namespace Anbindung

@@ -31,4 +31,9 @@ Haken &Dienste();
 // The real services.
 Haken Standard();
 
+// Shows a file the program has just written in the desktop's program for
+// its kind (OeffneUrl); when none can be started, tells the user that the
+// file was written but cannot be shown.
+void ZeigeGeschriebeneDatei(const QString &pfad);
+
 } // namespace Anbindung

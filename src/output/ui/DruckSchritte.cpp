@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QUrl>
 
 namespace Drucken {
 
@@ -90,8 +89,7 @@ void SchreibePDF(PdfDokument &pdf, const QString &pfad)
         DialogHilfsroutinen::MeldeNichtGeschrieben(pfad, fehler);
         return;
     }
-    if (const auto &oeffne = Anbindung::Dienste().OeffneUrl)
-        oeffne(QUrl::fromLocalFile(pfad));
+    Anbindung::ZeigeGeschriebeneDatei(pfad);
 }
 
 } // namespace Drucken

@@ -44,8 +44,9 @@ QImage SeitenBild(int breite, int hoehe);
 // Asks for the PDF file ("Save as PDF", "Mac-Vosket.pdf" proposed); empty
 // when the user cancelled.
 QString FragePDFDatei();
-// Writes the document to pfad and opens the file; a file that could not be
-// written is reported and not opened.
+// Writes the document to pfad and opens the file (when no program can be
+// started to show it, says so); a file that could not be written is
+// reported and not opened.
 void SchreibePDF(PdfDokument &pdf, const QString &pfad);
 
 } // namespace Drucken

@@ -7,13 +7,11 @@
 #include "util/Ereignisse.h"
 #include "util/Fortschritt.h"
 #include "util/Prompts.h"
-#include "util/StringUtils.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QUrl>
 
 namespace {
 
@@ -89,10 +87,7 @@ void ExportiereExcel(dclistbox *liste)
     if (pfad.isEmpty())
         return;
     // The new sheet is shown in the desktop's program for workbooks.
-    const auto &oeffne = Anbindung::Dienste().OeffneUrl;
-    if (!oeffne || !oeffne(QUrl::fromLocalFile(pfad)))
-        DialogHilfsroutinen::MsgDlg(StringUtils::ErsetzeText(
-            QStringLiteral("The file \"^1\" was written, but no program could be started to show it."), pfad));
+    Anbindung::ZeigeGeschriebeneDatei(pfad);
 }
 
 void ExportiereClipboard(dclistbox *liste)

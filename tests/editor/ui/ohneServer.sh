@@ -87,7 +87,7 @@ starte
 hauptfenster "at the start"
 erwarte -a element -f '^Projects$' -n Hauptliste -t "zeilen=0" >/dev/null \
   || fail "the main list is not empty at the start"
-ruhig 600 || fail "the program did not settle after the start"
+ruhig || fail "the program did not settle after the start"
 
 # 2. The server stops; Insert opens the edit window all the same, whose
 #    category pop-ups are empty and disabled. A title is typed.

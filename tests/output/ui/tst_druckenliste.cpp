@@ -69,6 +69,7 @@ class TestDruckenListe : public QObject
     int m_nr = 0;
     std::unique_ptr<dclistbox> m_liste;
     QList<QUrl> m_geoeffnet;
+    bool m_oeffnenGelingt = true;
 
     QString datei(const QString &name) const { return m_dir.filePath(name); }
 
@@ -102,9 +103,10 @@ private Q_SLOTS:
         QVERIFY(ProjektDaten::Oeffne(m_dir, QStringLiteral("L%1.rsd").arg(++m_nr)));
         GlobaleDaten::VorEin->SetDatumFormat(0);
         m_geoeffnet.clear();
+        m_oeffnenGelingt = true;
         Anbindung::Dienste().OeffneUrl = [this](const QUrl &u) {
             m_geoeffnet << u;
-            return true;
+            return m_oeffnenGelingt;
         };
         fuelle(120);
     }
@@ -197,6 +199,24 @@ private Q_SLOTS:
         }
         QVERIFY(m_geoeffnet.isEmpty());
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files), vorher);
+    }
+
+    // The PDF is written even when no program can show it; the user is
+    // told so.
+    void pdfOhneProgramm()
+    {
+        m_oeffnenGelingt = false;
+        ScriptedPrompts prompts;
+        const QString pfad = datei(QStringLiteral("unshown.pdf"));
+        prompts.answerDialog(QStringLiteral("DruckPDF"), pdfEinstellungen(1, 0));
+        prompts.answerSaveFile(pfad);
+        Drucken::ExportiereListePDF(m_liste.get(), false, QStringLiteral("Projects"));
+        QCOMPARE(prompts.unexpected(), QStringList());
+        QCOMPARE(m_geoeffnet, QList<QUrl>{QUrl::fromLocalFile(pfad)});
+        QVERIFY(PdfLesen::Text(pfad).contains(QStringLiteral("Item119")));
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The file \"%1\" was written, but no program could be started to show it.")
+                                 .arg(pfad)});
     }
 
     void pdfNichtSchreibbar_data()
