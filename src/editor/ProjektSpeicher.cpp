@@ -435,72 +435,48 @@ std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
 
 namespace {
 
-// Calls tue with the member of ProjektFelder that holds feld (a pointer to
-// member), so that every per-field operation shares one mapping.
+// Calls tue with the members of ProjektFelder and of Projekt that hold feld
+// (pointers to members), so that every per-field operation shares one
+// mapping.
 template <class Tue>
 auto MitFeld(Feld feld, Tue &&tue)
 {
     switch (feld) {
     case Feld::Kategorien:
-        return tue(&ProjektFelder::kategorie);
+        return tue(&ProjektFelder::kategorie, &Projekt::Kategorie);
     case Feld::Art:
-        return tue(&ProjektFelder::art);
+        return tue(&ProjektFelder::art, &Projekt::Art);
     case Feld::Ersteller:
-        return tue(&ProjektFelder::ersteller);
+        return tue(&ProjektFelder::ersteller, &Projekt::Ersteller);
     case Feld::Implementiert:
-        return tue(&ProjektFelder::implementiert);
+        return tue(&ProjektFelder::implementiert, &Projekt::Implementiert);
     case Feld::Dokumentiert:
-        return tue(&ProjektFelder::dokumentiert);
+        return tue(&ProjektFelder::dokumentiert, &Projekt::Dokumentiert);
     case Feld::Getestet:
-        return tue(&ProjektFelder::getestet);
+        return tue(&ProjektFelder::getestet, &Projekt::Getestet);
     case Feld::Titel:
-        return tue(&ProjektFelder::titel);
+        return tue(&ProjektFelder::titel, &Projekt::Titel);
     case Feld::Text:
         break;
     }
-    return tue(&ProjektFelder::text);
+    return tue(&ProjektFelder::text, &Projekt::Textfeld);
 }
 
 } // namespace
 
 bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld)
 {
-    return MitFeld(feld, [&a, &b](auto glied) { return a.*glied == b.*glied; });
+    return MitFeld(feld, [&a, &b](auto glied, auto) { return a.*glied == b.*glied; });
 }
 
 void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld)
 {
-    MitFeld(feld, [&ziel, &quelle](auto glied) { ziel.*glied = quelle.*glied; });
+    MitFeld(feld, [&ziel, &quelle](auto glied, auto) { ziel.*glied = quelle.*glied; });
 }
 
 void KopiereFeld(Projekt &ziel, const Projekt &quelle, Feld feld)
 {
-    switch (feld) {
-    case Feld::Kategorien:
-        ziel.Kategorie = quelle.Kategorie;
-        return;
-    case Feld::Art:
-        ziel.Art = quelle.Art;
-        return;
-    case Feld::Ersteller:
-        ziel.Ersteller = quelle.Ersteller;
-        return;
-    case Feld::Implementiert:
-        ziel.Implementiert = quelle.Implementiert;
-        return;
-    case Feld::Dokumentiert:
-        ziel.Dokumentiert = quelle.Dokumentiert;
-        return;
-    case Feld::Getestet:
-        ziel.Getestet = quelle.Getestet;
-        return;
-    case Feld::Titel:
-        ziel.Titel = quelle.Titel;
-        return;
-    case Feld::Text:
-        ziel.Textfeld = quelle.Textfeld;
-        return;
-    }
+    MitFeld(feld, [&ziel, &quelle](auto, auto spalte) { ziel.*spalte = quelle.*spalte; });
 }
 
 FeldListe Geaendert(const ProjektFelder &a, const ProjektFelder &b)

@@ -45,6 +45,7 @@
 #include <QtTest>
 
 using namespace EditorTestDb;
+using ProjektTestDaten::Element;
 
 namespace {
 
@@ -231,15 +232,6 @@ private:
 
     static QDateTime jetzt() { return Clock::naive(QDate(2026, 12, 12), QTime(10, 11, 12)); }
 
-    template <class T>
-    static T *c(const char *name)
-    {
-        T *k = ProjektBearbeiten::Vorhanden()->findChild<T *>(QLatin1String(name));
-        if (!k)
-            qFatal("no control %s", name);
-        return k;
-    }
-
     static void waehle(QComboBox *p, int index)
     {
         p->setCurrentIndex(index);
@@ -335,12 +327,12 @@ private:
         const Zustand vorher = angezeigt();
         const QString &was = s.was;
         if (was == QLatin1String("Titel")) {
-            c<QLineEdit>("Titel")->setText(QStringLiteral("Mein Titel"));
+            Element<QLineEdit>("Titel")->setText(QStringLiteral("Mein Titel"));
         } else if (was == QLatin1String("Text")) {
-            c<QPlainTextEdit>("Text")->setPlainText(QStringLiteral("Mein Text"));
+            Element<QPlainTextEdit>("Text")->setPlainText(QStringLiteral("Mein Text"));
         } else if (was == QLatin1String("Implementiert") || was == QLatin1String("Dokumentiert")
                    || was == QLatin1String("Getestet")) {
-            QLineEdit *feld = c<QLineEdit>(was.toLatin1().constData());
+            QLineEdit *feld = Element<QLineEdit>(was.toLatin1().constData());
             feld->setText(was == QLatin1String("Implementiert")  ? QStringLiteral("03.02.2026")
                           : was == QLatin1String("Dokumentiert") ? QStringLiteral("01.02.2026")
                                                                  : QStringLiteral("02.02.2026"));
@@ -349,12 +341,12 @@ private:
                 QApplication::sendEvent(feld, &aus);
             }
         } else if (was == QLatin1String("Art")) {
-            waehle(c<QComboBox>("Art"), 0);
+            waehle(Element<QComboBox>("Art"), 0);
         } else if (was == QLatin1String("Kategorien")) {
-            TagPopup *k3 = c<TagPopup>("Kategorie3");
+            TagPopup *k3 = Element<TagPopup>("Kategorie3");
             waehle(k3, k3->findText(QStringLiteral("B1x")));
         } else if (was == QLatin1String("Ersteller")) {
-            waehle(c<TagPopup>("Ersteller"), 1);
+            waehle(Element<TagPopup>("Ersteller"), 1);
         } else if (was == QLatin1String("Dokument700")) {
             dclistbox *liste = f->Dokumente()->HauptListe();
             liste->SetCell(zeileVon(QStringLiteral("700")), DokuZeile::ZTitel, QStringLiteral("Meine 700"));
@@ -455,7 +447,7 @@ private:
         m_fragen += frage;
         m_behalten += frage && folge.behalten;
         m_prompts->answerCaution(folge.behalten);
-        c<QPushButton>("OK")->click();
+        Element<QPushButton>("OK")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         int fragen = 0;
         for (const ScriptedPrompts::Question &q : m_prompts->asked()) {
