@@ -148,7 +148,7 @@ struct Eigenes
 struct Schreiben
 {
     ProjektFelder werte; // the item as the store leaves it
-    FeldListe felder;       // the fields whose value the store changes
+    FeldListe felder;    // the fields whose value the store changes
 };
 Schreiben ZuSchreiben(const ProjektFelder &gespeichert, const Eigenes &eigenes);
 
