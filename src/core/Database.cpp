@@ -32,6 +32,12 @@ std::function<void(Database &)> &lossHandler()
     return handler;
 }
 
+std::function<void(const QString &)> &statementHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
 
 void Database::dropConnection(const QString &name)
@@ -191,6 +197,8 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
         if (!reconnect())
             return false;
     }
+    if (statementHook())
+        statementHook()(sql);
     if (execute(query, sql, params))
         return true;
     if (!brokeNow())
@@ -433,6 +441,11 @@ bool Database::engineInTransaction() const
 void Database::setLossHandler(std::function<void(Database &)> handler)
 {
     lossHandler() = std::move(handler);
+}
+
+void Database::setStatementHook(std::function<void(const QString &)> hook)
+{
+    statementHook() = std::move(hook);
 }
 
 void Database::restore(const Failure &f)

@@ -236,6 +236,10 @@ public:
     // after the failing statement and before it returns. The handler must
     // not write; it may ask later (a queued call). One for the process.
     static void setLossHandler(std::function<void(Database &)> handler);
+    // Tests: called with each statement right before it is sent to the
+    // engine (a test stops the server there). One for the process; empty:
+    // none.
+    static void setStatementHook(std::function<void(const QString &sql)> hook);
 
     // Whether the unique-ID counter must be checked against the IDs stored
     // in this database before the next ID is drawn: after it was opened and

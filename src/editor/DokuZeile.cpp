@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 QString DokuZeile::TypName(int art)
 {
     switch (art) {
@@ -169,44 +171,74 @@ const DokuZeile *finde(const DokuZeilen &zeilen, const QString &id)
     return nullptr;
 }
 
+// Whether the list's row d is the user's: added or changed, and not as the
+// window last showed it.
+bool eigene(const DokuZeile &d, const DokuZeilen &basis)
+{
+    if (!d.geaendert)
+        return false;
+    const DokuZeile *b = finde(basis, d.id);
+    return !b || !b->gleicheWerte(d);
+}
+
 } // namespace
 
-DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &gespeichert)
+Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis)
+{
+    Aenderungen a;
+    for (const DokuZeile &d : liste) {
+        if (eigene(d, basis))
+            a.zeilen << d;
+    }
+    for (const QString &id : loeschListe) {
+        if (finde(basis, id) && !a.loeschListe.contains(id))
+            a.loeschListe << id;
+    }
+    return a;
+}
+
+DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+                       const DokuZeilen &gespeichert)
 {
     DokuZeilen out;
     for (const DokuZeile &g : gespeichert) {
         if (loeschListe.contains(g.id))
             continue;
-        const DokuZeile *eigene = finde(liste, g.id);
-        out << (eigene && eigene->geaendert ? *eigene : g);
+        const DokuZeile *d = finde(liste, g.id);
+        out << (d && eigene(*d, basis) ? *d : g);
     }
     for (const DokuZeile &d : liste) {
-        if (d.geaendert && !finde(gespeichert, d.id))
+        if (eigene(d, basis) && !finde(gespeichert, d.id))
             out << d;
     }
     return out;
 }
 
-bool Ueberschneidung(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &vorher,
-                     const DokuZeilen &jetzt)
+DokuZeilen Basen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+                 const DokuZeilen &gespeichert, bool ueberEigene)
 {
-    QStringList eigene = loeschListe;
-    for (const DokuZeile &d : liste) {
-        if (d.geaendert)
-            eigene << d.id;
+    QStringList ids;
+    for (const DokuZeilen *z : {&basis, &gespeichert}) {
+        for (const DokuZeile &d : *z) {
+            if (!ids.contains(d.id))
+                ids << d.id;
+        }
     }
-    for (const QString &id : std::as_const(eigene)) {
-        const DokuZeile *v = finde(vorher, id);
-        const DokuZeile *j = finde(jetzt, id);
-        if (!v == !j && (!v || v->gleicheWerte(*j)))
-            continue; // not changed in the table
-        // Changed in the table to what the list wants: nothing is lost.
-        const DokuZeile *eigen = loeschListe.contains(id) ? nullptr : finde(liste, id);
-        if (!eigen ? !j : j && eigen->gleicheWerte(*j))
-            continue;
-        return true;
+    std::sort(ids.begin(), ids.end());
+    DokuZeilen out;
+    for (const QString &id : std::as_const(ids)) {
+        const DokuZeile *jetzt = finde(gespeichert, id);
+        const DokuZeile *vorher = finde(basis, id);
+        const DokuZeile *d = finde(liste, id);
+        const bool geloescht = loeschListe.contains(id) && vorher;
+        const bool geaendert = d && eigene(*d, basis);
+        // Stored now as the user has it: nothing of theirs is left to write.
+        const bool wieEigenes = geloescht ? !jetzt : geaendert && jetzt && jetzt->gleicheWerte(*d);
+        const DokuZeile *neu = (!geloescht && !geaendert) || wieEigenes || ueberEigene ? jetzt : vorher;
+        if (neu)
+            out << *neu;
     }
-    return false;
+    return out;
 }
 
 } // namespace DokuSpeicher

@@ -77,18 +77,34 @@ std::optional<DokuZeilen> Lese(Database &db, const QString &motherId);
 // rolls back). Nothing is committed.
 bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe);
 
+// What the user changed in a documents list against what the window last
+// showed of each document (basis): the rows the list added or changed
+// (marked) that basis does not hold or holds with other values, and the
+// deletions (the IDs queued) of documents basis holds.
+struct Aenderungen
+{
+    DokuZeilen zeilen;
+    QStringList loeschListe;
+
+    bool leer() const { return zeilen.isEmpty() && loeschListe.isEmpty(); }
+};
+Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis);
+
 // The list after taking in the documents as stored now (gespeichert): a row
-// the list added or changed (marked) stays as the list has it and a row
-// deleted from it (its ID queued in loeschListe) stays away; every other
-// document is as stored now, so one that someone else added, changed or
-// deleted shows as such. The stored documents in their order, then the
-// list's marked rows that are not stored, in the list's order.
-DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &gespeichert);
-// Whether a document the list changed or deleted was changed or deleted in
-// the table as well between two reads (vorher, jetzt), to something else
-// than the list holds.
-bool Ueberschneidung(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &vorher,
-                     const DokuZeilen &jetzt);
+// the user added or changed (Eigene) stays as the list has it and a
+// document the user deleted stays away; every other document is as stored
+// now, so one that someone else added, changed or deleted shows as such.
+// The stored documents in their order, then the user's rows that are not
+// stored, in the list's order.
+DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+                       const DokuZeilen &gespeichert);
+// What the window shows of each document as its base after taking them in
+// (ordered by ID): the stored document (or none) for every document the
+// user did not change or delete, for every one stored now as the user has
+// it, and for every one when the user has been asked and keeps their
+// version (ueberEigene); otherwise the base stays as it was.
+DokuZeilen Basen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+                 const DokuZeilen &gespeichert, bool ueberEigene);
 
 } // namespace DokuSpeicher
 

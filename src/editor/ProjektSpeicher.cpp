@@ -1,6 +1,7 @@
 #include "ProjektSpeicher.h"
 
 #include "core/Database.h"
+#include "editor/DatumRegeln.h"
 #include "util/Debug.h"
 #include "util/StringUtils.h"
 
@@ -73,15 +74,54 @@ Aenderung nachLesen(Status gelesen)
     return Aenderung::Fehler;
 }
 
-bool schreibeZeile(Database &db, const Projekt &p)
+// Updates the named fields of the item's row with the values werte holds
+// (dates made from their texts at this moment).
+bool schreibeFelder(Database &db, const QString &id, const ProjektFelder &werte, const FeldListe &felder)
 {
-    return db.exec(
-        QStringLiteral("update Projekte set Kategorie1 = ?, Kategorie2 = ?, Kategorie3 = ?, Kategorie4 = ?, "
-                       "Kategorie5 = ?, Art = ?, Ersteller = ?, Implementiert = ?, Dokumentiert = ?, "
-                       "Getestet = ?, Titel = ?, Textfeld = ? where (ID = ?)"),
-        {p.Kategorie[0], p.Kategorie[1], p.Kategorie[2], p.Kategorie[3], p.Kategorie[4], p.Art, p.Ersteller,
-         db.dateValue(p.Implementiert), db.dateValue(p.Dokumentiert), db.dateValue(p.Getestet), p.Titel,
-         p.Textfeld, p.ID});
+    if (felder.isEmpty())
+        return true;
+    QStringList spalten;
+    QVariantList daten;
+    const auto setze = [&spalten, &daten](const char *spalte, const QVariant &wert) {
+        spalten << QLatin1String(spalte) + QStringLiteral(" = ?");
+        daten << wert;
+    };
+    const auto datum = [&db](const QString &text) { return db.dateValue(StringUtils::Text2Date(text)); };
+    for (const Feld feld : felder) {
+        switch (feld) {
+        case Feld::Kategorien:
+            setze("Kategorie1", werte.kategorie[0]);
+            setze("Kategorie2", werte.kategorie[1]);
+            setze("Kategorie3", werte.kategorie[2]);
+            setze("Kategorie4", werte.kategorie[3]);
+            setze("Kategorie5", werte.kategorie[4]);
+            break;
+        case Feld::Art:
+            setze("Art", werte.art);
+            break;
+        case Feld::Ersteller:
+            setze("Ersteller", werte.ersteller);
+            break;
+        case Feld::Implementiert:
+            setze("Implementiert", datum(werte.implementiert));
+            break;
+        case Feld::Dokumentiert:
+            setze("Dokumentiert", datum(werte.dokumentiert));
+            break;
+        case Feld::Getestet:
+            setze("Getestet", datum(werte.getestet));
+            break;
+        case Feld::Titel:
+            setze("Titel", werte.titel);
+            break;
+        case Feld::Text:
+            setze("Textfeld", werte.text);
+            break;
+        }
+    }
+    daten << id;
+    return db.exec(QStringLiteral("update Projekte set %1 where (ID = ?)").arg(spalten.join(QStringLiteral(", "))),
+                   daten);
 }
 
 DokuZeilen nachID(DokuZeilen zeilen)
@@ -163,35 +203,65 @@ Status LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert)
                      id, gespeichert);
 }
 
-Aenderung Aendere(Database &db, const Projekt &p, const Stand &geladen, Stand &gespeichert)
+bool WieGezeigt(const Stand &gespeichert, const Stand &basis)
+{
+    return !IstGeaendert(ProjektFelder::aus(basis.projekt), ProjektFelder::aus(gespeichert.projekt))
+           && GleicheDokumente(gespeichert.dokumente, basis.dokumente);
+}
+
+Schreiben ZuSchreiben(const ProjektFelder &gespeichert, const Eigenes &eigenes)
+{
+    Schreiben s{gespeichert, {}};
+    for (const Feld feld : eigenes.felder)
+        KopiereFeld(s.werte, eigenes.werte, feld);
+    // The date-order rule follows the dates the user changed, never a date
+    // that is only stored.
+    const auto eigen = [&eigenes](Feld feld) { return eigenes.felder.contains(feld); };
+    DatumRegeln::Stufen stufen{s.werte.implementiert, s.werte.dokumentiert, s.werte.getestet};
+    if (eigen(Feld::Dokumentiert) || eigen(Feld::Getestet))
+        stufen.SetzeDatumDokumentiert();
+    const bool dokumentiertGefuellt = stufen.dokumentiert != s.werte.dokumentiert;
+    if (eigen(Feld::Implementiert) || eigen(Feld::Dokumentiert) || dokumentiertGefuellt)
+        stufen.SetzeDatumImplementiert();
+    s.werte.implementiert = stufen.implementiert;
+    s.werte.dokumentiert = stufen.dokumentiert;
+    s.werte.getestet = stufen.getestet;
+    s.felder = Geaendert(gespeichert, s.werte);
+    return s;
+}
+
+Aenderung Aendere(Database &db, const QString &id, const Eigenes &eigenes, const Stand &basis, Stand &gespeichert)
 {
     Stand jetzt;
-    const Aenderung gelesen = nachLesen(LeseZumSpeichern(db, p.ID, jetzt));
+    const Aenderung gelesen = nachLesen(LeseZumSpeichern(db, id, jetzt));
     if (gelesen != Aenderung::Gespeichert)
         return gelesen;
-    if (!GleicheZeile(jetzt.projekt, geladen.projekt) || !GleicheDokumente(jetzt.dokumente, geladen.dokumente)) {
+    if (!WieGezeigt(jetzt, basis)) {
         gespeichert = std::move(jetzt);
         return Aenderung::Konflikt;
     }
-    return schreibeZeile(db, p) ? Aenderung::Gespeichert : Aenderung::Fehler;
+    const Schreiben s = ZuSchreiben(ProjektFelder::aus(jetzt.projekt), eigenes);
+    return schreibeFelder(db, id, s.werte, s.felder) ? Aenderung::Gespeichert : Aenderung::Fehler;
 }
 
 namespace {
 
-// The store of item p in a unit of its own: schreibe writes the row (on
-// Konflikt it leaves the item as stored now in its argument), then the
-// documents are written and the categories checked again.
-Speicherung speichere(Database &db, const Projekt &p, const DokuZeilen &dokumente, const QStringList &loeschListe,
-                      const std::function<Aenderung(Stand &)> &schreibe, const QString &debugText)
+// The end of a store in its unit, once its row is written (s.ergebnis
+// Gespeichert): the documents, the categories written (kategorien, when
+// the store wrote them) checked again, the item read as the store leaves
+// it, the commit. On any other outcome the unit is taken back.
+void schliesseAb(Database &db, Database::Work &arbeit, Speicherung &s, const QString &id,
+                 const std::optional<std::array<QString, 5>> &kategorien, const DokuZeilen &dokumente,
+                 const QStringList &loeschListe, const QString &debugText)
 {
-    Speicherung s;
-    Database::Work arbeit(db);
-    Aenderung ergebnis = arbeit.isActive() ? schreibe(s.stand) : Aenderung::Fehler;
+    Aenderung &ergebnis = s.ergebnis;
     if (ergebnis == Aenderung::Gespeichert && !DokuSpeicher::Schreibe(db, dokumente, loeschListe))
         ergebnis = Aenderung::Fehler;
-    if (ergebnis == Aenderung::Gespeichert) {
+    if (ergebnis == Aenderung::Gespeichert && kategorien) {
         // Asked after the item was written, within its unit: a category
         // delete of another user is either seen here or waits for it.
+        Projekt p;
+        p.Kategorie = *kategorien;
         const std::optional<int> fehlt = FehlendeKategorie(db, p);
         if (!fehlt)
             ergebnis = Aenderung::Fehler;
@@ -199,56 +269,122 @@ Speicherung speichere(Database &db, const Projekt &p, const DokuZeilen &dokument
             ergebnis = Aenderung::KategorieFehlt;
     }
     // The item as this store leaves it, read before anyone else can change it.
-    if (ergebnis == Aenderung::Gespeichert && LeseStand(db, p.ID, s.stand) != Status::Gefunden)
+    if (ergebnis == Aenderung::Gespeichert && LeseStand(db, id, s.stand) != Status::Gefunden)
         ergebnis = Aenderung::Fehler;
+    bool ungewiss = false;
     if (ergebnis == Aenderung::Gespeichert) {
         Debug::SchreibeDebug(debugText);
-        if (!arbeit.commitAll())
+        if (!arbeit.commitAll()) {
             ergebnis = Aenderung::Fehler;
+            // The server connection broke while the commit ran: the item
+            // may be stored as s.stand holds it, or not at all.
+            ungewiss = db.connectionOutcomeUnknown();
+        }
     }
     if (ergebnis != Aenderung::Gespeichert) {
-        if (ergebnis == Aenderung::Fehler)
+        if (ergebnis == Aenderung::Fehler || ergebnis == Aenderung::Fehlt)
             Debug::DBErrorDebug(db);
         arbeit.rollback();
-        if (ergebnis != Aenderung::Konflikt)
+        s.schonGespeichert = false;
+        if (ergebnis != Aenderung::Konflikt && !ungewiss)
             s.stand = Stand();
     }
-    s.ergebnis = ergebnis;
-    return s;
+}
+
+// After a store whose outcome was unknown (ungewiss: the item as it would
+// have left it): whether it went through, read within this store's unit.
+// jetzt gets the item as stored now; Fehlt: not stored (no row).
+Status FindeUngewiss(Database &db, const QString &id, const Stand &ungewiss, Stand &jetzt, bool &gefunden)
+{
+    const Status st = LeseZumSpeichern(db, id, jetzt);
+    gefunden = st == Status::Gefunden && WieGezeigt(jetzt, ungewiss);
+    return st;
 }
 
 } // namespace
 
 Speicherung SpeichereNeu(Database &db, const Projekt &projekt, const DokuZeilen &dokumente,
-                         const QStringList &loeschListe)
+                         const QStringList &loeschListe, const Stand *ungewiss)
 {
-    return speichere(
-        db, projekt, dokumente, loeschListe,
-        [&db, &projekt](Stand &) { return Einfuegen(db, projekt) ? Aenderung::Gespeichert : Aenderung::Fehler; },
-        QStringLiteral("Insert Projekte bearbeiten"));
+    Speicherung s;
+    Database::Work arbeit(db);
+    if (!arbeit.isActive())
+        return s;
+    if (ungewiss) {
+        Stand jetzt;
+        bool gefunden = false;
+        const Status st = FindeUngewiss(db, projekt.ID, *ungewiss, jetzt, gefunden);
+        if (st == Status::Gefunden) {
+            // The earlier insert went through. What the window holds beyond
+            // it is stored over it, as a change; an item changed since by
+            // someone else is left as it is.
+            s.ergebnis = Aenderung::Gespeichert;
+            s.schonGespeichert = true;
+            Eigenes eigenes;
+            if (gefunden) {
+                eigenes.werte = ProjektFelder::aus(projekt);
+                eigenes.felder = Geaendert(ProjektFelder::aus(jetzt.projekt), eigenes.werte);
+                eigenes.dokumente = DokuSpeicher::Eigene(dokumente, loeschListe, jetzt.dokumente);
+            }
+            const Schreiben z = ZuSchreiben(ProjektFelder::aus(jetzt.projekt), eigenes);
+            if (!schreibeFelder(db, projekt.ID, z.werte, z.felder))
+                s.ergebnis = Aenderung::Fehler;
+            schliesseAb(db, arbeit, s, projekt.ID,
+                        eigenes.felder.contains(Feld::Kategorien) ? std::optional(projekt.Kategorie) : std::nullopt,
+                        eigenes.dokumente.zeilen, eigenes.dokumente.loeschListe,
+                        QStringLiteral("Modify Projekte bearbeiten"));
+            return s;
+        }
+        if (st == Status::Fehler) {
+            Debug::DBErrorDebug(db);
+            return s;
+        }
+    }
+    s.ergebnis = Einfuegen(db, projekt) ? Aenderung::Gespeichert : Aenderung::Fehler;
+    schliesseAb(db, arbeit, s, projekt.ID, projekt.Kategorie, dokumente, loeschListe,
+                QStringLiteral("Insert Projekte bearbeiten"));
+    return s;
 }
 
-Speicherung SpeichereAenderung(Database &db, const Projekt &projekt, const DokuZeilen &dokumente,
-                               const QStringList &loeschListe, const Stand &geladen)
+Speicherung SpeichereAenderung(Database &db, const QString &id, const Eigenes &eigenes, const Stand &basis,
+                               const Stand *ungewiss)
 {
-    return speichere(
-        db, projekt, dokumente, loeschListe,
-        [&db, &projekt, &geladen](Stand &gespeichert) { return Aendere(db, projekt, geladen, gespeichert); },
-        QStringLiteral("Modify Projekte bearbeiten"));
+    Speicherung s;
+    Database::Work arbeit(db);
+    if (!arbeit.isActive())
+        return s;
+    const Stand *gezeigt = &basis;
+    if (ungewiss) {
+        // The earlier store went through when the item is as it would have
+        // left it: then that is what this store builds on.
+        Stand jetzt;
+        bool gefunden = false;
+        FindeUngewiss(db, id, *ungewiss, jetzt, gefunden);
+        if (gefunden) {
+            gezeigt = ungewiss;
+            s.schonGespeichert = true;
+        }
+    }
+    s.ergebnis = Aendere(db, id, eigenes, *gezeigt, s.stand);
+    schliesseAb(db, arbeit, s, id,
+                eigenes.felder.contains(Feld::Kategorien) ? std::optional(eigenes.werte.kategorie) : std::nullopt,
+                eigenes.dokumente.zeilen, eigenes.dokumente.loeschListe, QStringLiteral("Modify Projekte bearbeiten"));
+    return s;
 }
 
-Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuZeilen &dokumente,
-                               const QStringList &loeschListe, const Stand &geladen)
+Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuSpeicher::Aenderungen &dokumente,
+                               const Stand &basis)
 {
     Speicherung s;
     Database::Work arbeit(db);
     Stand jetzt;
     Aenderung ergebnis = arbeit.isActive() ? nachLesen(LeseZumSpeichern(db, id, jetzt)) : Aenderung::Fehler;
-    if (ergebnis == Aenderung::Gespeichert && !GleicheDokumente(jetzt.dokumente, geladen.dokumente)) {
+    if (ergebnis == Aenderung::Gespeichert && !GleicheDokumente(jetzt.dokumente, basis.dokumente)) {
         ergebnis = Aenderung::Konflikt;
         s.stand = std::move(jetzt);
     }
-    if (ergebnis == Aenderung::Gespeichert && !DokuSpeicher::Schreibe(db, dokumente, loeschListe))
+    if (ergebnis == Aenderung::Gespeichert
+        && !DokuSpeicher::Schreibe(db, dokumente.zeilen, dokumente.loeschListe))
         ergebnis = Aenderung::Fehler;
     if (ergebnis == Aenderung::Gespeichert && LeseStand(db, id, s.stand) != Status::Gefunden)
         ergebnis = Aenderung::Fehler;
@@ -299,63 +435,81 @@ std::optional<int> FehlendeKategorie(Database &db, const Projekt &p)
 
 namespace {
 
-// Calls tue with the member of ProjektFelder that holds feld (a pointer to
-// member), so that every per-field operation shares one mapping.
+// Calls tue with the members of ProjektFelder and of Projekt that hold feld
+// (pointers to members), so that every per-field operation shares one
+// mapping.
 template <class Tue>
 auto MitFeld(Feld feld, Tue &&tue)
 {
     switch (feld) {
     case Feld::Kategorien:
-        return tue(&ProjektFelder::kategorie);
+        return tue(&ProjektFelder::kategorie, &Projekt::Kategorie);
     case Feld::Art:
-        return tue(&ProjektFelder::art);
+        return tue(&ProjektFelder::art, &Projekt::Art);
     case Feld::Ersteller:
-        return tue(&ProjektFelder::ersteller);
+        return tue(&ProjektFelder::ersteller, &Projekt::Ersteller);
     case Feld::Implementiert:
-        return tue(&ProjektFelder::implementiert);
+        return tue(&ProjektFelder::implementiert, &Projekt::Implementiert);
     case Feld::Dokumentiert:
-        return tue(&ProjektFelder::dokumentiert);
+        return tue(&ProjektFelder::dokumentiert, &Projekt::Dokumentiert);
     case Feld::Getestet:
-        return tue(&ProjektFelder::getestet);
+        return tue(&ProjektFelder::getestet, &Projekt::Getestet);
     case Feld::Titel:
-        return tue(&ProjektFelder::titel);
+        return tue(&ProjektFelder::titel, &Projekt::Titel);
     case Feld::Text:
         break;
     }
-    return tue(&ProjektFelder::text);
+    return tue(&ProjektFelder::text, &Projekt::Textfeld);
 }
 
 } // namespace
 
 bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld)
 {
-    return MitFeld(feld, [&a, &b](auto glied) { return a.*glied == b.*glied; });
+    return MitFeld(feld, [&a, &b](auto glied, auto) { return a.*glied == b.*glied; });
 }
 
 void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld)
 {
-    MitFeld(feld, [&ziel, &quelle](auto glied) { ziel.*glied = quelle.*glied; });
+    MitFeld(feld, [&ziel, &quelle](auto glied, auto) { ziel.*glied = quelle.*glied; });
 }
 
-Uebernahme Uebernommen(const ProjektFelder &geladen, const ProjektFelder &fenster, const Projekt &vorher,
-                       const Projekt &jetzt)
+void KopiereFeld(Projekt &ziel, const Projekt &quelle, Feld feld)
 {
-    const ProjektFelder alt = ProjektFelder::aus(vorher);
-    const ProjektFelder neu = ProjektFelder::aus(jetzt);
-    Uebernahme u{fenster, false};
+    MitFeld(feld, [&ziel, &quelle](auto, auto spalte) { ziel.*spalte = quelle.*spalte; });
+}
+
+FeldListe Geaendert(const ProjektFelder &a, const ProjektFelder &b)
+{
+    FeldListe out;
     for (const Feld feld : AlleFelder) {
-        if (GleichesFeld(fenster, geladen, feld))
-            KopiereFeld(u.felder, neu, feld);
-        else if (!GleichesFeld(alt, neu, feld) && !GleichesFeld(fenster, neu, feld))
-            u.ueberschneidung = true;
+        if (!GleichesFeld(a, b, feld))
+            out << feld;
     }
-    return u;
+    return out;
 }
 
 bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b)
 {
     return std::any_of(AlleFelder.cbegin(), AlleFelder.cend(),
                        [&a, &b](Feld feld) { return !GleichesFeld(a, b, feld); });
+}
+
+Aufnahme Nimm(const Projekt &basis, const ProjektFelder &gezeigt, const ProjektFelder &fenster, const Projekt &jetzt,
+              bool ueberEigene)
+{
+    const ProjektFelder gespeichert = ProjektFelder::aus(jetzt);
+    Aufnahme a{fenster, basis, {}};
+    for (const Feld feld : AlleFelder) {
+        const bool eigen = !GleichesFeld(fenster, gezeigt, feld);
+        if (!eigen)
+            KopiereFeld(a.felder, gespeichert, feld);
+        else if (!GleichesFeld(fenster, gespeichert, feld))
+            a.eigene << feld;
+        if (!eigen || ueberEigene || !a.eigene.contains(feld))
+            KopiereFeld(a.basis, jetzt, feld);
+    }
+    return a;
 }
 
 } // namespace ProjektSpeicher

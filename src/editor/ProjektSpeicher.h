@@ -62,16 +62,42 @@ Projekt AusFeldern(const ProjektFelder &felder, const QString &id, const QDateTi
 // refused it.
 bool Einfuegen(Database &db, const Projekt &projekt);
 
+// The fields of an item one by one, as the edit window compares them, takes
+// them in and stores them: the five categories together (one path of the
+// tree), type, creator, the three dates (by their text), title and text.
+enum class Feld { Kategorien, Art, Ersteller, Implementiert, Dokumentiert, Getestet, Titel, Text };
+inline constexpr std::array<Feld, 8> AlleFelder{Feld::Kategorien,   Feld::Art,          Feld::Ersteller,
+                                                Feld::Implementiert, Feld::Dokumentiert, Feld::Getestet,
+                                                Feld::Titel,         Feld::Text};
+using FeldListe = QList<Feld>;
+// Whether a and b hold the same value in the field, letter case included.
+bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld);
+// Gives ziel the value that quelle holds in the field.
+void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld);
+void KopiereFeld(Projekt &ziel, const Projekt &quelle, Feld feld);
+// The fields in which b differs from a, in the order of AlleFelder.
+FeldListe Geaendert(const ProjektFelder &a, const ProjektFelder &b);
+// Whether b differs from a in any field. With a the fields of a stored row
+// (ProjektFelder::aus), whether storing b would change the row: a date
+// matches only its date text in the preferred format, an empty date only
+// the empty text. ID, Erstellt and the documents play no part.
+bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b);
+
 // The outcome of a store.
 enum class Aenderung {
     Gespeichert,
     Fehlt,          // the row is gone
     Fehler,         // a statement or the commit failed, or the ID is not unique
-    Konflikt,       // the stored item is no longer the one that was loaded
+    Konflikt,       // the stored item is no longer what the window last showed of it
     KategorieFehlt, // a category of the item no longer exists
 };
 
-// An item as the edit window loaded it: its row and its documents.
+// An item as stored: its row and its documents. As the edit window keeps
+// one, what it last showed of its item, field by field and document by
+// document: what it last took in from the table for each (when it loaded
+// the item, took in a refresh, was answered Keep Mine, or stored), the
+// base of the user's change. Such a base need not have been stored as a
+// whole at any one time.
 struct Stand
 {
     Projekt projekt;
@@ -84,6 +110,11 @@ bool GleicheZeile(const Projekt &a, const Projekt &b);
 // Whether two lists hold the same documents, in any order: every column
 // compared (the change marks of the list play no part).
 bool GleicheDokumente(const DokuZeilen &a, const DokuZeilen &b);
+// Whether the item as stored now (gespeichert) is what the edit window last
+// showed of it (basis): every field as the window shows it (a date by its
+// date text in the preferred format) and every document. ID and Erstellt
+// play no part.
+bool WieGezeigt(const Stand &gespeichert, const Stand &basis);
 
 // Reads the item's row and documents as they are stored now. Fehlt without
 // a row, Fehler when a select failed or the ID is not unique; stand is set
@@ -96,44 +127,84 @@ Status LeseStand(Database &db, const QString &id, Stand &stand);
 // file).
 Status LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert);
 
-// Updates the item's row (every column but ID and Erstellt), only when
-// exactly one row has the ID and only while the stored row and documents
-// are still those that were loaded (read as LeseZumSpeichern does, within
-// the caller's unit of work). Otherwise nothing is written; on Konflikt
-// gespeichert holds the item as stored now.
-Aenderung Aendere(Database &db, const Projekt &projekt, const Stand &geladen, Stand &gespeichert);
+// What the user changed of an item in the edit window, against what the
+// window last showed of it: the fields whose value differs from it, with
+// the window's values, and the documents added, changed or deleted.
+struct Eigenes
+{
+    ProjektFelder werte; // the window's values; those of the fields in felder count
+    FeldListe felder;
+    DokuSpeicher::Aenderungen dokumente;
+
+    bool leer() const { return felder.isEmpty() && dokumente.leer(); }
+};
+
+// What a store writes over the item as stored now (gespeichert): the
+// fields the user changed, with the window's values, and the fills of the
+// date-order rule that follow from them (an empty "Documented:" takes
+// "Tested:" where the user changed one of the two, then an empty
+// "Implemented:" takes "Documented:" where the user changed one of those
+// two or the rule filled it); every other field as stored.
+struct Schreiben
+{
+    ProjektFelder werte; // the item as the store leaves it
+    FeldListe felder;    // the fields whose value the store changes
+};
+Schreiben ZuSchreiben(const ProjektFelder &gespeichert, const Eigenes &eigenes);
+
+// Writes the user's change of item id within the caller's unit of work:
+// only when exactly one row has the ID and only while the stored item is
+// what the window last showed of it (basis; read as LeseZumSpeichern does).
+// The row gets the fields ZuSchreiben names (its dates made from their texts
+// at this moment), nothing else; the documents are the caller's. Otherwise
+// nothing is written; on Konflikt gespeichert holds the item as stored now.
+Aenderung Aendere(Database &db, const QString &id, const Eigenes &eigenes, const Stand &basis, Stand &gespeichert);
 
 // What a store of the edit window came to.
 struct Speicherung
 {
     Aenderung ergebnis = Aenderung::Fehler;
     // Gespeichert: the item as this store left it, read within its unit;
-    // Konflikt: the item as stored now, which the store left alone.
+    // Konflikt: the item as stored now, which the store left alone; a
+    // commit whose outcome is unknown (the server connection broke while
+    // it ran): the item as the store would have left it.
     Stand stand;
+    // Gespeichert: an earlier store whose outcome was unknown had gone
+    // through (its item was found as it would have left it).
+    bool schonGespeichert = false;
 };
 
-// The edit window's store of an item with its documents list (rows to
-// write and the IDs deleted from it, as DokuSpeicher::Schreibe takes them),
-// in one unit of work: the row and the documents together or neither, the
-// item's categories checked again within the unit (a category deleted
-// meanwhile gives KategorieFehlt), then committed with what is pending on a
-// local file. On any other outcome than Gespeichert nothing of the store
-// stays; a failed commit undoes only this store, so earlier pending writes
-// stay pending. Failures are written to the debug log; nothing is shown.
+// The edit window's store of an item with its documents, in one unit of
+// work: the row and the documents together or neither, the categories it
+// writes checked again within the unit (a category deleted meanwhile gives
+// KategorieFehlt), then committed with what is pending on a local file. On
+// any other outcome than Gespeichert nothing of the store stays; a failed
+// commit undoes only this store, so earlier pending writes stay pending.
+// Failures are written to the debug log; nothing is shown.
 //
-// SpeichereNeu inserts the item as a new row.
+// ungewiss: the item as an earlier store of the same window would have left
+// it, when that store's commit was cut (the outcome unknown); nullptr
+// otherwise. A store finds out whether it went through.
+//
+// SpeichereNeu inserts the item as a new row, with its documents list (rows
+// to write and the IDs deleted from it, as DokuSpeicher::Schreibe takes
+// them). After an unknown outcome, an item found stored as that store would
+// have left it gets what the window holds now beyond that (schonGespeichert).
 Speicherung SpeichereNeu(Database &db, const Projekt &projekt, const DokuZeilen &dokumente,
-                         const QStringList &loeschListe);
-// SpeichereAenderung updates the item's row as Aendere does: only while the
-// item is still as geladen holds it (else Konflikt, with the item as stored
-// now).
-Speicherung SpeichereAenderung(Database &db, const Projekt &projekt, const DokuZeilen &dokumente,
-                               const QStringList &loeschListe, const Stand &geladen);
-// Writes the documents list of item id alone, when the item's row is not
-// stored: only while its documents are still as geladen holds them (else
-// Konflikt). Released into what is pending on a local file, not committed.
-Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuZeilen &dokumente,
-                               const QStringList &loeschListe, const Stand &geladen);
+                         const QStringList &loeschListe, const Stand *ungewiss = nullptr);
+// SpeichereAenderung writes the user's change of item id as Aendere does,
+// with the documents the user added, changed or deleted: only while the
+// item is what the window last showed of it (basis; else Konflikt, with the
+// item as stored now), or, after an unknown outcome, as that store would
+// have left it (schonGespeichert).
+Speicherung SpeichereAenderung(Database &db, const QString &id, const Eigenes &eigenes, const Stand &basis,
+                               const Stand *ungewiss = nullptr);
+// Writes the documents the user added, changed or deleted of item id alone,
+// when the item's row is not stored: only while its documents are still
+// what the window last showed of them (basis; else Konflikt). Released into
+// what is pending on a local file, not committed.
+Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuSpeicher::Aenderungen &dokumente,
+                               const Stand &basis);
 
 // The level (1 to 5) of the first category of the item that table
 // Kategorien no longer has (deleted after the pop-ups were filled); 0 when
@@ -143,34 +214,20 @@ Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuZeilen
 // KategorienBaum::LoescheKategorie).
 std::optional<int> FehlendeKategorie(Database &db, const Projekt &projekt);
 
-// The fields of an item one by one, as the edit window compares them and
-// takes them in: the five categories together (one path of the tree), type,
-// creator, the three dates (by their text), title and text.
-enum class Feld { Kategorien, Art, Ersteller, Implementiert, Dokumentiert, Getestet, Titel, Text };
-inline constexpr std::array<Feld, 8> AlleFelder{Feld::Kategorien,   Feld::Art,          Feld::Ersteller,
-                                                Feld::Implementiert, Feld::Dokumentiert, Feld::Getestet,
-                                                Feld::Titel,         Feld::Text};
-// Whether a and b hold the same value in the field, letter case included.
-bool GleichesFeld(const ProjektFelder &a, const ProjektFelder &b, Feld feld);
-// Gives ziel the value that quelle holds in the field.
-void KopiereFeld(ProjektFelder &ziel, const ProjektFelder &quelle, Feld feld);
-// The fields of the edit window after taking in the item as stored now
-// (jetzt), field by field: a field the user changed (fenster differs from
-// geladen, what the window showed when it loaded the item) keeps the
-// window's value; every other takes the value stored now.
-struct Uebernahme
+// The edit window taking in its item as stored now (jetzt), field by field.
+// A field the user did not change (fenster holds what the window showed,
+// gezeigt) shows the stored value, which becomes its base. A field the user
+// changed keeps the window's value; its base becomes the stored value where
+// that is the window's value as well (then it is no longer the user's
+// change) or where the user has been asked and keeps their version over it
+// (ueberEigene); otherwise its base stays, so that the next store asks.
+struct Aufnahme
 {
-    ProjektFelder felder;
-    // A field the user changed was changed in the table as well between two
-    // reads of the item (vorher, jetzt), to another value than the window's.
-    bool ueberschneidung = false;
+    ProjektFelder felder; // what the window shows afterwards
+    Projekt basis;        // the bases afterwards
+    FeldListe eigene;     // the fields that stay the user's change
 };
-Uebernahme Uebernommen(const ProjektFelder &geladen, const ProjektFelder &fenster, const Projekt &vorher,
-                       const Projekt &jetzt);
-// Whether b differs from a in any field. With a the fields of a stored row
-// (ProjektFelder::aus), whether storing b would change the row: a date
-// matches only its date text in the preferred format, an empty date only
-// the empty text. ID, Erstellt and the documents play no part.
-bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b);
+Aufnahme Nimm(const Projekt &basis, const ProjektFelder &gezeigt, const ProjektFelder &fenster, const Projekt &jetzt,
+              bool ueberEigene);
 
 } // namespace ProjektSpeicher

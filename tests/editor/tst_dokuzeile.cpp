@@ -192,36 +192,52 @@ private Q_SLOTS:
         QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("30")), QStringLiteral("a"));
     }
 
-    // The list of an edit window taking in the documents as stored now,
-    // read before (vorher, as the list was built: d1 "eins", d2 "zwei") and
-    // now (jetzt).
+    // The list of an edit window taking in the documents as stored now: it
+    // last showed d1 "eins" and d2 "zwei" (the bases); the user changed,
+    // added or deleted documents in it (liste, loesch), someone else in the
+    // table (jetzt). erwartet: the list afterwards; eigene: what the user's
+    // change is before; basen: the bases afterwards (unless the user keeps
+    // their version over the stored one: then they are jetzt).
     void uebernommen_data()
     {
         QTest::addColumn<QStringList>("liste");
         QTest::addColumn<QStringList>("loesch");
         QTest::addColumn<QStringList>("jetzt");
         QTest::addColumn<QStringList>("erwartet");
-        QTest::addColumn<bool>("ueberschneidung");
+        QTest::addColumn<QStringList>("eigene"); // rows, then "-ID" for each deletion
+        QTest::addColumn<QStringList>("basen");
         const QStringList liste{"d1:eins", "d2:zwei"};
-        QTest::newRow("nothing changed") << liste << QStringList() << liste << liste << false;
+        QTest::newRow("nothing changed") << liste << QStringList() << liste << liste << QStringList() << liste;
         QTest::newRow("stored: one changed, one deleted, one added")
             << liste << QStringList() << QStringList{"d1:ihrs", "d3:neu"} << QStringList{"d1:ihrs", "d3:neu"}
-            << false;
+            << QStringList() << QStringList{"d1:ihrs", "d3:neu"};
         QTest::newRow("list: one changed, one added; stored: the other changed")
             << QStringList{"*d1:meins", "d2:zwei", "*d4:meins"} << QStringList() << QStringList{"d1:eins", "d2:ihrs"}
-            << QStringList{"*d1:meins", "d2:ihrs", "*d4:meins"} << false;
+            << QStringList{"*d1:meins", "d2:ihrs", "*d4:meins"} << QStringList{"*d1:meins", "*d4:meins"}
+            << QStringList{"d1:eins", "d2:ihrs"};
+        // Marked, but as the window showed it: not the user's change.
+        QTest::newRow("list: one changed back; stored: that one changed")
+            << QStringList{"*d1:eins", "d2:zwei"} << QStringList() << QStringList{"d1:ihrs", "d2:zwei"}
+            << QStringList{"d1:ihrs", "d2:zwei"} << QStringList() << QStringList{"d1:ihrs", "d2:zwei"};
+        // The base of a document both changed stays: the next store asks.
         QTest::newRow("list and stored changed the same")
             << QStringList{"*d1:meins", "d2:zwei"} << QStringList() << QStringList{"d1:ihrs", "d2:zwei"}
-            << QStringList{"*d1:meins", "d2:zwei"} << true;
+            << QStringList{"*d1:meins", "d2:zwei"} << QStringList{"*d1:meins"} << liste;
+        QTest::newRow("list and stored changed it alike")
+            << QStringList{"*d1:meins", "d2:zwei"} << QStringList() << QStringList{"d1:meins", "d2:zwei"}
+            << QStringList{"*d1:meins", "d2:zwei"} << QStringList{"*d1:meins"} << QStringList{"d1:meins", "d2:zwei"};
         QTest::newRow("list changed one that stored deleted")
             << QStringList{"*d1:meins", "d2:zwei"} << QStringList() << QStringList{"d2:zwei"}
-            << QStringList{"d2:zwei", "*d1:meins"} << true;
+            << QStringList{"d2:zwei", "*d1:meins"} << QStringList{"*d1:meins"} << liste;
         QTest::newRow("list deleted one that stored changed")
             << QStringList{"d2:zwei"} << QStringList{"d1"} << QStringList{"d1:ihrs", "d2:zwei"}
-            << QStringList{"d2:zwei"} << true;
+            << QStringList{"d2:zwei"} << QStringList{"-d1"} << liste;
         QTest::newRow("both deleted the same")
             << QStringList{"d2:zwei"} << QStringList{"d1"} << QStringList{"d2:zwei"} << QStringList{"d2:zwei"}
-            << false;
+            << QStringList{"-d1"} << QStringList{"d2:zwei"};
+        // Added and deleted again: never stored, nothing to delete.
+        QTest::newRow("list added one and deleted it")
+            << liste << QStringList{"d5"} << liste << liste << QStringList() << liste;
     }
 
     void uebernommen()
@@ -230,10 +246,18 @@ private Q_SLOTS:
         QFETCH(QStringList, loesch);
         QFETCH(QStringList, jetzt);
         QFETCH(QStringList, erwartet);
-        QFETCH(bool, ueberschneidung);
-        const DokuZeilen vorher = zeilen({"d1:eins", "d2:zwei"});
-        QCOMPARE(texte(DokuSpeicher::Uebernommen(zeilen(liste), loesch, zeilen(jetzt))), erwartet);
-        QCOMPARE(DokuSpeicher::Ueberschneidung(zeilen(liste), loesch, vorher, zeilen(jetzt)), ueberschneidung);
+        QFETCH(QStringList, eigene);
+        QFETCH(QStringList, basen);
+        const DokuZeilen basis = zeilen({"d1:eins", "d2:zwei"});
+        const DokuSpeicher::Aenderungen e = DokuSpeicher::Eigene(zeilen(liste), loesch, basis);
+        QStringList eigen = texte(e.zeilen);
+        for (const QString &id : e.loeschListe)
+            eigen << QLatin1Char('-') + id;
+        QCOMPARE(eigen, eigene);
+        QCOMPARE(e.leer(), eigene.isEmpty());
+        QCOMPARE(texte(DokuSpeicher::Uebernommen(zeilen(liste), loesch, basis, zeilen(jetzt))), erwartet);
+        QCOMPARE(texte(DokuSpeicher::Basen(zeilen(liste), loesch, basis, zeilen(jetzt), false)), basen);
+        QCOMPARE(texte(DokuSpeicher::Basen(zeilen(liste), loesch, basis, zeilen(jetzt), true)), jetzt);
     }
 
     void fehlerBeimSchreiben()

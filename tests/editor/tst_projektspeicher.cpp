@@ -38,14 +38,25 @@ private:
         return Wert(QStringLiteral("select %1 from Projekte where ID = ?").arg(spalte), {id}).toString();
     }
 
-    // Changes the item's row as it is stored now, the way the edit window
-    // does after loading it.
+    // What the edit window's user changed: the fields of werte that differ
+    // from what the window showed (basis).
+    static ProjektSpeicher::Eigenes eigenes(const Projekt &basis, const ProjektFelder &werte)
+    {
+        ProjektSpeicher::Eigenes e;
+        e.werte = werte;
+        e.felder = ProjektSpeicher::Geaendert(ProjektFelder::aus(basis), werte);
+        return e;
+    }
+
+    // Changes the item's row as it is stored now to the values p holds, the
+    // way the edit window does after loading it.
     static ProjektSpeicher::Aenderung aendere(const Projekt &p)
     {
         ProjektSpeicher::Stand geladen;
         ProjektSpeicher::LeseStand(Db(), p.ID, geladen);
         ProjektSpeicher::Stand gespeichert;
-        return ProjektSpeicher::Aendere(Db(), p, geladen, gespeichert);
+        return ProjektSpeicher::Aendere(Db(), p.ID, eigenes(geladen.projekt, ProjektFelder::aus(p)), geladen,
+                                        gespeichert);
     }
 
 private Q_SLOTS:
@@ -172,6 +183,9 @@ private Q_SLOTS:
         QTest::newRow("nothing") << "" << false;
         QTest::newRow("another item") << "update Projekte set Titel = 'x' where ID = '1001'" << false;
         QTest::newRow("title") << "update Projekte set Titel = 'x' where ID = '1000'" << true;
+        // The window shows the day, not the time of day.
+        QTest::newRow("tested date, same day") << "update Projekte set Getestet = ? where ID = '1000'" << false;
+        QTest::newRow("tested date, another day") << "update Projekte set Getestet = ? where ID = '1000'" << true;
         QTest::newRow("title letter case")
             << "update Projekte set Titel = 'TITEL MIT ''APOSTROPH''' where ID = '1000'" << true;
         QTest::newRow("category") << "update Projekte set Kategorie3 = 'n3' where ID = '1000'" << true;
@@ -202,20 +216,35 @@ private Q_SLOTS:
         QVERIFY(Db().commit());
 
         if (!sql.isEmpty()) {
-            QVERIFY(ZweiterNutzer::Sofort(Db(), [&sql](Database &db) { return db.exec(sql); }));
+            const QString tag = QLatin1String(QTest::currentDataTag());
+            QVERIFY(ZweiterNutzer::Sofort(Db(), [&sql, &tag](Database &db) {
+                QVariantList werte;
+                if (tag.startsWith(QLatin1String("tested date")))
+                    werte << db.dateValue(Clock::naive(tag.endsWith(QLatin1String("same day")) ? QDate(2010, 2, 28)
+                                                                                                : QDate(2010, 3, 1),
+                                                       QTime(23, 1, 2)));
+                return db.exec(sql, werte);
+            }));
         }
-        const QString titelVorher = roh(QStringLiteral("Titel"), QStringLiteral("1000"));
+        const Projekt vorher = ProjektSpeicher::Lade(Db(), QStringLiteral("1000")).projekt;
+        const QString titelVorher = vorher.Titel;
 
         ProjektFelder f = felder();
         f.text = QStringLiteral("meins");
-        const Projekt meins = ProjektSpeicher::AusFeldern(f, QStringLiteral("1000"), jetzt());
+        const ProjektSpeicher::Eigenes meins = eigenes(geladen.projekt, f);
+        QCOMPARE(meins.felder, ProjektSpeicher::FeldListe{ProjektSpeicher::Feld::Text});
         ProjektSpeicher::Stand gespeichert;
-        const ProjektSpeicher::Aenderung ergebnis = ProjektSpeicher::Aendere(Db(), meins, geladen, gespeichert);
+        const ProjektSpeicher::Aenderung ergebnis =
+            ProjektSpeicher::Aendere(Db(), QStringLiteral("1000"), meins, geladen, gespeichert);
         QVERIFY(Db().commit());
 
         if (!konflikt) {
             QCOMPARE(ergebnis, ProjektSpeicher::Aenderung::Gespeichert);
-            QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), QStringLiteral("meins"));
+            // Only what the user changed is written: every other column
+            // keeps what is stored, the other user's time of day included.
+            Projekt erwartet = vorher;
+            erwartet.Textfeld = QStringLiteral("meins");
+            QVERIFY(ProjektSpeicher::GleicheZeile(ProjektSpeicher::Lade(Db(), QStringLiteral("1000")).projekt, erwartet));
             return;
         }
         QCOMPARE(ergebnis, ProjektSpeicher::Aenderung::Konflikt);
@@ -223,11 +252,12 @@ private Q_SLOTS:
         QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1000")), titelVorher);
         // It hands back what is stored now; storing over that goes through.
         QCOMPARE(gespeichert.projekt.Titel, titelVorher);
-        QVERIFY(!ProjektSpeicher::GleicheZeile(gespeichert.projekt, geladen.projekt)
-                || !ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, geladen.dokumente));
+        QVERIFY(!ProjektSpeicher::WieGezeigt(gespeichert, geladen));
         ProjektSpeicher::Stand nochmal;
-        QCOMPARE(ProjektSpeicher::Aendere(Db(), meins, gespeichert, nochmal), ProjektSpeicher::Aenderung::Gespeichert);
+        QCOMPARE(ProjektSpeicher::Aendere(Db(), QStringLiteral("1000"), meins, gespeichert, nochmal),
+                 ProjektSpeicher::Aenderung::Gespeichert);
         QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), QStringLiteral("meins"));
+        QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1000")), titelVorher);
     }
 
     // Two stores of the same item at the same moment: the other user's store
@@ -247,10 +277,12 @@ private Q_SLOTS:
 
         const ProjektSpeicher::Stand seinStand = geladen;
         ZweiterNutzer zweiter(ZweiterNutzer::Wie(Db()), [seinStand](Database &db) {
-            Projekt seins = seinStand.projekt;
-            seins.Titel = QStringLiteral("seins");
+            ProjektFelder seins = ProjektFelder::aus(seinStand.projekt);
+            seins.titel = QStringLiteral("seins");
             ProjektSpeicher::Stand jetzt;
-            return ProjektSpeicher::Aendere(db, seins, seinStand, jetzt) == ProjektSpeicher::Aenderung::Gespeichert;
+            return ProjektSpeicher::Aendere(db, seinStand.projekt.ID, eigenes(seinStand.projekt, seins), seinStand,
+                                            jetzt)
+                   == ProjektSpeicher::Aenderung::Gespeichert;
         });
         // A local file: the other user holds the write lock until the
         // program has given up waiting for it.
@@ -260,13 +292,14 @@ private Q_SLOTS:
         }
         QVERIFY(zweiter.Beginne());
 
-        Projekt meins = geladen.projekt;
-        meins.Titel = QStringLiteral("meins");
+        ProjektFelder meins = ProjektFelder::aus(geladen.projekt);
+        meins.titel = QStringLiteral("meins");
         ProjektSpeicher::Stand gespeichert;
         ProjektSpeicher::Aenderung ergebnis;
         {
             Database::Work arbeit(Db());
-            ergebnis = ProjektSpeicher::Aendere(Db(), meins, geladen, gespeichert);
+            ergebnis = ProjektSpeicher::Aendere(Db(), QStringLiteral("1000"), eigenes(geladen.projekt, meins), geladen,
+                                                gespeichert);
             if (ergebnis == ProjektSpeicher::Aenderung::Gespeichert)
                 QVERIFY(arbeit.commitAll());
         }
@@ -286,11 +319,13 @@ private Q_SLOTS:
     }
 
     // The edit window's whole store: the row and the documents in one unit
-    // with the categories checked again, committed, or nothing of it. The
-    // other user's change comes after the window loaded item 1000.
+    // with the categories it writes checked again, committed, or nothing of
+    // it. The other user's change comes after the window loaded item 1000
+    // (categories k1 and k2, notice d1); the user changed the title (and in
+    // "aenderung k3" chose k3 on level 2), added notice d2 and deleted d1.
     void speichern_data()
     {
-        QTest::addColumn<QString>("art");    // "neu", "aenderung", "dokumente"
+        QTest::addColumn<QString>("art");    // "neu", "neu 1000" (an ID that is taken), "aenderung", "dokumente"
         QTest::addColumn<QString>("anderes"); // the other user's statement
         QTest::addColumn<int>("ergebnis");   // ProjektSpeicher::Aenderung
         using A = ProjektSpeicher::Aenderung;
@@ -304,8 +339,11 @@ private Q_SLOTS:
             << "aenderung" << "update Projekte set Titel = 'seins'" << int(A::Konflikt);
         QTest::newRow("change, document changed")
             << "aenderung" << "update Dokumente set Titel = 'seins'" << int(A::Konflikt);
-        QTest::newRow("change, category deleted")
-            << "aenderung" << "delete from Kategorien where Nummer = 'k2'" << int(A::KategorieFehlt);
+        QTest::newRow("change, chosen category deleted")
+            << "aenderung k3" << "delete from Kategorien where Nummer = 'k3'" << int(A::KategorieFehlt);
+        // The store writes no category the user did not choose.
+        QTest::newRow("change, stored category deleted")
+            << "aenderung" << "delete from Kategorien where Nummer = 'k2'" << int(A::Gespeichert);
         QTest::newRow("documents") << "dokumente" << "" << int(A::Gespeichert);
         QTest::newRow("documents, item changed")
             << "dokumente" << "update Projekte set Titel = 'seins'" << int(A::Gespeichert);
@@ -322,6 +360,7 @@ private Q_SLOTS:
         using A = ProjektSpeicher::Aenderung;
         QVERIFY(Kategorie(QStringLiteral("c1"), QStringLiteral("k1"), QStringLiteral("Top"), 1, QStringLiteral("K1")));
         QVERIFY(Kategorie(QStringLiteral("c2"), QStringLiteral("k2"), QStringLiteral("k1"), 2, QStringLiteral("K2")));
+        QVERIFY(Kategorie(QStringLiteral("c3"), QStringLiteral("k3"), QStringLiteral("k1"), 2, QStringLiteral("K3")));
         ProjektFelder f = felder();
         f.kategorie = {QStringLiteral("k1"), QStringLiteral("k2"), QString(), QString(), QString()};
         QVERIFY(ProjektSpeicher::Einfuegen(Db(), ProjektSpeicher::AusFeldern(f, QStringLiteral("1000"), jetzt())));
@@ -335,21 +374,27 @@ private Q_SLOTS:
         if (!anderes.isEmpty())
             QVERIFY(ZweiterNutzer::Sofort(Db(), [&anderes](Database &db) { return db.exec(anderes); }));
 
+        const bool neu = art.startsWith(QLatin1String("neu"));
         const QString id = art == QLatin1String("neu") ? QStringLiteral("2000") : QStringLiteral("1000");
         f.titel = QStringLiteral("meins");
-        const Projekt p = ProjektSpeicher::AusFeldern(f, art == QLatin1String("neu 1000") ? QStringLiteral("1000") : id,
-                                                      jetzt());
-        const DokuZeilen dokumente{
-            DokuZeile::NeueNotiz(QStringLiteral("neu"), QString(), QStringLiteral("d2"), p.ID)};
+        if (art == QLatin1String("aenderung k3"))
+            f.kategorie[1] = QStringLiteral("k3");
+        const Projekt p = ProjektSpeicher::AusFeldern(f, id, jetzt());
+        const DokuZeilen dokumente{DokuZeile::NeueNotiz(QStringLiteral("neu"), QString(), QStringLiteral("d2"), p.ID)};
         const QStringList loesch{QStringLiteral("d1")};
         ProjektSpeicher::Speicherung s;
-        if (art.startsWith(QLatin1String("neu")))
+        if (neu) {
             s = ProjektSpeicher::SpeichereNeu(Db(), p, dokumente, loesch);
-        else if (art == QLatin1String("aenderung"))
-            s = ProjektSpeicher::SpeichereAenderung(Db(), p, dokumente, loesch, geladen);
-        else
-            s = ProjektSpeicher::SpeichereDokumente(Db(), p.ID, dokumente, loesch, geladen);
+        } else {
+            ProjektSpeicher::Eigenes e = eigenes(geladen.projekt, f);
+            e.dokumente = DokuSpeicher::Eigene(dokumente, loesch, geladen.dokumente);
+            if (art == QLatin1String("dokumente"))
+                s = ProjektSpeicher::SpeichereDokumente(Db(), p.ID, e.dokumente, geladen);
+            else
+                s = ProjektSpeicher::SpeichereAenderung(Db(), p.ID, e, geladen);
+        }
         QCOMPARE(int(s.ergebnis), ergebnis);
+        QVERIFY(!s.schonGespeichert);
         QVERIFY(Db().commit());
 
         const bool zeile = ergebnis == int(A::Gespeichert) && art != QLatin1String("dokumente");
@@ -359,10 +404,11 @@ private Q_SLOTS:
         QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("ID = 'd2'")), geschrieben ? 1 : 0);
         if (art != QLatin1String("neu"))
             QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("ID = 'd1'")), geschrieben ? 0 : 1);
+        if (geschrieben && !neu && anderes.contains(QLatin1String("k2")))
+            QCOMPARE(roh(QStringLiteral("Kategorie2"), QStringLiteral("1000")), QStringLiteral("k2"));
         if (ergebnis == int(A::Konflikt)) {
             // What is stored now, for the question and a store over it.
-            QVERIFY(!ProjektSpeicher::GleicheZeile(s.stand.projekt, geladen.projekt)
-                    || !ProjektSpeicher::GleicheDokumente(s.stand.dokumente, geladen.dokumente));
+            QVERIFY(!ProjektSpeicher::WieGezeigt(s.stand, geladen));
         } else if (geschrieben) {
             // The item as this store left it: the window's new loaded state.
             ProjektSpeicher::Stand jetzt;
@@ -370,6 +416,74 @@ private Q_SLOTS:
             QVERIFY(ProjektSpeicher::GleicheZeile(s.stand.projekt, jetzt.projekt));
             QVERIFY(ProjektSpeicher::GleicheDokumente(s.stand.dokumente, jetzt.dokumente));
         }
+    }
+
+    // A store after one whose commit was cut (the outcome unknown): it finds
+    // out whether that one went through. ungewiss: the item as that store
+    // would have left it (a store run before: "gespeichert"; or one that
+    // never reached the table: "nicht"). Meanwhile the user may have typed
+    // the text as well.
+    void nachUngewissemAusgang_data()
+    {
+        QTest::addColumn<bool>("neu");
+        QTest::addColumn<bool>("durch"); // the earlier store went through
+        QTest::addColumn<bool>("weiter"); // the text typed after it
+        for (const bool neu : {true, false}) {
+            for (const bool durch : {true, false}) {
+                QTest::addRow("%s, %s", neu ? "insert" : "change", durch ? "went through" : "did not")
+                    << neu << durch << false;
+            }
+            QTest::addRow("%s, went through, more typed", neu ? "insert" : "change") << neu << true << true;
+        }
+    }
+
+    void nachUngewissemAusgang()
+    {
+        QFETCH(bool, neu);
+        QFETCH(bool, durch);
+        QFETCH(bool, weiter);
+        QVERIFY(ProjektSpeicher::Einfuegen(
+            Db(), ProjektSpeicher::AusFeldern(felder(), QStringLiteral("1000"), jetzt().addDays(-3))));
+        QVERIFY(Db().commit());
+        ProjektSpeicher::Stand geladen;
+        QCOMPARE(ProjektSpeicher::LeseStand(Db(), QStringLiteral("1000"), geladen), ProjektSpeicher::Status::Gefunden);
+        const QString id = neu ? QStringLiteral("2000") : QStringLiteral("1000");
+        ProjektFelder f = felder();
+        f.titel = QStringLiteral("meins");
+        // A new item filed under no category (this table has none).
+        if (neu)
+            f.kategorie = {};
+        const DokuZeilen dokumente{DokuZeile::NeueNotiz(QStringLiteral("neu"), QString(), QStringLiteral("d2"), id)};
+        const auto speichere = [&](const ProjektSpeicher::Stand *ungewiss) {
+            if (neu)
+                return ProjektSpeicher::SpeichereNeu(Db(), ProjektSpeicher::AusFeldern(f, id, jetzt()), dokumente, {},
+                                                     ungewiss);
+            ProjektSpeicher::Eigenes e = eigenes(geladen.projekt, f);
+            e.dokumente = DokuSpeicher::Eigene(dokumente, {}, geladen.dokumente);
+            return ProjektSpeicher::SpeichereAenderung(Db(), id, e, geladen, ungewiss);
+        };
+        // The earlier store: what it would have left, and whether it did.
+        ProjektSpeicher::Speicherung erste = speichere(nullptr);
+        QCOMPARE(erste.ergebnis, ProjektSpeicher::Aenderung::Gespeichert);
+        const ProjektSpeicher::Stand ungewiss = erste.stand;
+        if (!durch) {
+            QVERIFY(Db().exec(QStringLiteral("delete from Dokumente")));
+            QVERIFY(neu ? Db().exec(QStringLiteral("delete from Projekte where ID = '2000'"))
+                        : Db().exec(QStringLiteral("update Projekte set Titel = ? where ID = '1000'"), {felder().titel}));
+        }
+        QVERIFY(Db().commit());
+        if (weiter)
+            f.text = QStringLiteral("dazu");
+
+        const ProjektSpeicher::Speicherung s = speichere(&ungewiss);
+        QVERIFY(Db().commit());
+        QCOMPARE(s.ergebnis, ProjektSpeicher::Aenderung::Gespeichert);
+        QCOMPARE(s.schonGespeichert, durch);
+        // Once, never a second copy, with what the window holds.
+        QCOMPARE(Anzahl(QStringLiteral("Projekte"), QStringLiteral("ID = ?"), {id}), 1);
+        QCOMPARE(Anzahl(QStringLiteral("Dokumente"), QStringLiteral("ID = 'd2'")), 1);
+        QCOMPARE(roh(QStringLiteral("Titel"), id), QStringLiteral("meins"));
+        QCOMPARE(roh(QStringLiteral("Textfeld"), id), f.text);
     }
 
     void fehlendeKategorie_data()
@@ -399,14 +513,17 @@ private Q_SLOTS:
         QCOMPARE(ProjektSpeicher::FehlendeKategorie(Db(), p), std::optional<int>(ebene));
     }
 
-    // The edit window's fields taking in the item as stored now, field by
-    // field: the window loaded felder(); the user changed one field, the
-    // table another or the same.
-    void uebernommen_data()
+    // The edit window taking in the item as stored now, field by field: the
+    // window showed felder() (as loaded); the user changed one field, the
+    // table another or the same. ueberEigene: the user was asked and keeps
+    // their version.
+    void nimm_data()
     {
         QTest::addColumn<QString>("fenster");     // the field the user changed
         QTest::addColumn<QString>("gespeichert"); // the field changed in the table
-        QTest::addColumn<bool>("ueberschneidung");
+        QTest::addColumn<bool>("ueberEigene");
+        QTest::addColumn<bool>("eigenes");        // the user's field stays the user's change
+        QTest::addColumn<bool>("basisBleibt");    // and its base stays (the next store asks)
         // The fields after taking in the stored item; the creator and the
         // first two dates are never changed and stay as loaded.
         QTest::addColumn<QStringList>("kategorie"); // levels 1 and 2; the others stay empty
@@ -419,33 +536,41 @@ private Q_SLOTS:
         const QString datum = QStringLiteral("28.02.2010");
         const QString titel = QStringLiteral("Titel mit 'Apostroph'");
         const QString text = QStringLiteral("Zeile 1\nZeile 2; drop table Projekte");
-        QTest::newRow("nothing") << "" << "" << false << n1n11 << 2 << datum << titel << text;
-        QTest::newRow("stored title") << "" << "titel" << false << n1n11 << 2 << datum << "seins" << text;
-        QTest::newRow("stored date") << "" << "getestet" << false << n1n11 << 2 << "03.04.2011" << titel << text;
+        QTest::newRow("nothing") << "" << "" << false << false << false << n1n11 << 2 << datum << titel << text;
+        QTest::newRow("stored title") << "" << "titel" << false << false << false << n1n11 << 2 << datum << "seins"
+                                      << text;
+        QTest::newRow("stored date") << "" << "getestet" << false << false << false << n1n11 << 2 << "03.04.2011"
+                                     << titel << text;
         QTest::newRow("window title, stored text")
-            << "titel" << "text" << false << n1n11 << 2 << datum << "meins" << "seins";
+            << "titel" << "text" << false << true << false << n1n11 << 2 << datum << "meins" << "seins";
         QTest::newRow("window title, stored title")
-            << "titel" << "titel" << true << n1n11 << 2 << datum << "meins" << text;
+            << "titel" << "titel" << false << true << true << n1n11 << 2 << datum << "meins" << text;
+        QTest::newRow("window title, stored title, keep mine")
+            << "titel" << "titel" << true << true << false << n1n11 << 2 << datum << "meins" << text;
         QTest::newRow("window title letter case, stored title")
-            << "titel gross" << "titel" << true << n1n11 << 2 << datum << "TITEL MIT 'APOSTROPH'" << text;
+            << "titel gross" << "titel" << false << true << true << n1n11 << 2 << datum << "TITEL MIT 'APOSTROPH'"
+            << text;
         QTest::newRow("window and stored the same title")
-            << "titel gleich" << "titel gleich" << false << n1n11 << 2 << datum << "gleich" << text;
+            << "titel gleich" << "titel gleich" << false << false << false << n1n11 << 2 << datum << "gleich" << text;
         QTest::newRow("window category 2, stored category 1")
-            << "kategorie2" << "kategorie1" << true << n1n19 << 2 << datum << titel << text;
+            << "kategorie2" << "kategorie1" << false << true << true << n1n19 << 2 << datum << titel << text;
         QTest::newRow("window category 2, stored type")
-            << "kategorie2" << "art" << false << n1n19 << 1 << datum << titel << text;
+            << "kategorie2" << "art" << false << true << false << n1n19 << 1 << datum << titel << text;
     }
 
-    void uebernommen()
+    void nimm()
     {
         QFETCH(QString, fenster);
         QFETCH(QString, gespeichert);
-        QFETCH(bool, ueberschneidung);
+        QFETCH(bool, ueberEigene);
+        QFETCH(bool, eigenes);
+        QFETCH(bool, basisBleibt);
         QFETCH(QStringList, kategorie);
         QFETCH(int, art);
         QFETCH(QString, getestet);
         QFETCH(QString, titel);
         QFETCH(QString, text);
+        using ProjektSpeicher::Feld;
         // wert: a title or text of the window's or the table's own.
         const auto aendere = [](ProjektFelder f, const QString &feld, const QString &wert) {
             if (feld == QLatin1String("titel"))
@@ -469,20 +594,105 @@ private Q_SLOTS:
         const ProjektFelder geladen = felder();
         const ProjektFelder f = aendere(geladen, fenster, QStringLiteral("meins"));
         const Projekt vorher = ProjektSpeicher::AusFeldern(geladen, QStringLiteral("1"), jetzt());
-        const Projekt nachher = ProjektSpeicher::AusFeldern(aendere(geladen, gespeichert, QStringLiteral("seins")),
-                                                            QStringLiteral("1"), jetzt());
-        const ProjektSpeicher::Uebernahme u = ProjektSpeicher::Uebernommen(geladen, f, vorher, nachher);
-        QCOMPARE(u.ueberschneidung, ueberschneidung);
+        const Projekt jetztGespeichert = ProjektSpeicher::AusFeldern(
+            aendere(geladen, gespeichert, QStringLiteral("seins")), QStringLiteral("1"), jetzt());
+        const ProjektSpeicher::Aufnahme a = ProjektSpeicher::Nimm(vorher, geladen, f, jetztGespeichert, ueberEigene);
         // The user's field as the window has it, every other as stored.
         const std::array<QString, 5> kategorien{kategorie.at(0), kategorie.at(1), QString(), QString(), QString()};
-        QCOMPARE(u.felder.kategorie, kategorien);
-        QCOMPARE(u.felder.art, art);
-        QCOMPARE(u.felder.ersteller, 4);
-        QCOMPARE(u.felder.implementiert, QStringLiteral("01.03.2009"));
-        QCOMPARE(u.felder.dokumentiert, QString());
-        QCOMPARE(u.felder.getestet, getestet);
-        QCOMPARE(u.felder.titel, titel);
-        QCOMPARE(u.felder.text, text);
+        QCOMPARE(a.felder.kategorie, kategorien);
+        QCOMPARE(a.felder.art, art);
+        QCOMPARE(a.felder.ersteller, 4);
+        QCOMPARE(a.felder.implementiert, QStringLiteral("01.03.2009"));
+        QCOMPARE(a.felder.dokumentiert, QString());
+        QCOMPARE(a.felder.getestet, getestet);
+        QCOMPARE(a.felder.titel, titel);
+        QCOMPARE(a.felder.text, text);
+        const ProjektSpeicher::FeldListe geaendert = ProjektSpeicher::Geaendert(geladen, f);
+        QCOMPARE(a.eigene, eigenes ? geaendert : ProjektSpeicher::FeldListe());
+        // Every base is the stored value, but that of a user's field that
+        // someone else changed as well, unless the user keeps theirs.
+        Projekt basis = jetztGespeichert;
+        if (basisBleibt) {
+            for (const Feld feld : geaendert)
+                ProjektSpeicher::KopiereFeld(basis, vorher, feld);
+        }
+        QVERIFY(ProjektSpeicher::GleicheZeile(a.basis, basis));
+        // A store after it asks exactly when a base stayed.
+        QCOMPARE(ProjektSpeicher::WieGezeigt({jetztGespeichert, {}}, {a.basis, {}}), !basisBleibt);
+    }
+
+    // What a store writes over the item as stored: the fields the user
+    // changed, and the date-order rule's fills from the dates the user
+    // changed, never from a date that is only stored.
+    void zuSchreiben_data()
+    {
+        QTest::addColumn<QStringList>("gespeichert"); // implemented, documented, tested as stored
+        QTest::addColumn<QStringList>("eigene");      // the user's: "feld=wert"
+        QTest::addColumn<QStringList>("geschrieben"); // implemented, documented, tested written ("-": not written)
+        const QString a = QStringLiteral("01.03.2009");
+        const QString b = QStringLiteral("02.02.2026");
+        const QString c = QStringLiteral("12.12.2026");
+        QTest::newRow("tested typed: documented filled")
+            << QStringList{a, "", ""} << QStringList{"getestet=" + b} << QStringList{"-", b, b};
+        QTest::newRow("tested typed: both filled")
+            << QStringList{"", "", ""} << QStringList{"getestet=" + b} << QStringList{b, b, b};
+        QTest::newRow("tested typed, documented stored")
+            << QStringList{a, c, ""} << QStringList{"getestet=" + b} << QStringList{"-", "-", b};
+        QTest::newRow("documented typed: implemented filled")
+            << QStringList{"", "", c} << QStringList{"dokumentiert=" + b} << QStringList{b, b, "-"};
+        QTest::newRow("documented emptied: takes tested")
+            << QStringList{a, b, c} << QStringList{"dokumentiert="} << QStringList{"-", c, "-"};
+        QTest::newRow("implemented emptied: takes documented")
+            << QStringList{a, b, ""} << QStringList{"implementiert="} << QStringList{b, "-", "-"};
+        QTest::newRow("title typed, tested only stored")
+            << QStringList{"", "", c} << QStringList{"titel=x"} << QStringList{"-", "-", "-"};
+        QTest::newRow("implemented typed, tested only stored")
+            << QStringList{"", "", c} << QStringList{"implementiert=" + b} << QStringList{b, "-", "-"};
+        QTest::newRow("typed as stored") << QStringList{a, "", ""} << QStringList{"implementiert=" + a}
+                                         << QStringList{"-", "-", "-"};
+    }
+
+    void zuSchreiben()
+    {
+        QFETCH(QStringList, gespeichert);
+        QFETCH(QStringList, eigene);
+        QFETCH(QStringList, geschrieben);
+        using ProjektSpeicher::Feld;
+        ProjektFelder stand = felder();
+        stand.implementiert = gespeichert.at(0);
+        stand.dokumentiert = gespeichert.at(1);
+        stand.getestet = gespeichert.at(2);
+        ProjektSpeicher::Eigenes e;
+        e.werte = stand;
+        for (const QString &paar : eigene) {
+            const QString feld = paar.section(QLatin1Char('='), 0, 0);
+            const QString wert = paar.section(QLatin1Char('='), 1);
+            if (feld == QLatin1String("implementiert")) {
+                e.werte.implementiert = wert;
+                e.felder << Feld::Implementiert;
+            } else if (feld == QLatin1String("dokumentiert")) {
+                e.werte.dokumentiert = wert;
+                e.felder << Feld::Dokumentiert;
+            } else if (feld == QLatin1String("getestet")) {
+                e.werte.getestet = wert;
+                e.felder << Feld::Getestet;
+            } else {
+                e.werte.titel = wert;
+                e.felder << Feld::Titel;
+            }
+        }
+        const ProjektSpeicher::Schreiben s = ProjektSpeicher::ZuSchreiben(stand, e);
+        const Feld stufen[3] = {Feld::Implementiert, Feld::Dokumentiert, Feld::Getestet};
+        const QString werte[3] = {s.werte.implementiert, s.werte.dokumentiert, s.werte.getestet};
+        for (int i = 0; i < 3; ++i) {
+            const bool schreibt = geschrieben.at(i) != QLatin1String("-");
+            QCOMPARE(s.felder.contains(stufen[i]), schreibt);
+            QCOMPARE(werte[i], schreibt ? geschrieben.at(i) : gespeichert.at(i));
+        }
+        QCOMPARE(s.felder.contains(Feld::Titel), e.felder.contains(Feld::Titel));
+        QCOMPARE(s.felder.size(), int(std::count_if(geschrieben.cbegin(), geschrieben.cend(),
+                                                    [](const QString &w) { return w != QLatin1String("-"); }))
+                                      + int(e.felder.contains(Feld::Titel)));
     }
 
     void istGeaendert_data()

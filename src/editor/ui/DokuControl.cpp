@@ -118,7 +118,7 @@ void DokuControl::ErstelleListe(const QString &motherId)
     std::optional<DokuZeilen> zeilen;
     if (GlobaleDaten::Datenbank)
         zeilen = DokuSpeicher::Lese(*GlobaleDaten::Datenbank, motherId);
-    m_gelesen = zeilen.value_or(DokuZeilen());
+    m_basis = zeilen.value_or(DokuZeilen());
     if (zeilen) {
         m_liste->LeseVoreinstellungen();
         QVector<dclistbox::Zeile> liste;
@@ -138,21 +138,23 @@ void DokuControl::ErstelleListe(const QString &motherId)
     DimButtons();
 }
 
-bool DokuControl::HatAenderungen()
+DokuSpeicher::Aenderungen DokuControl::Eigene()
 {
     BeendeBearbeitung();
-    if (!m_loeschListe.isEmpty())
-        return true;
-    const DokuZeilen zeilen = Zeilen();
-    return std::any_of(zeilen.cbegin(), zeilen.cend(), [](const DokuZeile &d) { return d.geaendert; });
+    return DokuSpeicher::Eigene(Zeilen(), m_loeschListe, m_basis);
 }
 
-void DokuControl::Uebernehme(const DokuZeilen &gespeichert)
+bool DokuControl::HatAenderungen()
+{
+    return !Eigene().leer();
+}
+
+void DokuControl::Uebernehme(const DokuZeilen &gespeichert, bool ueberEigene)
 {
     BeendeBearbeitung();
     const DokuZeilen jetzt = Zeilen();
-    const DokuZeilen neu = DokuSpeicher::Uebernommen(jetzt, m_loeschListe, gespeichert);
-    m_gelesen = gespeichert;
+    const DokuZeilen neu = DokuSpeicher::Uebernommen(jetzt, m_loeschListe, m_basis, gespeichert);
+    m_basis = DokuSpeicher::Basen(jetzt, m_loeschListe, m_basis, gespeichert, ueberEigene);
     // The same rows, in whatever order: the list stays as the user left it.
     const auto gezeigt = [&jetzt](const DokuZeile &n) {
         return std::any_of(jetzt.cbegin(), jetzt.cend(), [&n](const DokuZeile &j) { return j.zellen() == n.zellen(); });

@@ -34,14 +34,16 @@ public:
     // and its queue stay as they are, so writing again adds nothing.
     bool SchreibeListe();
 
-    // Ends an edit in place that is still open; whether rows were added or
-    // changed, or deletions queued, since the list was read.
+    // Ends an edit in place that is still open; the documents the user
+    // added, changed or deleted against what the list last showed of them
+    // (Basis()), and whether there are any.
+    DokuSpeicher::Aenderungen Eigene();
     bool HatAenderungen();
     // Takes in the item's documents as stored now (read again since the
-    // list was built): the rows added or changed and the deletions queued
-    // here stay, every other row shows the document as stored now
-    // (DokuSpeicher::Uebernommen); Gelesen() becomes gespeichert.
-    void Uebernehme(const DokuZeilen &gespeichert);
+    // list was built): the rows the user added or changed and the
+    // deletions stay, every other row shows the document as stored now
+    // (DokuSpeicher::Uebernommen); the bases follow DokuSpeicher::Basen.
+    void Uebernehme(const DokuZeilen &gespeichert, bool ueberEigene);
 
     // Gives the list the item's ID as its mother, when it has none yet,
     // and the rows that lack one (added while no ID could be drawn: the
@@ -50,8 +52,10 @@ public:
     bool ErgaenzeIDs(const QString &motherId);
 
     QString MotherID() const { return m_motherId; }
-    // The documents as ErstelleListe read them (empty when the read failed).
-    const DokuZeilen &Gelesen() const { return m_gelesen; }
+    // What the list last showed of each document as taken from the table:
+    // read by ErstelleListe (none when the read failed), then taken in by
+    // Uebernehme. A document the user changed differs from it.
+    const DokuZeilen &Basis() const { return m_basis; }
     QStringList LoeschListe() const { return m_loeschListe; }
     DokuZeilen Zeilen() const;
     dclistbox *HauptListe() const { return m_liste; }
@@ -97,7 +101,7 @@ private:
     QTimer *m_warteCursorTimer;
 
     QString m_motherId;
-    DokuZeilen m_gelesen;
+    DokuZeilen m_basis;
     QStringList m_loeschListe;
     bool m_spaltenGesetzt = false;
 };

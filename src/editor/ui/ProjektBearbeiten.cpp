@@ -324,7 +324,7 @@ void ProjektBearbeiten::SetzeAendern(const QString &id, int zeile)
     // Not loaded (the server is away): what the user changes from here on
     // is told from the window as it is now.
     if (!m_zuLaden.isEmpty())
-        m_geladenFelder = Felder();
+        m_gezeigt = Felder();
 }
 
 void ProjektBearbeiten::Oeffne(bool einfuegen)
@@ -359,9 +359,9 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     m_zuLaden.clear();
     DatumTesten();
     m_dokumente->ErstelleListe(m_projektID);
-    m_geladen = {p, m_dokumente->Gelesen()};
-    m_geladenFelder = Felder();
-    m_aufgenommen = m_geladen;
+    m_basis = p;
+    m_gezeigt = Felder();
+    m_ungewiss.reset();
     DimOK();
 }
 
@@ -414,11 +414,9 @@ void ProjektBearbeiten::NimmGespeichertesAuf()
     ProjektSpeicher::Stand gespeichert;
     if (ProjektSpeicher::LeseStand(*db, m_projektID, gespeichert) != ProjektSpeicher::Status::Gefunden)
         return;
-    // Compared with what the window took in last, not with what it loaded:
-    // a change taken in and then taken back elsewhere leaves the item as it
-    // was loaded, and the window still shows the change.
-    if (ProjektSpeicher::GleicheZeile(gespeichert.projekt, m_aufgenommen.projekt)
-        && ProjektSpeicher::GleicheDokumente(gespeichert.dokumente, m_aufgenommen.dokumente))
+    // Stored as the window last showed it: nothing to take in (an edit in
+    // place in the documents list stays open).
+    if (ProjektSpeicher::WieGezeigt(gespeichert, Basis()) && gespeichert.projekt.Erstellt == m_erstellt)
         return;
     Uebernehme(gespeichert, false);
 }
@@ -436,13 +434,13 @@ void ProjektBearbeiten::LeseNach()
                         m_kaskade->SetzePosition(ebene, m_vorgabe[std::size_t(ebene - 1)]);
                 }
             } else if (m_zuLaden.isEmpty() && !m_projektID.isEmpty()) {
-                SetzeKategorie(m_geladen.projekt.Kategorie);
+                SetzeKategorie(m_basis.Kategorie);
             }
             // Filled by the program, not chosen by the user.
-            m_geladenFelder.kategorie = Felder().kategorie;
+            m_gezeigt.kategorie = Felder().kategorie;
         }
     }
-    if (m_aendern && !m_zuLaden.isEmpty() && !ProjektSpeicher::IstGeaendert(m_geladenFelder, Felder())
+    if (m_aendern && !m_zuLaden.isEmpty() && !ProjektSpeicher::IstGeaendert(m_gezeigt, Felder())
         && !m_dokumente->HatAenderungen())
         WerteEintragen(m_zuLaden);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FehlerGrund.h"
 #include "core/ui/Menue.h"
 #include "editor/DatumRegeln.h"
 #include "editor/ProjektSpeicher.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class Database;
 class DokuControl;
@@ -34,13 +36,17 @@ class TagPopup;
 //
 // OK stores the item with its documents in one unit, commits and refreshes
 // the open windows (app::Aktualisieren); a failure is reported and the
-// window stays open. Nothing is locked while the window is open: a store
-// that finds the item's row or documents changed by someone else since they
-// were loaded asks whether to keep the window's version or take the stored
-// one. Keeping it writes what the user changed in the window over the other
-// change and leaves the rest as the other user left it. A change this
-// program commits elsewhere (the main window's Set) is taken in by the
-// refresh and asks nothing. A category that was deleted meanwhile is
+// window stays open. Nothing is locked while the window is open. The window
+// keeps, field by field and document by document, what it last showed of
+// its item as taken from the table (its load, or what a refresh took in),
+// and a store writes only what the user changed against that: a field or
+// document the user did not touch keeps what is stored at that moment,
+// whoever wrote it. A store that finds the item stored otherwise than the
+// window last showed it asks whether to keep the user's version or take
+// the stored one; keeping it writes the user's change over the other one.
+// A change this program commits elsewhere (the main window's Set) is taken
+// in by the refresh and asks nothing. A store whose commit was cut by the
+// server connection finds out at the next OK whether it went through. A category that was deleted meanwhile is
 // refused (the user chooses again). Cancel, the close box and File > Close
 // store nothing. In change mode Page Up / Page Down and the arrow buttons
 // step through the main list's rows, storing an item the user changed after
@@ -134,32 +140,35 @@ private:
     // Storing and stepping (ProjektBearbeitenSpeichern.cpp).
     bool DBEinfuegen();
     bool DBAenderung();
-    // The item the fields hold, once the date fill rules ran and an edit in
-    // place in the documents list ended.
-    Projekt VorSpeichern();
+    // Insert mode: the item the fields hold, once the date fill rules ran
+    // and an edit in place in the documents list ended.
+    Projekt VorEinfuegen();
+    // Change mode: what the user changed against what the window last
+    // showed (an edit in place in the documents list ended first).
+    ProjektSpeicher::Eigenes Eigenes();
+    // What the window last showed of its item, field by field and
+    // document by document.
+    ProjektSpeicher::Stand Basis() const;
     // Shows the outcome of a store (every one but Konflikt): after
-    // Gespeichert the item as stored is noted as loaded and the open windows
-    // are refreshed; any other outcome is reported. True for Gespeichert.
+    // Gespeichert the item as stored is taken in and the open windows are
+    // refreshed; any other outcome is reported. True for Gespeichert.
     bool ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, const Projekt &projekt);
     // Writes the documents list alone (leaving an unchanged item).
     bool SchreibeDokumente();
-    // The item was changed by someone else since it was loaded: true to
-    // store the window's version all the same; false when the user takes the
-    // stored version, which is loaded into the window.
+    // The item was changed by someone else since the window last showed
+    // it: true to store the user's change over it all the same; false when
+    // the user takes the stored version, which is loaded into the window.
     bool BehalteEigene();
-    // Notes the item as this window stored it as the one loaded.
-    void MerkeGeladen(const ProjektSpeicher::Stand &stand);
-    // Takes in the item as stored now (gespeichert): the fields and
-    // documents the user changed keep the window's values, every other shows
-    // the stored one. gespeichert becomes the item a store replaces without
-    // asking when the user chose to keep their version over it (behalten),
-    // or when no change of the user's meets a change made since the item
-    // was loaded; otherwise the next store asks.
-    void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten);
+    // Takes in the item as stored now (gespeichert), field by field and
+    // document by document (ProjektSpeicher::Nimm, DokuControl::Uebernehme):
+    // what the user did not change shows the stored value, which becomes
+    // its base; what the user changed stays, and its base becomes the
+    // stored value only where that is the user's value as well, or where
+    // the user has been asked and keeps their version (ueberEigene).
+    void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool ueberEigene);
     // Shows the fields' values in the controls that hold others.
     void ZeigeFelder(const ProjektFelder &felder);
-    // Takes in the item as stored now, when it is not the one the window
-    // last took in.
+    // Takes in the item as stored now (a refresh).
     void NimmGespeichertesAuf();
     // Reads what could not be read when the window was prepared (the
     // server was away): the category pop-ups, whose levels then take the
@@ -171,8 +180,9 @@ private:
     // item's, and those of the documents added meanwhile. False when they
     // cannot be drawn now.
     bool ZieheIDs();
-    // The message of a store that failed on db, naming the window's button.
-    void MeldeNichtGespeichert(Database &db);
+    // The message of a store that failed on db (ausfall: what the failure
+    // was), naming the window's button.
+    void MeldeNichtGespeichert(Database &db, FehlerGrund::Ausfall ausfall);
     void Wechsel(bool vor);
     bool VerlasseItem();
     const Hauptliste &Liste() const;
@@ -180,16 +190,18 @@ private:
     bool m_aendern = false;
     int m_listIndex = 0;
     QString m_projektID;
-    // Change mode: the item's row and documents as they were loaded; a store
-    // that finds them changed asks before it overwrites.
-    ProjektSpeicher::Stand m_geladen;
-    // The fields as the window showed the item it loaded: a field that
-    // differs from them is one the user changed.
-    ProjektFelder m_geladenFelder;
-    // The item as the window last took it in (loaded, stored, or taken in
-    // by a refresh). A refresh takes in the stored item whenever it differs
-    // from this one, also when a later change took an earlier one back.
-    ProjektSpeicher::Stand m_aufgenommen;
+    // Change mode: what the window last showed of its item, field by field
+    // (what it took from the table for each: its load, a refresh, Keep
+    // Mine, a store); the documents' bases are the documents control's. A
+    // store writes only what the user changed against them, and asks first
+    // where the item is no longer stored as they hold it.
+    Projekt m_basis;
+    // What the controls showed of each field when its base was taken: a
+    // field that differs from it is one the user changed.
+    ProjektFelder m_gezeigt;
+    // A store whose commit was cut (whether it went through is unknown):
+    // the item as it would have left it, so that the next store finds out.
+    std::optional<ProjektSpeicher::Stand> m_ungewiss;
     // Insert mode: the position each category level takes from the main
     // list's filters (-1: none), applied again when the pop-ups are read
     // only later.

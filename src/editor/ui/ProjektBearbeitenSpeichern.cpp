@@ -26,6 +26,8 @@ const char *const kFehlt = "The item no longer exists in the database; it may ha
 const char *const kKategorieFehlt = "A category chosen for this item has been deleted meanwhile.\n\n"
                                     "Please choose the categories again.";
 const char *const kDokumenteNichtGespeichert = "The documents could not be stored.";
+const char *const kSchonGespeichert = "The item had already been stored: the store during which the connection to "
+                                      "the database server was lost had gone through.";
 
 void Melde(const char *text)
 {
@@ -53,9 +55,9 @@ void Aktualisieren()
 // was the reason, the message says so (the window keeps the entries); any
 // other failure names the database's reason (a full disk, a read-only file
 // ...) below the first line.
-void ProjektBearbeiten::MeldeNichtGespeichert(Database &db)
+void ProjektBearbeiten::MeldeNichtGespeichert(Database &db, FehlerGrund::Ausfall ausfall)
 {
-    const QString grund = FehlerGrund::EintragText(FehlerGrund::AusfallVon(db), m_ok->text());
+    const QString grund = FehlerGrund::EintragText(ausfall, m_ok->text());
     if (grund.isEmpty())
         DialogHilfsroutinen::MsgDlg(FehlerGrund::Meldung(QString::fromLatin1(kNichtGespeichert), db));
     else
@@ -71,13 +73,27 @@ void ProjektBearbeiten::OK_Action()
         close();
 }
 
-Projekt ProjektBearbeiten::VorSpeichern()
+Projekt ProjektBearbeiten::VorEinfuegen()
 {
     DatumRegeln::Stufen stufen = LeseStufen();
     stufen.FuelleVorSpeichern();
     SchreibeStufen(stufen);
     m_dokumente->BeendeBearbeitung();
     return ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt);
+}
+
+ProjektSpeicher::Eigenes ProjektBearbeiten::Eigenes()
+{
+    ProjektSpeicher::Eigenes e;
+    e.werte = Felder();
+    e.felder = ProjektSpeicher::Geaendert(m_gezeigt, e.werte);
+    e.dokumente = m_dokumente->Eigene();
+    return e;
+}
+
+ProjektSpeicher::Stand ProjektBearbeiten::Basis() const
+{
+    return {m_basis, m_dokumente->Basis()};
 }
 
 bool ProjektBearbeiten::ZieheIDs()
@@ -103,12 +119,13 @@ bool ProjektBearbeiten::DBEinfuegen()
     }
     LeseNach();
     if (!ZieheIDs()) {
-        MeldeNichtGespeichert(*db);
+        MeldeNichtGespeichert(*db, FehlerGrund::AusfallVon(*db));
         return false;
     }
-    const Projekt projekt = VorSpeichern();
-    return ZeigeErgebnis(
-        ProjektSpeicher::SpeichereNeu(*db, projekt, m_dokumente->Zeilen(), m_dokumente->LoeschListe()), projekt);
+    const Projekt projekt = VorEinfuegen();
+    return ZeigeErgebnis(ProjektSpeicher::SpeichereNeu(*db, projekt, m_dokumente->Zeilen(), m_dokumente->LoeschListe(),
+                                                       m_ungewiss ? &*m_ungewiss : nullptr),
+                         projekt);
 }
 
 bool ProjektBearbeiten::DBAenderung()
@@ -132,7 +149,7 @@ bool ProjektBearbeiten::DBAenderung()
             return false;
         case ProjektSpeicher::Status::Fehler:
             Debug::DBErrorDebug(*db);
-            MeldeNichtGespeichert(*db);
+            MeldeNichtGespeichert(*db, FehlerGrund::AusfallVon(*db));
             return false;
         }
         m_projektID = m_zuLaden;
@@ -140,20 +157,20 @@ bool ProjektBearbeiten::DBAenderung()
         Uebernehme(gespeichert, true);
     }
     if (!ZieheIDs()) {
-        MeldeNichtGespeichert(*db);
+        MeldeNichtGespeichert(*db, FehlerGrund::AusfallVon(*db));
         return false;
     }
+    m_dokumente->BeendeBearbeitung();
     for (;;) {
-        const Projekt projekt = VorSpeichern();
         const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereAenderung(
-            *db, projekt, m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen);
+            *db, m_projektID, Eigenes(), Basis(), m_ungewiss ? &*m_ungewiss : nullptr);
         if (s.ergebnis != Aenderung::Konflikt)
-            return ZeigeErgebnis(s, projekt);
+            return ZeigeErgebnis(s, ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt));
         if (!BehalteEigene())
             return false;
-        // The user has been told of the other change: this store writes the
-        // window's changes over it and keeps the rest of it, unless yet
-        // another change comes first.
+        // The user has been told of the other change: the next store
+        // writes the user's change over it, unless yet another change comes
+        // first.
         Uebernehme(s.stand, true);
     }
 }
@@ -162,7 +179,11 @@ bool ProjektBearbeiten::ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, con
 {
     switch (s.ergebnis) {
     case Aenderung::Gespeichert:
-        MerkeGeladen(s.stand);
+        m_ungewiss.reset();
+        if (m_aendern)
+            Uebernehme(s.stand, true);
+        if (s.schonGespeichert)
+            Melde(kSchonGespeichert);
         Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
         Aktualisieren();
         return true;
@@ -178,10 +199,16 @@ bool ProjektBearbeiten::ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, con
     case Aenderung::Fehler:
         break;
     }
-    if (Database *db = GlobaleDaten::Datenbank.get())
-        MeldeNichtGespeichert(*db);
-    else
+    Database *db = GlobaleDaten::Datenbank.get();
+    if (!db) {
         Melde(kNichtGespeichert);
+        return false;
+    }
+    const FehlerGrund::Ausfall ausfall = FehlerGrund::AusfallVon(*db);
+    // The commit was cut: the next store finds out whether it went through.
+    if (ausfall == FehlerGrund::Ausfall::Ungewiss && !s.stand.projekt.ID.isEmpty())
+        m_ungewiss = s.stand;
+    MeldeNichtGespeichert(*db, ausfall);
     return false;
 }
 
@@ -197,36 +224,23 @@ bool ProjektBearbeiten::BehalteEigene()
     return false;
 }
 
-void ProjektBearbeiten::MerkeGeladen(const ProjektSpeicher::Stand &stand)
-{
-    m_geladen = stand;
-    m_geladenFelder = Felder();
-    m_aufgenommen = stand;
-}
-
-void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool behalten)
+void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool ueberEigene)
 {
     m_dokumente->BeendeBearbeitung();
-    const bool ueberschneidung =
-        DokuSpeicher::Ueberschneidung(m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen.dokumente,
-                                      gespeichert.dokumente);
-    const ProjektFelder fenster = Felder();
-    const ProjektSpeicher::Uebernahme u =
-        ProjektSpeicher::Uebernommen(m_geladenFelder, fenster, m_geladen.projekt, gespeichert.projekt);
-    ZeigeFelder(u.felder);
-    // What the window shows now of the fields the user did not change is
-    // what it loaded.
+    const ProjektSpeicher::Aufnahme a =
+        ProjektSpeicher::Nimm(m_basis, m_gezeigt, Felder(), gespeichert.projekt, ueberEigene);
+    ZeigeFelder(a.felder);
+    // What the controls show now of the fields taken in (a stored category
+    // the pop-ups do not offer shows as what they can).
     const ProjektFelder gezeigt = Felder();
     for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
-        if (ProjektSpeicher::GleichesFeld(fenster, m_geladenFelder, feld))
-            ProjektSpeicher::KopiereFeld(m_geladenFelder, gezeigt, feld);
+        if (!a.eigene.contains(feld))
+            ProjektSpeicher::KopiereFeld(m_gezeigt, gezeigt, feld);
     }
+    m_basis = a.basis;
     m_erstellt = gespeichert.projekt.Erstellt;
     ZeigeErstellt();
-    m_dokumente->Uebernehme(gespeichert.dokumente);
-    if (behalten || (!u.ueberschneidung && !ueberschneidung))
-        m_geladen = gespeichert;
-    m_aufgenommen = gespeichert;
+    m_dokumente->Uebernehme(gespeichert.dokumente, ueberEigene);
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
@@ -243,8 +257,8 @@ bool ProjektBearbeiten::SchreibeDokumente()
         return false;
     }
     for (;;) {
-        const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereDokumente(
-            *db, m_projektID, m_dokumente->Zeilen(), m_dokumente->LoeschListe(), m_geladen);
+        const ProjektSpeicher::Speicherung s =
+            ProjektSpeicher::SpeichereDokumente(*db, m_projektID, m_dokumente->Eigene(), Basis());
         if (s.ergebnis == Aenderung::Gespeichert) {
             // The row was not written: what the user changed in it stays
             // changed, and what someone else changed in it meanwhile is
@@ -302,14 +316,14 @@ bool ProjektBearbeiten::VerlasseItem()
         return false;
     // Only what the user changed in the window is stored: a window as it
     // was loaded has nothing to store, whoever changed the item meanwhile.
-    const bool geaendert = ProjektSpeicher::IstGeaendert(m_geladenFelder, Felder());
+    const bool geaendert = ProjektSpeicher::IstGeaendert(m_gezeigt, Felder());
     if (!geaendert && !m_dokumente->HatAenderungen())
         return true;
     const ProjektSpeicher::Geladen gespeichert =
         ProjektSpeicher::Lade(*db, m_zuLaden.isEmpty() ? m_projektID : m_zuLaden);
     if (gespeichert.status == ProjektSpeicher::Status::Fehler) {
         Debug::DBErrorDebug(*db);
-        MeldeNichtGespeichert(*db);
+        MeldeNichtGespeichert(*db, FehlerGrund::AusfallVon(*db));
         return false;
     }
     if (gespeichert.status == ProjektSpeicher::Status::Fehlt) {

@@ -1,12 +1,15 @@
 #include "ProjektTestDaten.h"
 #include "core/DBSchema.h"
+#include "core/ui/App.h"
 #include "editor/ui/DokuControl.h"
 #include "editor/ui/ProjektBearbeiten.h"
+#include "projectlist/ui/Projekte.h"
 #include "support/EigenerServer.h"
 #include "support/ScriptedPrompts.h"
 #include "util/Clock.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -16,7 +19,9 @@ using ProjektTestDaten::Titel;
 using ProjektTestDaten::Warte;
 
 // The edit window when the database server restarts or goes away while it
-// is open, on a server of the test's own that the test stops and starts.
+// is open, on a server of the test's own that the test stops and starts
+// (also from the database's statement hook, right before a statement of a
+// store).
 class TestEditorServerNeustart : public QObject
 {
     Q_OBJECT
@@ -62,6 +67,34 @@ private:
         return Wert(QStringLiteral("select Titel from Projekte where ID = ?"), {id}).toString();
     }
 
+    // The kinds of message a store gives.
+    enum class Meldung { Keine, NichtGespeichert, Ungewiss, SchonGespeichert, Andere };
+    static Meldung art(const QStringList &meldungen)
+    {
+        if (meldungen.isEmpty())
+            return Meldung::Keine;
+        const QString &m = meldungen.last();
+        if (m.contains(QLatin1String("so it cannot be told whether it was stored")))
+            return Meldung::Ungewiss;
+        if (m.contains(QLatin1String("so the item was not stored")) || m.contains(QLatin1String("so it was not stored")))
+            return Meldung::NichtGespeichert;
+        if (m == QLatin1String(kSchonGespeichert))
+            return Meldung::SchonGespeichert;
+        return Meldung::Andere;
+    }
+
+    static constexpr const char *kSchonGespeichert =
+        "The item had already been stored: the store during which the connection to the database server was lost "
+        "had gone through.";
+
+    // Stops the server; the server runs again at the next cleanup().
+    void stoppe()
+    {
+        m_gestoppt = m_server->Stoppe();
+    }
+
+    bool m_gestoppt = false;
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -84,6 +117,8 @@ private Q_SLOTS:
         GlobaleDaten::VorEin = std::make_unique<Voreinstellungen>(false);
         GlobaleDaten::VorEin->SetDatumFormat(0);
         GlobaleDaten::FensterStatusSpeichern = true;
+        GlobaleDaten::AutoBeenden = false;
+        App()->ZustandZuruecksetzen();
         QVERIFY(ProjektTestDaten::Kategorien());
         ProjektTestDaten::Ersteller();
         QVERIFY(ProjektTestDaten::Item(QStringLiteral("600"), QStringLiteral("Titel"), Clock::now()));
@@ -92,7 +127,11 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Database::setStatementHook({});
         m_server->Starte(); // a test that failed while it was stopped
+        m_gestoppt = false;
+        if (Projekte *p = Projekte::Vorhanden())
+            p->close();
         ProjektTestDaten::Schliesse(m_prompts);
     }
 
@@ -236,7 +275,131 @@ private Q_SLOTS:
         QCOMPARE(g.projekt.Ersteller, 4);
         QCOMPARE(g.projekt.Implementiert.date(), QDate(2009, 3, 1));
     }
+
+    // The server stops right before each statement of a store in turn, with
+    // the main window open as in the program (the refresh after the commit,
+    // the window's bookkeeping when it closes): whatever the moment, the
+    // window tells the store as it went (stored; not stored; or, where the
+    // commit itself was cut, that it cannot tell), and once the server is
+    // back the next OK stores the item once, or finds it stored and says so.
+    void serverHaeltVorJederAnweisung_data() { modi(); }
+    void serverHaeltVorJederAnweisung()
+    {
+        QFETCH(bool, aendern);
+        QStringList protokoll;
+        for (int n = 1;; ++n) {
+            if (n > 1)
+                init();
+            Projekte::Instanz();
+            const QString id = oeffne(aendern);
+            int zaehler = 0;
+            QString anweisung;
+            Database::setStatementHook([&](const QString &sql) {
+                if (++zaehler == n) {
+                    anweisung = sql.simplified().left(60);
+                    stoppe();
+                }
+            });
+            ok();
+            Warte();
+            Database::setStatementHook({});
+            if (zaehler < n) {
+                cleanup();
+                break; // the store and what follows it ran fewer statements
+            }
+            const QStringList meldungen = m_prompts->messages();
+            const bool offen = Fenster() != nullptr;
+            QVERIFY(m_gestoppt && m_server->Starte());
+            m_gestoppt = false;
+            const bool gespeichert = titelVon(id) == QLatin1String("Getippt");
+            const Meldung erste = art(meldungen);
+            const QString wo = QStringLiteral("server stopped before statement %1 (%2): ").arg(n).arg(anweisung)
+                               + meldungen.join(QLatin1Char('|'));
+            protokoll << wo.left(200);
+            QVERIFY2(offen == (erste != Meldung::Keine), qPrintable(wo));
+            if (gespeichert)
+                QVERIFY2(erste == Meldung::Keine || erste == Meldung::Ungewiss, qPrintable(wo));
+            else
+                QVERIFY2(erste == Meldung::NichtGespeichert || erste == Meldung::Ungewiss, qPrintable(wo));
+            if (offen) {
+                ok();
+                Warte();
+                const QStringList danach = m_prompts->messages().mid(meldungen.size());
+                QVERIFY2(!Fenster(), qPrintable(wo + QStringLiteral(", then: ") + danach.join(QLatin1Char('|'))));
+                QCOMPARE(art(danach), gespeichert ? Meldung::SchonGespeichert : Meldung::Keine);
+            }
+            QCOMPARE(titelVon(id), QStringLiteral("Getippt"));
+            QCOMPARE(Anzahl(QStringLiteral("Projekte")), aendern ? 1 : 2);
+            cleanup();
+        }
+        qInfo("%s", qPrintable(protokoll.join(QLatin1Char('\n'))));
+        // The store itself has more than five statements.
+        QVERIFY(protokoll.size() > 5);
+    }
+
+    // The commit reaches the server and is committed, and the server stops
+    // before its answer comes back: the window cannot tell whether the item
+    // was stored and says so. Once the server is back, the next OK finds the
+    // item stored and says so, storing what was typed since; never a second
+    // copy, a false question or a failure.
+    void commitOhneAntwort_data()
+    {
+        QTest::addColumn<bool>("aendern");
+        QTest::addColumn<bool>("weiter"); // the text typed before the next OK
+        QTest::newRow("insert") << false << false;
+        QTest::newRow("insert, more typed") << false << true;
+        QTest::newRow("change") << true << false;
+        QTest::newRow("change, more typed") << true << true;
+    }
+
+    void commitOhneAntwort()
+    {
+        QFETCH(bool, aendern);
+        QFETCH(bool, weiter);
+        Projekte::Instanz();
+        const QString id = oeffne(aendern);
+        bool committet = false;
+        Database::setStatementHook([&](const QString &sql) {
+            if (committet || !sql.startsWith(QLatin1String("COMMIT")))
+                return;
+            // The server commits the store's transaction; its answer never
+            // comes back.
+            QSqlQuery commit(Db().connection());
+            committet = commit.exec(QStringLiteral("COMMIT"));
+            stoppe();
+        });
+        ok();
+        Warte();
+        Database::setStatementHook({});
+        QVERIFY(committet && m_gestoppt);
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QCOMPARE(art(m_prompts->messages()), Meldung::Ungewiss);
+        QVERIFY(Fenster());
+        QVERIFY(m_server->Starte());
+        m_gestoppt = false;
+        QCOMPARE(titelVon(id), QStringLiteral("Getippt"));
+
+        if (weiter)
+            Fenster()->findChild<QPlainTextEdit *>(QStringLiteral("Text"))->setPlainText(QStringLiteral("danach"));
+        ok();
+        Warte();
+        QCOMPARE(m_prompts->messages().size(), 2);
+        QCOMPARE(art(m_prompts->messages()), Meldung::SchonGespeichert);
+        QVERIFY(!Fenster());
+        QCOMPARE(Anzahl(QStringLiteral("Projekte")), aendern ? 1 : 2);
+        QCOMPARE(Anzahl(QStringLiteral("Projekte"), QStringLiteral("ID = ?"), {id}), 1);
+        QCOMPARE(titelVon(id), QStringLiteral("Getippt"));
+        QCOMPARE(Wert(QStringLiteral("select Textfeld from Projekte where ID = ?"), {id}).toString(),
+                 weiter ? QStringLiteral("danach") : aendern ? QStringLiteral("Text von Titel") : QString());
+    }
 };
 
-QTEST_MAIN(TestEditorServerNeustart)
+int main(int argc, char **argv)
+{
+    app programm(argc, argv);
+    TestEditorServerNeustart test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_editorserverneustart.moc"
