@@ -1,6 +1,7 @@
 #include "DBAktualisieren.h"
 
 #include "DBSchema.h"
+#include "DBWerte.h"
 #include "FehlerGrund.h"
 #include "GlobaleDaten.h"
 #include "Meldung.h"
@@ -78,7 +79,7 @@ std::array<qint64, 3> versionsTeile(const QString &version)
     const QStringList teile = version.split(QLatin1Char('.'));
     std::array<qint64, 3> t{0, 0, 0};
     for (int i = 0; i < 3 && i < teile.size(); ++i)
-        t[size_t(i)] = Database::leadingInteger(teile.at(i));
+        t[size_t(i)] = DBWerte::leadingInteger(teile.at(i));
     return t;
 }
 
@@ -109,7 +110,7 @@ QString ProgrammVersion()
 int GetDBSchema(Database &db)
 {
     const std::optional<QString> w = versionsZeile(db, QStringLiteral("Schema"));
-    return w ? int(Database::leadingInteger(*w)) : 1;
+    return w ? int(DBWerte::leadingInteger(*w)) : 1;
 }
 
 bool SetDBSchema(Database &db)

@@ -305,27 +305,16 @@ public:
         quint64 m_generation = 0;
     };
 
-    // The shared pair that writes and reads every date column. Dates are
-    // naive wall-clock values (see Clock). The empty date is 1715-01-01
-    // 00:00:00; an invalid date is written as the empty date, and a NULL,
-    // an unreadable value or a year of 1715 or less reads as the empty date.
+    // The written form of a date column (the read side and the date
+    // helpers are DBWerte's): the stored text on both engines.
     QVariant dateValue(const QDateTime &date) const;
-    static QDateTime readDate(const QVariant &value);
-    // The calendar day of readDate(value), invalid for the empty date,
-    // without building the date where the value is in the stored text form
-    // (for reading many rows).
-    static QDate readDay(const QVariant &value);
-    static QDateTime emptyDate();
-    static bool isEmptyDate(const QDateTime &date);
-    // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
-    static QString dateText(const QDateTime &date);
 
-    // Asking the engine about many dates (as readDate reads them), so that
+    // Asking the engine about many dates (as DBWerte::readDate reads them), so that
     // rows need not be read nor dates built to tell. Each returns SQL over
     // the date column (a name of the program's tables) and appends the
     // values it binds. The server answers from its time stamps; a local
     // file through the SQL function mv_day, which the connection defines:
-    // readDay of the value as the driver would hand it over.
+    // DBWerte::readDay of the value as the driver would hand it over.
     //  - dateMayBeEmpty / dateMayBeSet: a condition that keeps exactly the
     //    rows whose date reads as empty / as set.
     //  - emptyDateTest: a select expression; isEmptyDateAnswer of its value
@@ -340,16 +329,6 @@ public:
     bool isEmptyDateAnswer(const QVariant &answer) const;
     QString dayNumber(const QString &column, QVariantList &values) const;
     QString dayBetween(const QString &column, qint64 firstDay, qint64 lastDay, QVariantList &values) const;
-
-    // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
-    // digits; 0 when there are none; saturates instead of overflowing.
-    static qint64 leadingInteger(const QString &text);
-    // leadingInteger clamped to the range of int ("12.5" 12, "7px" 7, "x" 0).
-    static int leadingInt(const QString &text);
-    // A whole-number column (Art, Ersteller) as the program reads it: an
-    // integer as stored, narrowed to int; any other value (a real, a text, a
-    // blob, NULL) by leadingInteger of its text, so a real 2.7 reads as 2.
-    static int readInteger(const QVariant &value);
 
     // For the few places that need the connection itself.
     QSqlDatabase connection() const;
