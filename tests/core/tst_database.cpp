@@ -161,15 +161,15 @@ private Q_SLOTS:
             QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("x")}));
         }
         // Only a local file keeps writes pending; the server commits each.
-        QCOMPARE(db->hasPendingUserWrites(), benutzer && !db->isServer());
+        QCOMPARE(!db->pendingChanges().isEmpty(), benutzer && !db->isServer());
         QVERIFY(db->commit());
-        QVERIFY(!db->hasPendingUserWrites());
+        QVERIFY(db->pendingChanges().isEmpty());
         // A new transaction starts with none.
         {
             Database::Bookkeeping b(*db);
             QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("y")}));
         }
-        QVERIFY(!db->hasPendingUserWrites());
+        QVERIFY(db->pendingChanges().isEmpty());
     }
 
     void closeCommitsAndIsHarmlessTwice()
