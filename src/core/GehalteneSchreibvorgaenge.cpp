@@ -45,24 +45,26 @@ GehalteneSchreibvorgaenge::Change GehalteneSchreibvorgaenge::changeOf(const QStr
     // The table a write names: insert [or ...] into T, replace into T,
     // update [or ...] T, delete from T.
     static const QRegularExpression tabelle(
-        QStringLiteral("^\\s*(?:insert\\b.*?\\binto|replace\\s+into|update(?:\\s+or\\s+\\w+)?|delete\\s+from)"
+        QStringLiteral("^\\s*(?:insert\\b.*?\\binto|replace\\s+into|update(?:\\s+or\\s+\\w+)?|(delete)\\s+from)"
                        "\\s+[\"`\\[]?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = tabelle.match(sql);
     if (!m.hasMatch())
         return Change::Other;
-    const QStringView name = m.capturedView(1);
+    const bool loescht = m.capturedLength(1) > 0;
+    const QStringView name = m.capturedView(2);
     const struct
     {
         const char *name;
         Change change;
-    } tabellen[] = {{"Kategorien", Change::Categories},
-                    {"Dokumente", Change::Documents},
-                    {"Projekte", Change::Items},
-                    {"Voreinstellung", Change::Settings}};
+        Change deleted;
+    } tabellen[] = {{"Kategorien", Change::Categories, Change::DeletedCategories},
+                    {"Dokumente", Change::Documents, Change::DeletedDocuments},
+                    {"Projekte", Change::Items, Change::DeletedItems},
+                    {"Voreinstellung", Change::Settings, Change::Settings}};
     for (const auto &t : tabellen) {
         if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            return t.change;
+            return loescht ? t.deleted : t.change;
     }
     return Change::Other;
 }

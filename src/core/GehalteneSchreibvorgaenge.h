@@ -25,8 +25,19 @@ class GehalteneSchreibvorgaenge
 public:
     // What a write changes, as the user names it when a failure loses it.
     // Bookkeeping: the program's own rows (window places, open flags, the
-    // ID counter).
-    enum class Change { Bookkeeping, Categories, Creators, Settings, Documents, Items, Other };
+    // ID counter). A delete is named apart from other changes of its table.
+    enum class Change {
+        Bookkeeping,
+        Categories,
+        DeletedCategories,
+        Creators,
+        Settings,
+        Documents,
+        DeletedDocuments,
+        Items,
+        DeletedItems,
+        Other
+    };
 
     // A failure of the connection: the last one, or the one that lost the
     // writes.
@@ -50,7 +61,8 @@ public:
     // the file changed since they were dropped.
     static QString konfliktText();
 
-    // The kind of change a write is, by the table it names.
+    // The kind of change a write is, by the table it names and whether it
+    // deletes.
     static Change changeOf(const QString &sql);
     // The kinds in the order of Change, each once, Bookkeeping never.
     static QList<Change> ordered(const QList<Change> &changes);

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(t.lostChanges(), (QList<Change>{Change::Categories, Change::Creators}));
     }
 
-    // The kind of a write by the table it names.
+    // The kind of a write by the table it names; a delete is named apart.
     void artDerAenderung_data()
     {
         QTest::addColumn<QString>("sql");
@@ -268,6 +268,12 @@ private Q_SLOTS:
                                            << Change::Documents;
         QTest::newRow("update") << QStringLiteral("update Kategorien set Wert = ?") << Change::Categories;
         QTest::newRow("delete") << QStringLiteral("  delete from Voreinstellung where Feld = ?") << Change::Settings;
+        QTest::newRow("a category delete") << QStringLiteral("Delete From Kategorien where (Nummer = ?)")
+                                           << Change::DeletedCategories;
+        QTest::newRow("a document delete") << QStringLiteral("Delete From Dokumente where (MotherID= ?)")
+                                           << Change::DeletedDocuments;
+        QTest::newRow("an item delete") << QStringLiteral("Delete From Projekte where (ID = ?)")
+                                        << Change::DeletedItems;
         QTest::newRow("another table") << QStringLiteral("delete from Fremd") << Change::Other;
         QTest::newRow("not a change of rows") << QStringLiteral("create table Kategorien (x)") << Change::Other;
     }

@@ -249,7 +249,7 @@ private Q_SLOTS:
             Ausstehend aenderung;
             const char *namen;
         } faelle[] = {{"rename", Ausstehend::Umbenennen, "category names"},
-                      {"delete", Ausstehend::Loeschen, "category names"},
+                      {"delete", Ausstehend::Loeschen, "deleted categories"},
                       {"creator names", Ausstehend::Ersteller, "creator names"},
                       {"documents", Ausstehend::Dokument, "documents"}};
         for (const auto &f : faelle) {
