@@ -42,6 +42,14 @@ void Transaktion::verweigere()
                      m_gehalten.lossCode()});
 }
 
+bool Transaktion::keineEinheitOffen()
+{
+    if (m_einheiten == 0)
+        return true;
+    fehler(QString::fromLatin1(kEinheitOffen));
+    return false;
+}
+
 void Transaktion::verwirf(int marke)
 {
     m_gehalten.truncate(marke);
@@ -134,10 +142,8 @@ bool Transaktion::commit()
 {
     if (!m_v.offen())
         return true;
-    if (m_einheiten > 0 && hasPendingWrites()) {
-        fehler(QString::fromLatin1(kEinheitOffen));
+    if (hasPendingWrites() && !keineEinheitOffen())
         return false;
-    }
     // Writes the engine dropped are not in the file: never report them
     // committed before they are.
     if (hasLostWrites() && !wiederholen())
@@ -171,11 +177,7 @@ bool Transaktion::beendeFuerAnweisungAusserhalb()
 {
     if (!m_lokal || !hasPendingWrites())
         return true;
-    if (m_einheiten > 0) {
-        fehler(QString::fromLatin1(kEinheitOffen));
-        return false;
-    }
-    return commit();
+    return keineEinheitOffen() && commit();
 }
 
 void Transaktion::schliesse()
@@ -279,11 +281,7 @@ bool Transaktion::retryLostWrites()
 {
     if (!hasLostWrites())
         return true;
-    if (m_einheiten > 0) {
-        fehler(QString::fromLatin1(kEinheitOffen));
-        return false;
-    }
-    return wiederholen();
+    return keineEinheitOffen() && wiederholen();
 }
 
 bool Transaktion::wiederholen()

@@ -209,6 +209,8 @@ private:
     void oeffneNichtige();
     void endeNichtige();
     void verweigere();
+    // False, with the failure set, while a unit is open.
+    bool keineEinheitOffen();
     void verwirf(int marke);
     void notiereFremde(qint64 zeilen);
     void fehler(const QString &text);
