@@ -3,6 +3,7 @@
 #include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/Clock.h"
@@ -132,11 +133,11 @@ static bool FuelleMit(Database &db, int anzahl, int ebenen, QString *fehler)
         const bool fehlerArt = z.bounded(100) < 55;
         const QDateTime erstellt = beginn.addDays(z.bounded(3600)).addSecs(z.bounded(9 * 3600));
         auto spaeter = [&](const QDateTime &d, int prozent) {
-            return int(z.bounded(100)) < prozent ? d.addDays(1 + z.bounded(90)) : Database::emptyDate();
+            return int(z.bounded(100)) < prozent ? d.addDays(1 + z.bounded(90)) : DBWerte::emptyDate();
         };
         const QDateTime impl = spaeter(erstellt, 70);
-        const QDateTime doku = Database::isEmptyDate(impl) ? Database::emptyDate() : spaeter(impl, 70);
-        const QDateTime test = Database::isEmptyDate(impl) ? Database::emptyDate() : spaeter(impl, 60);
+        const QDateTime doku = DBWerte::isEmptyDate(impl) ? DBWerte::emptyDate() : spaeter(impl, 70);
+        const QDateTime test = DBWerte::isEmptyDate(impl) ? DBWerte::emptyDate() : spaeter(impl, 60);
         std::array<QString, 5> kat;
         if (ebenen > 3) {
             // A category on every level.

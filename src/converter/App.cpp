@@ -2,6 +2,7 @@
 
 #include "converter/VDataBase.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/FehlerGrund.h"
 #include "util/Clock.h"
 #include "util/TempDateien.h"
@@ -413,9 +414,9 @@ QDateTime App::ID2Date(const QString &id)
     bool ok = false;
     const qint64 seconds = id.trimmed().toLongLong(&ok, 10);
     if (!ok)
-        return Database::emptyDate();
+        return DBWerte::emptyDate();
     const QDateTime date = Clock::fromSeconds1904(seconds);
-    return date.isValid() ? date : Database::emptyDate();
+    return date.isValid() ? date : DBWerte::emptyDate();
 }
 
 QDateTime App::KorrigiereDatum(int year, int month, int day)

@@ -1,6 +1,7 @@
 #include "DBAktualisieren.h"
 
 #include "DBSchema.h"
+#include "DBWerte.h"
 #include "FehlerGrund.h"
 #include "GlobaleDaten.h"
 #include "Meldung.h"
@@ -60,7 +61,8 @@ std::optional<QString> versionsZeile(Database &db, const QString &feld)
 bool setzeVersionsZeile(Database &db, const QString &feld, const QString &wert)
 {
     Database::Work work(db);
-    bool ok = db.exec(QStringLiteral("Delete from Voreinstellung where Feld = ? and Nummer = ?"), {feld, 1})
+    bool ok = work.isActive()
+              && db.exec(QStringLiteral("Delete from Voreinstellung where Feld = ? and Nummer = ?"), {feld, 1})
               && db.insert(QStringLiteral("Voreinstellung"),
                            {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
                            {feld, 1, wert});
@@ -78,7 +80,7 @@ std::array<qint64, 3> versionsTeile(const QString &version)
     const QStringList teile = version.split(QLatin1Char('.'));
     std::array<qint64, 3> t{0, 0, 0};
     for (int i = 0; i < 3 && i < teile.size(); ++i)
-        t[size_t(i)] = Database::leadingInteger(teile.at(i));
+        t[size_t(i)] = DBWerte::leadingInteger(teile.at(i));
     return t;
 }
 
@@ -109,7 +111,7 @@ QString ProgrammVersion()
 int GetDBSchema(Database &db)
 {
     const std::optional<QString> w = versionsZeile(db, QStringLiteral("Schema"));
-    return w ? int(Database::leadingInteger(*w)) : 1;
+    return w ? int(DBWerte::leadingInteger(*w)) : 1;
 }
 
 bool SetDBSchema(Database &db)
@@ -166,11 +168,18 @@ bool aktualisiere(Database &db, bool *belegt)
         gesperrt = gesperrt || db.isLocked();
     };
 
+    // The whole upgrade is one unit: when it cannot begin (another program
+    // holds the file), nothing is tried, so that no step is written on its
+    // own.
     Database::Work alles(db);
+    if (!alles.isActive()) {
+        Debug::DBErrorDebug(db);
+        fehlschlag();
+    }
     // One step: its statements succeed together or leave nothing behind.
     auto schritt = [&](const std::function<bool()> &anweisungen) {
         Database::Work work(db);
-        bool ok = anweisungen();
+        bool ok = work.isActive() && anweisungen();
         if (ok)
             ok = work.commit();
         if (!ok) {
@@ -180,59 +189,62 @@ bool aktualisiere(Database &db, bool *belegt)
         }
     };
 
-    // Level-1 categories of old databases have no mother.
-    if (schema < 3) {
-        schritt([&] {
-            return db.exec(QStringLiteral("UPDATE Kategorien SET MotherNummer = ? where MotherNummer = ?"),
-                           {QStringLiteral("Top"), QString()});
-        });
-    }
-    if (!DBSchema::SpalteVorhanden(db, QStringLiteral("Projekte"), QStringLiteral("Ersteller"))) {
-        schritt([&] {
-            return db.exec(QStringLiteral("Alter table Projekte add column Ersteller SmallInt"))
-                   && db.exec(QStringLiteral("UPDATE Projekte SET Ersteller = ?"), {0});
-        });
-    }
-    if (!DBSchema::TabelleVorhanden(db, QStringLiteral("Dokumente"))) {
-        schritt([&] {
-            for (const QString &sql : DBSchema::DokumenteAnweisungen(db.engine())) {
-                if (!db.exec(sql))
-                    return false;
+    bool aktuell = false;
+    if (alles.isActive()) {
+        // Level-1 categories of old databases have no mother.
+        if (schema < 3) {
+            schritt([&] {
+                return db.exec(QStringLiteral("UPDATE Kategorien SET MotherNummer = ? where MotherNummer = ?"),
+                               {QStringLiteral("Top"), QString()});
+            });
+        }
+        if (!DBSchema::SpalteVorhanden(db, QStringLiteral("Projekte"), QStringLiteral("Ersteller"))) {
+            schritt([&] {
+                return db.exec(QStringLiteral("Alter table Projekte add column Ersteller SmallInt"))
+                       && db.exec(QStringLiteral("UPDATE Projekte SET Ersteller = ?"), {0});
+            });
+        }
+        if (!DBSchema::TabelleVorhanden(db, QStringLiteral("Dokumente"))) {
+            schritt([&] {
+                for (const QString &sql : DBSchema::DokumenteAnweisungen(db.engine())) {
+                    if (!db.exec(sql))
+                        return false;
+                }
+                return true;
+            });
+        } else {
+            const QStringList indexe = DBSchema::DokumenteIndexe();
+            const QStringList anweisungen = DBSchema::DokumenteAnweisungen(db.engine()).mid(1);
+            for (int i = 0; i < indexe.size(); ++i) {
+                if (!DBSchema::IndexVorhanden(db, indexe.at(i)))
+                    schritt([&] { return db.exec(anweisungen.at(i)); });
             }
-            return true;
-        });
-    } else {
-        const QStringList indexe = DBSchema::DokumenteIndexe();
-        const QStringList anweisungen = DBSchema::DokumenteAnweisungen(db.engine()).mid(1);
-        for (int i = 0; i < indexe.size(); ++i) {
-            if (!DBSchema::IndexVorhanden(db, indexe.at(i)))
-                schritt([&] { return db.exec(anweisungen.at(i)); });
         }
-    }
 
-    // Indexes for speed only: a database without them works, so a failure
-    // is logged and the open goes on.
-    const QStringList zusatz = DBSchema::ZusatzIndexe();
-    const QStringList zusatzAnweisungen = DBSchema::ZusatzIndexAnweisungen();
-    for (int i = 0; i < zusatz.size(); ++i) {
-        if (DBSchema::IndexVorhanden(db, zusatz.at(i)))
-            continue;
-        Database::Work work(db);
-        if (!db.exec(zusatzAnweisungen.at(i)) || !work.commit()) {
+        // Indexes for speed only: a database without them works, so a failure
+        // is logged and the open goes on.
+        const QStringList zusatz = DBSchema::ZusatzIndexe();
+        const QStringList zusatzAnweisungen = DBSchema::ZusatzIndexAnweisungen();
+        for (int i = 0; i < zusatz.size(); ++i) {
+            if (DBSchema::IndexVorhanden(db, zusatz.at(i)))
+                continue;
+            Database::Work work(db);
+            if (!work.isActive() || !db.exec(zusatzAnweisungen.at(i)) || !work.commit()) {
+                Debug::DBErrorDebug(db);
+                work.rollback();
+                db.clearError();
+            }
+        }
+
+        aktuell = DBSchema::IstAktuell(db);
+        if (aktuell && !SetDBSchema(db))
+            fehlschlag();
+        if (!SetDBVersion(db, ProgrammVersion()))
+            fehlschlag();
+        if (!alles.commit()) {
             Debug::DBErrorDebug(db);
-            work.rollback();
-            db.clearError();
+            fehlschlag();
         }
-    }
-
-    const bool aktuell = DBSchema::IstAktuell(db);
-    if (aktuell && !SetDBSchema(db))
-        fehlschlag();
-    if (!SetDBVersion(db, ProgrammVersion()))
-        fehlschlag();
-    if (!alles.commit()) {
-        Debug::DBErrorDebug(db);
-        fehlschlag();
     }
 
     if (misslungen || !aktuell) {

@@ -1,6 +1,7 @@
 #include "DBInterface.h"
 
 #include "Database.h"
+#include "DBWerte.h"
 #include "GlobaleDaten.h"
 #include "util/Debug.h"
 
@@ -78,8 +79,8 @@ std::optional<bool> vorhanden(QSqlQuery q)
 void SortiereNachWert(Kategorien &k)
 {
     std::stable_sort(k.begin(), k.end(), [](const Kategorie &a, const Kategorie &b) {
-        const qint64 wa = Database::leadingInteger(a.Wert);
-        const qint64 wb = Database::leadingInteger(b.Wert);
+        const qint64 wa = DBWerte::leadingInteger(a.Wert);
+        const qint64 wb = DBWerte::leadingInteger(b.Wert);
         if (wa != wb)
             return wa < wb;
         return QString::compare(a.ID, b.ID, Qt::CaseSensitive) < 0;

@@ -51,7 +51,8 @@ void Database::dropConnection(const QString &name)
 }
 
 Database::Database(Engine engine, const QString &connectionName)
-    : m_engine(engine), m_connectionName(connectionName)
+    : m_engine(engine), m_connectionName(connectionName),
+      m_tx(*this, engine == Engine::SQLite ? Transaktion::Art::Lokal : Transaktion::Art::Server)
 {
 }
 
@@ -70,10 +71,15 @@ bool Database::isDisconnected() const
 
 bool Database::reconnect()
 {
+    if (isDisconnected() && !m_tx.ausserhalb())
+        return false;
+    return verbindeNeu();
+}
+
+bool Database::verbindeNeu()
+{
     if (!isDisconnected())
         return !m_connectionName.isEmpty();
-    if (m_inTransaction || m_workDepth > 0)
-        return false;
     m_reconnectTried = true;
     QSqlDatabase c = connection();
     c.close();
@@ -118,7 +124,7 @@ void Database::noteFailure(const QSqlError &failure)
         // As run() tells a broken connection: within a unit of work nothing
         // of it is stored; outside one, a write may have been.
         m_reconnectTried = false;
-        const bool ausserhalb = !m_inTransaction && m_workDepth == 0;
+        const bool ausserhalb = m_tx.ausserhalb();
         setError(QStringLiteral("The connection to the server was lost: ") + FehlerText(failure),
                  QString::fromLatin1(ausserhalb ? kVerbindungUngewiss : kVerbindungWeg));
     }
@@ -180,21 +186,20 @@ void Database::clearError()
     m_errorCode.clear();
 }
 
-bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &params)
+bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &params, bool ausserhalb)
 {
     clearError();
     if (!isOpen()) {
         setError(QStringLiteral("The database is not open."));
         return false;
     }
-    const bool ausserhalb = !m_inTransaction && m_workDepth == 0;
     if (isDisconnected()) {
         // Broken before: made again first, outside a transaction only.
         if (!ausserhalb) {
             setError(QStringLiteral("The connection to the server was lost."), QString::fromLatin1(kVerbindungWeg));
             return false;
         }
-        if (!reconnect())
+        if (!verbindeNeu())
             return false;
     }
     if (statementHook())
@@ -210,7 +215,7 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &par
     const bool wiederholbar = ausserhalb
                               && (beginntMit(sql, QLatin1String("begin")) || beginntMit(sql, QLatin1String("select")));
     const bool ungewiss = beginntMit(sql, QLatin1String("commit")) || (ausserhalb && !wiederholbar);
-    if (ausserhalb && reconnect() && wiederholbar) {
+    if (ausserhalb && verbindeNeu() && wiederholbar) {
         clearError();
         return execute(query, sql, params);
     }
@@ -250,39 +255,17 @@ bool Database::execute(QSqlQuery &query, const QString &sql, const QVariantList 
 bool Database::rawExec(const QString &sql)
 {
     QSqlQuery q(connection());
-    return run(q, sql, {});
-}
-
-bool Database::beginIfNeeded()
-{
-    if (m_engine != Engine::SQLite)
-        return true;
-    checkTransaction();
-    if (m_inTransaction)
-        return true;
-    // Writes the engine dropped come first, in their order.
-    if (m_gehalten.hasKeptLostWrites()) {
-        if (!replay())
-            return false;
-        if (m_inTransaction)
-            return true;
-    }
-    if (!rawExec(QStringLiteral("BEGIN")))
-        return false;
-    m_inTransaction = true;
-    m_userWrites = false;
-    truncateKept(0);
-    return true;
+    return run(q, sql, {}, m_tx.ausserhalb());
 }
 
 QSqlQuery Database::select(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    if (!run(q, sql, params)) {
+    if (!run(q, sql, params, m_tx.ausserhalb())) {
         // Even a read may make SQLite drop the transaction (a full disk
         // while it writes pages out of its cache).
-        checkTransaction();
+        m_tx.pruefe();
         return QSqlQuery(connection()); // inactive
     }
     return q;
@@ -295,47 +278,10 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         setError(QStringLiteral("The database is not open."));
         return false;
     }
-    // A unit whose transaction the engine dropped writes nothing more: its
-    // writes would reach the file on their own.
-    if (m_gehalten.hasVoidUnits()) {
-        refuse();
-        return false;
-    }
-    // A write that opens the transaction (nothing pending, nothing dropped
-    // to be written again first).
-    const bool erste = m_engine == Engine::SQLite && !m_inTransaction && !hasLostWrites();
-    if (!beginIfNeeded())
-        return false;
-    const qint64 vorher = totalChanges();
-    QSqlQuery q(connection());
-    if (!run(q, sql, params)) {
-        const Failure f = failure();
-        noteForeignWrites(vorher);
-        m_gehalten.seeChanges();
-        restore(f);
-        checkTransaction();
-        // The transaction this write opened holds nothing: ended at once, so
-        // that its read lock does not keep another program from committing
-        // (after a write that waited for that program's lock in vain).
-        if (erste && m_workDepth == 0 && m_inTransaction) {
-            q = QSqlQuery();
-            rawExec(QStringLiteral("ROLLBACK"));
-            m_inTransaction = false;
-            truncateKept(0);
-            restore(f);
-        }
-        return false;
-    }
-    m_rowsAffected = q.numRowsAffected();
-    const Change change = m_bookkeepingDepth > 0 ? Change::Bookkeeping
-                                                 : (m_kind ? *m_kind : GehalteneSchreibvorgaenge::changeOf(sql));
-    if (change != Change::Bookkeeping)
-        m_userWrites = true;
-    if (m_engine == Engine::SQLite && m_inTransaction) {
-        noteForeignWrites(vorher);
-        m_gehalten.keep(sql, params, change, m_rowsAffected);
-    }
-    return true;
+    int rows = -1;
+    const bool ok = m_tx.schreibe(sql, params, rows);
+    m_rowsAffected = rows;
+    return ok;
 }
 
 bool Database::insert(const QString &table, const QStringList &columns, const QVariantList &values)
@@ -354,88 +300,31 @@ bool Database::insert(const QString &table, const QStringList &columns, const QV
 
 QSqlQuery Database::execOutsideTransaction(const QString &sql)
 {
-    if (m_engine == Engine::SQLite && (m_inTransaction || m_gehalten.hasKeptLostWrites())) {
-        if (m_workDepth > 0) {
-            setError(QStringLiteral("A unit of work is still open."));
-            return QSqlQuery(connection());
-        }
-        if (!commit())
-            return QSqlQuery(connection());
-    }
+    if (!m_tx.beendeFuerAnweisungAusserhalb())
+        return QSqlQuery(connection());
     QSqlQuery q(connection());
-    if (!run(q, sql, {}))
+    if (!run(q, sql, {}, m_tx.ausserhalb()))
         return QSqlQuery(connection());
     return q;
 }
 
 bool Database::commit()
 {
-    if (!isOpen())
-        return true;
-    if (m_workDepth > 0 && (m_inTransaction || m_gehalten.hasKeptLostWrites())) {
-        setError(QStringLiteral("A unit of work is still open."));
-        return false;
-    }
-    // Writes the engine dropped are not in the file: never report them
-    // committed before they are.
-    if (m_gehalten.hasKeptLostWrites() && !replay())
-        return false;
-    if (!m_inTransaction)
-        return true;
-    if (!rawExec(QStringLiteral("COMMIT"))) {
-        const Failure f = failure();
-        checkTransaction();
-        restore(f);
-        return false;
-    }
-    m_inTransaction = false;
-    truncateKept(0);
-    return true;
+    return m_tx.commit();
 }
 
 void Database::rollback()
 {
-    if (!isOpen() || m_workDepth > 0)
-        return;
-    discardLostWrites();
-    if (!m_inTransaction)
-        return;
-    rawExec(QStringLiteral("ROLLBACK"));
-    m_inTransaction = false;
-    truncateKept(0);
+    m_tx.rollback();
 }
 
 void Database::close()
 {
     if (m_connectionName.isEmpty())
         return;
-    if (isOpen()) {
-        if (m_workDepth > 0) {
-            rawExec(QStringLiteral("ROLLBACK"));
-            m_workDepth = 0;
-            m_gehalten.forgetVoidUnits();
-            m_inTransaction = false;
-            truncateKept(0);
-        }
-        commit();
-        if (m_inTransaction) // the commit failed: nothing more can be done
-            rawExec(QStringLiteral("ROLLBACK"));
-        m_inTransaction = false;
-    }
-    truncateKept(0);
-    discardLostWrites();
+    m_tx.schliesse();
     dropConnection(m_connectionName);
     m_connectionName.clear();
-}
-
-// --- the engine's transaction and the writes it dropped -------------------------
-
-bool Database::engineInTransaction() const
-{
-    if (m_engine != Engine::SQLite)
-        return m_inTransaction;
-    sqlite3 *h = SqliteFunktionen::Handle(connection());
-    return h && isOpen() && sqlite3_get_autocommit(h) == 0;
 }
 
 void Database::setLossHandler(std::function<void(Database &)> handler)
@@ -455,10 +344,17 @@ void Database::restore(const Failure &f)
     m_errorCode = f.code;
 }
 
-void Database::refuse()
+// --- what the transaction runs on this connection ------------------------------------
+
+bool Database::engineInTransaction() const
 {
-    setError(lossErrorText().isEmpty() ? QStringLiteral("The database dropped the transaction.") : lossErrorText(),
-             lossErrorCode());
+    return m_engine == Engine::SQLite ? sqliteInTransaction() : m_tx.offen();
+}
+
+bool Database::sqliteInTransaction() const
+{
+    sqlite3 *h = m_engine == Engine::SQLite ? SqliteFunktionen::Handle(connection()) : nullptr;
+    return h && isOpen() && sqlite3_get_autocommit(h) == 0;
 }
 
 qint64 Database::totalChanges() const
@@ -467,16 +363,17 @@ qint64 Database::totalChanges() const
     return h ? sqlite3_total_changes64(h) : 0;
 }
 
-void Database::noteForeignWrites(qint64 changes)
+bool Database::anweisung(const QString &sql)
 {
-    if (m_engine == Engine::SQLite && m_inTransaction)
-        m_gehalten.noteForeignWrites(changes);
+    // BEGIN is the one statement of the transaction's that runs outside it.
+    QSqlQuery q(connection());
+    return run(q, sql, {}, beginntMit(sql, QLatin1String("begin")));
 }
 
-bool Database::schreibe(const QString &sql, const QVariantList &params, int &rows)
+bool Database::schreibe(const QString &sql, const QVariantList &params, bool ausserhalb, int &rows)
 {
     QSqlQuery q(connection());
-    if (!run(q, sql, params))
+    if (!run(q, sql, params, ausserhalb))
         return false;
     rows = q.numRowsAffected();
     return true;
@@ -484,271 +381,26 @@ bool Database::schreibe(const QString &sql, const QVariantList &params, int &row
 
 qint64 Database::dateiStand()
 {
-    QSqlQuery q(connection());
-    if (!run(q, QStringLiteral("PRAGMA data_version"), {}) || !q.next())
+    // The file change counter of the database header (bytes 24 to 27),
+    // read through SQLite's own handle of the file: every transaction that
+    // commits a change increments it, and a transaction that is rolled back
+    // leaves it as it was (PRAGMA data_version would count this
+    // connection's own rollback of a dropped transaction as a change too).
+    // In WAL mode (bytes 18 and 19 are 2) commits do not reach the header:
+    // the version cannot be told there.
+    sqlite3 *h = m_engine == Engine::SQLite ? SqliteFunktionen::Handle(connection()) : nullptr;
+    sqlite3_file *datei = nullptr;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei
+        || !datei->pMethods)
         return -1;
-    return q.value(0).toLongLong();
+    unsigned char kopf[28];
+    if (datei->pMethods->xRead(datei, kopf, int(sizeof kopf), 0) != SQLITE_OK || kopf[18] != 1 || kopf[19] != 1)
+        return -1;
+    return (qint64(kopf[24]) << 24) | (qint64(kopf[25]) << 16) | (qint64(kopf[26]) << 8) | qint64(kopf[27]);
 }
 
-bool Database::hasPendingUserWrites() const
+void Database::verloren()
 {
-    const bool offen = m_engine == Engine::SQLite ? m_gehalten.userWrites() : m_userWrites;
-    return (m_inTransaction && offen) || !lostChanges().isEmpty();
-}
-
-QList<Database::Change> Database::pendingChanges() const
-{
-    QList<Change> alle = lostChanges();
-    if (m_inTransaction)
-        alle += m_gehalten.keptChanges();
-    return GehalteneSchreibvorgaenge::ordered(alle);
-}
-
-void Database::checkTransaction()
-{
-    if (m_engine != Engine::SQLite || !m_inTransaction || !isOpen() || engineInTransaction())
-        return;
-    dropped();
-}
-
-void Database::dropped()
-{
-    const Failure f = failure();
-    noteForeignWrites(totalChanges());
-    m_inTransaction = false;
-    m_needsIdCheck = true;
-    const bool verloren = m_gehalten.dropped(m_workDepth, f);
-    // At once: they are pending again before anything else is written.
-    if (verloren && m_gehalten.lostWritesRetryable())
-        replay();
-    m_gehalten.openVoidPeriod(m_inTransaction);
-    if (verloren && hasLostWrites() && lossHandler())
+    if (lossHandler())
         lossHandler()(*this);
-    restore(f);
 }
-
-void Database::endVoidPeriod()
-{
-    const Failure f = failure();
-    m_gehalten.endVoidPeriod();
-    restore(f);
-}
-
-bool Database::replay()
-{
-    if (!hasLostWrites())
-        return true;
-    if (!m_gehalten.lostWritesRetryable() || m_inTransaction) {
-        refuse();
-        return false;
-    }
-    if (!isOpen()) {
-        setError(QStringLiteral("The database is not open."));
-        return false;
-    }
-    if (!m_gehalten.replay())
-        return false;
-    m_inTransaction = true;
-    clearError();
-    return true;
-}
-
-bool Database::retryLostWrites()
-{
-    if (!hasLostWrites())
-        return true;
-    if (m_workDepth > 0) {
-        setError(QStringLiteral("A unit of work is still open."));
-        return false;
-    }
-    return replay();
-}
-
-void Database::discardLostWrites()
-{
-    m_gehalten.discardLostWrites();
-}
-
-// --- units of work ---------------------------------------------------------
-
-Database::Work::Work(Database &db) : m_db(db)
-{
-    if (!db.isOpen())
-        return;
-    // Within a unit whose transaction the engine dropped nothing begins.
-    if (db.m_gehalten.hasVoidUnits()) {
-        db.refuse();
-        return;
-    }
-    db.checkTransaction();
-    // Writes the engine dropped come first, in their order.
-    if (!db.m_inTransaction && db.hasLostWrites() && !db.replay())
-        return;
-    if (db.m_inTransaction) {
-        const QString sp = QStringLiteral("mv_sp_%1").arg(++db.m_savepointCounter);
-        if (!db.rawExec(QStringLiteral("SAVEPOINT ") + sp)) {
-            const Failure f = db.failure();
-            db.checkTransaction();
-            db.restore(f);
-            return;
-        }
-        m_savepoint = sp;
-        db.noteForeignWrites(db.totalChanges());
-    } else {
-        // Every unit writes. On a local file it takes the write lock at once,
-        // so that the wait for another program's lock applies: a connection
-        // that has read and then wants to write is refused at once, without
-        // the busy wait, when another one holds the lock.
-        if (!db.rawExec(db.isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-            return;
-        db.m_inTransaction = true;
-        db.m_userWrites = false;
-        db.truncateKept(0);
-    }
-    db.m_gehalten.unitBegins(db.m_workDepth == 0);
-    m_mark = db.m_gehalten.writeCount();
-    m_generation = db.m_gehalten.generation();
-    ++db.m_workDepth;
-    m_active = true;
-}
-
-Database::Work::~Work()
-{
-    if (m_active)
-        rollback();
-}
-
-void Database::Work::endVoid()
-{
-    --m_db.m_workDepth;
-    m_active = false;
-    if (m_db.m_gehalten.voidUnitEnds())
-        m_db.endVoidPeriod();
-}
-
-bool Database::Work::commit()
-{
-    if (!m_active)
-        return false;
-    if (isVoid()) {
-        endVoid();
-        m_db.refuse();
-        return false;
-    }
-    // Keep the failure of the last statement visible to the caller.
-    if (!m_savepoint.isEmpty()) {
-        if (!m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint)) {
-            const Failure f = m_db.failure();
-            m_db.checkTransaction();
-            m_db.restore(f);
-            rollback();
-            return false;
-        }
-    } else if (m_db.m_engine == Engine::PostgreSQL) {
-        if (!m_db.rawExec(QStringLiteral("COMMIT"))) {
-            m_db.m_inTransaction = false; // a failed COMMIT ends the transaction
-            --m_db.m_workDepth;
-            m_active = false;
-            return false;
-        }
-        m_db.m_inTransaction = false;
-    }
-    // A local file's outermost unit stays pending until Database::commit().
-    --m_db.m_workDepth;
-    m_active = false;
-    return true;
-}
-
-bool Database::Work::commitAll()
-{
-    if (!m_active)
-        return false;
-    if (isVoid()) {
-        endVoid();
-        m_db.refuse();
-        return false;
-    }
-    if (m_db.m_workDepth > 1) {
-        rollback();
-        m_db.setError(QStringLiteral("A unit of work is still open."));
-        return false;
-    }
-    // On the server the outermost unit is the whole transaction.
-    if (m_db.m_engine == Engine::PostgreSQL)
-        return commit();
-    // The local file: COMMIT while this unit's savepoint is still open, so a
-    // failure can go back to where the unit began.
-    if (m_db.rawExec(QStringLiteral("COMMIT"))) {
-        m_db.m_inTransaction = false;
-        m_db.truncateKept(0);
-        --m_db.m_workDepth;
-        m_active = false;
-        return true;
-    }
-    const Failure f = m_db.failure();
-    // A failed COMMIT may have ended the transaction: then what was pending
-    // before this unit is written again (Database::dropped) and the unit is
-    // void.
-    m_db.checkTransaction();
-    m_db.m_needsIdCheck = true;
-    if (isVoid()) {
-        endVoid();
-        m_db.restore(f);
-        return false;
-    }
-    if (m_savepoint.isEmpty()) {
-        // Everything pending was this unit's.
-        m_db.rawExec(QStringLiteral("ROLLBACK"));
-        m_db.m_inTransaction = false;
-        m_db.truncateKept(0);
-    } else if (m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)) {
-        m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-        m_db.truncateKept(m_mark);
-    } else {
-        m_db.checkTransaction();
-    }
-    if (isVoid()) {
-        endVoid();
-    } else {
-        --m_db.m_workDepth;
-        m_active = false;
-    }
-    m_db.restore(f);
-    return false;
-}
-
-void Database::Work::rollback()
-{
-    if (!m_active)
-        return;
-    if (m_db.m_engine == Engine::SQLite)
-        m_db.m_needsIdCheck = true;
-    if (isVoid()) {
-        // The engine took it back with its transaction.
-        endVoid();
-        return;
-    }
-    const Failure f = m_db.failure();
-    if (!m_savepoint.isEmpty()) {
-        if (m_db.rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)) {
-            m_db.rawExec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-            m_db.truncateKept(m_mark);
-        } else {
-            m_db.checkTransaction();
-        }
-    } else {
-        m_db.rawExec(QStringLiteral("ROLLBACK"));
-        m_db.m_inTransaction = false;
-        m_db.truncateKept(0);
-    }
-    if (isVoid()) {
-        endVoid();
-    } else {
-        --m_db.m_workDepth;
-        m_active = false;
-    }
-    // The caller wants to know why the unit failed, not that the rollback worked.
-    if (f.error)
-        m_db.restore(f);
-}
-

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "GehalteneSchreibvorgaenge.h"
+#include "Transaktion.h"
 
 #include <functional>
 #include <memory>
@@ -30,46 +30,26 @@ struct ServerParams
 // are bound as QString so that "ID = ?" behaves alike on both engines. A null
 // QString binds as the empty text; bind an invalid QVariant for NULL.
 //
-// Transactions:
-//  - Local file: a transaction opens at the first write (exec/insert) and
-//    stays pending until commit(). close() commits first. When that first
-//    write fails, the transaction it opened is ended at once (it holds
-//    nothing, and its read lock would keep other programs from committing).
-//  - Server: a write outside a unit of work commits at once.
-//  - A unit of work (class Work) is atomic on both engines: it runs in a
-//    transaction, nested units in savepoints. On the server the outermost
-//    unit commits for real; on a local file it is released into the pending
-//    transaction and reaches the file with the next commit(). A unit that
-//    opens the local file's transaction takes the write lock when it begins
-//    (BEGIN IMMEDIATE), waiting for another program's lock as every write
-//    does (lockWait()).
+// Transactions: the connection's transaction and its units of work belong to
+// Transaktion (see there): on a local file writes stay pending until
+// commit() (close() commits first), on the server a write outside a unit
+// commits at once; a unit of work (Work) is all or nothing on both engines.
+// When a local file's engine drops the pending transaction (a full disk),
+// nothing is lost silently: the writes pending before are written again at
+// once where the file is still as the transaction found it, or kept as lost
+// writes (hasLostWrites) until they are written again or the user gives
+// them up.
 //
 // Every statement sets the error flag and text of the last operation
 // (error(), errorText()); Debug::DBErrorDebug reads them.
-//
-// A local file whose engine drops the open transaction (SQLite may roll it
-// back whole on "database or disk is full", on an I/O error, and on every
-// failed COMMIT) loses nothing silently: after each failed statement the
-// engine's real state is asked, the writes that were pending before the
-// failing unit of work are written again into a new transaction at once,
-// and writes of the failed unit are refused until it ends (never written
-// on their own, outside their unit; what it runs past exec() is taken back
-// when it ends). Writes that cannot be written again now are kept as lost
-// writes (hasLostWrites): every later write and commit first tries them
-// again, and the loss handler is told, so that the user can decide
-// (retryLostWrites or discardLostWrites). They are written again only onto
-// the file as the engine's drop left it: when another program committed to
-// the file since, or a write changes other rows than the first time,
-// nothing is written and they can only be discarded (lostWritesConflict).
-// The writes kept for this live in GehalteneSchreibvorgaenge.
-class Database : private GehalteneSchreibvorgaenge::Verbindung
+class Database : private Transaktion::Verbindung
 {
 public:
     enum class Engine { SQLite, PostgreSQL };
 
     // What a write changes, as the user names it when a failure loses it.
     // Bookkeeping: the program's own rows (see Bookkeeping).
-    using Change = GehalteneSchreibvorgaenge::Change;
+    using Change = Transaktion::Change;
 
     ~Database() override;
     Database(const Database &) = delete;
@@ -197,14 +177,10 @@ public:
     void close();
     // True while the local file has uncommitted writes (or a server unit of
     // work is open), lost writes included.
-    bool hasPendingWrites() const { return m_inTransaction || hasLostWrites(); }
-    // True while those writes hold any that is not the program's
-    // bookkeeping (see Bookkeeping): what a failed commit would lose of the
-    // user's own changes.
-    bool hasPendingUserWrites() const;
+    bool hasPendingWrites() const { return m_tx.hasPendingWrites(); }
     // The kinds of change among the pending writes of the user's, in the
     // order of Change (Bookkeeping never), lost writes included.
-    QList<Change> pendingChanges() const;
+    QList<Change> pendingChanges() const { return m_tx.pendingChanges(); }
 
     // Whether the engine itself holds an open transaction on this
     // connection (sqlite3_get_autocommit); on the server, whether a unit of
@@ -214,24 +190,26 @@ public:
     // --- writes the engine dropped ---
     // True while writes that were pending when the engine dropped its
     // transaction have not been written again.
-    bool hasLostWrites() const { return m_gehalten.hasLostWrites(); }
+    bool hasLostWrites() const { return m_tx.hasLostWrites(); }
     // The kinds of change among them that are the user's (order of Change).
-    QList<Change> lostChanges() const { return m_gehalten.lostChanges(); }
+    QList<Change> lostChanges() const { return m_tx.lostChanges(); }
     // False when they cannot be written again (too many to keep them all,
-    // or some were made past exec()); they can then only be discarded.
-    bool lostWritesRetryable() const { return m_gehalten.lostWritesRetryable(); }
+    // some were made past exec(), or the file's state cannot be told); they
+    // can then only be discarded.
+    bool lostWritesRetryable() const { return m_tx.lostWritesRetryable(); }
     // The failure that made the engine drop them (as error()/errorCode()
     // were right after it).
-    QString lossErrorText() const { return m_gehalten.lossText(); }
-    QString lossErrorCode() const { return m_gehalten.lossCode(); }
+    QString lossErrorText() const { return m_tx.lossErrorText(); }
+    QString lossErrorCode() const { return m_tx.lossErrorCode(); }
     // They were not written again because another program changed the file
-    // since the engine dropped them (lostWritesRetryable() is then false).
-    bool lostWritesConflict() const { return m_gehalten.conflict(); }
+    // since the transaction that held them began (lostWritesRetryable() is
+    // then false).
+    bool lostWritesConflict() const { return m_tx.lostWritesConflict(); }
     // Writes them again, into a new transaction, pending as before. True
     // when none are left; false with the failure in error() otherwise.
-    bool retryLostWrites();
+    bool retryLostWrites() { return m_tx.retryLostWrites(); }
     // Gives them up: the file keeps what it had.
-    void discardLostWrites();
+    void discardLostWrites() { m_tx.discardLostWrites(); }
     // Called (with this database) each time writes become lost writes,
     // after the failing statement and before it returns. The handler must
     // not write; it may ask later (a queued call). One for the process.
@@ -246,8 +224,8 @@ public:
     // after a unit of work failed (another program may have stored IDs the
     // counter does not know; a dropped transaction may have taken the
     // counter's row back). idCheckDone() clears it.
-    bool needsIdCheck() const { return m_needsIdCheck; }
-    void idCheckDone() { m_needsIdCheck = false; }
+    bool needsIdCheck() const { return m_tx.needsIdCheck(); }
+    void idCheckDone() { m_tx.idCheckDone(); }
 
     // While one lives, the writes made are the given kind of change (for
     // writes whose table does not tell it, such as the rows of settings
@@ -255,13 +233,13 @@ public:
     class Kind
     {
     public:
-        Kind(Database &db, Change change) : m_db(db), m_before(db.m_kind) { m_db.m_kind = change; }
-        ~Kind() { m_db.m_kind = m_before; }
+        Kind(Database &db, Change change) : m_tx(db.m_tx), m_before(m_tx.art()) { m_tx.setzeArt(change); }
+        ~Kind() { m_tx.setzeArt(m_before); }
         Kind(const Kind &) = delete;
         Kind &operator=(const Kind &) = delete;
 
     private:
-        Database &m_db;
+        Transaktion &m_tx;
         std::optional<Change> m_before;
     };
 
@@ -270,66 +248,34 @@ public:
     class Bookkeeping
     {
     public:
-        explicit Bookkeeping(Database &db) : m_db(db) { ++m_db.m_bookkeepingDepth; }
-        ~Bookkeeping() { --m_db.m_bookkeepingDepth; }
+        explicit Bookkeeping(Database &db) : m_tx(db.m_tx) { m_tx.beginneVerwaltung(); }
+        ~Bookkeeping() { m_tx.endeVerwaltung(); }
         Bookkeeping(const Bookkeeping &) = delete;
         Bookkeeping &operator=(const Bookkeeping &) = delete;
 
     private:
-        Database &m_db;
+        Transaktion &m_tx;
     };
 
-    // A unit of work. Roll back on destruction unless commit() succeeded.
-    class Work
+    // A unit of work (Transaktion::Einheit): rolls back on destruction
+    // unless commit() succeeded; commitAll() ends an edit. A unit that did
+    // not begin (isActive() false) refuses every write while it lives.
+    class Work : public Transaktion::Einheit
     {
     public:
-        explicit Work(Database &db);
-        ~Work();
-        Work(const Work &) = delete;
-        Work &operator=(const Work &) = delete;
-        bool isActive() const { return m_active; }
-        bool commit();
-        void rollback();
-        // Ends the unit and commits it with everything pending on the local
-        // file (the end of an edit). When that commit fails, only this unit's
-        // writes are undone: what was pending before the unit began stays
-        // pending, so a retry writes the unit once. False within another
-        // unit (this one is then undone).
-        bool commitAll();
-
-    private:
-        // The engine dropped the transaction this unit was part of.
-        bool isVoid() const { return m_generation != m_db.m_gehalten.generation(); }
-        void endVoid();
-
-        Database &m_db;
-        QString m_savepoint; // empty: this unit opened the transaction itself
-        bool m_active = false;
-        int m_mark = 0; // the kept writes' writeCount() when it began
-        quint64 m_generation = 0;
+        explicit Work(Database &db) : Transaktion::Einheit(db.m_tx) {}
     };
 
-    // The shared pair that writes and reads every date column. Dates are
-    // naive wall-clock values (see Clock). The empty date is 1715-01-01
-    // 00:00:00; an invalid date is written as the empty date, and a NULL,
-    // an unreadable value or a year of 1715 or less reads as the empty date.
+    // The written form of a date column (the read side and the date
+    // helpers are DBWerte's): the stored text on both engines.
     QVariant dateValue(const QDateTime &date) const;
-    static QDateTime readDate(const QVariant &value);
-    // The calendar day of readDate(value), invalid for the empty date,
-    // without building the date where the value is in the stored text form
-    // (for reading many rows).
-    static QDate readDay(const QVariant &value);
-    static QDateTime emptyDate();
-    static bool isEmptyDate(const QDateTime &date);
-    // The stored text form of a date on a local file ("yyyy-MM-dd HH:mm:ss").
-    static QString dateText(const QDateTime &date);
 
-    // Asking the engine about many dates (as readDate reads them), so that
+    // Asking the engine about many dates (as DBWerte::readDate reads them), so that
     // rows need not be read nor dates built to tell. Each returns SQL over
     // the date column (a name of the program's tables) and appends the
     // values it binds. The server answers from its time stamps; a local
     // file through the SQL function mv_day, which the connection defines:
-    // readDay of the value as the driver would hand it over.
+    // DBWerte::readDay of the value as the driver would hand it over.
     //  - dateMayBeEmpty / dateMayBeSet: a condition that keeps exactly the
     //    rows whose date reads as empty / as set.
     //  - emptyDateTest: a select expression; isEmptyDateAnswer of its value
@@ -345,77 +291,51 @@ public:
     QString dayNumber(const QString &column, QVariantList &values) const;
     QString dayBetween(const QString &column, qint64 firstDay, qint64 lastDay, QVariantList &values) const;
 
-    // SQLite's CAST(text AS INTEGER): optional blanks and sign, then leading
-    // digits; 0 when there are none; saturates instead of overflowing.
-    static qint64 leadingInteger(const QString &text);
-    // leadingInteger clamped to the range of int ("12.5" 12, "7px" 7, "x" 0).
-    static int leadingInt(const QString &text);
-    // A whole-number column (Art, Ersteller) as the program reads it: an
-    // integer as stored, narrowed to int; any other value (a real, a text, a
-    // blob, NULL) by leadingInteger of its text, so a real 2.7 reads as 2.
-    static int readInteger(const QVariant &value);
-
     // For the few places that need the connection itself.
     QSqlDatabase connection() const;
     QString connectionName() const { return m_connectionName; }
 
 private:
     Database(Engine engine, const QString &connectionName);
-    bool beginIfNeeded();
-    // After a failed statement (and before a write): when the engine no
-    // longer holds the transaction this object believes open, the loss is
-    // handled (dropped()).
-    void checkTransaction();
-    void dropped();
-    // The last unit of a dropped transaction ended: what ran past exec()
-    // within the units is taken back.
-    void endVoidPeriod();
     // The engine's count of rows this connection changed (SQLite).
     qint64 totalChanges() const;
-    // Notes rows changed past exec() since the last write the kept writes saw.
-    void noteForeignWrites(qint64 changes);
-    // Drops the kept writes from index mark on (a unit taken back).
-    void truncateKept(int mark) { m_gehalten.truncate(mark); }
-    bool replay();
-    using Failure = GehalteneSchreibvorgaenge::Fehler;
+    // Whether SQLite holds an open transaction on this connection.
+    bool sqliteInTransaction() const;
+    using Failure = Transaktion::Fehler;
     Failure failure() const { return {m_error, m_errorText, m_errorCode}; }
     void restore(const Failure &f);
-    // Sets the error of a write refused because its unit's transaction was
-    // dropped, or because lost writes could not be written again.
-    void refuse();
-    bool run(QSqlQuery &query, const QString &sql, const QVariantList &params);
+    // Runs a statement; ausserhalb: no transaction of ours is open (on the
+    // server a broken connection is then made again first, and a BEGIN or
+    // a select that found it broken is run once more).
+    bool run(QSqlQuery &query, const QString &sql, const QVariantList &params, bool ausserhalb);
     void setError(const QString &text, const QString &code = QString());
     bool rawExec(const QString &sql);
     bool execute(QSqlQuery &query, const QString &sql, const QVariantList &params);
     bool setUpSession(QString *text);
+    // Makes a broken server connection again (reconnect() without asking
+    // the transaction).
+    bool verbindeNeu();
     // Closes and removes Qt's connection of that name.
     static void dropConnection(const QString &name);
     bool brokeNow();
 
-    // What the kept writes run on this connection.
-    bool anweisung(const QString &sql) override { return rawExec(sql); }
-    bool schreibe(const QString &sql, const QVariantList &params, int &rows) override;
-    bool inTransaktion() const override { return engineInTransaction(); }
+    // What the transaction runs on this connection.
+    bool offen() const override { return isOpen(); }
+    bool anweisung(const QString &sql) override;
+    bool schreibe(const QString &sql, const QVariantList &params, bool ausserhalb, int &rows) override;
+    bool inTransaktion() const override { return sqliteInTransaction(); }
     qint64 geaenderteZeilen() const override { return totalChanges(); }
     qint64 dateiStand() override;
     Failure fehler() const override { return failure(); }
     void setzeFehler(const Failure &f) override { restore(f); }
-    void pruefeTransaktion() override { checkTransaction(); }
+    void verloren() override;
 
     Engine m_engine;
     QString m_connectionName;
     QString m_path;
     ServerParams m_server;
-    bool m_inTransaction = false; // a transaction of ours is open
-    bool m_userWrites = false;    // the server's holds writes made outside Bookkeeping
-    int m_bookkeepingDepth = 0;
-    int m_workDepth = 0;
-    int m_savepointCounter = 0;
-    std::optional<Change> m_kind;
-    // The writes of the open transaction on a local file, and those the
-    // engine dropped.
-    GehalteneSchreibvorgaenge m_gehalten{*this};
-    bool m_needsIdCheck = true;
+    // The transaction of this connection and its units of work.
+    Transaktion m_tx;
     bool m_error = false;
     QString m_errorText;
     QString m_errorCode;

@@ -316,14 +316,20 @@ QString Name(Database::Change aenderung)
     switch (aenderung) {
     case Database::Change::Categories:
         return QStringLiteral("category names");
+    case Database::Change::DeletedCategories:
+        return QStringLiteral("deleted categories");
     case Database::Change::Creators:
         return QStringLiteral("creator names");
     case Database::Change::Settings:
         return QStringLiteral("settings");
     case Database::Change::Documents:
         return QStringLiteral("documents");
+    case Database::Change::DeletedDocuments:
+        return QStringLiteral("deleted documents");
     case Database::Change::Items:
         return QStringLiteral("items");
+    case Database::Change::DeletedItems:
+        return QStringLiteral("deleted items");
     case Database::Change::Bookkeeping:
     case Database::Change::Other:
         break;

@@ -85,9 +85,10 @@ QString VerbindungsText(const ServerPruefung::Befund &befund, const QString &tex
 // full disk, a folder that cannot be written; else the system's own words.
 QString DateiText(int fehlerNummer);
 
-// The kinds of change as the user names them: "category names", "creator
-// names", "settings", "documents", "items", "other changes"; several joined
-// as "a, b and c".
+// The kinds of change as the user names them: "category names", "deleted
+// categories", "creator names", "settings", "documents", "deleted
+// documents", "items", "deleted items", "other changes"; several joined as
+// "a, b and c".
 QString Name(Database::Change aenderung);
 QString Namen(const QList<Database::Change> &aenderungen);
 

@@ -1,6 +1,7 @@
 #include "Projekt.h"
 
 #include "Database.h"
+#include "DBWerte.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,11 +15,11 @@ Projekt Projekt::ausZeile(const QSqlRecord &r)
     };
     auto date = [&](const char *name) {
         const int i = r.indexOf(QLatin1String(name));
-        return Database::readDate(i < 0 ? QVariant() : r.value(i));
+        return DBWerte::readDate(i < 0 ? QVariant() : r.value(i));
     };
     auto number = [&](const char *name) {
         const int i = r.indexOf(QLatin1String(name));
-        return i < 0 ? 0 : Database::readInteger(r.value(i));
+        return i < 0 ? 0 : DBWerte::readInteger(r.value(i));
     };
     p.ID = text("ID");
     p.Art = number("Art");

@@ -14,7 +14,7 @@ struct Projekt
     QString ID;
     int Art = 0;        // 1 "Error", 2 "Function"
     int Ersteller = 0;  // 0 or 1: none; n + 1: creator name n (1..9)
-    QDateTime Erstellt; // naive dates (Clock); Database::emptyDate() when empty
+    QDateTime Erstellt; // naive dates (Clock); DBWerte::emptyDate() when empty
     QDateTime Implementiert;
     QDateTime Dokumentiert;
     QDateTime Getestet;

@@ -1,6 +1,7 @@
 #include "ServerSemaphore.h"
 
 #include "Database.h"
+#include "DBWerte.h"
 #include "GlobaleDaten.h"
 #include "Voreinstellungen.h"
 #include "util/Clock.h"
@@ -161,7 +162,7 @@ Semaphore leseSemaphore(const QString &pfad)
         return s;
     QTextStream in(&f);
     const QString zeit = in.readLine();
-    s.zeit = double(Database::leadingInteger(zeit));
+    s.zeit = double(DBWerte::leadingInteger(zeit));
     s.adresse = in.readLine().trimmed();
     s.flag = in.readLine().trimmed();
     s.gueltig = f.error() == QFileDevice::NoError && !s.adresse.isEmpty()

@@ -3,6 +3,7 @@
 #include "core/DBAktualisieren.h"
 #include "core/DBAnlegen.h"
 #include "core/DBSchema.h"
+#include "core/DBWerte.h"
 #include "core/DatenbankWahl.h"
 #include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
@@ -50,7 +51,7 @@ bool LegeAn(std::unique_ptr<Database> &neu, const ServerLogin &login)
 
 int PortAusText(const QString &text, bool *ok)
 {
-    const qint64 zahl = Database::leadingInteger(text);
+    const qint64 zahl = DBWerte::leadingInteger(text);
     const bool gueltig = zahl >= 0 && zahl <= 65535;
     if (ok)
         *ok = gueltig;

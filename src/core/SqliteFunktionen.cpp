@@ -1,6 +1,7 @@
 #include "SqliteFunktionen.h"
 
 #include "Database.h"
+#include "DBWerte.h"
 #include "GespeichertesDatum.h"
 
 #include <QSqlDriver>
@@ -33,14 +34,14 @@ void sqlDay(sqlite3_context *context, int, sqlite3_value **arguments)
     case SQLITE_NULL:
         break;
     case SQLITE_INTEGER:
-        day = Database::readDay(QVariant(qint64(sqlite3_value_int64(v))));
+        day = DBWerte::readDay(QVariant(qint64(sqlite3_value_int64(v))));
         break;
     case SQLITE_FLOAT:
-        day = Database::readDay(QVariant(sqlite3_value_double(v)));
+        day = DBWerte::readDay(QVariant(sqlite3_value_double(v)));
         break;
     case SQLITE_BLOB: {
         const char *data = static_cast<const char *>(sqlite3_value_blob(v));
-        day = Database::readDay(QVariant(QByteArray(data, sqlite3_value_bytes(v))));
+        day = DBWerte::readDay(QVariant(QByteArray(data, sqlite3_value_bytes(v))));
         break;
     }
     default: {
@@ -51,7 +52,7 @@ void sqlDay(sqlite3_context *context, int, sqlite3_value **arguments)
                 day = QDate(f.y, f.m, f.d);
         } else {
             const QChar *text = static_cast<const QChar *>(sqlite3_value_text16(v));
-            day = Database::readDay(QVariant(QString(text, sqlite3_value_bytes16(v) / int(sizeof(QChar)))));
+            day = DBWerte::readDay(QVariant(QString(text, sqlite3_value_bytes16(v) / int(sizeof(QChar)))));
         }
         break;
     }

@@ -1,6 +1,7 @@
 #include "Voreinstellungen.h"
 
 #include "Database.h"
+#include "DBWerte.h"
 #include "GlobaleDaten.h"
 #include "util/Clock.h"
 #include "util/Debug.h"
@@ -245,7 +246,7 @@ QString Voreinstellungen::LeseText(const QString &feld, const QString &vorgabe, 
 int Voreinstellungen::LeseZahl(const QString &feld, int vorgabe, int nummer)
 {
     QString wert;
-    return LadeFeld(feld, nummer, wert) ? Database::leadingInt(wert) : vorgabe;
+    return LadeFeld(feld, nummer, wert) ? DBWerte::leadingInt(wert) : vorgabe;
 }
 
 bool Voreinstellungen::LeseFlag(const QString &feld, bool vorgabe)
@@ -273,7 +274,7 @@ bool Voreinstellungen::GetFensterInfo(const QString &fenster, int &left, int &to
     if (!LadeFeld(QStringLiteral("Win") + fenster, 1, wert))
         return false;
     const QStringList f = wert.split(QLatin1Char(','));
-    auto feldZahl = [&](int i) { return i < f.size() ? Database::leadingInt(f.at(i)) : 0; };
+    auto feldZahl = [&](int i) { return i < f.size() ? DBWerte::leadingInt(f.at(i)) : 0; };
     left = feldZahl(0);
     top = feldZahl(1);
     width = feldZahl(2);
@@ -327,7 +328,7 @@ qint64 Voreinstellungen::GetLastUniqueID()
     QString wert;
     if (!LadeFeld(QStringLiteral("LastUniqueID"), 1, wert))
         return 0;
-    return Database::leadingInteger(wert);
+    return DBWerte::leadingInteger(wert);
 }
 
 void Voreinstellungen::SetLastUniqueID(qint64 id)
@@ -371,7 +372,7 @@ bool Voreinstellungen::IsPapierformatOK(const QString &text)
     QString pruef;
     if (!LadeFeld(QStringLiteral("PapierformatPruef"), 1, pruef))
         return true;
-    return Database::leadingInt(pruef) == text.size();
+    return DBWerte::leadingInt(pruef) == text.size();
 }
 
 QString Voreinstellungen::GetPapierformat()
@@ -418,7 +419,7 @@ QColor Voreinstellungen::GetListFarbe()
     if (!LadeFeld(QStringLiteral("ListFarbe"), 1, wert))
         return QColor(237, 243, 254);
     const QStringList f = wert.split(QLatin1Char(','));
-    auto teil = [&](int i) { return qBound(0, i < f.size() ? Database::leadingInt(f.at(i)) : 0, 255); };
+    auto teil = [&](int i) { return qBound(0, i < f.size() ? DBWerte::leadingInt(f.at(i)) : 0, 255); };
     return QColor(teil(0), teil(1), teil(2));
 }
 
@@ -468,7 +469,7 @@ int Voreinstellungen::GetDatumFormat()
 {
     QString wert;
     if (LadeFeld(QStringLiteral("DatumFormat"), 1, wert)) {
-        const int f = Database::leadingInt(wert);
+        const int f = DBWerte::leadingInt(wert);
         // Only 0, 1 and 2 are formats; anything else written by hand counts as 0.
         return (f >= 0 && f <= 2) ? f : 0;
     }

@@ -2,6 +2,7 @@
 
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/FehlerGrund.h"
 #include "projectlist/ProjektListe.h"
 #include "util/Clock.h"
@@ -120,7 +121,7 @@ QVariantList Werte(const Database &db, const QString &id, const QStringList &zei
         auto it = k.werte.constFind(zelle);
         if (it == k.werte.constEnd()) {
             const std::optional<QDate> tag = k.daten.Lese(zelle);
-            it = k.werte.insert(zelle, db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time()) : Database::emptyDate()));
+            it = k.werte.insert(zelle, db.dateValue(tag ? Clock::naive(*tag, k.jetzt.time()) : DBWerte::emptyDate()));
         }
         w << it.value();
     }

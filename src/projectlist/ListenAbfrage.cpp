@@ -2,6 +2,7 @@
 
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/Projekt.h"
 #include "util/Clock.h"
 
@@ -286,9 +287,9 @@ void leseGefilterte(const Database &db, const Wert &wert, const Abfrage &a, Proj
     // filter.
     static const QDateTime erreicht = Clock::naive(QDate(2000, 1, 1));
     if (a.art >= 0)
-        p.Art = Database::readInteger(wert(a.art));
+        p.Art = DBWerte::readInteger(wert(a.art));
     if (a.ersteller >= 0)
-        p.Ersteller = Database::readInteger(wert(a.ersteller));
+        p.Ersteller = DBWerte::readInteger(wert(a.ersteller));
     QDateTime *stufen[3] = {&p.Implementiert, &p.Dokumentiert, &p.Getestet};
     for (int k = 0; k < 3; ++k) {
         const int i = a.stufe[std::size_t(k)];

@@ -84,7 +84,7 @@ Abfrage Kandidaten(Database &db, const ListenFilter &filter, int hoechstens);
 
 // The select expressions of every column of an item, in the order of
 // DBSchema::ProjekteSpalten, each named as its column. The server hands its
-// time stamps over as text in the stored form, which Database::readDate
+// time stamps over as text in the stored form, which DBWerte::readDate
 // reads as it reads a local file's dates (Qt's driver would make each a
 // local QDateTime, looking up the time zone for every one); years from
 // 10000 on, which the driver reads as no date, come as NULL.

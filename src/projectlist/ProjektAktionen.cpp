@@ -4,6 +4,7 @@
 #include "core/DBSchema.h"
 #include "core/DBWartung.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Projekt.h"
 #include "util/Debug.h"
@@ -100,10 +101,10 @@ std::array<QDateTime, 3> StufenDaten(const std::array<QDateTime, 3> &daten, int 
         const int s = i + 1; // Implementiert .. Getestet
         QDateTime &d = neu[std::size_t(i)];
         if (s <= stufe) {
-            if (Database::isEmptyDate(d))
+            if (DBWerte::isEmptyDate(d))
                 d = jetzt;
         } else {
-            d = Database::emptyDate();
+            d = DBWerte::emptyDate();
         }
     }
     return neu;

@@ -3,6 +3,7 @@
 #include "ListenAbfrage.h"
 
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Projekt.h"
 #include "core/Voreinstellungen.h"
@@ -44,12 +45,12 @@ struct Spaltenlage
         auto wert = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
         Projekt p;
         p.ID = wert(id).toString();
-        p.Art = Database::readInteger(wert(art));
-        p.Ersteller = Database::readInteger(wert(ersteller));
-        p.Erstellt = Database::readDate(wert(erstellt));
-        p.Implementiert = Database::readDate(wert(implementiert));
-        p.Dokumentiert = Database::readDate(wert(dokumentiert));
-        p.Getestet = Database::readDate(wert(getestet));
+        p.Art = DBWerte::readInteger(wert(art));
+        p.Ersteller = DBWerte::readInteger(wert(ersteller));
+        p.Erstellt = DBWerte::readDate(wert(erstellt));
+        p.Implementiert = DBWerte::readDate(wert(implementiert));
+        p.Dokumentiert = DBWerte::readDate(wert(dokumentiert));
+        p.Getestet = DBWerte::readDate(wert(getestet));
         for (int i = 0; i < 5; ++i)
             p.Kategorie[std::size_t(i)] = wert(kategorie[std::size_t(i)]).toString();
         p.Textfeld = wert(textfeld).toString();

@@ -1,6 +1,7 @@
 #include "FensterPlatz.h"
 
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/help/UniHelpEngine.h"
 #include "core/GlobaleDaten.h"
 
@@ -74,7 +75,7 @@ QList<int> SpaltenBreiten(const QString &gespeichert, int spalten, int listenBre
         && !gespeichert.contains(QLatin1Char('*')) && !gespeichert.contains(QLatin1Char('%'));
     if (passt) {
         for (const QString &f : felder) {
-            const qint64 b = Database::leadingInteger(f.trimmed());
+            const qint64 b = DBWerte::leadingInteger(f.trimmed());
             breiten << int(qBound(qint64(0), b, qint64(std::numeric_limits<int>::max())));
         }
         return breiten;

@@ -4,6 +4,7 @@
 #include "Debug.h"
 #include "Paths.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 
@@ -82,7 +83,7 @@ qint64 serverZaehler(Database &db, qint64 mindestens, qint64 schritt)
             if (q.isActive()) {
                 qint64 neu = -1;
                 while (q.next())
-                    neu = std::max(neu, Database::leadingInteger(q.value(0).toString()));
+                    neu = std::max(neu, DBWerte::leadingInteger(q.value(0).toString()));
                 q = QSqlQuery();
                 if (neu >= 0)
                     return work.commit() ? neu : -1;
@@ -180,7 +181,7 @@ void LadeUniqueID()
             QStringLiteral("select Wert from Voreinstellung where (Feld = ?) and (Nummer = ?)"),
             {zaehlerFeld(), 1});
         while (q.next())
-            gespeichert = std::max(gespeichert, Database::leadingInteger(q.value(0).toString()));
+            gespeichert = std::max(gespeichert, DBWerte::leadingInteger(q.value(0).toString()));
     } else if (GlobaleDaten::VorEin) {
         gespeichert = GlobaleDaten::VorEin->GetLastUniqueID();
     }

@@ -1,6 +1,7 @@
 #include "VdbTestFiles.h"
 #include "converter/App.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "support/KleinesDateisystem.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
         // Mac-Vosket's reading of the dates agrees.
         QSqlQuery q = db->select(QStringLiteral("select Erstellt from Projekte where ID = ?"), {"3158438399"});
         QVERIFY(q.next());
-        QCOMPARE(Database::readDate(q.value(0)), Clock::naive(QDate(2004, 1, 31), QTime(23, 59, 59)));
+        QCOMPARE(DBWerte::readDate(q.value(0)), Clock::naive(QDate(2004, 1, 31), QTime(23, 59, 59)));
     }
 
     void macRomanText_data()
@@ -261,12 +262,12 @@ private Q_SLOTS:
         QTest::newRow("zero") << "0" << Clock::naive(QDate(1904, 1, 1));
         QTest::newRow("before 1904") << "-1" << Clock::naive(QDate(1903, 12, 31), QTime(23, 59, 59));
         QTest::newRow("blanks around") << " 3136011300 " << Clock::naive(QDate(2003, 5, 17), QTime(10, 15));
-        QTest::newRow("empty") << "" << Database::emptyDate();
-        QTest::newRow("letters") << "ABC" << Database::emptyDate();
-        QTest::newRow("number with letters") << "3136011300x" << Database::emptyDate();
-        QTest::newRow("beyond the calendar") << "9223372036854775807" << Database::emptyDate();
-        QTest::newRow("smallest count") << "-9223372036854775808" << Database::emptyDate();
-        QTest::newRow("near the smallest count") << "-9223372036854775700" << Database::emptyDate();
+        QTest::newRow("empty") << "" << DBWerte::emptyDate();
+        QTest::newRow("letters") << "ABC" << DBWerte::emptyDate();
+        QTest::newRow("number with letters") << "3136011300x" << DBWerte::emptyDate();
+        QTest::newRow("beyond the calendar") << "9223372036854775807" << DBWerte::emptyDate();
+        QTest::newRow("smallest count") << "-9223372036854775808" << DBWerte::emptyDate();
+        QTest::newRow("near the smallest count") << "-9223372036854775700" << DBWerte::emptyDate();
     }
 
     void idToDate()

@@ -1,5 +1,6 @@
 #include "core/DBAktualisieren.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "util/Clock.h"
@@ -160,15 +161,15 @@ private Q_SLOTS:
             QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("x")}));
         }
         // Only a local file keeps writes pending; the server commits each.
-        QCOMPARE(db->hasPendingUserWrites(), benutzer && !db->isServer());
+        QCOMPARE(!db->pendingChanges().isEmpty(), benutzer && !db->isServer());
         QVERIFY(db->commit());
-        QVERIFY(!db->hasPendingUserWrites());
+        QVERIFY(db->pendingChanges().isEmpty());
         // A new transaction starts with none.
         {
             Database::Bookkeeping b(*db);
             QVERIFY(db->exec(QStringLiteral("insert into T (ID) values (?)"), {QStringLiteral("y")}));
         }
-        QVERIFY(!db->hasPendingUserWrites());
+        QVERIFY(db->pendingChanges().isEmpty());
     }
 
     void closeCommitsAndIsHarmlessTwice()
@@ -317,9 +318,9 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("read");
         const QDateTime d = Clock::naive(QDate(2024, 3, 31), QTime(23, 59, 58));
         QTest::newRow("ordinary") << d << d;
-        QTest::newRow("empty") << Database::emptyDate() << Database::emptyDate();
-        QTest::newRow("invalid is empty") << QDateTime() << Database::emptyDate();
-        QTest::newRow("year 1700 is empty") << Clock::naive(QDate(1700, 5, 5)) << Database::emptyDate();
+        QTest::newRow("empty") << DBWerte::emptyDate() << DBWerte::emptyDate();
+        QTest::newRow("invalid is empty") << QDateTime() << DBWerte::emptyDate();
+        QTest::newRow("year 1700 is empty") << Clock::naive(QDate(1700, 5, 5)) << DBWerte::emptyDate();
         QTest::newRow("leap day") << Clock::naive(QDate(2000, 2, 29), QTime(1, 2, 3))
                                   << Clock::naive(QDate(2000, 2, 29), QTime(1, 2, 3));
     }
@@ -333,7 +334,7 @@ private Q_SLOTS:
                          {QStringLiteral("d"), db->dateValue(written)}));
         QSqlQuery q = db->select(QStringLiteral("select D from T where ID = ?"), {QStringLiteral("d")});
         QVERIFY(q.next());
-        QCOMPARE(Database::readDate(q.value(0)), read);
+        QCOMPARE(DBWerte::readDate(q.value(0)), read);
     }
 
     void storedDateText_data()
@@ -352,7 +353,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, date);
         QFETCH(QString, text);
-        QCOMPARE(Database::dateText(date), text);
+        QCOMPARE(DBWerte::dateText(date), text);
     }
 
     void unreadableDatesAreEmpty_data()
@@ -366,7 +367,7 @@ private Q_SLOTS:
     void unreadableDatesAreEmpty()
     {
         QFETCH(QVariant, value);
-        QCOMPARE(Database::readDate(value), Database::emptyDate());
+        QCOMPARE(DBWerte::readDate(value), DBWerte::emptyDate());
     }
 
     // A stored value as read back; the stored text form takes a shortcut
@@ -376,7 +377,7 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QDateTime>("read");
         QTest::addColumn<bool>("empty");
-        const QDateTime empty = Database::emptyDate();
+        const QDateTime empty = DBWerte::emptyDate();
         QTest::newRow("null") << QVariant() << empty << true;
         QTest::newRow("empty date") << QVariant(QStringLiteral("1715-01-01 00:00:00")) << empty << true;
         QTest::newRow("1716") << QVariant(QStringLiteral("1716-01-01 00:00:00"))
@@ -403,9 +404,9 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QDateTime, read);
         QFETCH(bool, empty);
-        QCOMPARE(Database::readDate(value), read);
-        QCOMPARE(Database::isEmptyDate(Database::readDate(value)), empty);
-        QCOMPARE(Database::readDay(value), empty ? QDate() : read.date());
+        QCOMPARE(DBWerte::readDate(value), read);
+        QCOMPARE(DBWerte::isEmptyDate(DBWerte::readDate(value)), empty);
+        QCOMPARE(DBWerte::readDay(value), empty ? QDate() : read.date());
     }
 
     // What the engine tells of a stored date (its day, whether it is empty)
@@ -467,7 +468,7 @@ private Q_SLOTS:
         QSqlQuery q = db->select(
             QStringLiteral("select D, %1, %2, %3, %4 from T").arg(tag, leer, vielleichtLeer, vielleichtGesetzt), werte);
         QVERIFY2(q.next(), qPrintable(db->errorText()));
-        QCOMPARE(Database::readDay(q.value(0)), day);
+        QCOMPARE(DBWerte::readDay(q.value(0)), day);
         QCOMPARE(q.value(1).isNull(), !day.isValid());
         if (day.isValid())
             QCOMPARE(q.value(1).toLongLong(), day.toJulianDay());
@@ -502,8 +503,8 @@ private Q_SLOTS:
         const QByteArray oldZone = qgetenv("TZ");
         const bool hadZone = qEnvironmentVariableIsSet("TZ");
         qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        const QDateTime read = Database::readDate(QStringLiteral("2021-03-28 02:30:00"));
-        const bool empty = !Database::readDay(QStringLiteral("2021-03-28 02:30:00")).isValid();
+        const QDateTime read = DBWerte::readDate(QStringLiteral("2021-03-28 02:30:00"));
+        const bool empty = !DBWerte::readDay(QStringLiteral("2021-03-28 02:30:00")).isValid();
         if (hadZone)
             qputenv("TZ", oldZone);
         else
@@ -529,7 +530,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(qint64, value);
-        QCOMPARE(Database::leadingInteger(text), value);
+        QCOMPARE(DBWerte::leadingInteger(text), value);
     }
 
     void leadingInt_data()
@@ -551,7 +552,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QCOMPARE(Database::leadingInt(text), value);
+        QCOMPARE(DBWerte::leadingInt(text), value);
     }
 
     // A number column's value as every reader of items takes it: integers
@@ -576,7 +577,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, value);
         QFETCH(int, read);
-        QCOMPARE(Database::readInteger(value), read);
+        QCOMPARE(DBWerte::readInteger(value), read);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/DBSchema.h"
 #include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
+#include "core/SqliteFunktionen.h"
 #include "core/Voreinstellungen.h"
 #include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // Opening a database: version rows, the newer-version test, the schema
 // upgrades and the start-up road.
@@ -267,6 +270,56 @@ private Q_SLOTS:
         auto db = Database::openLocal(path);
         QVERIFY(db);
         QCOMPARE(versionRow(*db, QStringLiteral("Schema")), QStringLiteral("2"));
+    }
+
+    // An upgrade while another program holds the file's write lock: its
+    // unit cannot begin (the wait ran out), and the upgrade gives up there,
+    // says why and writes nothing, also when the other program lets go
+    // right after that wait: no step and no version row is written on its
+    // own, to be committed when the upgrade's connection closes.
+    void anUpgradeThatCannotBeginWritesNothing()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QString path;
+        {
+            auto db = fresh();
+            QVERIFY(db);
+            QVERIFY(ConvertedDb::make(*db));
+            QVERIFY(db->commit());
+            path = db->path();
+        }
+        const QByteArray vorher = TestFiles::read(path);
+        auto anderes = Database::openLocal(path);
+        QVERIFY(anderes);
+        QVERIFY(anderes->exec(QStringLiteral("update Projekte set Titel = ?"), {QStringLiteral("anderes")}));
+        auto db = Database::openLocal(path);
+        QVERIFY(db);
+        // The upgrade's wait for the lock: the first time it is asked to
+        // wait, the other program lets go and the wait is given up at once.
+        struct Warten
+        {
+            Database *anderes;
+            int mal = 0;
+        } warten{anderes.get()};
+        sqlite3_busy_handler(
+            SqliteFunktionen::Handle(db->connection()),
+            [](void *z, int) {
+                auto *w = static_cast<Warten *>(z);
+                if (++w->mal == 1)
+                    w->anderes->rollback();
+                return 0;
+            },
+            &warten);
+        ScriptedPrompts prompts;
+        QVERIFY(!DBAktualisieren::AktualisiereDB(*db));
+        QCOMPARE(warten.mal, 1);
+        db->close();
+        anderes->close();
+        QCOMPARE(TestFiles::read(path), vorher);
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The database could not be brought up to date. Mac-Vosket cannot work "
+                                            "with it.\n\nAnother program is using the database file.")});
     }
 
     // The creator index of the main list is added where it is missing; a

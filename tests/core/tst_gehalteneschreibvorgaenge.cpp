@@ -1,63 +1,83 @@
-// The writes kept for a replay, on a connection of the test's own that
-// records the statements it is asked to run and answers as the test says:
-// which writes become lost at a drop, and when they are written again.
-#include "core/GehalteneSchreibvorgaenge.h"
+// The writes kept for a replay, reached through the transaction that keeps
+// them, on a connection of the test's own that records the statements it is
+// asked to run and answers as the test says: which writes become lost at a
+// drop, and when they are written again.
+#include "core/Transaktion.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using Change = GehalteneSchreibvorgaenge::Change;
 Q_DECLARE_METATYPE(Change)
 
 namespace {
 
-class Verbindung : public GehalteneSchreibvorgaenge::Verbindung
+const GehalteneSchreibvorgaenge::Fehler kVoll{true, QStringLiteral("database or disk is full"), QStringLiteral("13")};
+
+class Verbindung : public Transaktion::Verbindung
 {
 public:
     QStringList lauf;          // statements run, in order
-    bool offen = false;        // the engine's transaction
+    bool transaktion = false;  // the engine's transaction
     qint64 zeilen = 0;         // the engine's count of changed rows
-    qint64 stand = 7;          // PRAGMA data_version
+    qint64 stand = 7;          // the file's version
     QHash<QString, int> treffer; // rows a write changes now (default 1)
-    QString scheitertBei;      // a write that fails
+    QString scheitertBei;      // a statement that fails (the engine drops the transaction)
     GehalteneSchreibvorgaenge::Fehler letzter;
 
+    bool offen() const override { return true; }
     bool anweisung(const QString &sql) override
     {
         lauf << sql;
+        if (sql == scheitertBei) {
+            letzter = kVoll;
+            return false;
+        }
         if (sql.startsWith(QLatin1String("BEGIN")))
-            offen = true;
+            transaktion = true;
         else if (sql == QLatin1String("ROLLBACK") || sql == QLatin1String("COMMIT"))
-            offen = false;
+            transaktion = false;
         letzter = {};
         return true;
     }
-    bool schreibe(const QString &sql, const QVariantList &, int &rows) override
+    bool schreibe(const QString &sql, const QVariantList &, bool, int &rows) override
     {
         lauf << sql;
         if (sql == scheitertBei) {
-            letzter = {true, QStringLiteral("database or disk is full"), QStringLiteral("13")};
-            offen = false; // the engine drops the transaction
+            letzter = kVoll;
+            transaktion = false; // the engine drops the transaction
             return false;
         }
         rows = treffer.value(sql, 1);
         zeilen += rows;
+        letzter = {};
         return true;
     }
-    bool inTransaktion() const override { return offen; }
+    bool inTransaktion() const override { return transaktion; }
     qint64 geaenderteZeilen() const override { return zeilen; }
     qint64 dateiStand() override { return stand; }
     GehalteneSchreibvorgaenge::Fehler fehler() const override { return letzter; }
     void setzeFehler(const GehalteneSchreibvorgaenge::Fehler &f) override { letzter = f; }
-    void pruefeTransaktion() override {}
+    void verloren() override {}
 };
 
-const GehalteneSchreibvorgaenge::Fehler kVoll{true, QStringLiteral("database or disk is full"), QStringLiteral("13")};
-
-// A write the program made through exec(): the engine counted its rows.
-void schreibe(Verbindung &v, GehalteneSchreibvorgaenge &g, const QString &sql, Change change, int rows = 1)
+// A write the program makes, of the given kind.
+void schreibe(Transaktion &t, const QString &sql, Change change, const QVariantList &werte = {})
 {
-    v.zeilen += rows;
-    g.keep(sql, {}, change, rows);
+    t.setzeArt(change);
+    int rows = -1;
+    QVERIFY(t.schreibe(sql, werte, rows));
+    t.setzeArt(std::nullopt);
+}
+
+// The engine drops the transaction on a full disk; the next statement's
+// failure tells.
+void abbruch(Verbindung &v, Transaktion &t)
+{
+    v.transaktion = false;
+    v.letzter = kVoll;
+    t.pruefe();
 }
 
 const QString kUmbenennen = QStringLiteral("update Kategorien set Wert = 'Neu'");
@@ -100,52 +120,58 @@ private Q_SLOTS:
         QFETCH(QList<Change>, verloren);
         QFETCH(bool, wiederholbar);
         Verbindung v;
-        GehalteneSchreibvorgaenge g(v);
-        g.truncate(0);
-        schreibe(v, g, kUmbenennen, Change::Categories);
-        schreibe(v, g, QStringLiteral("update Voreinstellung set Wert = '3' where Feld = 'Fenster'"),
+        Transaktion t(v, Transaktion::Art::Lokal);
+        schreibe(t, kUmbenennen, Change::Categories);
+        schreibe(t, QStringLiteral("update Voreinstellung set Wert = '3' where Feld = 'Fenster'"),
                  Change::Bookkeeping);
-        schreibe(v, g, kErsteller, Change::Creators);
-        if (fremde) {
+        schreibe(t, kErsteller, Change::Creators);
+        if (fremde)
             v.zeilen += 5;
-            g.noteForeignWrites(v.zeilen);
-        }
-        g.unitBegins(true);
-        schreibe(v, g, kProjekt, Change::Items);
-        QVERIFY(g.userWrites());
+        std::optional<Transaktion::Einheit> unit;
+        if (einheit)
+            unit.emplace(t);
+        schreibe(t, kProjekt, Change::Items);
+        QVERIFY(!t.pendingChanges().isEmpty());
 
-        const quint64 vorher = g.generation();
-        QVERIFY(g.dropped(einheit ? 1 : 0, kVoll));
-        QCOMPARE(g.generation(), vorher + 1);
-        QCOMPARE(g.hasVoidUnits(), einheit);
-        QCOMPARE(g.lostChanges(), verloren);
-        QCOMPARE(g.lostWritesRetryable(), wiederholbar);
-        QCOMPARE(g.lossText(), kVoll.text);
-        QCOMPARE(g.lossCode(), kVoll.code);
-        QCOMPARE(g.writeCount(), 0);
-        QVERIFY(!g.userWrites());
+        const quint64 vorher = t.generation();
+        // No write can be made again now: the disk stays full.
+        v.scheitertBei = QStringLiteral("BEGIN IMMEDIATE");
+        abbruch(v, t);
+        QVERIFY(t.hasLostWrites());
+        QCOMPARE(t.generation(), vorher + 1);
+        QCOMPARE(t.hasVoidUnits(), einheit);
+        QCOMPARE(t.lostChanges(), verloren);
+        QCOMPARE(t.lostWritesRetryable(), wiederholbar);
+        QCOMPARE(t.lossErrorText(), kVoll.text);
+        QCOMPARE(t.lossErrorCode(), kVoll.code);
+        QCOMPARE(t.gehalten().writeCount(), 0);
+        QVERIFY(t.gehalten().keptChanges().isEmpty());
     }
 
     // A unit taken back drops its writes and only those.
     void einheitZurueck()
     {
         Verbindung v;
-        GehalteneSchreibvorgaenge g(v);
-        schreibe(v, g, kUmbenennen, Change::Categories);
-        const int marke = g.writeCount();
-        schreibe(v, g, kErsteller, Change::Creators);
-        schreibe(v, g, kProjekt, Change::Items);
-        g.truncate(marke);
-        QCOMPARE(g.keptChanges(), QList<Change>{Change::Categories});
-        QVERIFY(g.dropped(0, kVoll));
-        QVERIFY(g.replay());
+        Transaktion t(v, Transaktion::Art::Lokal);
+        schreibe(t, kUmbenennen, Change::Categories);
+        {
+            Transaktion::Einheit einheit(t);
+            schreibe(t, kErsteller, Change::Creators);
+            schreibe(t, kProjekt, Change::Items);
+            einheit.rollback();
+        }
+        QCOMPARE(t.pendingChanges(), QList<Change>{Change::Categories});
+        v.lauf.clear();
+        abbruch(v, t);
+        QVERIFY(!t.hasLostWrites()); // written again at once
         QCOMPARE(v.lauf, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), kUmbenennen}));
     }
 
-    // The lost writes go again only onto the file as the drop left it and
-    // each changes the rows it changed the first time; otherwise nothing is
-    // written, the failure says why, and they can only be discarded. A
-    // write that fails (the disk still full) leaves them to be tried again.
+    // The lost writes go again only onto the file as the dropped
+    // transaction found it and each changes the rows it changed the first
+    // time; otherwise nothing is written, the failure says why, and they
+    // can only be discarded. A write that fails (the disk still full)
+    // leaves them to be tried again.
     void wiederholen_data()
     {
         QTest::addColumn<QString>("anders");
@@ -170,10 +196,14 @@ private Q_SLOTS:
         QFETCH(bool, konflikt);
         QFETCH(QStringList, lauf);
         Verbindung v;
-        GehalteneSchreibvorgaenge g(v);
-        schreibe(v, g, kUmbenennen, Change::Categories, 1);
-        schreibe(v, g, kErsteller, Change::Creators, 1);
-        QVERIFY(g.dropped(0, kVoll));
+        Transaktion t(v, Transaktion::Art::Lokal);
+        schreibe(t, kUmbenennen, Change::Categories);
+        schreibe(t, kErsteller, Change::Creators);
+        // Dropped while the disk is full: not written again yet.
+        v.scheitertBei = QStringLiteral("BEGIN IMMEDIATE");
+        abbruch(v, t);
+        QVERIFY(t.hasLostWrites());
+        v.scheitertBei.clear();
         v.lauf.clear();
         if (anders == QLatin1String("stand"))
             ++v.stand;
@@ -182,32 +212,32 @@ private Q_SLOTS:
         else if (anders == QLatin1String("fehler"))
             v.scheitertBei = kErsteller;
 
-        QCOMPARE(g.replay(), geschrieben);
-        QCOMPARE(g.hasLostWrites(), !geschrieben);
-        QCOMPARE(g.conflict(), konflikt);
-        QCOMPARE(g.lostWritesRetryable(), !konflikt);
-        QCOMPARE(v.offen, geschrieben);
+        QCOMPARE(t.retryLostWrites(), geschrieben);
+        QCOMPARE(t.hasLostWrites(), !geschrieben);
+        QCOMPARE(t.lostWritesConflict(), konflikt);
+        QCOMPARE(t.lostWritesRetryable(), !konflikt);
+        QCOMPARE(v.transaktion, geschrieben);
         QCOMPARE(v.lauf, lauf);
         if (geschrieben) {
-            QCOMPARE(g.keptChanges(), (QList<Change>{Change::Categories, Change::Creators}));
-            QVERIFY(g.userWrites());
+            QCOMPARE(t.pendingChanges(), (QList<Change>{Change::Categories, Change::Creators}));
+            QVERIFY(!t.gehalten().keptChanges().isEmpty());
             return;
         }
-        QCOMPARE(g.lostChanges(), (QList<Change>{Change::Categories, Change::Creators}));
+        QCOMPARE(t.lostChanges(), (QList<Change>{Change::Categories, Change::Creators}));
         QVERIFY(v.letzter.error);
-        QCOMPARE(v.letzter.text, g.lossText());
+        QCOMPARE(v.letzter.text, t.lossErrorText());
         if (konflikt) {
-            QCOMPARE(g.lossText(), GehalteneSchreibvorgaenge::konfliktText());
-            g.discardLostWrites();
-            QVERIFY(!g.hasLostWrites());
-            QVERIFY(!g.conflict());
-            QVERIFY(g.lostWritesRetryable());
+            QCOMPARE(t.lossErrorText(), GehalteneSchreibvorgaenge::konfliktText());
+            t.discardLostWrites();
+            QVERIFY(!t.hasLostWrites());
+            QVERIFY(!t.lostWritesConflict());
+            QVERIFY(t.lostWritesRetryable());
         } else {
-            QCOMPARE(g.lossText(), kVoll.text);
+            QCOMPARE(t.lossErrorText(), kVoll.text);
             // Space again, nobody else wrote: written now.
             v.scheitertBei.clear();
             v.lauf.clear();
-            QVERIFY(g.replay());
+            QVERIFY(t.retryLostWrites());
             QCOMPARE(v.lauf, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), kUmbenennen, kErsteller}));
         }
     }
@@ -217,17 +247,18 @@ private Q_SLOTS:
     void zuVieleZumBehalten()
     {
         Verbindung v;
-        GehalteneSchreibvorgaenge g(v);
+        Transaktion t(v, Transaktion::Art::Lokal);
         const QString gross(9 * 1024 * 1024, QLatin1Char('x'));
-        g.keep(kUmbenennen, {gross}, Change::Categories, 1);
-        g.keep(kErsteller, {gross}, Change::Creators, 1);
-        QCOMPARE(g.keptChanges(), (QList<Change>{Change::Categories, Change::Creators}));
-        QVERIFY(g.dropped(0, kVoll));
-        QVERIFY(!g.lostWritesRetryable());
-        QCOMPARE(g.lostChanges(), (QList<Change>{Change::Categories, Change::Creators}));
+        schreibe(t, kUmbenennen, Change::Categories, {gross});
+        schreibe(t, kErsteller, Change::Creators, {gross});
+        QCOMPARE(t.pendingChanges(), (QList<Change>{Change::Categories, Change::Creators}));
+        abbruch(v, t);
+        QVERIFY(t.hasLostWrites());
+        QVERIFY(!t.lostWritesRetryable());
+        QCOMPARE(t.lostChanges(), (QList<Change>{Change::Categories, Change::Creators}));
     }
 
-    // The kind of a write by the table it names.
+    // The kind of a write by the table it names; a delete is named apart.
     void artDerAenderung_data()
     {
         QTest::addColumn<QString>("sql");
@@ -237,6 +268,12 @@ private Q_SLOTS:
                                            << Change::Documents;
         QTest::newRow("update") << QStringLiteral("update Kategorien set Wert = ?") << Change::Categories;
         QTest::newRow("delete") << QStringLiteral("  delete from Voreinstellung where Feld = ?") << Change::Settings;
+        QTest::newRow("a category delete") << QStringLiteral("Delete From Kategorien where (Nummer = ?)")
+                                           << Change::DeletedCategories;
+        QTest::newRow("a document delete") << QStringLiteral("Delete From Dokumente where (MotherID= ?)")
+                                           << Change::DeletedDocuments;
+        QTest::newRow("an item delete") << QStringLiteral("Delete From Projekte where (ID = ?)")
+                                        << Change::DeletedItems;
         QTest::newRow("another table") << QStringLiteral("delete from Fremd") << Change::Other;
         QTest::newRow("not a change of rows") << QStringLiteral("create table Kategorien (x)") << Change::Other;
     }

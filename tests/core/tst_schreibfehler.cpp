@@ -12,9 +12,11 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/VolleVfs.h"
+#include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
 #include "util/Hilfsroutinen.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -174,7 +176,7 @@ private Q_SLOTS:
         QFETCH(Platz, platz);
         QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
         GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
-        QVERIFY(Db().hasPendingUserWrites());
+        QVERIFY(!Db().pendingChanges().isEmpty());
 
         const QString id1 = Hilfsroutinen::GetUniqueID();
         if (platz != Platz::Augenblick)
@@ -247,7 +249,7 @@ private Q_SLOTS:
             Ausstehend aenderung;
             const char *namen;
         } faelle[] = {{"rename", Ausstehend::Umbenennen, "category names"},
-                      {"delete", Ausstehend::Loeschen, "category names"},
+                      {"delete", Ausstehend::Loeschen, "deleted categories"},
                       {"creator names", Ausstehend::Ersteller, "creator names"},
                       {"documents", Ausstehend::Dokument, "documents"}};
         for (const auto &f : faelle) {
@@ -291,7 +293,7 @@ private Q_SLOTS:
             break;
         }
         }
-        QVERIFY(Db().hasPendingUserWrites());
+        QVERIFY(!Db().pendingChanges().isEmpty());
 
         VolleVfs::SetzeRest(0);
         QVERIFY(!Speichere(Hilfsroutinen::GetUniqueID(), Ort::Festschreiben));
@@ -374,6 +376,70 @@ private Q_SLOTS:
         }
         QCOMPARE(Gespeichert(QStringLiteral("select Titel from Projekte where ID = ?"), {item}),
                  QStringLiteral("Vorher"));
+    }
+
+    // The pending changes are dropped with the transaction of a failed
+    // store, and space is free again at once; before they could be written
+    // again, another program commits to the file right after the engine's
+    // rollback (the test's hook runs there). They must not be written over
+    // it: nothing is written again, and the user is told that they were
+    // lost. The same where the file's version cannot be told (a file in WAL
+    // mode, whose commits do not reach its header): never written again
+    // onto a file that may have changed.
+    void nichtsUeberEinenFremdenGleichNachDemAbbruch_data()
+    {
+        QTest::addColumn<bool>("wal");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("another program commits right after the rollback")
+            << false
+            << QStringLiteral("Earlier changes were lost: the database dropped them before they were saved, and "
+                              "another program changed the database before they could be written again.\n\nLost: "
+                              "category names.\n\nThey were not written over the other program's changes. Please "
+                              "check the data and make these changes again where they still apply.");
+        QTest::newRow("the file's version cannot be told")
+            << true
+            << QStringLiteral("Earlier changes were lost: the database dropped them before they were saved.\n\n"
+                              "The disk that holds the database is full.\n\nLost: category names.\n\nPlease make "
+                              "these changes again once the cause is removed.");
+    }
+
+    void nichtsUeberEinenFremdenGleichNachDemAbbruch()
+    {
+        QFETCH(bool, wal);
+        QFETCH(QString, meldung);
+        if (wal) {
+            QSqlQuery modus = Db().execOutsideTransaction(QStringLiteral("PRAGMA journal_mode = WAL"));
+            QVERIFY(modus.next());
+            QCOMPARE(modus.value(0).toString(), QStringLiteral("wal"));
+        }
+        QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+        const auto ohneHaken = qScopeGuard([] { Transaktion::setzeNachAbbruch({}); });
+        int abbrueche = 0;
+        Transaktion::setzeNachAbbruch([&] {
+            ++abbrueche;
+            VolleVfs::SetzeRest(-1);
+            if (!wal) {
+                QVERIFY(ZweiterNutzer::Sofort(Db(), [](Database &andere) {
+                    return andere.exec(QStringLiteral("update Kategorien set Wert = ? where Nummer = ?"),
+                                       {QStringLiteral("Andere"), kNummer});
+                }));
+            }
+        });
+        VolleVfs::SetzeRest(0);
+        QVERIFY(!Speichere(Hilfsroutinen::GetUniqueID(), Ort::Festschreiben));
+        QCOMPARE(abbrueche, 1);
+        QVERIFY(Db().hasLostWrites());
+        QVERIFY(!Db().lostWritesRetryable());
+        QCOMPARE(m_verluste, 1);
+        QVERIFY(DatenbankWahl::KlaereVerlorene());
+        QCOMPARE(m_prompts->messages(), QStringList{meldung});
+        QVERIFY(!Db().hasLostWrites());
+
+        QVERIFY(Speichere(Hilfsroutinen::GetUniqueID(), Ort::Nirgends));
+        PruefeZustand();
+        QCOMPARE(m_prompts->unexpected(), QStringList());
+        QCOMPARE(KategorieImFile(), wal ? QStringLiteral("Alt") : QStringLiteral("Andere"));
+        QCOMPARE(ProjekteImFile(), QStringLiteral("1"));
     }
 
     // A unit that draws its ID within itself (the counter row is written

@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         m_v->SetListFarbe(QColor(1, 2, 3));
         QCOMPARE(m_v->GetListFarbe(), QColor(4, 5, 6));
-        QVERIFY(!db().hasPendingUserWrites());
+        QVERIFY(db().pendingChanges().isEmpty());
 
         platte.GibFrei();
         QCOMPARE(imFile(), QStringLiteral("4,5,6"));

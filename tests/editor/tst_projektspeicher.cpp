@@ -1,4 +1,5 @@
 #include "EditorTestDb.h"
+#include "core/DBWerte.h"
 #include "editor/ProjektSpeicher.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Clock.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(g.status, ProjektSpeicher::Status::Gefunden);
         QCOMPARE(g.anzahl, 1);
         QCOMPARE(g.projekt.Erstellt, jetzt().addDays(-3));
-        QVERIFY(Database::isEmptyDate(g.projekt.Dokumentiert));
+        QVERIFY(DBWerte::isEmptyDate(g.projekt.Dokumentiert));
         // What the window shows of the stored row is what it stored.
         const ProjektFelder zurueck = ProjektFelder::aus(g.projekt);
         QCOMPARE(zurueck.kategorie, felder().kategorie);
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1000")), QStringLiteral("TITEL MIT 'APOSTROPH'"));
         QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), QStringLiteral("neu"));
         const Projekt gelesen = ProjektSpeicher::Lade(Db(), QStringLiteral("1000")).projekt;
-        QVERIFY(Database::isEmptyDate(gelesen.Implementiert));
+        QVERIFY(DBWerte::isEmptyDate(gelesen.Implementiert));
         QCOMPARE(gelesen.Getestet.date(), QDate(2010, 2, 28));
         // The other row is untouched.
         QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1001")), felder().titel);
@@ -724,7 +725,7 @@ private Q_SLOTS:
         gespeichert.Art = 2;
         gespeichert.Ersteller = 3;
         gespeichert.Implementiert = Clock::naive(QDate(2009, 3, 1), QTime(8, 0));
-        gespeichert.Dokumentiert = Database::emptyDate();
+        gespeichert.Dokumentiert = DBWerte::emptyDate();
         gespeichert.Getestet = Clock::naive(QDate(2009, 3, 2), QTime(9, 0));
         gespeichert.Titel = QStringLiteral("Titel");
         gespeichert.Textfeld = QStringLiteral("Text");

@@ -3,6 +3,7 @@
 // plain count per period written out below.
 #include "projectlist/ProjektDaten.h"
 
+#include "core/DBWerte.h"
 #include "core/Projekt.h"
 #include "graphs/GraphZaehlung.h"
 
@@ -115,7 +116,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(ProjektDaten::Oeffne(m_dir));
-        const QDateTime leer = Database::emptyDate();
+        const QDateTime leer = DBWerte::emptyDate();
         const QDateTime fehlt;
         auto t = [](int y, int m, int d, int h = 12) { return Clock::naive(QDate(y, m, d), QTime(h, 0)); };
         const struct

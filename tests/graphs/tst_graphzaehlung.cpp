@@ -1,6 +1,7 @@
 // Counting items per period, without a database: which period an item
 // counts in, which periods the counts keep, and which items count at all.
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/Projekt.h"
 #include "graphs/GraphZaehlung.h"
 #include "util/Clock.h"
@@ -21,14 +22,14 @@ QDateTime Tag(int y, int m, int d)
 }
 
 // An item created (and, for the other stages, reached) on the given days.
-Projekt Item(const QDateTime &erstellt, const QDateTime &implementiert = Database::emptyDate())
+Projekt Item(const QDateTime &erstellt, const QDateTime &implementiert = DBWerte::emptyDate())
 {
     Projekt p;
     p.Art = 1;
     p.Erstellt = erstellt;
     p.Implementiert = implementiert;
-    p.Dokumentiert = Database::emptyDate();
-    p.Getestet = Database::emptyDate();
+    p.Dokumentiert = DBWerte::emptyDate();
+    p.Getestet = DBWerte::emptyDate();
     return p;
 }
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
                                                      << (QVector<int>{1} + QVector<int>(18, 0));
         QTest::newRow("yearly after this year") << true << QList<QDateTime>{Tag(2010, 1, 1)} << QVector<int>{};
         QTest::newRow("empty and missing dates")
-            << false << QList<QDateTime>{Database::emptyDate(), Tag(1715, 12, 31), QDateTime(), Tag(2009, 3, 3)}
+            << false << QList<QDateTime>{DBWerte::emptyDate(), Tag(1715, 12, 31), QDateTime(), Tag(2009, 3, 3)}
             << QVector<int>{1};
     }
 

@@ -2,6 +2,7 @@
 // work, with one commit; a row the database refuses is rolled back alone.
 #include "ImportDaten.h"
 
+#include "core/DBWerte.h"
 #include "import/ImportSchreiber.h"
 #include "support/TestFiles.h"
 #include "support/ZweiterNutzer.h"
@@ -152,13 +153,13 @@ private Q_SLOTS:
         QCOMPARE(p[0].Kategorie, kette1);
         QCOMPARE(p[0].Art, 2);
         QCOMPARE(p[0].Ersteller, 4);
-        QVERIFY(Database::isEmptyDate(p[0].Erstellt));
+        QVERIFY(DBWerte::isEmptyDate(p[0].Erstellt));
         // Stored as the 1715 marker itself, not as a NULL or another empty form.
         QCOMPARE(ProjektDaten::Zaehle(QStringLiteral("select count(*) from Projekte where Erstellt = ?"),
-                                      {GlobaleDaten::Datenbank->dateValue(Database::emptyDate())}),
+                                      {GlobaleDaten::Datenbank->dateValue(DBWerte::emptyDate())}),
                  1);
         QCOMPARE(p[0].Implementiert.date(), QDate(2022, 4, 3));
-        QVERIFY(Database::isEmptyDate(p[0].Dokumentiert));
+        QVERIFY(DBWerte::isEmptyDate(p[0].Dokumentiert));
         QCOMPARE(p[0].Titel, QStringLiteral("O'Brien"));
         QCOMPARE(p[0].Textfeld, QStringLiteral("A & B\n\u00E4\u20AC\U0001F600\tx"));
 

@@ -4,6 +4,7 @@
 // into the open database GlobaleDaten::Datenbank.
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Projekt.h"
 #include "core/Voreinstellungen.h"
@@ -27,7 +28,7 @@ struct Eintrag
     int ersteller = 0;
     QDateTime erstellt = Clock::naive(QDate(2020, 1, 1), QTime(10, 0));
     // An invalid date is stored as NULL (a missing date).
-    std::array<QDateTime, 3> stufen{Database::emptyDate(), Database::emptyDate(), Database::emptyDate()};
+    std::array<QDateTime, 3> stufen{DBWerte::emptyDate(), DBWerte::emptyDate(), DBWerte::emptyDate()};
     std::array<QString, 5> kategorie{};
     QString titel;
     QString text;

@@ -1,6 +1,7 @@
 // Delete, Copy and Set stage dates on the database.
 #include "ProjektDaten.h"
 
+#include "core/DBWerte.h"
 #include "core/Projekt.h"
 #include "projectlist/ProjektAktionen.h"
 
@@ -39,7 +40,7 @@ private:
             e.id = QString::number(5000 + i);
             e.art = i == 2 ? 2 : 1;
             e.ersteller = i + 1;
-            e.stufen = {Tag(2022, 1, i), Database::emptyDate(), Tag(2022, 3, i)};
+            e.stufen = {Tag(2022, 1, i), DBWerte::emptyDate(), Tag(2022, 3, i)};
             e.kategorie = {QStringLiteral("k1"), QStringLiteral("Top"), QString(), QString(), QString()};
             e.titel = QStringLiteral("Item %1").arg(i);
             e.text = QStringLiteral("It's \"%1\"").arg(i);
@@ -89,7 +90,7 @@ private Q_SLOTS:
         const QDateTime jetzt = Clock::now();
         std::array<QDateTime, 3> daten;
         for (int i = 0; i < 3; ++i)
-            daten[std::size_t(i)] = vorher.at(i) == QLatin1Char('d') ? alt : Database::emptyDate();
+            daten[std::size_t(i)] = vorher.at(i) == QLatin1Char('d') ? alt : DBWerte::emptyDate();
         const std::array<QDateTime, 3> neu = ProjektAktionen::StufenDaten(daten, stufe, jetzt);
         for (int i = 0; i < 3; ++i) {
             const QDateTime &d = neu[std::size_t(i)];
@@ -101,7 +102,7 @@ private Q_SLOTS:
                 QCOMPARE(d, jetzt);
                 break;
             default:
-                QVERIFY(Database::isEmptyDate(d));
+                QVERIFY(DBWerte::isEmptyDate(d));
             }
         }
     }
@@ -122,13 +123,13 @@ private Q_SLOTS:
         QVERIFY(ProjektAktionen::SetzeStufe({QStringLiteral("5003")}, ProjektAktionen::Implementiert, Clock::now()));
         p = lese(QStringLiteral("5003"));
         QCOMPARE(p.Implementiert, Tag(2022, 1, 3));
-        QVERIFY(Database::isEmptyDate(p.Dokumentiert));
-        QVERIFY(Database::isEmptyDate(p.Getestet));
+        QVERIFY(DBWerte::isEmptyDate(p.Dokumentiert));
+        QVERIFY(DBWerte::isEmptyDate(p.Getestet));
 
         QVERIFY(ProjektAktionen::SetzeStufe({QStringLiteral("5002")}, ProjektAktionen::Erstellt, Clock::now()));
         p = lese(QStringLiteral("5002"));
-        QVERIFY(Database::isEmptyDate(p.Implementiert));
-        QVERIFY(Database::isEmptyDate(p.Getestet));
+        QVERIFY(DBWerte::isEmptyDate(p.Implementiert));
+        QVERIFY(DBWerte::isEmptyDate(p.Getestet));
     }
 
     void loeschen()

@@ -1,6 +1,7 @@
 // Which items the main list shows, in which order, with which cells.
 #include "ProjektDaten.h"
 
+#include "core/DBWerte.h"
 #include "core/Projekt.h"
 #include "projectlist/ListenAbfrage.h"
 #include "projectlist/ProjektListe.h"
@@ -66,7 +67,7 @@ private Q_SLOTS:
             x.titel = QLatin1String(titel);
             return x;
         };
-        const QDateTime leer = Database::emptyDate();
+        const QDateTime leer = DBWerte::emptyDate();
         const QDateTime fehlt; // NULL in the table
         QVERIFY(Fuege(e("3001", 1, 2, {d, d, d}, {"k1", "", "", "", ""}, "all done")));
         QVERIFY(Fuege(e("3002", 2, 4, {d, leer, leer}, {"k2", "k21", "", "", ""}, "implemented")));

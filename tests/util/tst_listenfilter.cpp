@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Projekt.h"
 #include "core/Voreinstellungen.h"
@@ -29,8 +30,8 @@ private:
         p.Ersteller = 4;
         p.Erstellt = tag(2010, 1, 1);
         p.Implementiert = tag(2010, 5, 4);
-        p.Dokumentiert = Database::emptyDate();
-        p.Getestet = Database::emptyDate();
+        p.Dokumentiert = DBWerte::emptyDate();
+        p.Getestet = DBWerte::emptyDate();
         p.Kategorie = {QStringLiteral("11"), QStringLiteral("abc"), QStringLiteral("Top"), QString(), QString()};
         return p;
     }
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("datum");
         QTest::addColumn<bool>("behalten");
         QTest::newRow("missing") << QDateTime() << false;
-        QTest::newRow("empty date") << Database::emptyDate() << false;
+        QTest::newRow("empty date") << DBWerte::emptyDate() << false;
         QTest::newRow("1716-01-01") << tag(1716, 1, 1) << true;
     }
 

@@ -1,6 +1,7 @@
 #include "SpaltenZuordnung.h"
 
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "util/StringUtils.h"
@@ -67,7 +68,7 @@ void SpaltenZuordnung::ErstellePopUp(int n, const QString &wertKey)
         if (wahl == kKeineWahl && n > 0) {
             QString gespeichert;
             if (vorEin && vorEin->GetFensterWert(wertKey, 11 + i, gespeichert))
-                wahl = int(qBound(qint64(-1), Database::leadingInteger(gespeichert), qint64(1000)));
+                wahl = int(qBound(qint64(-1), DBWerte::leadingInteger(gespeichert), qint64(1000)));
             else
                 wahl = i + 1;
         }

@@ -1,6 +1,7 @@
 #include "DruckCUPS.h"
 
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/FehlerGrund.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
@@ -187,10 +188,10 @@ void DruckCUPS::SpeichereWerte()
     const int aufloesung = m_druckAufloesung->currentIndex();
     if (aufloesung >= 0 && aufloesung < 3)
         m_skalierfaktorSave = aufloesungen[aufloesung].faktor;
-    m_breiteSave = Database::leadingInt(m_breite->text());
-    m_hoeheSave = Database::leadingInt(m_hoehe->text());
-    m_linksSave = Database::leadingInt(m_links->text());
-    m_randSave = Database::leadingInt(m_rand->text());
+    m_breiteSave = DBWerte::leadingInt(m_breite->text());
+    m_hoeheSave = DBWerte::leadingInt(m_hoehe->text());
+    m_linksSave = DBWerte::leadingInt(m_links->text());
+    m_randSave = DBWerte::leadingInt(m_rand->text());
 }
 
 void DruckCUPS::OK_Action()

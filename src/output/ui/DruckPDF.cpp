@@ -1,6 +1,7 @@
 #include "DruckPDF.h"
 
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/FensterRoutinen.h"
 #include "util/ui/HilfsroutinenPopups.h"
@@ -146,9 +147,9 @@ void DruckPDF::SpeichereWerte()
     else if (m_ausrichtung->currentIndex() == 1)
         m_ausrichtungSave = QStringLiteral("l");
     m_schriftArtSave = m_schriftArt->currentText();
-    m_schriftGroesseSave = Database::leadingInt(m_schriftGroesse->currentText());
-    m_blattRandSave = Database::leadingInt(m_blattRand->text());
-    m_blattLinksSave = Database::leadingInt(m_blattLinks->text());
+    m_schriftGroesseSave = DBWerte::leadingInt(m_schriftGroesse->currentText());
+    m_blattRandSave = DBWerte::leadingInt(m_blattRand->text());
+    m_blattLinksSave = DBWerte::leadingInt(m_blattLinks->text());
 }
 
 void DruckPDF::OK_Action()

@@ -4,6 +4,7 @@
 #include "dclistbox.h"
 
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 
@@ -116,7 +117,7 @@ void GetFensterWert(const QString &key, int nummer, QComboBox *popup, int vorgab
     int position = vorgabe;
     if (vorEin && vorEin->GetFensterWert(key, nummer, wert)) {
         // A stored position the pop-up does not have counts as none stored.
-        const qint64 gelesen = Database::leadingInteger(wert);
+        const qint64 gelesen = DBWerte::leadingInteger(wert);
         if (gelesen >= 0 && gelesen < popup->count())
             position = int(gelesen);
     }
@@ -131,7 +132,7 @@ void GetKaskadenWerte(const QString &key, int ersteNummer, KategorieKaskade *kas
     for (int ebene = 1; ebene <= 5; ++ebene) {
         QString wert;
         if (vorEin->GetFensterWert(key, ersteNummer + ebene - 1, wert))
-            kaskade->SetzePosition(ebene, int(qBound(qint64(-1), Database::leadingInteger(wert), qint64(1000000))));
+            kaskade->SetzePosition(ebene, int(qBound(qint64(-1), DBWerte::leadingInteger(wert), qint64(1000000))));
     }
 }
 

@@ -163,7 +163,7 @@ private Q_SLOTS:
         // The program goes on with what the file holds, and nothing is left
         // pending that the quit would have to ask about.
         QCOMPARE(Gezeigt(schritt), Alt(schritt));
-        QVERIFY(!Db().hasPendingUserWrites());
+        QVERIFY(Db().pendingChanges().isEmpty());
         // The Print dialog stays open with what was typed.
         if (m_druck) {
             QVERIFY(m_druck->isVisible());

@@ -10,6 +10,7 @@
 #include "categories/ui/VoreinMenue.h"
 #include "core/DBSchema.h"
 #include "core/Database.h"
+#include "core/DBWerte.h"
 #include "core/GlobaleDaten.h"
 #include "core/Voreinstellungen.h"
 #include "core/ui/App.h"
@@ -138,8 +139,8 @@ private:
                                         QStringLiteral("Dokumentiert"), QStringLiteral("Getestet"),
                                         QStringLiteral("Kategorie1"), QStringLiteral("Titel")},
                                        {"700", 1, 0, Db().dateValue(QDateTime(QDate(2024, 1, 2), QTime(3, 4))),
-                                        Db().dateValue(Database::emptyDate()), Db().dateValue(Database::emptyDate()),
-                                        Db().dateValue(Database::emptyDate()), "n2", "Eins"});
+                                        Db().dateValue(DBWerte::emptyDate()), Db().dateValue(DBWerte::emptyDate()),
+                                        Db().dateValue(DBWerte::emptyDate()), "n2", "Eins"});
         return ok && Db().commit();
     }
 

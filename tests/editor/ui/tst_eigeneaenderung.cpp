@@ -4,6 +4,7 @@
 // from the main window or from another program. On a local file and (as
 // tst_eigeneaenderung_server) on the server.
 #include "ProjektTestDaten.h"
+#include "core/DBWerte.h"
 #include "core/ui/App.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "projectlist/ui/Projekte.h"
@@ -50,7 +51,7 @@ private:
         menue->actions().at(stufe)->trigger();
     }
 
-    static QDate tag(const QDateTime &d) { return Database::isEmptyDate(d) ? QDate() : d.date(); }
+    static QDate tag(const QDateTime &d) { return DBWerte::isEmptyDate(d) ? QDate() : d.date(); }
 
     // Another program sets the documented and tested dates of item 600 (an
     // invalid date empties them); this program's next refresh follows, as
@@ -60,7 +61,7 @@ private:
         if (!Db().commit())
             return false;
         const bool ok = ZweiterNutzer::Sofort(Db(), [&datum](Database &db) {
-            const QVariant wert = db.dateValue(datum.isValid() ? datum : Database::emptyDate());
+            const QVariant wert = db.dateValue(datum.isValid() ? datum : DBWerte::emptyDate());
             return db.exec(QStringLiteral("update Projekte set Dokumentiert = ?, Getestet = ? where ID = ?"),
                            {wert, wert, QStringLiteral("600")});
         });

@@ -2,6 +2,7 @@
 // empty database, gives the same items field for field (IDs aside).
 #include "ImportFenster.h"
 
+#include "core/DBWerte.h"
 #include "import/ui/ImportDialogExcel.h"
 #include "output/ExportDatei.h"
 #include "output/TextExport.h"
@@ -41,7 +42,7 @@ private:
         e[3].text = QStringLiteral("=1+2");
         e[4].titel = QStringLiteral("  blanks around  ");
         e[4].text = QStringLiteral("_x0041_ stays");
-        e[5].erstellt = Database::emptyDate();
+        e[5].erstellt = DBWerte::emptyDate();
         e[5].titel = QStringLiteral("no date");
         for (int i = 0; i < e.size(); ++i) {
             e[i].id = QString::number(5000 + i);

@@ -2,6 +2,7 @@
 // keys and clicks, and what it keeps between runs.
 #include "FensterTest.h"
 
+#include "core/DBWerte.h"
 #include "core/ui/HauptMenue.h"
 #include "editor/ui/ProjektBearbeiten.h"
 #include "support/Frist.h"
@@ -42,7 +43,7 @@ private:
         QVERIFY(ProjektDaten::Kategorie("c3", "k21", "k2", 2, "Dialogs"));
         QVERIFY(ProjektDaten::Kategorie("c4", "k22", "k2", 2, "Menus"));
         const QDateTime d = ProjektDaten::Tag(2021, 3, 4);
-        const QDateTime leer = Database::emptyDate();
+        const QDateTime leer = DBWerte::emptyDate();
         const struct
         {
             const char *id;
