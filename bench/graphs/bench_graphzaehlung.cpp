@@ -23,6 +23,7 @@
 //       of the same sizes; time on the clock (the server's work shows there
 //       only)
 #include "Basislesen.h"
+#include "Messung.h"
 #include "ProjektGenerator.h"
 
 #include "core/Database.h"
@@ -40,7 +41,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -54,25 +54,15 @@ QTextStream &aus()
 constexpr double kZiel = 1.5;
 constexpr int kRunden = 9;
 
-// The processor time this thread has used, in milliseconds: unlike the
-// time on the clock it does not grow while other programs hold the
-// processors.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 bool g_uhr = false;
 
 double miss(const std::function<void()> &f)
 {
     QElapsedTimer t;
     t.start();
-    const double c = cpuMs();
+    const double c = Messung::ProzessorMs();
     f();
-    return g_uhr ? t.nsecsElapsed() / 1e6 : cpuMs() - c;
+    return g_uhr ? t.nsecsElapsed() / 1e6 : Messung::ProzessorMs() - c;
 }
 
 double median(QVector<double> v)

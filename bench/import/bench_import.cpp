@@ -9,17 +9,20 @@
 // creators, stage dates, titles and texts of some hundred characters. It is
 // imported into a database that holds the same category tree and creator
 // names, so every row passes the check. The import and the C insert are
-// measured in pairs, one right after the other, so that both meet the same
-// load of the machine; the verdict is the median ratio of the pairs (with
-// the lowest and the highest): at most 3.5 at the import's 50,000 rows, at
-// most 4 at 10,000. SQLite's insert costs less a row in a smaller table
-// (about 4 µs at 10,000 rows, 4.5 µs at 50,000), while the import's own work
-// a row stays about 10 µs: reading and splitting the line, checking its 13
-// cells, making its 14 values and binding them through Qt's driver (some
-// 2.6 µs a row alone, which Qt spends on the names of the bound values).
-// Three more imports run each in a process of its own, for the peak memory
-// (at most 150 MiB) and the time from a cold start. Every import and every
-// C insert must leave the target holding what the source held.
+// measured in pairs, one right after the other, in processor time of this
+// thread (Messung::ProzessorMs), so that both meet the same load of the
+// machine and other programs on shared processors stretch neither; the
+// verdict is the median ratio of the pairs (with the lowest and the
+// highest): at most 3.5 at the import's 50,000 rows, at most 4 at 10,000.
+// SQLite's insert costs less a row in a smaller table (about 4 µs of
+// processor time at 10,000 rows, 5 µs at 50,000), while the import's own
+// work a row stays the same at both (some 15 µs): reading and splitting the
+// line, checking its 13 cells, making its 14 values and binding them
+// through Qt's driver (some 2.6 µs a row alone, which Qt spends on the
+// names of the bound values). Three more imports run each in a process of
+// its own, for the peak memory (at most 150 MiB) and the processor time
+// from a cold start. Every import and every C insert must leave the target
+// holding what the source held.
 //
 // The refused files (missVerweigerung) are the export repeated to
 // 1,000,000 rows, which took 29 s and 982 MiB before the import had bounds,
@@ -92,7 +95,7 @@ QTextStream &aus()
 
 struct Lauf
 {
-    double ms = -1;
+    double ms = -1; // processor time of the import
     qint64 kib = 0;
     int zeilen = 0;
     int fehler = 0;
@@ -112,8 +115,7 @@ std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
     Database &db = *GlobaleDaten::Datenbank;
     Lauf lauf;
 
-    QElapsedTimer t;
-    t.start();
+    const double vorher = Messung::ProzessorMs();
     ImportLeser::Ergebnis e = ImportLeser::LeseDatei(datei, QStringLiteral("\t"));
     if (e.ok) {
         QVector<QStringList> zeilen;
@@ -127,7 +129,7 @@ std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
         const ImportPruefung::Ergebnis pruefung = ImportPruefung::Teste(zeilen, ersteller);
         if (pruefung.ok) {
             const ImportSchreiber::Ergebnis ergebnis = ImportSchreiber::Importiere(db, zeilen, ersteller);
-            lauf.ms = t.nsecsElapsed() / 1e6;
+            lauf.ms = Messung::ProzessorMs() - vorher;
             lauf.zeilen = ergebnis.zeilen;
             lauf.fehler = ergebnis.fehlgeschlagen;
         } else {
@@ -160,11 +162,11 @@ int verweigere(const QString &datei)
 }
 
 // What the least reader of the file does: its bytes read with the C
-// library and its line ends counted; milliseconds, -1 on failure.
+// library and its line ends counted; milliseconds of processor time, -1 on
+// failure.
 double cZeilen(const QString &datei, qint64 &zeilen)
 {
-    QElapsedTimer t;
-    t.start();
+    const double vorher = Messung::ProzessorMs();
     FILE *f = std::fopen(QFile::encodeName(datei).constData(), "rb");
     if (!f)
         return -1;
@@ -181,7 +183,7 @@ double cZeilen(const QString &datei, qint64 &zeilen)
     }
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    return ok ? t.nsecsElapsed() / 1e6 : -1;
+    return ok ? Messung::ProzessorMs() - vorher : -1;
 }
 
 // The files the import refuses that cost it most: the program's own export
@@ -283,10 +285,13 @@ bool missVerweigerung(const QString &exportDatei, int exportZeilen, const QDir &
 int lauf(const QString &datei, const QString &dbPfad)
 {
     const double cpu = Messung::CpuMs();
+    QElapsedTimer t;
+    t.start();
     const std::optional<Lauf> l = importiere(datei, dbPfad);
     if (!l)
         return 1;
-    aus() << Messung::Zeile(l->ms, Messung::CpuMs() - cpu, QStringLiteral("%1 %2").arg(l->zeilen).arg(l->fehler))
+    aus() << Messung::Zeile(t.nsecsElapsed() / 1e6, Messung::CpuMs() - cpu,
+                            QStringLiteral("%1 %2").arg(l->zeilen).arg(l->fehler))
           << "\n";
     return 0;
 }
@@ -332,8 +337,8 @@ struct Wert
 };
 using Werte = QVector<QVector<Wert>>;
 
-// A prepared insert of the values in one transaction; milliseconds, -1 on
-// failure. The file then holds the rows.
+// A prepared insert of the values in one transaction; milliseconds of
+// processor time, -1 on failure. The file then holds the rows.
 double cEinfuegen(const QString &pfad, const Werte &werte, const QStringList &spalten)
 {
     sqlite3 *db = nullptr;
@@ -345,8 +350,7 @@ double cEinfuegen(const QString &pfad, const Werte &werte, const QStringList &sp
                                .arg(spalten.join(QLatin1Char(',')),
                                     QStringList(spalten.size(), QStringLiteral("?")).join(QLatin1Char(',')))
                                .toUtf8();
-    QElapsedTimer t;
-    t.start();
+    const double vorher = Messung::ProzessorMs();
     bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt *st = nullptr;
     ok = ok && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK;
@@ -363,7 +367,7 @@ double cEinfuegen(const QString &pfad, const Werte &werte, const QStringList &sp
     }
     sqlite3_finalize(st);
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = Messung::ProzessorMs() - vorher;
     sqlite3_close(db);
     return ok ? ms : -1;
 }
@@ -487,7 +491,7 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
         ratios << l->ms / ms;
     }
     // Three more, each in a process of its own, for the import's peak
-    // memory and its time from a cold start.
+    // memory and its processor time from a cold start.
     QList<Messung::Lauf> allein;
     for (int i = 0; i < 3; ++i) {
         QString ausgabe;
@@ -510,7 +514,7 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
     ueber += (schnell ? 0 : 1) + (klein ? 0 : 1);
     // Every line a verdict: the two times by their ratio, the process's
     // time beside its judged peak memory.
-    aus() << QStringLiteral("%1 rows, file %2 MB; ms on the clock, median (lowest-highest)\n")
+    aus() << QStringLiteral("%1 rows, file %2 MB; ms of processor time, median (lowest-highest)\n")
                  .arg(anzahl)
                  .arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
     aus() << QStringLiteral("  import (read, check, write) %1 ms, prepared insert through SQLite's C library %2 ms, "
@@ -519,8 +523,9 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
                  .arg(laeufe)
                  .arg(spanne(ratios, 2), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
                  .arg(grenze);
-    aus() << QStringLiteral("  import in a process of its own, 3 runs of %1 ms: peak memory %2 MiB: %3 (at most 150)\n")
-                 .arg(Messung::Figur(allein, &Messung::Lauf::ms, 1), Messung::Figur(allein, &Messung::Lauf::kib, 1),
+    aus() << QStringLiteral("  import in a process of its own, 3 runs of %1 ms of the process's processor time: peak memory %2 "
+                            "MiB: %3 (at most 150)\n")
+                 .arg(Messung::Figur(allein, &Messung::Lauf::cpu, 1), Messung::Figur(allein, &Messung::Lauf::kib, 1),
                       klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
     aus().flush();
     return true;

@@ -30,6 +30,8 @@
 // A time of Qt's below a millisecond counts as one: nobody waits for it.
 // The work happened: both sides hold the same rows, the same selection, the
 // same first row after a sort, and the same copy text.
+#include "Messung.h"
+
 #include "util/ui/DialogHilfsroutinen.h"
 #include "util/ui/dclistbox.h"
 
@@ -43,7 +45,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -54,18 +55,11 @@ QTextStream &aus()
     return s;
 }
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 double miss(const std::function<void()> &f)
 {
-    const double c = cpuMs();
+    const double c = Messung::ProzessorMs();
     f();
-    return cpuMs() - c;
+    return Messung::ProzessorMs() - c;
 }
 
 double median(QVector<double> v)

@@ -64,14 +64,20 @@ KopieErgebnis Kopiere(const QString &id, QString *neueId)
     const Projekt p = Projekt::ausZeile(q);
     q = QSqlQuery();
 
-    const QString neu = Hilfsroutinen::GetUniqueID();
-    if (neu.isEmpty())
-        return KopieErgebnis::Fehler;
     Database::Work work(db);
     if (!work.isActive()) {
         Debug::DBErrorDebug(db);
         return KopieErgebnis::Fehler;
     }
+    // The new IDs are drawn within the unit, the documents' too: on a local
+    // file its BEGIN IMMEDIATE is the copy's one wait for another program's
+    // lock, and the write of the counter then waits for nothing (drawn
+    // before the unit, it would wait for the same lock on its own first,
+    // and the copy would give up after twice the wait). On the server the
+    // counter's row stays locked until the copy ends, a moment.
+    const QString neu = Hilfsroutinen::GetUniqueID();
+    if (neu.isEmpty())
+        return KopieErgebnis::Fehler;
     const bool eingefuegt = db.insert(
         QStringLiteral("Projekte"),
         DBSchema::ProjekteSpalten(),

@@ -2,6 +2,7 @@
 #include "categories/KategorienBaum.h"
 #include "editor/ProjektSpeicher.h"
 #include "projectlist/ProjektDaten.h"
+#include "support/Sperrwarten.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Debug.h"
 
@@ -134,6 +135,38 @@ private Q_SLOTS:
         // The database goes on working.
         QVERIFY(BaumUmbenennen());
         QVERIFY(BaumFixture::db().commit());
+    }
+
+    // Another program holds the local file's write lock past the insert's
+    // wait: the insert waits for it once, when its unit begins (the IDs of
+    // the new category and of the copies below it are drawn within the
+    // unit), then gives up and writes nothing.
+    void einfuegenWartetEinmal_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::newRow("a new category") << QString();
+        QTest::newRow("with copies of a subtree") << "b";
+    }
+
+    void einfuegenWartetEinmal()
+    {
+        QFETCH(QString, vorlage);
+        if (BaumFixture::server())
+            QSKIP("the local file's one write lock");
+        QVERIFY(BaumFixture::baum());
+        QVERIFY(BaumFixture::db().commit());
+        std::optional<QString> nummer;
+        bool gesperrt = false;
+        const QStringList wartende = Sperrwarten::BeiGehaltenerSperre(BaumFixture::db(), [&] {
+            nummer = EinfuegeKategorie(2, QStringLiteral("a"), vorlage);
+            gesperrt = BaumFixture::db().lockTimedOut();
+        });
+
+        QCOMPARE(wartende.join(QStringLiteral(" | ")), QStringLiteral("BEGIN IMMEDIATE"));
+        QVERIFY(!nummer);
+        QVERIFY(gesperrt);
+        QVERIFY(!BaumFixture::db().hasPendingWrites());
+        QCOMPARE(BaumFixture::anzahl(), 8);
     }
 
     void teilbaumBenutzt_data()

@@ -4,72 +4,15 @@
 
 #include "core/DBWerte.h"
 #include "import/ImportSchreiber.h"
+#include "support/Sperrwarten.h"
 #include "support/TestFiles.h"
 #include "support/ZweiterNutzer.h"
 #include "util/Debug.h"
 #include "util/Hilfsroutinen.h"
 
-#include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-
-#include <sqlite3.h>
 
 using ImportDaten::Zeile;
-
-namespace {
-
-// The lock waits of the program's connection to a local file, each with the
-// statement that waited: SQLite's busy handler, set in place of the busy
-// time-out, waits as that would (up to Database::lockWait() each time) and
-// notes every wait that begins.
-class Sperrwarten
-{
-public:
-    explicit Sperrwarten(const Database &db) : m_ms(Database::lockWait())
-    {
-        const QVariant handle = db.connection().driver()->handle();
-        m_h = *static_cast<sqlite3 *const *>(handle.constData());
-        sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT, &Sperrwarten::anweisung, this);
-        sqlite3_busy_handler(m_h, &Sperrwarten::warte, this);
-    }
-    ~Sperrwarten()
-    {
-        sqlite3_trace_v2(m_h, 0, nullptr, nullptr);
-        sqlite3_busy_timeout(m_h, m_ms);
-    }
-    Sperrwarten(const Sperrwarten &) = delete;
-    Sperrwarten &operator=(const Sperrwarten &) = delete;
-
-    // The statements that waited, one per wait.
-    QStringList wartende;
-
-private:
-    static int anweisung(unsigned, void *selbst, void *, void *sql)
-    {
-        static_cast<Sperrwarten *>(selbst)->m_letzte = QString::fromUtf8(static_cast<const char *>(sql));
-        return 0;
-    }
-    static int warte(void *selbst, int versuch)
-    {
-        auto *s = static_cast<Sperrwarten *>(selbst);
-        if (versuch == 0) {
-            s->wartende << s->m_letzte;
-            s->m_uhr.start();
-        }
-        if (s->m_uhr.elapsed() >= s->m_ms)
-            return 0;
-        QThread::msleep(5);
-        return 1;
-    }
-
-    sqlite3 *m_h = nullptr;
-    int m_ms;
-    QString m_letzte;
-    QElapsedTimer m_uhr;
-};
-
-} // namespace
 
 class TestImportSchreiber : public QObject
 {
@@ -404,24 +347,9 @@ private Q_SLOTS:
         if (TestDb::isServer())
             QSKIP("the local file's one write lock; the server's lock waits: tst_anderernutzer_server");
         QVERIFY(GlobaleDaten::Datenbank->commit());
-        ZweiterNutzer anderer(ZweiterNutzer::Wie(*GlobaleDaten::Datenbank), [](Database &db) {
-            return db.insert(QStringLiteral("Voreinstellung"),
-                             {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
-                             {QStringLiteral("DesAnderen"), 1, QStringLiteral("1")});
-        });
-        // Held until the import has returned, however long it waits.
-        anderer.HalteFest();
-        anderer.SetzeWartezeit(Frist::Ms());
-        QVERIFY(anderer.Beginne());
-
         ImportSchreiber::Ergebnis e;
-        QStringList wartende;
-        {
-            Sperrwarten warten(*GlobaleDaten::Datenbank);
-            e = schreibe({Zeile({"11=one"}), Zeile({"11=two"})});
-            wartende = warten.wartende;
-        }
-        QVERIFY(anderer.Ende());
+        const QStringList wartende = Sperrwarten::BeiGehaltenerSperre(
+            *GlobaleDaten::Datenbank, [&] { e = schreibe({Zeile({"11=one"}), Zeile({"11=two"})}); });
 
         QCOMPARE(wartende.join(QStringLiteral(" | ")), QStringLiteral("BEGIN IMMEDIATE"));
         QVERIFY(e.abgebrochen);

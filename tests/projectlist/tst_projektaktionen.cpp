@@ -4,6 +4,7 @@
 #include "core/DBWerte.h"
 #include "core/Projekt.h"
 #include "projectlist/ProjektAktionen.h"
+#include "support/Sperrwarten.h"
 
 using namespace ProjektDaten;
 using ProjektAktionen::KopieErgebnis;
@@ -199,6 +200,30 @@ private Q_SLOTS:
         QCOMPARE(Zaehle(QStringLiteral("select count(*) from Dokumente")), 3);
         QCOMPARE(Zaehle(QStringLiteral("select count(*) from Dokumente where MotherID not in (select ID from Projekte)")),
                  0);
+    }
+
+    // Another program holds the local file's write lock past the copy's
+    // wait: the copy waits for it once, when its unit begins (the new IDs
+    // are drawn within the unit, not written on their own before it with a
+    // wait of their own), then gives up and writes nothing.
+    void kopierenWartetEinmal()
+    {
+        if (TestDb::isServer())
+            QSKIP("the local file's one write lock");
+        KopieErgebnis k = KopieErgebnis::Kopiert;
+        bool gesperrt = false;
+        const QStringList wartende = Sperrwarten::BeiGehaltenerSperre(*GlobaleDaten::Datenbank, [&] {
+            k = ProjektAktionen::Kopiere(QStringLiteral("5001"));
+            gesperrt = GlobaleDaten::Datenbank->lockTimedOut();
+        });
+
+        QCOMPARE(wartende.join(QStringLiteral(" | ")), QStringLiteral("BEGIN IMMEDIATE"));
+        QCOMPARE(k, KopieErgebnis::Fehler);
+        QVERIFY(gesperrt);
+        QVERIFY(!GlobaleDaten::Datenbank->hasPendingWrites());
+        QCOMPARE(Titel().size(), 3);
+        QCOMPARE(Zaehle(QStringLiteral("select count(*) from Dokumente")), 3);
+        QCOMPARE(Zaehle(QStringLiteral("select count(*) from Voreinstellung where Feld = 'DesAnderen'")), 1);
     }
 };
 
