@@ -4,7 +4,9 @@
 // with the reason.
 #include "import/ExcelLeser.h"
 #include "import/ImportPruefung.h"
+#include "output/ExportDatei.h"
 #include "support/FeindlicheMappen.h"
+#include "support/RealistischeListe.h"
 #include "support/TestMappen.h"
 
 #include <QFileInfo>
@@ -306,6 +308,24 @@ private Q_SLOTS:
             << "attribute" << qint64(254) << "xl/workbook.xml" << QString() << QStringList{"A1", "s"};
         QTest::newRow("a tag of 136,000 attributes in the package's relationships")
             << "attribute" << qint64(136000) << "_rels/.rels" << attribute(QStringLiteral("_rels/.rels")) << keine;
+        // A quote inside a processing instruction is text to the parser: it
+        // hides no tag from the bound.
+        for (const QString &teil : {QStringLiteral("_rels/.rels"), QStringLiteral("xl/workbook.xml"), texte, blatt}) {
+            for (const char *anweisung : {"<?x \"?>", "<?x '?>"})
+                QTest::addRow("%s, then a tag of 1,000 attributes in %s", anweisung, qPrintable(teil))
+                    << "anweisung" << qint64(1000) << QString::fromLatin1(anweisung) + QLatin1Char('|') + teil
+                    << attribute(teil) << keine;
+        }
+        // Nor is a bracket in one the start of anything: the attributes of
+        // the tags after it are no tag's.
+        QByteArray reihen = "<?x [?>";
+        for (int z = 1; z <= 300; ++z)
+            reihen += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(z).toLatin1();
+        QTest::newRow("<?x [?>, then 300 rows")
+            << "blatt" << qint64(0) << QString::fromLatin1(reihen) << QString() << QStringList{"A1", "1", "A300", "300"};
+        // Within every bound, read in a moment (bench_excelleser times it).
+        QTest::newRow("30,000 tags of 256 attributes in the sheet")
+            << "attributtags" << qint64(30000) << "256" << QString() << QStringList{"A1", "1"};
         QTest::newRow("a tag of 70 KB in the sheet")
             << "blatt" << qint64(0)
             << QString::fromLatin1(R"(<row r="1"><c r="A1" x=")" + QByteArray(70000, 'x') + R"("><v>1</v></c></row>)")
@@ -343,6 +363,34 @@ private Q_SLOTS:
                                      << QStringLiteral("The file is not a workbook.") << keine;
     }
 
+    // A stretch of zeros in the compressed bytes of the sheet is damage,
+    // whatever the XML its bytes unpack to looks like: here elements nested
+    // deeper than any workbook, or a text longer than any cell, before the
+    // unpacking fails.
+    void genullt_data()
+    {
+        QTest::addColumn<double>("anteil");
+        QTest::addColumn<qint64>("bytes");
+        const QList<QPair<qint64, double>> stellen = {{64, 0.35},    {512, 0.2},     {512, 0.8},
+                                                      {4096, 0.075}, {4096, 0.675},  {16384, 0.05},
+                                                      {16384, 0.3},  {16384, 0.55}};
+        for (const auto &[bytes, anteil] : stellen)
+            QTest::addRow("%lld zero bytes at %g of the sheet", bytes, anteil) << anteil << bytes;
+    }
+
+    void genullt()
+    {
+        QFETCH(double, anteil);
+        QFETCH(qint64, bytes);
+        const QString datei = pfad(QStringLiteral("genullt.xlsx"));
+        QVERIFY(Exportieren::SchreibeExcelDatei(datei, RealistischeListe(2000)));
+        QVERIFY(FeindlicheMappen::NulleBlock(datei, QStringLiteral("xl/worksheets/sheet1.xml"), anteil, bytes));
+        ExcelLeser l;
+        QVERIFY(!l.Oeffne(datei));
+        QCOMPARE(l.Fehler(),
+                 QStringLiteral("The workbook is damaged: its part xl/worksheets/sheet1.xml cannot be unpacked."));
+    }
+
     void grenzen()
     {
         QFETCH(QString, art);
@@ -367,6 +415,11 @@ private Q_SLOTS:
             QVERIFY(TestMappen::SchreibeTextRechts(datei, zahl, 4000));
         } else if (art == QLatin1String("attribute")) {
             QVERIFY(FeindlicheMappen::SchreibeVieleAttribute(datei, name, zahl));
+        } else if (art == QLatin1String("anweisung")) {
+            const QStringList teile = name.split(QLatin1Char('|'));
+            QVERIFY(FeindlicheMappen::SchreibeVieleAttribute(datei, teile.at(1), zahl, teile.at(0).toLatin1()));
+        } else if (art == QLatin1String("attributtags")) {
+            QVERIFY(FeindlicheMappen::SchreibeAttributTags(datei, zahl, name.toInt()));
         } else if (art == QLatin1String("duenn")) {
             QVERIFY(FeindlicheMappen::SchreibeDuenneZeilen(datei, zahl));
         } else if (art == QLatin1String("blatt")) {

@@ -3,10 +3,18 @@
 #include "import/ImportLeser.h"
 
 #include "output/TextExport.h"
+#include "support/Frist.h"
 #include "support/TestFiles.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Tabelle = QList<QStringList>;
 
@@ -105,7 +113,15 @@ ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
         for (int i = 0; i < 100000; ++i)
             tag += " a" + QByteArray::number(i) + "=\"\"";
         xml = xmlListe(tag + "><Title>t</Title></Zeile>");
-    } else if (fall == QLatin1String("a tag of 70 KB"))
+    } else if (fall == QLatin1String("<?x \"?>, then a tag of 1,000 attributes")
+               || fall == QLatin1String("<?x '?>, then a tag of 1,000 attributes")) {
+        QByteArray tag = "<Zeile";
+        for (int i = 0; i < 1000; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        xml = xmlListe(fall.left(7).toLatin1() + tag + "><Title>t</Title></Zeile>");
+    } else if (fall == QLatin1String("elements 100,000 deep"))
+        xml = xmlListe("<Zeile><Text>" + mal("<a>", 100000) + mal("</a>", 100000) + "</Text></Zeile>");
+    else if (fall == QLatin1String("a tag of 70 KB"))
         xml = xmlListe("<Zeile a=\"" + QByteArray(70000, 'x') + "\"><Title>t</Title></Zeile>");
     else if (fall == QLatin1String("size")) {
         if (!leereDatei(pfad, ImportLeser::MaxXMLBytes + 1))
@@ -378,6 +394,12 @@ private Q_SLOTS:
         fall("xml", "a tag of 100,000 attributes",
              "The file holds a tag with more than 256 attributes, more than any list needs.");
         fall("xml", "a tag of 70 KB", "The file holds a tag of more than 64 KB, more than any list needs.");
+        fall("xml", "<?x \"?>, then a tag of 1,000 attributes",
+             "The file holds a tag with more than 256 attributes, more than any list needs.");
+        fall("xml", "<?x '?>, then a tag of 1,000 attributes",
+             "The file holds a tag with more than 256 attributes, more than any list needs.");
+        fall("xml", "elements 100,000 deep",
+             "The file holds elements nested more than 64 deep, more than any list needs.");
         fall("xml", "size", "The file is larger than 120 MB" + datei);
     }
 
@@ -455,6 +477,128 @@ private Q_SLOTS:
             << false << Tabelle{};
         QTest::newRow("undeclared entity") << QByteArray("<r><Liste><Z><Title>&x;</Title></Z></Liste></r>") << false
                                            << Tabelle{};
+        // A declaration naming UTF-16 in a file of single bytes, longer than
+        // the 8,192 bytes a reader of a device may hold at a time, then a
+        // row tag past the bound in UTF-16 from the next 8,192 bytes on: a
+        // reader that decoded again only the bytes it held went on there,
+        // another that decoded the whole file did not see the tag. The one
+        // parser refuses the file as it stands.
+        QByteArray erklaerung = "<?xml version=\"1.0\" encoding=\"UTF-16\"";
+        erklaerung += QByteArray(8192 + 5000 - 2 - erklaerung.size(), ' ') + "?>";
+        QByteArray tag = "<Z";
+        for (int i = 0; i < 1000; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        QStringEncoder utf16("UTF-16LE");
+        QTest::newRow("a declaration of 13 KB naming UTF-16, then a tag of 1,000 attributes")
+            << erklaerung + QByteArray(16384 - erklaerung.size(), ' ')
+                   + QByteArray(utf16.encode(QString::fromLatin1("<r><Liste>" + tag + "><Title>1</Title></Z></Liste></r>")))
+            << false << Tabelle{};
+    }
+
+    // An XML file is read in the encoding it declares, or its first bytes
+    // tell (a mark, UTF-16 or UTF-32 without one), whatever the parser
+    // reads itself; an encoding no decoder knows is named.
+    void xmlKodierungen_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("zelle"); // "" for a file refused
+        QTest::addColumn<QString>("fehler");
+        const QString text = QStringLiteral("\u00E4\u00DF\u20AC");
+        const auto datei = [&](const char *kodierung, const QString &vorher, const QString &zelle) {
+            const QString xml = vorher + QStringLiteral("<r><Liste><Z><Title>") + zelle
+                                + QStringLiteral("</Title></Z></Liste></r>");
+            QStringEncoder e(kodierung);
+            return QByteArray(e.encode(xml));
+        };
+        const auto erklaert = [&](const char *kodierung, const QString &zelle) {
+            return datei(kodierung, QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(kodierung), zelle);
+        };
+        const QString keiner;
+        QTest::newRow("windows-1252") << erklaert("windows-1252", text) << text << keiner;
+        QTest::newRow("macintosh") << erklaert("macintosh", text) << text << keiner;
+        QTest::newRow("ISO-8859-15") << erklaert("ISO-8859-15", text) << text << keiner;
+        QTest::newRow("ISO-8859-1 by another name") << erklaert("latin1", text.left(2)) << text.left(2) << keiner;
+        QTest::newRow("Shift_JIS") << erklaert("Shift_JIS", QStringLiteral("\u65E5\u672C")) << "\u65E5\u672C"
+                                   << keiner;
+        QTest::newRow("UTF-16 with its mark") << datei("UTF-16LE", QChar(0xFEFF), text) << text << keiner;
+        QTest::newRow("UTF-16 without mark") << datei("UTF-16BE", QString(), text) << text << keiner;
+        QTest::newRow("UTF-32 with its mark") << datei("UTF-32BE", QChar(0xFEFF), text) << text << keiner;
+        QTest::newRow("UTF-32 without mark") << datei("UTF-32LE", QString(), text) << text << keiner;
+        QTest::newRow("an encoding no decoder knows")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>") << keiner
+            << "The file is written in the encoding \"x-none\", which the XML import does not read.";
+    }
+
+    void xmlKodierungen()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, zelle);
+        QFETCH(QString, fehler);
+        const ImportLeser::Ergebnis e = ImportLeser::LeseXML(xml, kNamen);
+        QCOMPARE(e.fehler, fehler);
+        QCOMPARE(e.ok, fehler.isEmpty());
+        const Tabelle erwartet = e.ok ? Tabelle{{"", "", zelle, ""}} : Tabelle{};
+        QCOMPARE(zellen(e.zeilen), erwartet);
+    }
+
+    // A source without an end (a device, a pipe) is refused as it is
+    // opened: the reading never waits, also for a pipe without a writer. It
+    // runs in a process of its own, which is stopped should it not end.
+    void keineDatei_data()
+    {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<bool>("schreiber");
+        QTest::addColumn<bool>("xml");
+        QTest::newRow("/dev/zero as a text file") << "/dev/zero" << false << false;
+        QTest::newRow("a pipe with a writer as a text file") << "fifo" << true << false;
+        QTest::newRow("a pipe without a writer as a text file") << "fifo" << false << false;
+        QTest::newRow("/dev/zero as an XML file") << "/dev/zero" << false << true;
+        QTest::newRow("a pipe without a writer as an XML file") << "fifo" << false << true;
+    }
+
+    void keineDatei()
+    {
+        QFETCH(QString, pfad);
+        QFETCH(bool, schreiber);
+        QFETCH(bool, xml);
+        QTemporaryDir dir;
+        if (pfad == QLatin1String("fifo")) {
+            pfad = dir.filePath(pfad);
+            QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0600), 0);
+        }
+        // The writer's side held open, writing nothing.
+        const int schreibend = schreiber ? ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CLOEXEC) : -1;
+        QVERIFY(!schreiber || schreibend >= 0);
+        int rohr[2];
+        QCOMPARE(::pipe(rohr), 0);
+        const pid_t kind = ::fork();
+        QVERIFY(kind >= 0);
+        if (kind == 0) {
+            ::close(rohr[0]);
+            const ImportLeser::Ergebnis e = xml ? ImportLeser::LeseXMLDatei(pfad, kNamen)
+                                                : ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+            const QByteArray antwort = QByteArray::number(int(e.ok)) + QByteArray::number(int(e.keinText))
+                                       + e.fehler.toUtf8();
+            const bool geschrieben = ::write(rohr[1], antwort.constData(), size_t(antwort.size())) == antwort.size();
+            ::_exit(geschrieben ? 0 : 1);
+        }
+        ::close(rohr[1]);
+        int status = 0;
+        const bool geendet = QTest::qWaitFor([&]() { return ::waitpid(kind, &status, WNOHANG) == kind; }, Frist::Ms());
+        if (!geendet) {
+            ::kill(kind, SIGKILL);
+            ::waitpid(kind, &status, 0);
+        }
+        QByteArray antwort(4096, '\0');
+        const ssize_t n = ::read(rohr[0], antwort.data(), size_t(antwort.size()));
+        ::close(rohr[0]);
+        if (schreibend >= 0)
+            ::close(schreibend);
+        antwort.resize(qMax<ssize_t>(n, 0));
+        QVERIFY2(geendet, "the reading did not end");
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(QString::fromUtf8(antwort),
+                 QStringLiteral("01It is not a regular file but a folder, a device or a pipe."));
     }
 
     void blatt_data()

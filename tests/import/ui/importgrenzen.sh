@@ -2,17 +2,20 @@
 # Drives the import dialogs of the real program under a virtual X server,
 # opened from the File menu's Import submenu, on files at the edges (made by
 # grenzdateien):
-#   - Excel on a workbook whose cell unpacks to 1.1 GB and on one of 65,536
-#     rows of 128 cells: the message "It is not possible to read the
-#     Excel-File." comes at once, the preview stays empty, and the dialog
+#   - Excel on a workbook whose cell unpacks to 1.1 GB, on one of 65,536
+#     rows of 128 cells and on one whose sheet holds a tag of 134,000
+#     attributes behind a processing instruction holding a quote: the
+#     message "It is not possible to read the Excel-File." comes at once,
+#     naming the bound for the last, the preview stays empty, and the dialog
 #     opened again with the workbook remembered shows no message;
 #   - Excel on a workbook with a cell of 100,000 characters, and File on a
 #     text file whose text field is 10 MB: the preview shows the row with the
 #     cell marked, and the dialog answers Cancel at once;
 #   - File on a text file in UTF-16 with its byte-order mark;
 #   - File on a text file of 50,001 rows and XML on a file whose row tag has
-#     100,000 attributes: the message naming the bound comes at once, and
-#     the preview stays empty.
+#     100,000 attributes behind a processing instruction holding a quote:
+#     the message naming the bound comes at once, and the preview stays
+#     empty.
 # Every dialog must answer its Cancel, and the message or the preview must
 # come, at the cost of a few seconds of the program's processor time (times
 # ten in a sanitizer build; see rechenzeit in tests/support/treiber.sh): the
@@ -122,10 +125,18 @@ ruhig || fail "the program did not settle after the first start"
 
 # Excel on the bombs: the message at once, an empty preview; opened again
 # with the workbook remembered, no message.
-for bombe in Bomb Cells; do
+for bombe in Bomb Cells Quote; do
   name=$(echo "$bombe" | tr 'A-Z' 'a-z')
   excel_dialog
   choose_file '^Import from Excel$' "$files/$bombe.xlsx" Excel
+  if [ "$bombe" = Quote ]; then
+    meldung >/dev/null || fail "no message on $bombe.xlsx"
+    text=$(meldungstext)
+    case "$text" in
+      *"holds a tag with more than 256 attributes"*) echo "  the message: $text" ;;
+      *) fail "$bombe.xlsx: the message does not name the bound: $text" ;;
+    esac
+  fi
   message "excel-$name" || fail "no message on $bombe.xlsx"
   erwarte -a element -f '^Import from Excel$' -n Hauptliste -t zeilen=0 >/dev/null \
     || fail "$bombe.xlsx: the preview is not empty"
