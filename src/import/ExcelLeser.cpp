@@ -319,7 +319,8 @@ private:
         if (raum == MAP_FAILED)
             qBadAlloc();
         char *anfang = static_cast<char *>(raum);
-        char *puffer = reinterpret_cast<char *>((reinterpret_cast<quintptr>(anfang) + groesse - 1) & ~quintptr(groesse - 1));
+        char *puffer =
+            reinterpret_cast<char *>((reinterpret_cast<quintptr>(anfang) + groesse - 1) & ~quintptr(groesse - 1));
         if (puffer > anfang)
             ::munmap(anfang, size_t(puffer - anfang));
         if (anfang + 2 * groesse > puffer + groesse)
@@ -557,8 +558,8 @@ public:
         case Ausgang::Offen:
             // The bytes ended before the XML did: nothing more to unpack.
             if (ZuFrueh())
-                return schliesse(
-                    StringUtils::ErsetzeText(QStringLiteral("The workbook is damaged: its part ^1 ends early."), m_name));
+                return schliesse(StringUtils::ErsetzeText(
+                    QStringLiteral("The workbook is damaged: its part ^1 ends early."), m_name));
             m_fehler = StringUtils::ErsetzeText(
                 QStringLiteral("The workbook is damaged: its part ^1 is not well-formed XML (^2, line ^3)."), m_name,
                 Fehlertext(), QString::number(Zeile()), QString(), QString());
@@ -1137,7 +1138,8 @@ private:
                                "more than the import reads. Split it into smaller workbooks."),
                 zahl(kMaxZellen), zahl(kMaxZellen / Excel::GeleseneSpalten)));
         const quint32 k = schluessel(m_zeile, m_spalte);
-        m_zellen.geordnet = m_zellen.geordnet && (m_zellen.liste.isEmpty() || m_zellen.liste.constLast().schluessel < k);
+        m_zellen.geordnet =
+            m_zellen.geordnet && (m_zellen.liste.isEmpty() || m_zellen.liste.constLast().schluessel < k);
         ExcelLeser::Zelle z;
         z.anfang = text.anfang;
         z.schluessel = k;

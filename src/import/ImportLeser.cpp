@@ -845,11 +845,14 @@ namespace {
 
 // The bounds of an XML file's markup: those XmlStrom counts by itself (a
 // tag of at most 256 attributes and 64 KB, elements nested at most 64 deep,
-// a text or comment of at most 1 MiB) and its tokens.
+// a text or comment of at most 1 MiB) and its tokens, attributes among
+// them: a list holds none, and they are what costs the parser most (a
+// file of 120 MB of tags of many attributes holds some 18 million).
 XmlStrom::Grenzen xmlGrenzen()
 {
     XmlStrom::Grenzen g;
     g.tokens = MaxXMLTokens;
+    g.attributeAlsTokens = true;
     return g;
 }
 
@@ -909,11 +912,14 @@ protected:
     {
         if (!m_inListe || Tiefe() != 4)
             return;
-        const QString stueck = Zeichen(text, laenge);
-        m_zeichen += stueck.size();
+        // Decoded onto the text so far (a U+FEFF stays text).
+        const qsizetype vorher = m_text.size();
+        m_text.resize(vorher + laenge);
+        const QChar *ende = m_utf8.appendToBuffer(m_text.data() + vorher, QByteArrayView(text, laenge));
+        m_text.resize(ende - m_text.constData());
+        m_zeichen += m_text.size() - vorher;
         if (m_zeichen > MaxZeichen)
             return halt(zuViel(Quelle::Datei, zahl(MaxZeichen) + QStringLiteral(" characters in its cells")));
-        m_text += stueck;
         m_hatInhalt = true;
     }
 
@@ -923,17 +929,33 @@ protected:
         if (tiefe == 2) {
             m_inListe = false;
         } else if (tiefe == 4 && m_inListe && m_nurText && m_hatInhalt) {
-            const QString n = QString::fromUtf8(Lokal(name));
-            for (qsizetype c = 0; c < m_namen.size(); ++c) {
-                if (gleich(n, m_namen.at(c))) {
-                    m_zeilen.last().zellen[c] = m_text;
-                    break;
-                }
-            }
+            const int c = spalte(Lokal(name));
+            if (c >= 0)
+                m_zeilen.last().zellen[c] = m_text;
         }
     }
 
 private:
+    // The first column whose name equals the element's (letter case
+    // ignored), -1 for none. The answers for the names met first are kept:
+    // a list repeats the same names in every row.
+    int spalte(const char *lokal)
+    {
+        for (const auto &[name, c] : m_spalten) {
+            if (std::strcmp(name.constData(), lokal) == 0)
+                return c;
+        }
+        const QString n = QString::fromUtf8(lokal);
+        int c = -1;
+        for (qsizetype i = 0; i < m_namen.size() && c < 0; ++i) {
+            if (gleich(n, m_namen.at(i)))
+                c = int(i);
+        }
+        if (m_spalten.size() < 64)
+            m_spalten.emplace_back(QByteArray(lokal), c);
+        return c;
+    }
+
     void halt(const QString &grund)
     {
         m_ueberschritten = grund;
@@ -942,9 +964,12 @@ private:
 
     const QStringList &m_namen;
     Zeilen &m_zeilen;
+    std::vector<std::pair<QByteArray, int>> m_spalten;
     bool m_inListe = false;
     // The element of a row being read: its text so far, whether it has any
     // and whether it holds nothing else.
+    QStringDecoder m_utf8{QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     QString m_text;
     bool m_hatInhalt = false;
     bool m_nurText = true;
@@ -986,7 +1011,8 @@ Ergebnis LeseXML(QIODevice &quelle, const QStringList &namen)
         case XmlStrom::Ausgang::Grenze:
             e.zuGross = true;
             e.fehler = leser.grenze() == XmlStrom::Grenze::Tokens
-                           ? zuViel(Quelle::Datei, zahl(MaxXMLTokens) + QStringLiteral(" XML tags and texts"))
+                           ? zuViel(Quelle::Datei,
+                                    zahl(MaxXMLTokens) + QStringLiteral(" XML tags, attributes and texts"))
                            : StringUtils::ErsetzeText(QStringLiteral("The file holds ^1, more than any list needs."),
                                                       leser.GrenzText());
             break;

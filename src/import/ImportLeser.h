@@ -33,10 +33,10 @@
 //    refused by its size, before it is read (no character takes more than
 //    three bytes), and its bytes are counted against it as they are read;
 //  - an XML file: at most MaxZeilen rows and MaxZeichen characters in its
-//    cells, MaxXMLTokens tags and texts and MaxXMLBytes bytes, read by
-//    XmlStrom (XmlStrom.h) within its bounds of the markup (attributes and
-//    bytes of a tag, nesting, one text or comment), all counted as the
-//    parser reports what it read;
+//    cells, MaxXMLTokens tags, attributes and texts and MaxXMLBytes bytes,
+//    read by XmlStrom (XmlStrom.h) within its bounds of the markup
+//    (attributes and bytes of a tag, nesting, one text or comment), all
+//    counted as the parser reports what it read;
 //  - a file (text or XML) must be a regular file: a device, a pipe or a
 //    socket is refused as it is opened, without waiting for a writer.
 namespace ImportLeser {

@@ -49,6 +49,8 @@ struct XmlStrom::Expat
             s.Endet(Ausgang::Grenze, Grenze::Attribute);
             return;
         }
+        if (s.m_grenzen.attributeAlsTokens && !s.Zaehle(anzahl))
+            return;
         if (!s.Markup(XML_GetCurrentByteCount(s.m_parser)))
             return;
         if (++s.m_tiefe > s.m_grenzen.tiefe) {
@@ -222,7 +224,9 @@ QString XmlStrom::GrenzText() const
     case Grenze::TextBytes:
         return QStringLiteral("a text or comment of more than %1").arg(groesse(m_grenzen.textBytes));
     case Grenze::Tokens:
-        return QStringLiteral("more than %1 XML tags and texts").arg(zahl(m_grenzen.tokens));
+        return (m_grenzen.attributeAlsTokens ? QStringLiteral("more than %1 XML tags, attributes and texts")
+                                             : QStringLiteral("more than %1 XML tags and texts"))
+            .arg(zahl(m_grenzen.tokens));
     }
     return QString();
 }
@@ -248,9 +252,10 @@ bool XmlStrom::Ereignis()
     return true;
 }
 
-bool XmlStrom::Zaehle()
+bool XmlStrom::Zaehle(qint64 anzahl)
 {
-    if (++m_tokens > m_grenzen.tokens && m_grenzen.tokens > 0)
+    m_tokens += anzahl;
+    if (m_tokens > m_grenzen.tokens && m_grenzen.tokens > 0)
         return Endet(Ausgang::Grenze, Grenze::Tokens);
     return true;
 }

@@ -35,7 +35,8 @@ struct XML_ParserStruct;
 //     is refused then, so its memory stays bounded even where the markup
 //     never ends;
 //   - optionally the tokens: start and end tags, texts, comments, processing
-//     instructions and the XML declaration, each counting one.
+//     instructions and the XML declaration, each counting one (and, where
+//     asked, each attribute).
 //
 // Encodings: expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII itself.
 // A document in UTF-32 (told by its first bytes as Qt's decoders tell them)
@@ -60,6 +61,8 @@ public:
         qint64 textBytes = 1 << 20;
         // 0: not counted.
         qint64 tokens = 0;
+        // Each attribute counts as a token too.
+        bool attributeAlsTokens = false;
     };
 
     enum class Grenze { Keine, Attribute, TagBytes, Tiefe, TextBytes, Tokens };
@@ -150,7 +153,7 @@ private:
     bool OffenesMarkup();
     bool Endet(Ausgang ausgang, Grenze grenze = Grenze::Keine);
     bool Ereignis();
-    bool Zaehle();
+    bool Zaehle(qint64 anzahl = 1);
     bool Markup(qint64 bytes);
 
     Grenzen m_grenzen;

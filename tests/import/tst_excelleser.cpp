@@ -322,7 +322,8 @@ private Q_SLOTS:
         for (int z = 1; z <= 300; ++z)
             reihen += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(z).toLatin1();
         QTest::newRow("<?x [?>, then 300 rows")
-            << "blatt" << qint64(0) << QString::fromLatin1(reihen) << QString() << QStringList{"A1", "1", "A300", "300"};
+            << "blatt" << qint64(0) << QString::fromLatin1(reihen) << QString()
+            << QStringList{"A1", "1", "A300", "300"};
         // Within every bound, read in a moment (bench_excelleser times it).
         QTest::newRow("30,000 tags of 256 attributes in the sheet")
             << "attributtags" << qint64(30000) << "256" << QString() << QStringList{"A1", "1"};

@@ -104,6 +104,12 @@ ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
                            ImportLeser::MaxZeichen / 1000000 + 1));
     else if (fall == QLatin1String("tags and texts"))
         xml = "<r>" + mal("<a/>", ImportLeser::MaxXMLTokens / 2) + "</r>";
+    else if (fall == QLatin1String("tags of 256 attributes")) {
+        QByteArray tag = "<a";
+        for (int i = 0; i < 256; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        xml = "<r>" + mal(tag + "/>", ImportLeser::MaxXMLTokens / 256) + "</r>";
+    }
     else if (fall == QLatin1String("a text of 2 MiB"))
         xml = xmlListe("<Zeile><Text>" + QByteArray(2 << 20, 'x') + "</Text></Zeile>");
     else if (fall == QLatin1String("a comment of 2 MiB"))
@@ -387,7 +393,9 @@ private Q_SLOTS:
         fall("xml", "rows", "The file holds more than 50,000 rows" + datei);
         fall("xml", "rows at the bound", "", 50000);
         fall("xml", "characters", "The file holds more than 40,000,000 characters in its cells" + datei);
-        fall("xml", "tags and texts", "The file holds more than 8,000,000 XML tags and texts" + datei);
+        fall("xml", "tags and texts", "The file holds more than 8,000,000 XML tags, attributes and texts" + datei);
+        fall("xml", "tags of 256 attributes",
+             "The file holds more than 8,000,000 XML tags, attributes and texts" + datei);
         fall("xml", "a text of 2 MiB", "The file holds a text or comment of more than 1 MiB, more than any list needs.");
         fall("xml", "a comment of 2 MiB",
              "The file holds a text or comment of more than 1 MiB, more than any list needs.");
@@ -445,38 +453,42 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<Tabelle>("rows");
+        QTest::addColumn<QString>("fehler"); // for a file refused: its reason, where it matters
         QTest::newRow("as the export writes it")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>"
                           "<Zeile><Categorie1>A</Categorie1><Type>Error</Type><Title>A &#38; B</Title>"
                           "<Text>line1&#10;line2&#9;&#128512;&#8364;</Text></Zeile>"
                           "<Zeile></Zeile></Liste></Mac-Vosket>")
             << true
-            << Tabelle{{"A", "Error", "A & B", QStringLiteral("line1\nline2\t\U0001F600\u20AC")}, {"", "", "", ""}};
+            << Tabelle{{"A", "Error", "A & B", QStringLiteral("line1\nline2\t\U0001F600\u20AC")}, {"", "", "", ""}}
+            << QString();
         QTest::newRow("cells out of order, other letter case")
             << QByteArray("<r><liste><x><TEXT>t</TEXT><title>T</title><Type>Function</Type></x></liste></r>")
-            << true << Tabelle{{"", "Function", "T", "t"}};
+            << true << Tabelle{{"", "Function", "T", "t"}} << QString();
         QTest::newRow("later element of a name wins, unknown and nested skipped")
             << QByteArray("<r><Liste><Z><Title>1</Title><Title>2</Title><Other>o</Other>"
                           "<Text>a<b>x</b></Text></Z></Liste></r>")
-            << true << Tabelle{{"", "", "2", ""}};
+            << true << Tabelle{{"", "", "2", ""}} << QString();
         QTest::newRow("blanks are kept") << QByteArray("<r><Liste><Z><Title>  </Title></Z></Liste></r>") << true
-                                         << Tabelle{{"", "", "  ", ""}};
-        QTest::newRow("no Liste") << QByteArray("<r><Other><Z><Title>1</Title></Z></Other></r>") << true << Tabelle{};
+                                         << Tabelle{{"", "", "  ", ""}} << QString();
+        QTest::newRow("no Liste") << QByteArray("<r><Other><Z><Title>1</Title></Z></Other></r>") << true << Tabelle{}
+                                  << QString();
         QTest::newRow("two Liste elements")
             << QByteArray("<r><Liste><Z><Title>1</Title></Z></Liste><Liste><Z><Title>2</Title></Z></Liste></r>")
-            << true << Tabelle{{"", "", "1", ""}, {"", "", "2", ""}};
-        QTest::newRow("not well-formed") << QByteArray("<r><Liste><Z><Title>1</Z></Liste></r>") << false << Tabelle{};
-        QTest::newRow("cut off") << QByteArray("<r><Liste><Z><Title>1</Title></Z>") << false << Tabelle{};
-        QTest::newRow("empty file") << QByteArray() << false << Tabelle{};
+            << true << Tabelle{{"", "", "1", ""}, {"", "", "2", ""}} << QString();
+        QTest::newRow("not well-formed") << QByteArray("<r><Liste><Z><Title>1</Z></Liste></r>") << false << Tabelle{}
+                                         << QString();
+        QTest::newRow("cut off") << QByteArray("<r><Liste><Z><Title>1</Title></Z>") << false << Tabelle{} << QString();
+        QTest::newRow("empty file") << QByteArray() << false << Tabelle{} << QString();
         QTest::newRow("DTD with an external entity")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
                           "<r><Liste><Z><Title>&ext;</Title></Z></Liste></r>")
-            << false << Tabelle{};
+            << false << Tabelle{} << QString();
         QTest::newRow("DTD with an internal entity")
             << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\">]><r><Liste><Z><Title>&a;</Title></Z></Liste></r>")
-            << false << Tabelle{};
+            << false << Tabelle{} << QString();
         QTest::newRow("undeclared entity") << QByteArray("<r><Liste><Z><Title>&x;</Title></Z></Liste></r>") << false
-                                           << Tabelle{};
+                                           << Tabelle{} << QString();
         // A declaration naming UTF-16 in a file of single bytes, longer than
         // the 8,192 bytes a reader of a device may hold at a time, then a
         // row tag past the bound in UTF-16 from the next 8,192 bytes on: a
@@ -491,18 +503,12 @@ private Q_SLOTS:
         QStringEncoder utf16("UTF-16LE");
         QTest::newRow("a declaration of 13 KB naming UTF-16, then a tag of 1,000 attributes")
             << erklaerung + QByteArray(16384 - erklaerung.size(), ' ')
-                   + QByteArray(utf16.encode(QString::fromLatin1("<r><Liste>" + tag + "><Title>1</Title></Z></Liste></r>")))
-            << false << Tabelle{};
-    }
-
-    // An XML file is read in the encoding it declares, or its first bytes
-    // tell (a mark, UTF-16 or UTF-32 without one), whatever the parser
-    // reads itself; an encoding no decoder knows is named.
-    void xmlKodierungen_data()
-    {
-        QTest::addColumn<QByteArray>("xml");
-        QTest::addColumn<QString>("zelle"); // "" for a file refused
-        QTest::addColumn<QString>("fehler");
+                   + QByteArray(
+                       utf16.encode(QString::fromLatin1("<r><Liste>" + tag + "><Title>1</Title></Z></Liste></r>")))
+            << false << Tabelle{} << QString();
+        // Encodings: read as the file declares or its first bytes tell (a
+        // mark, UTF-16 or UTF-32 without one), whatever the parser reads
+        // itself; an encoding no decoder knows is named.
         const QString text = QStringLiteral("\u00E4\u00DF\u20AC");
         const auto datei = [&](const char *kodierung, const QString &vorher, const QString &zelle) {
             const QString xml = vorher + QStringLiteral("<r><Liste><Z><Title>") + zelle
@@ -513,32 +519,25 @@ private Q_SLOTS:
         const auto erklaert = [&](const char *kodierung, const QString &zelle) {
             return datei(kodierung, QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(kodierung), zelle);
         };
-        const QString keiner;
-        QTest::newRow("windows-1252") << erklaert("windows-1252", text) << text << keiner;
-        QTest::newRow("macintosh") << erklaert("macintosh", text) << text << keiner;
-        QTest::newRow("ISO-8859-15") << erklaert("ISO-8859-15", text) << text << keiner;
-        QTest::newRow("ISO-8859-1 by another name") << erklaert("latin1", text.left(2)) << text.left(2) << keiner;
-        QTest::newRow("Shift_JIS") << erklaert("Shift_JIS", QStringLiteral("\u65E5\u672C")) << "\u65E5\u672C"
-                                   << keiner;
-        QTest::newRow("UTF-16 with its mark") << datei("UTF-16LE", QChar(0xFEFF), text) << text << keiner;
-        QTest::newRow("UTF-16 without mark") << datei("UTF-16BE", QString(), text) << text << keiner;
-        QTest::newRow("UTF-32 with its mark") << datei("UTF-32BE", QChar(0xFEFF), text) << text << keiner;
-        QTest::newRow("UTF-32 without mark") << datei("UTF-32LE", QString(), text) << text << keiner;
+        const auto titel = [](const QString &zelle) { return Tabelle{{"", "", zelle, ""}}; };
+        const QString nippon = QStringLiteral("\u65E5\u672C");
+        QTest::newRow("windows-1252") << erklaert("windows-1252", text) << true << titel(text) << QString();
+        QTest::newRow("macintosh") << erklaert("macintosh", text) << true << titel(text) << QString();
+        QTest::newRow("ISO-8859-15") << erklaert("ISO-8859-15", text) << true << titel(text) << QString();
+        QTest::newRow("ISO-8859-1 by another name")
+            << erklaert("latin1", text.left(2)) << true << titel(text.left(2)) << QString();
+        QTest::newRow("Shift_JIS") << erklaert("Shift_JIS", nippon) << true << titel(nippon) << QString();
+        QTest::newRow("UTF-16 with its mark") << datei("UTF-16LE", QChar(0xFEFF), text) << true << titel(text)
+                                              << QString();
+        QTest::newRow("UTF-16 without mark") << datei("UTF-16BE", QString(), text) << true << titel(text)
+                                             << QString();
+        QTest::newRow("UTF-32 with its mark") << datei("UTF-32BE", QChar(0xFEFF), text) << true << titel(text)
+                                              << QString();
+        QTest::newRow("UTF-32 without mark") << datei("UTF-32LE", QString(), text) << true << titel(text)
+                                             << QString();
         QTest::newRow("an encoding no decoder knows")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>") << keiner
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>") << false << Tabelle{}
             << "The file is written in the encoding \"x-none\", which the XML import does not read.";
-    }
-
-    void xmlKodierungen()
-    {
-        QFETCH(QByteArray, xml);
-        QFETCH(QString, zelle);
-        QFETCH(QString, fehler);
-        const ImportLeser::Ergebnis e = ImportLeser::LeseXML(xml, kNamen);
-        QCOMPARE(e.fehler, fehler);
-        QCOMPARE(e.ok, fehler.isEmpty());
-        const Tabelle erwartet = e.ok ? Tabelle{{"", "", zelle, ""}} : Tabelle{};
-        QCOMPARE(zellen(e.zeilen), erwartet);
     }
 
     // A source without an end (a device, a pipe) is refused as it is
@@ -653,11 +652,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, xml);
         QFETCH(bool, ok);
         QFETCH(Tabelle, rows);
+        QFETCH(QString, fehler);
         const ImportLeser::Ergebnis e = ImportLeser::LeseXML(xml, kNamen);
         QCOMPARE(e.ok, ok);
         QCOMPARE(zellen(e.zeilen), rows);
         if (!ok)
             QVERIFY(!e.fehler.isEmpty());
+        if (!fehler.isEmpty())
+            QCOMPARE(e.fehler, fehler);
     }
 };
 

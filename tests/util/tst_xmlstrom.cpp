@@ -148,6 +148,14 @@ private Q_SLOTS:
         QCOMPARE(int(lies(zuViel, dokument).ausgang()), int(Ausgang::Grenze));
         QCOMPARE(int(zuViel.grenze()), int(Grenze::Tokens));
         QCOMPARE(zuViel.GrenzText(), QStringLiteral("more than 8 XML tags and texts"));
+        // Attributes too, where asked: the declaration's pseudo-attributes
+        // are none.
+        g.tokens = 10;
+        g.attributeAlsTokens = true;
+        Mitschrift mitAttributen(g);
+        QCOMPARE(int(lies(mitAttributen, QByteArray(dokument).replace("<b/>", "<b c=\"1\"/>")).ausgang()),
+                 int(Ausgang::Gelesen));
+        QCOMPARE(mitAttributen.Tokens(), qint64(10));
     }
 
     // The reader stops the parser: nothing more is reported.
@@ -175,7 +183,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 big endian without mark") << kodiert("UTF-16BE", xml);
         QTest::newRow("UTF-32 with its mark") << kodiert("UTF-32BE", QChar(0xFEFF) + xml);
         QTest::newRow("UTF-32 little endian without mark") << kodiert("UTF-32LE", xml);
-        QTest::newRow("Shift_JIS declared") << kodiert("Shift_JIS", QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\u65E5\u672C</r>"));
+        QTest::newRow("Shift_JIS declared") << kodiert(
+            "Shift_JIS", QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\u65E5\u672C</r>"));
         QTest::newRow("GB18030 declared") << erklaert("GB18030");
         QTest::newRow("UTF-8 declared as UTF8") << erklaert("UTF8");
     }

@@ -39,7 +39,7 @@ QString wert(const char **attribute, const char *name)
 class Leser : public XmlStrom
 {
 public:
-    Leser(const char *wurzel)
+    explicit Leser(const char *wurzel)
         : XmlStrom(Grenzen())
         , m_wurzel(wurzel)
     {
@@ -63,15 +63,19 @@ public:
         case Ausgang::Fehler:
             break;
         }
-        if (!m_wurzelGesehen)
-            return fehlschlag(fehler, QStringLiteral("%1 no <%2>").arg(m_keine, QString::fromLatin1(m_wurzel)));
-        return fehlschlag(fehler, Fehlertext() + position());
+        return fehlschlag(fehler, m_wurzelGesehen ? Fehlertext() + position() : keineWurzel());
     }
 
     // How the messages speak of the file: "the contents have", "the index has".
     QString m_keine;
 
 protected:
+    // An element within the root that is no part of an entry: the next
+    // entry, counted against kMaxEintraege.
+    virtual void Element(const char *name, const char **attribute) = 0;
+    // The end of an element read by Element (or of the root).
+    virtual void ElementEnde() {}
+
     QString position() const { return QStringLiteral(" (line %1)").arg(Zeile()); }
 
     // Halts the parser with the text and where it stands.
@@ -81,38 +85,48 @@ protected:
         Halt();
     }
 
-    // An entry counted against kMaxEintraege; false (halted) past it.
-    bool zaehle()
+    QString keineWurzel() const { return QStringLiteral("%1 no <%2>").arg(m_keine, QString::fromLatin1(m_wurzel)); }
+
+    void unbekannt(const char *name)
     {
-        if (++m_anzahl <= kMaxEintraege)
-            return true;
-        fehlt(QStringLiteral("more than %1 entries").arg(kMaxEintraege));
-        return false;
+        fehlt(QStringLiteral("unknown element %1").arg(QString::fromUtf8(XmlStrom::Lokal(name))));
     }
 
-    // Within an entry its elements are passed over; false outside one.
-    bool innen(bool beginn)
-    {
-        if (m_innen == 0)
-            return false;
-        m_innen += beginn ? 1 : -1;
-        return true;
-    }
+    // The elements inside the entry just begun are passed over.
+    void ueberspringe() { m_innen = 1; }
 
-    void Beginn(const char *name, const char **) override
+private:
+    void Beginn(const char *name, const char **attribute) final
     {
         if (!m_wurzelGesehen) {
             m_wurzelGesehen = true;
             if (!ist(name, m_wurzel)) {
-                m_fehler = QStringLiteral("%1 no <%2>").arg(m_keine, QString::fromLatin1(m_wurzel));
+                m_fehler = keineWurzel();
                 Halt();
             }
+            return;
         }
+        if (m_innen > 0) {
+            ++m_innen;
+            return;
+        }
+        if (++m_anzahl > kMaxEintraege)
+            return fehlt(QStringLiteral("more than %1 entries").arg(kMaxEintraege));
+        Element(name, attribute);
+    }
+
+    void Ende(const char *) final
+    {
+        if (m_innen > 0)
+            --m_innen;
+        else
+            ElementEnde();
     }
 
     const char *m_wurzel;
     bool m_wurzelGesehen = false;
     int m_anzahl = 0;
+    // The elements open within an entry whose elements are passed over.
     int m_innen = 0;
     QString m_fehler;
 };
@@ -128,14 +142,8 @@ public:
     }
 
 protected:
-    void Beginn(const char *name, const char **attribute) override
+    void Element(const char *name, const char **attribute) override
     {
-        if (!m_wurzelGesehen) {
-            Leser::Beginn(name, attribute);
-            return;
-        }
-        if (innen(true) || !zaehle())
-            return;
         Eintrag e;
         e.titel = wert(attribute, "title");
         e.datei = wert(attribute, "file");
@@ -143,7 +151,7 @@ protected:
             if (e.datei.isEmpty() || e.titel.isEmpty())
                 return fehlt(QStringLiteral("page without title or file"));
             m_offen.back()->append(e);
-            m_innen = 1;
+            ueberspringe();
         } else if (ist(name, "chapter")) {
             e.kapitel = true;
             if (e.titel.isEmpty())
@@ -153,15 +161,13 @@ protected:
             m_offen.back()->append(e);
             m_offen.push_back(&m_offen.back()->last().kinder);
         } else {
-            fehlt(QStringLiteral("unknown element %1").arg(QString::fromUtf8(XmlStrom::Lokal(name))));
+            unbekannt(name);
         }
     }
 
-    void Ende(const char *) override
+    // A chapter's end (the root's last).
+    void ElementEnde() override
     {
-        if (innen(false))
-            return;
-        // A chapter's end (the root's last).
         if (m_offen.size() > 1)
             m_offen.pop_back();
     }
@@ -184,26 +190,18 @@ public:
     }
 
 protected:
-    void Beginn(const char *name, const char **attribute) override
+    void Element(const char *name, const char **attribute) override
     {
-        if (!m_wurzelGesehen) {
-            Leser::Beginn(name, attribute);
-            return;
-        }
-        if (innen(true) || !zaehle())
-            return;
         if (!ist(name, "entry"))
-            return fehlt(QStringLiteral("unknown element %1").arg(QString::fromUtf8(XmlStrom::Lokal(name))));
+            return unbekannt(name);
         IndexEintrag e;
         e.begriff = wert(attribute, "term");
         e.datei = wert(attribute, "file");
         if (e.begriff.isEmpty() || e.datei.isEmpty())
             return fehlt(QStringLiteral("entry without term or file"));
         m_index.append(e);
-        m_innen = 1;
+        ueberspringe();
     }
-
-    void Ende(const char *) override { innen(false); }
 
 private:
     QList<IndexEintrag> &m_index;

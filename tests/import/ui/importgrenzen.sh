@@ -12,10 +12,11 @@
 #     text file whose text field is 10 MB: the preview shows the row with the
 #     cell marked, and the dialog answers Cancel at once;
 #   - File on a text file in UTF-16 with its byte-order mark;
-#   - File on a text file of 50,001 rows and XML on a file whose row tag has
-#     100,000 attributes behind a processing instruction holding a quote:
-#     the message naming the bound comes at once, and the preview stays
-#     empty.
+#   - File on a text file of 50,001 rows and on a named pipe no program
+#     writes to, and XML on a file whose row tag has 100,000 attributes
+#     behind a processing instruction holding a quote: the message naming
+#     the bound (or that the pipe is no regular file) comes at once, and the
+#     preview stays empty.
 # Every dialog must answer its Cancel, and the message or the preview must
 # come, at the cost of a few seconds of the program's processor time (times
 # ten in a sanitizer build; see rechenzeit in tests/support/treiber.sh): the
@@ -183,6 +184,7 @@ done
 # File on 50,001 rows, XML on a tag of 100,000 attributes: the message names
 # the bound, and the preview stays empty.
 for fall in "File...|Import from file|Rows.txt|The file holds more than 50,000 rows" \
+  "File...|Import from file|Pipe.txt|It is not a regular file" \
   "XML...|Import from XML-File|Tag.xml|The file holds a tag with more than 256 attributes"; do
   IFS='|' read -r eintrag titel datei grund <<<"$fall"
   import_menu "$eintrag"
@@ -201,5 +203,5 @@ done
 
 quit_main
 beendet
-echo "PASS: the import dialogs answered on the bombs, the long cells, the UTF-16 file and the files past a bound"
+echo "PASS: the import dialogs answered on the bombs, the long cells, the UTF-16 file, the files past a bound and the pipe"
 exit 0

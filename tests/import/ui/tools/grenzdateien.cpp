@@ -9,6 +9,7 @@
 //                  behind a processing instruction holding a quote
 //   Quote.xlsx     a workbook whose sheet's root tag has 134,000
 //                  attributes, behind such an instruction
+//   Pipe.txt       a named pipe (FIFO), which no program writes to
 //
 //   grenzdateien <folder>
 #include "support/FeindlicheMappen.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -76,7 +79,8 @@ int main(int argc, char **argv)
                             (zeile(QStringLiteral("A title"), QStringLiteral("A text")) + QLatin1Char('\n'))
                                 .toUtf8()
                                 .repeated(50001))
-        && TestFiles::write(ordner.filePath(QStringLiteral("Tag.xml")), tagXml());
+        && TestFiles::write(ordner.filePath(QStringLiteral("Tag.xml")), tagXml())
+        && ::mkfifo(QFile::encodeName(ordner.filePath(QStringLiteral("Pipe.txt"))).constData(), 0600) == 0;
     if (!ok) {
         std::fprintf(stderr, "the files could not be written\n");
         return 1;
