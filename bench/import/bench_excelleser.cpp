@@ -376,6 +376,26 @@ int main(int argc, char **argv)
          [](const QString &p) { return TestMappen::SchreibeVieleZellen(p, 65536, 128); }, abgelehnt(kTokens)},
         {QStringLiteral("1 GB of text in cells right of column M"),
          [](const QString &p) { return TestMappen::SchreibeTextRechts(p, 250000, 4000); }, abgelehnt(kUebrig)},
+        // Markup that hands the reader no element: texts between comments,
+        // white space after the root.
+        {QStringLiteral("1 GiB of texts of 1 MiB between comments in the sheet"),
+         [](const QString &p) {
+             QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+             teile.append(TestMappen::Wiederholt(kBlatt, TestMappen::kBlattKopf,
+                                                 QByteArray((1 << 20) - 7, 'x') + "<!---->", 1024,
+                                                 R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss));
+             return TestMappen::SchreibeZip(p, teile);
+         },
+         abgelehnt(kUebrig)},
+        {QStringLiteral("1 GiB of white space after the sheet's root"),
+         [](const QString &p) {
+             QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+             teile.append(TestMappen::Wiederholt(
+                 kBlatt, TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss,
+                 QByteArray(1 << 20, ' '), 1024, QByteArray()));
+             return TestMappen::SchreibeZip(p, teile);
+         },
+         abgelehnt("The part ^1 holds a text, tag or comment of more than 1 MiB", kBlatt)},
         {QStringLiteral("65,536 rows of 128 cells, the zip claiming 16 MiB"),
          [&](const QString &p) { return TestMappen::SchreibeVieleZellen(p, 65536, 128, 16 * mib); },
          abgelehnt("The workbook is damaged: its part ^1 ends early.", kBlatt)},

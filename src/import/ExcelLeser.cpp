@@ -463,22 +463,24 @@ struct Aufwand
 // type declaration (its entities expand without bound), for a tag of more
 // than 256 attributes or 64 KB, for elements nested deeper than kMaxTiefe
 // and for a text or comment of more than kMaxStueck; a part read with an
-// Aufwand for tokens past kMaxTokens (counted over both large parts).
+// Aufwand for tokens past kMaxTokens and bytes besides what is kept past
+// kMaxUebrig (both counted over the two large parts).
 XmlStrom::Grenzen teilGrenzen(const Aufwand *aufwand)
 {
     XmlStrom::Grenzen g;
     g.tiefe = kMaxTiefe;
     g.textBytes = kMaxStueck;
-    if (aufwand)
+    if (aufwand) {
         g.tokens = qMax<qint64>(1, kMaxTokens - aufwand->tokens);
+        g.uebrigBytes = qMax<qint64>(1, kMaxUebrig - (aufwand->gelesen - aufwand->behaltenBytes));
+    }
     return g;
 }
 
 // One XML part of the workbook, read by the parser while it is unpacked,
 // so that a large sheet is never held whole in memory. Besides the
 // parser's bounds (teilGrenzen), a part given a byte bound is refused when
-// it unpacks to more, and a part given an Aufwand when its XML beyond what
-// is kept passes kMaxUebrig. A refused part is unpacked a little further
+// it unpacks to more. A refused part is unpacked a little further
 // (kMaxNachlese): where the unpacking then fails, the part is damaged, and
 // that is the reason.
 class TeilLeser : public XmlStrom
@@ -593,16 +595,6 @@ protected:
         Halt();
     }
 
-    // The bytes of the XML besides what is kept, against kMaxUebrig; false
-    // (halted) past it.
-    bool uebrig()
-    {
-        if (m_aufwand->gelesen + Position() - m_aufwand->behaltenBytes <= kMaxUebrig)
-            return true;
-        lehneAb(zuVielUebrig(m_aufwand->teil));
-        return false;
-    }
-
     const QString &name() const { return m_name; }
     Aufwand *m_aufwand;
 
@@ -623,6 +615,8 @@ private:
                                             m_name, QString::number(kMaxStueck >> 20));
         case Grenze::Tokens:
             return zuVieleTokens(m_aufwand ? m_aufwand->teil : Teil::Blatt);
+        case Grenze::Uebrig:
+            return zuVielUebrig(m_aufwand ? m_aufwand->teil : Teil::Blatt);
         case Grenze::Keine:
             break;
         }
@@ -859,6 +853,7 @@ protected:
         const QStringView text = m_utf16(roh);
         m_aufwand->behaltenZeichen += text.size();
         m_aufwand->behaltenBytes += roh.size();
+        Behalte(roh.size());
         fehlt = m_aufwand->behaltenZeichen > kMaxZeichen;
         if (fehlt) {
             lehneAb(zuVieleZeichen(m_aufwand->teil));
@@ -889,8 +884,6 @@ public:
 protected:
     void Beginn(const char *name, const char **) override
     {
-        if (!uebrig())
-            return;
         switch (element(name)) {
         case Element::Si:
             m_text.leere();
@@ -908,8 +901,6 @@ protected:
 
     void Ende(const char *name) override
     {
-        if (!uebrig())
-            return;
         const Element e = element(name);
         if (e == Element::Si) {
             if (m_gemeinsam.size() >= kMaxZellen)
@@ -991,8 +982,6 @@ public:
 protected:
     void Beginn(const char *name, const char **attribute) override
     {
-        if (!uebrig())
-            return;
         switch (element(name)) {
         case Element::C: {
             int z = 0;
@@ -1047,8 +1036,6 @@ protected:
 
     void Ende(const char *name) override
     {
-        if (!uebrig())
-            return;
         switch (element(name)) {
         case Element::V:
             m_inV = false;

@@ -69,24 +69,39 @@ struct XmlStrom::Expat
         s.Ende(name);
     }
 
-    static void text(void *daten, const XML_Char *text, int laenge)
+    // A piece of text, counted into the text it belongs to: false once a
+    // bound is passed.
+    static bool textStueck(XmlStrom &s, int laenge)
     {
-        XmlStrom &s = x(daten);
         if (s.m_ausgang != Ausgang::Offen)
-            return;
+            return false;
         s.m_begonnen = true;
         if (!s.m_imText) {
             s.m_imText = true;
             s.m_textBytes = 0;
             if (!s.Zaehle())
-                return;
+                return false;
         }
         s.m_textBytes += laenge;
-        if (s.m_textBytes > s.m_grenzen.textBytes) {
-            s.Endet(Ausgang::Grenze, Grenze::TextBytes);
-            return;
-        }
-        s.Text(text, laenge);
+        if (s.m_textBytes > s.m_grenzen.textBytes)
+            return s.Endet(Ausgang::Grenze, Grenze::TextBytes);
+        return true;
+    }
+
+    static void text(void *daten, const XML_Char *text, int laenge)
+    {
+        XmlStrom &s = x(daten);
+        if (textStueck(s, laenge))
+            s.Text(text, laenge);
+    }
+
+    // What expat reports to no other handler: white space before and after
+    // the root element (and the marks of CDATA sections). It is counted as
+    // text, without being handed on: a document of nothing but white space
+    // would be read without end.
+    static void sonst(void *daten, const XML_Char *, int laenge)
+    {
+        textStueck(x(daten), laenge);
     }
 
     static void kommentar(void *daten, const XML_Char *)
@@ -223,6 +238,8 @@ QString XmlStrom::GrenzText() const
         return QStringLiteral("elements nested more than %1 deep").arg(m_grenzen.tiefe);
     case Grenze::TextBytes:
         return QStringLiteral("a text or comment of more than %1").arg(groesse(m_grenzen.textBytes));
+    case Grenze::Uebrig:
+        return QStringLiteral("more than %1 of XML besides what is read").arg(groesse(m_grenzen.uebrigBytes));
     case Grenze::Tokens:
         return (m_grenzen.attributeAlsTokens ? QStringLiteral("more than %1 XML tags, attributes and texts")
                                              : QStringLiteral("more than %1 XML tags and texts"))
@@ -277,10 +294,12 @@ bool XmlStrom::Erzeuge(const char *kodierung)
         return Endet(Ausgang::Fehler);
     }
     m_gegeben = 0;
+    m_behalten = 0;
     m_vorrat.clear();
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, Expat::beginn, Expat::ende);
     XML_SetCharacterDataHandler(m_parser, Expat::text);
+    XML_SetDefaultHandlerExpand(m_parser, Expat::sonst);
     XML_SetCommentHandler(m_parser, Expat::kommentar);
     XML_SetProcessingInstructionHandler(m_parser, Expat::anweisung);
     XML_SetXmlDeclHandler(m_parser, Expat::deklaration);
@@ -294,43 +313,31 @@ bool XmlStrom::Lese(const char *daten, qsizetype anzahl, bool letzte)
 {
     if (m_ausgang != Ausgang::Offen)
         return false;
-    if (!m_begonnen)
-        m_anfang.append(daten, anzahl);
-    if (!m_parser) {
-        // The document's form is told from its first four bytes, as Qt's
-        // decoders tell it: UTF-32 is decoded, any other form goes to expat.
-        if (m_anfang.size() < 4 && !letzte)
-            return true;
-        const auto form = QStringConverter::encodingForData(m_anfang, u'<');
-        if (form
-            && (*form == QStringConverter::Utf32 || *form == QStringConverter::Utf32LE
-                || *form == QStringConverter::Utf32BE))
-            return Umkodieren(QStringDecoder(*form), letzte);
-        if (!Erzeuge(nullptr))
-            return false;
-        const QByteArray anfang = m_anfang;
-        return Gib(anfang.constData(), anfang.size(), letzte);
-    }
-    if (m_decoder) {
-        const QByteArray utf8 = QString(m_decoder->decode(QByteArrayView(daten, anzahl))).toUtf8();
-        return Gib(utf8.constData(), utf8.size(), letzte);
-    }
-    return Gib(daten, anzahl, letzte);
+    if (m_parser)
+        return Weiter(daten, anzahl, letzte);
+    // The document's form is told from its first four bytes, as Qt's
+    // decoders tell it: UTF-32 is decoded, any other form goes to expat.
+    m_kopf.append(daten, anzahl);
+    if (m_kopf.size() < 4 && !letzte)
+        return true;
+    const auto form = QStringConverter::encodingForData(m_kopf, u'<');
+    const bool utf32 = form
+                       && (*form == QStringConverter::Utf32 || *form == QStringConverter::Utf32LE
+                           || *form == QStringConverter::Utf32BE);
+    if (!Erzeuge(utf32 ? "UTF-8" : nullptr))
+        return false;
+    if (utf32)
+        m_decoder.emplace(*form);
+    const QByteArray kopf = std::exchange(m_kopf, QByteArray());
+    return Weiter(kopf.constData(), kopf.size(), letzte);
 }
 
-// Starts the reading again from the document's first byte, decoded: expat
-// reads UTF-8, whatever the document declares.
-bool XmlStrom::Umkodieren(QStringDecoder decoder, bool letzte)
+// The document's bytes, decoded where expat does not read them itself.
+bool XmlStrom::Weiter(const char *daten, qsizetype anzahl, bool letzte)
 {
-    if (!Erzeuge("UTF-8"))
-        return false;
-    // The XML declaration may have been reported before expat handed the
-    // encoding back.
-    m_tokens = 0;
-    m_begonnen = false;
-    m_decoder.emplace(std::move(decoder));
-    m_unbekannt.clear();
-    const QByteArray utf8 = QString(m_decoder->decode(m_anfang)).toUtf8();
+    if (!m_decoder)
+        return Gib(daten, anzahl, letzte);
+    const QByteArray utf8 = QString(m_decoder->decode(QByteArrayView(daten, anzahl))).toUtf8();
     return Gib(utf8.constData(), utf8.size(), letzte);
 }
 
@@ -348,40 +355,61 @@ bool XmlStrom::Gib(const char *daten, qsizetype anzahl, bool letzte)
     for (;;) {
         const int stueck = int(qMin<qsizetype>(anzahl, kScheibe));
         const bool ende = letzte && stueck == anzahl;
+        // Until expat reports its first event, what it was given is kept:
+        // the XML declaration, the document's first piece of markup, may
+        // name an encoding that expat hands back. The declaration is whole
+        // within the bound of markup not yet whole (OffenesMarkup).
+        if (!m_begonnen && !m_decoder && m_anfang.size() < kScheibe + qMax(m_grenzen.textBytes, m_grenzen.tagBytes))
+            m_anfang.append(daten, stueck);
         m_gegeben += stueck;
         const bool ok = XML_Parse(m_parser, daten, stueck, ende ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
         if (m_ausgang != Ausgang::Offen)
             return false;
         if (!ok) {
-            if (!m_unbekannt.isEmpty() && !m_decoder && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING) {
-                QStringDecoder decoder(m_unbekannt.constData());
-                if (!decoder.isValid()) {
-                    m_kodierung = QString::fromUtf8(m_unbekannt);
-                    return Endet(Ausgang::Kodierung);
-                }
-                // Everything given so far is in m_anfang: the rest of these
-                // bytes too.
-                return Umkodieren(std::move(decoder), letzte);
-            }
+            if (!m_unbekannt.isEmpty() && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING)
+                return Umkodieren(daten + stueck, anzahl - stueck, letzte);
             m_fehlerCode = int(XML_GetErrorCode(m_parser));
             m_fehlertext = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser)));
             return Endet(Ausgang::Fehler);
         }
+        if (m_begonnen && !m_anfang.isNull())
+            m_anfang = QByteArray();
         if (ende) {
             m_ausgang = Ausgang::Gelesen;
-            m_anfang = QByteArray();
             return true;
         }
         if (!OffenesMarkup())
             return false;
+        if (m_grenzen.uebrigBytes > 0 && XML_GetCurrentByteIndex(m_parser) - m_behalten > m_grenzen.uebrigBytes)
+            return Endet(Ausgang::Grenze, Grenze::Uebrig);
         daten += stueck;
         anzahl -= stueck;
         if (anzahl == 0)
-            break;
+            return true;
     }
-    if (m_begonnen && !m_anfang.isNull())
-        m_anfang = QByteArray();
-    return true;
+}
+
+// expat handed back the encoding the document declares: the reading starts
+// again from the document's first byte with Qt's decoder of it, and expat
+// reads UTF-8, whatever the declaration says; then the rest of the bytes
+// at hand.
+bool XmlStrom::Umkodieren(const char *rest, qsizetype anzahl, bool letzte)
+{
+    QStringDecoder decoder(m_unbekannt.constData());
+    if (!decoder.isValid()) {
+        m_kodierung = QString::fromUtf8(m_unbekannt);
+        return Endet(Ausgang::Kodierung);
+    }
+    const QByteArray anfang = std::exchange(m_anfang, QByteArray());
+    if (!Erzeuge("UTF-8"))
+        return false;
+    // The XML declaration was reported before expat handed the encoding
+    // back.
+    m_tokens = 0;
+    m_begonnen = false;
+    m_unbekannt.clear();
+    m_decoder.emplace(std::move(decoder));
+    return Weiter(anfang.constData(), anfang.size(), false) && Weiter(rest, anzahl, letzte);
 }
 
 // What expat holds of markup not yet whole, from the end of the last event:

@@ -28,7 +28,9 @@ struct XML_ParserStruct;
 //     the XML declaration;
 //   - the elements open at once;
 //   - the bytes of one text (the character data between two pieces of
-//     markup, CDATA sections and references included) and of one comment;
+//     markup, CDATA sections and references included; white space before
+//     and after the root element, which is not handed on) and of one
+//     comment;
 //   - what expat holds while a piece of markup is not yet whole: after each
 //     slice it has the bytes from the end of what it last reported, and a
 //     tag or comment still open after as many bytes as one text may take
@@ -36,7 +38,9 @@ struct XML_ParserStruct;
 //     never ends;
 //   - optionally the tokens: start and end tags, texts, comments, processing
 //     instructions and the XML declaration, each counting one (and, where
-//     asked, each attribute).
+//     asked, each attribute);
+//   - optionally the bytes of the document besides those the reader keeps,
+//     looked at after each slice.
 //
 // Encodings: expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII itself.
 // A document in UTF-32 (told by its first bytes as Qt's decoders tell them)
@@ -63,9 +67,12 @@ public:
         qint64 tokens = 0;
         // Each attribute counts as a token too.
         bool attributeAlsTokens = false;
+        // The bytes of the document besides those the reader keeps
+        // (Behalte); 0: not counted.
+        qint64 uebrigBytes = 0;
     };
 
-    enum class Grenze { Keine, Attribute, TagBytes, Tiefe, TextBytes, Tokens };
+    enum class Grenze { Keine, Attribute, TagBytes, Tiefe, TextBytes, Tokens, Uebrig };
 
     enum class Ausgang {
         Offen,     // still reading
@@ -142,14 +149,17 @@ protected:
     // Ends the reading from a handler: nothing more is reported and Lese
     // returns false, ausgang() Halt.
     void Halt();
+    // The reader keeps so many bytes of the document (Grenzen::uebrigBytes).
+    void Behalte(qint64 bytes) { m_behalten += bytes; }
 
 private:
     struct Expat;
     friend struct Expat;
 
     bool Erzeuge(const char *kodierung);
+    bool Weiter(const char *daten, qsizetype anzahl, bool letzte);
     bool Gib(const char *daten, qsizetype anzahl, bool letzte);
-    bool Umkodieren(QStringDecoder decoder, bool letzte);
+    bool Umkodieren(const char *rest, qsizetype anzahl, bool letzte);
     bool OffenesMarkup();
     bool Endet(Ausgang ausgang, Grenze grenze = Grenze::Keine);
     bool Ereignis();
@@ -171,11 +181,14 @@ private:
     qint64 m_textBytes = 0;
     // The bytes given to expat, and those gathered for its next slice.
     qint64 m_gegeben = 0;
+    qint64 m_behalten = 0;
     QByteArray m_vorrat;
 
-    // Until expat reports its first event the document's bytes are kept:
-    // the encoding it declares may be one expat hands back, and then they
-    // are read again, decoded.
+    // The first bytes, until they tell the document's form.
+    QByteArray m_kopf;
+    // Until expat reports its first event the bytes it was given are kept:
+    // the encoding the document declares may be one expat hands back, and
+    // then they are read again, decoded.
     bool m_begonnen = false;
     QByteArray m_anfang;
     // The encoding expat handed back, while the reading starts again.

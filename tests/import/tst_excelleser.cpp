@@ -266,6 +266,10 @@ private Q_SLOTS:
         QTest::newRow("a cell of 1.1 GB") << "lang" << qint64(1100) << QString() << stueck << keine;
         QTest::newRow("a cell of 1.1 GB, the zip claiming 1 MiB") << "lang" << qint64(1100) << "1" << "*" << keine;
         QTest::newRow("a cell of 17 MiB") << "lang" << qint64(17) << QString() << stueck << keine;
+        QTest::newRow("1 GiB of white space after the sheet's root")
+            << "weissraum" << qint64(1024) << QString() << stueck << keine;
+        QTest::newRow("1 GiB of texts of 1 MiB between comments in the sheet")
+            << "kommentiert" << qint64(1024) << QString() << uebrig << keine;
 
         // What is kept.
         QTest::newRow("65,536 rows of 128 shared-string cells")
@@ -419,6 +423,18 @@ private Q_SLOTS:
         } else if (art == QLatin1String("anweisung")) {
             const QStringList teile = name.split(QLatin1Char('|'));
             QVERIFY(FeindlicheMappen::SchreibeVieleAttribute(datei, teile.at(1), zahl, teile.at(0).toLatin1()));
+        } else if (art == QLatin1String("weissraum") || art == QLatin1String("kommentiert")) {
+            const QByteArray zeile = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+            QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+            if (art == QLatin1String("weissraum"))
+                teile.append(TestMappen::Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                    TestMappen::kBlattKopf + zeile + TestMappen::kBlattFuss,
+                                                    QByteArray(1 << 20, ' '), zahl, QByteArray()));
+            else
+                teile.append(TestMappen::Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"), TestMappen::kBlattKopf,
+                                                    QByteArray((1 << 20) - 7, 'x') + "<!---->", zahl,
+                                                    zeile + TestMappen::kBlattFuss));
+            QVERIFY(TestMappen::SchreibeZip(datei, teile));
         } else if (art == QLatin1String("attributtags")) {
             QVERIFY(FeindlicheMappen::SchreibeAttributTags(datei, zahl, name.toInt()));
         } else if (art == QLatin1String("duenn")) {

@@ -105,6 +105,13 @@ private Q_SLOTS:
             << "<a>" + QByteArray((1 << 20) + 1, 'x') + "</a>" << grenze << int(Grenze::TextBytes);
         QTest::newRow("a text of references")
             << "<a>" + QByteArray("&amp;").repeated((1 << 20) + 1) + "</a>" << grenze << int(Grenze::TextBytes);
+        QTest::newRow("white space of 1 MiB and a byte before the root")
+            << QByteArray((1 << 20) + 1, ' ') + "<a/>" << grenze << int(Grenze::TextBytes);
+        QTest::newRow("white space of 1 MiB and a byte after the root")
+            << "<a/>" + QByteArray((1 << 20) + 1, '\n') << grenze << int(Grenze::TextBytes);
+        QTest::newRow("white space after a declaration and a comment")
+            << "<?xml version=\"1.0\"?>" + QByteArray(1 << 19, ' ') + "<!---->" + QByteArray(1 << 19, ' ') + "<a/>"
+            << gelesen << keine;
         QTest::newRow("texts of 1 MiB between comments")
             << "<a>" + (QByteArray(1 << 20, 'x') + "<!---->").repeated(3) + "</a>" << gelesen << keine;
         QTest::newRow("a comment of 1 MiB and a byte")
