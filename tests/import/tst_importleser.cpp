@@ -2,8 +2,10 @@
 // XML, each on its own.
 #include "import/ImportLeser.h"
 
+#include "output/ExportDatei.h"
 #include "output/TextExport.h"
 #include "support/Frist.h"
+#include "support/RealistischeListe.h"
 #include "support/TestFiles.h"
 
 #include <QStringEncoder>
@@ -157,6 +159,47 @@ class TestImportLeser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The list's own text and XML exports of realistic items read back cell
+    // for cell, up to the 50,000 rows the import keeps.
+    void eigenerExport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("zeilen");
+        for (const char *format : {"text", "XML"})
+            for (int zeilen : {1000, 50000})
+                QTest::addRow("%s export of %d items", format, zeilen) << QString::fromLatin1(format) << zeilen;
+    }
+
+    void eigenerExport()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, zeilen);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("Export"));
+        const RealistischeListe liste(zeilen);
+        QString fehler;
+        QStringList namen;
+        for (int s = 0; s < RealistischeListe::kSpalten; ++s)
+            namen << liste.headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+        ImportLeser::Ergebnis e;
+        if (format == QLatin1String("text")) {
+            QVERIFY2(Exportieren::SchreibeTextDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
+            e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+        } else {
+            QVERIFY2(Exportieren::SchreibeXMLDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
+            e = ImportLeser::LeseXMLDatei(pfad, namen);
+        }
+        QVERIFY2(e.ok, qPrintable(e.fehler));
+        QCOMPARE(e.zeilen.size(), zeilen);
+        for (int z = 0; z < zeilen; ++z) {
+            const QStringList erwartet = RealistischeListe::Zeile(z);
+            if (e.zeilen.at(z).zellen != erwartet)
+                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\" instead of \"%3\"")
+                                     .arg(z)
+                                     .arg(e.zeilen.at(z).zellen.join(QLatin1Char('|')), erwartet.join(QLatin1Char('|')))));
+        }
+    }
+
     void text_data()
     {
         QTest::addColumn<QByteArray>("bytes");
