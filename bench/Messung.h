@@ -83,22 +83,33 @@ inline bool Allein(const QStringList &argumente, QString &ausgabe)
     return ok;
 }
 
+// Runs this program with the arguments once; false when the run failed or
+// printed no line.
+inline bool Einmal(const QStringList &argumente, Lauf &lauf)
+{
+    QString ausgabe;
+    if (!Allein(argumente, ausgabe)) {
+        QTextStream(stderr) << "a run of " << argumente.join(QLatin1Char(' ')) << " failed:\n" << ausgabe << "\n";
+        return false;
+    }
+    const QStringList zeilen = ausgabe.trimmed().split(QLatin1Char('\n'));
+    const QStringList teile = zeilen.last().split(QLatin1Char(' '));
+    if (teile.size() < 4)
+        return false;
+    lauf = {teile.at(0).toDouble(), teile.at(1).toDouble(), teile.at(2).toDouble(),
+            teile.mid(3).join(QLatin1Char(' '))};
+    return true;
+}
+
 // Runs this program with the arguments three times; false when a run
 // failed or printed no line.
 inline bool Laeufe(const QStringList &argumente, QList<Lauf> &out)
 {
     for (int i = 0; i < 3; ++i) {
-        QString ausgabe;
-        if (!Allein(argumente, ausgabe)) {
-            QTextStream(stderr) << "a run of " << argumente.join(QLatin1Char(' ')) << " failed:\n" << ausgabe << "\n";
+        Lauf lauf;
+        if (!Einmal(argumente, lauf))
             return false;
-        }
-        const QStringList zeilen = ausgabe.trimmed().split(QLatin1Char('\n'));
-        const QStringList teile = zeilen.last().split(QLatin1Char(' '));
-        if (teile.size() < 4)
-            return false;
-        out.append({teile.at(0).toDouble(), teile.at(1).toDouble(), teile.at(2).toDouble(),
-                    teile.mid(3).join(QLatin1Char(' '))});
+        out.append(lauf);
     }
     return true;
 }

@@ -1,34 +1,50 @@
 // Prints what the spreadsheet reader costs on the largest workbook the
-// import promises to read and on workbook bombs: wall time, CPU time and
-// peak memory of a process that opens the workbook, beside minizip's plain
-// C inflate of the same sheet part (the work any reader of the sheet starts
-// with). Each case runs three times in a fresh process; the figures are the
-// median and the spread (lowest to highest).
+// import promises to read and on workbooks made against its bounds, beside
+// two anchors on the same parts (the package's and the workbook's
+// relationships, the workbook part, the shared strings and the sheet):
+//   - minizip's plain C inflate of them, the work any reader starts with;
+//   - libexpat alone parsing them as they are inflated, taking every start
+//     tag's attributes and every text (counted, nothing kept), without any
+//     bound: the floor of a reader built on it.
+// Each case runs in rounds: the inflate, expat alone and the reader, each
+// in a fresh process, one right after the other, so that all three meet the
+// same load of the machine; each round gives the ratios reader / expat and
+// expat / inflate, and the median of the rounds' ratios is shown with the
+// lowest and highest.
 //
-//   bench_excelleser
+//   bench_excelleser [--runden N]          (rounds per case, default 3)
 //   bench_excelleser --schreibe <file> <items>   (the list's export, for a
 //                                                profiler: then --lies <file>)
 //
 // Every line is judged:
-//   - the reader's outcome: a workbook read gives every row, checked cell by
-//     cell against what was written (a digest of all cells read); a bomb is
-//     refused with the reason of the bound it passes;
-//   - the inflate: it unpacked the whole part (as many bytes as the zip's
+//   - the reader's outcome, in every round: a workbook read gives every
+//     row, checked cell by cell against what was written (a digest of all
+//     cells read); a workbook past a bound is refused with the reason of the
+//     bound;
+//   - the inflate: it unpacked every part whole (as many bytes as the zip's
 //     directory gives);
-//   - for the realistic workbook, Qt's XML reader alone on the same part
-//     (the floor of a reader built on it): it read the whole part; its
-//     ratio to the inflate is shown as what the reader's ratio rests on;
-//   - the ratio reader / inflate, for the realistic workbook: at most
-//     kMaxVerhaeltnis (argued there);
-//   - the target: every workbook, the list's own export of 50,000 realistic
-//     items among them, is read or refused in under 2 s and 200 MiB.
+//   - expat alone: the same outcome in every round (bytes, tags, attributes,
+//     text bytes, how each part ended);
+//   - the ratio reader / expat on the list's export of 50,000 items: at most
+//     kMaxVerhaeltnis (argued there); on the other cases it is shown, not
+//     judged: the reader refuses most of them long before the end that
+//     expat alone reads to;
+//   - the ratio expat / inflate: shown, not judged (what the reader's ratio
+//     rests on);
+//   - the target: every workbook is read or refused in under 2 s of CPU and
+//     200 MiB.
 //
 // The verdicts go by the CPU time of each process, the wall time is shown
-// beside it. Other work on the same cores (taskset pins the benchmark but
-// does not keep others off) stretches the wall time of a case by up to
-// three times on a shared machine: with builds beside it, 5.7 s wall for
-// 2.0 s CPU. The CPU time is the reader's own work, and what the user
-// waits on a machine that does nothing else.
+// beside it: other work on the same cores stretches the wall time of a case
+// by up to three times on a shared machine. The CPU time is the reader's own
+// work, and what the user waits on a machine that does nothing else.
+//
+// What the cases stood at before the reader parsed with expat (Qt's XML
+// reader behind a tag check of its own, on this machine): a tag of 134,000
+// attributes behind the processing instruction <?x "?> (which hid it from
+// the tag check) was read after 42 to 50 s, in each of the three parts;
+// 30,000 tags of 256 attributes in one sheet after 5.8 s; the list's export
+// of 50,000 items after 1.7 to 2.3 s.
 #include "import/ExcelLeser.h"
 #include "Messung.h"
 #include "output/ExportDatei.h"
@@ -43,8 +59,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
+#include <expat.h>
 #include <minizip/unzip.h>
 
 #include <algorithm>
@@ -57,6 +73,10 @@ QTextStream &aus()
     static QTextStream s(stdout);
     return s;
 }
+
+// The parts the reader reads of the workbooks here, in its order.
+const char *const kTeile[] = {"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/sharedStrings.xml",
+                              "xl/worksheets/sheet1.xml"};
 
 // The outcome of a workbook read: its rows and a digest of the texts of
 // columns A to M of every row.
@@ -91,74 +111,117 @@ int lies(const QString &pfad)
     return 0;
 }
 
-// Child: unpacks the sheet part with minizip alone, every byte minizip
-// gives, and prints "<wall ms> <cpu ms> <peak KiB> <bytes>/<bytes the
-// directory gives>".
-int entpacke(const QString &pfad)
+// Each part of kTeile the workbook holds, unpacked by minizip slice by
+// slice; jeStueck gets every slice (none at the end of a part) and returns
+// false to stop that part. The bytes unpacked and the bytes the directory
+// gives, summed.
+void entpacke(const QString &pfad, qint64 &bytes, qint64 &angegeben,
+              const std::function<bool(const char *teil, const char *daten, int n)> &jeStueck)
+{
+    bytes = -1;
+    angegeben = 0;
+    unzFile zip = unzOpen64(QFile::encodeName(pfad).constData());
+    if (!zip)
+        return;
+    bytes = 0;
+    static char puffer[1 << 16];
+    for (const char *teil : kTeile) {
+        unz_file_info64 info = {};
+        if (unzLocateFile(zip, teil, 1) != UNZ_OK
+            || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            continue;
+        angegeben += qint64(info.uncompressed_size);
+        if (unzOpenCurrentFile(zip) != UNZ_OK) {
+            bytes = -1;
+            break;
+        }
+        int n = 0;
+        bool weiter = true;
+        while ((n = unzReadCurrentFile(zip, puffer, sizeof puffer)) > 0) {
+            bytes += n;
+            if (weiter)
+                weiter = jeStueck(teil, puffer, n);
+        }
+        if (weiter)
+            jeStueck(teil, puffer, 0);
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+}
+
+// Child: unpacks the parts with minizip alone, every byte minizip gives,
+// and prints "<wall ms> <cpu ms> <peak KiB> <bytes>/<bytes the directory
+// gives>".
+int inflate(const QString &pfad)
 {
     const double cpu0 = Messung::CpuMs();
     QElapsedTimer t;
     t.start();
-    qint64 bytes = -1;
-    quint64 angegeben = 0;
-    if (unzFile zip = unzOpen64(QFile::encodeName(pfad).constData())) {
-        unz_file_info64 info = {};
-        if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK
-            && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
-            && unzOpenCurrentFile(zip) == UNZ_OK) {
-            angegeben = info.uncompressed_size;
-            static char puffer[1 << 16];
-            bytes = 0;
-            int n = 0;
-            while ((n = unzReadCurrentFile(zip, puffer, sizeof puffer)) > 0)
-                bytes += n;
-            unzCloseCurrentFile(zip);
-        }
-        unzClose(zip);
-    }
+    qint64 bytes = 0;
+    qint64 angegeben = 0;
+    entpacke(pfad, bytes, angegeben, [](const char *, const char *, int) { return true; });
     const double ms = t.nsecsElapsed() / 1e6;
     aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0, QStringLiteral("%1/%2").arg(bytes).arg(angegeben)) << '\n';
     return 0;
 }
 
-// Child: Qt's XML reader alone parses the sheet part as minizip unpacks it
-// (taking each start tag's attributes, as any reader of cells must), and
-// prints "<wall ms> <cpu ms> <peak KiB> <tokens> tokens, <error>".
-int xmlAllein(const QString &pfad)
+// What expat alone saw.
+struct ExpatZaehler
+{
+    qint64 tags = 0;
+    qint64 attribute = 0;
+    qint64 textBytes = 0;
+};
+
+// Child: expat alone parses the parts as minizip unpacks them (namespaces
+// processed, as the reader has them), counting start tags, their attributes
+// and the bytes of texts, and prints "<wall ms> <cpu ms> <peak KiB> <bytes>
+// bytes of XML, <tags> tags, <attributes> attributes, <text bytes> text
+// bytes; <how each part ended>".
+int expatAllein(const QString &pfad)
 {
     const double cpu0 = Messung::CpuMs();
     QElapsedTimer t;
     t.start();
-    qint64 tokens = -1;
-    QString fehler = QStringLiteral("cannot be unpacked");
-    if (unzFile zip = unzOpen64(QFile::encodeName(pfad).constData())) {
-        if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-            static char puffer[1 << 16];
-            QXmlStreamReader r;
-            tokens = 0;
-            qint64 attribute = 0;
-            for (;;) {
-                r.readNext();
-                if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-                    const int n = unzReadCurrentFile(zip, puffer, sizeof puffer);
-                    if (n <= 0)
-                        break;
-                    r.addData(QByteArray(puffer, n));
-                    continue;
-                }
-                if (r.atEnd() || r.hasError())
-                    break;
-                ++tokens;
-                if (r.isStartElement())
-                    attribute += r.attributes().size();
-            }
-            fehler = r.hasError() ? r.errorString() : (attribute > 0 ? QStringLiteral("no error") : QString());
-            unzCloseCurrentFile(zip);
+    ExpatZaehler z;
+    QStringList enden;
+    XML_Parser p = nullptr;
+    qint64 geparst = 0;
+    qint64 bytes = 0;
+    qint64 angegeben = 0;
+    entpacke(pfad, bytes, angegeben, [&](const char *teil, const char *daten, int n) {
+        if (!p) {
+            p = XML_ParserCreateNS(nullptr, '\x01');
+            XML_SetUserData(p, &z);
+            XML_SetStartElementHandler(p, [](void *u, const XML_Char *, const XML_Char **a) {
+                auto *z = static_cast<ExpatZaehler *>(u);
+                ++z->tags;
+                for (; *a; a += 2)
+                    ++z->attribute;
+            });
+            XML_SetCharacterDataHandler(p, [](void *u, const XML_Char *, int laenge) {
+                static_cast<ExpatZaehler *>(u)->textBytes += laenge;
+            });
         }
-        unzClose(zip);
-    }
+        geparst += n;
+        const bool ok = XML_Parse(p, daten, n, n == 0) == XML_STATUS_OK;
+        if (ok && n > 0)
+            return true;
+        enden << QStringLiteral("%1 %2").arg(QString::fromLatin1(teil),
+                                             ok ? QStringLiteral("whole")
+                                                : QString::fromLatin1(XML_ErrorString(XML_GetErrorCode(p))));
+        XML_ParserFree(p);
+        p = nullptr;
+        return false;
+    });
     const double ms = t.nsecsElapsed() / 1e6;
-    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0, QStringLiteral("%1 tokens, %2").arg(tokens).arg(fehler))
+    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0,
+                            QStringLiteral("%1 bytes of XML, %2 tags, %3 attributes, %4 text bytes; %5")
+                                .arg(geparst)
+                                .arg(z.tags)
+                                .arg(z.attribute)
+                                .arg(z.textBytes)
+                                .arg(enden.join(QStringLiteral(", "))))
           << '\n';
     return 0;
 }
@@ -170,11 +233,7 @@ struct Fall
     // The outcome that shows the work was done: the whole line for a
     // workbook read, its start for a refusal.
     QString erwartet;
-    // The target's time in ms (the memory is 200 MiB for all).
-    double zielMs = 2000;
-    // The reader's time against minizip's inflate is judged: only where the
-    // sheet's compressed bytes are as a real workbook's (the bombs repeat
-    // one piece, which inflates in next to no time).
+    // The ratio reader / expat alone is judged (kMaxVerhaeltnis).
     bool verhaeltnis = false;
 };
 
@@ -192,14 +251,36 @@ const char kTokens[] = "The sheet holds more than 8,000,000 XML tags and texts";
 const char kUebrig[] = "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads";
 const QString kBlatt = QStringLiteral("xl/worksheets/sheet1.xml");
 
-// The reader's CPU time at most this many times minizip's inflate of the
-// sheet. A reader built on Qt's XML reader cannot go below what that reader
-// alone takes to parse the part: 16 to 19 times the inflate here (shown in
-// the line before the ratio). The reader adds the tag check, the cells'
-// places and a copy of their texts, 17 million characters in 20 MiB more
-// memory, which this machine's page faults make dear: about 1.4 times the
-// XML reader alone, a ratio of 22 to 27 by the machine's load.
-constexpr double kMaxVerhaeltnis = 30;
+// The target of every case.
+constexpr double kZielMs = 2000;
+constexpr double kZielMiB = 200;
+
+// The reader's CPU time at most this many times expat alone on the list's
+// export of 50,000 items. The reader does what expat alone does and more:
+// it finds each cell's place, undoes the format's escapes and keeps the
+// texts of 650,000 cells, 17 million characters, in 20 MiB of buffers of
+// its own, whose fresh memory this machine makes dear (zeroing it is a
+// tenth of the reader's time); it counts its bounds at every tag. Measured
+// here: 1.7 to 2.6 times expat alone, by the load of the machine. The
+// reader before it, Qt's XML reader behind a tag check of its own, took 3.5
+// to 4.7 times expat alone on the same machine and workbook (1.7 to 2.3 s
+// of CPU): the new one must cost no more than that, and with room for the
+// load of a shared machine it is judged against 3.
+constexpr double kMaxVerhaeltnis = 3;
+
+// The median of the rounds' ratios a / b, with the lowest and highest.
+QString verhaeltnisse(const QList<Messung::Lauf> &a, const QList<Messung::Lauf> &b, double &median)
+{
+    QList<double> r;
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i)
+        r << a.at(i).cpu / std::max(0.001, b.at(i).cpu);
+    std::sort(r.begin(), r.end());
+    median = r.isEmpty() ? 0 : r.at(r.size() / 2);
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(median, 0, 'f', 2)
+        .arg(r.isEmpty() ? 0 : r.first(), 0, 'f', 2)
+        .arg(r.isEmpty() ? 0 : r.last(), 0, 'f', 2);
+}
 
 } // namespace
 
@@ -210,40 +291,44 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], "--lies") == 0)
         return lies(QFile::decodeName(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--entpacke") == 0)
-        return entpacke(QFile::decodeName(argv[2]));
-    if (argc == 3 && qstrcmp(argv[1], "--xml") == 0)
-        return xmlAllein(QFile::decodeName(argv[2]));
+        return inflate(QFile::decodeName(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--expat") == 0)
+        return expatAllein(QFile::decodeName(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "--schreibe") == 0)
         return Exportieren::SchreibeExcelDatei(QFile::decodeName(argv[2]), RealistischeListe(atoi(argv[3]))) ? 0 : 1;
 
     QCoreApplication app(argc, argv);
+    int runden = 3;
+    if (argc == 3 && qstrcmp(argv[1], "--runden") == 0)
+        runden = std::max(1, atoi(argv[2]));
     QTemporaryDir dir;
     const qint64 mib = 1 << 20;
     const int realistisch = 50000;
     const auto nurA1 = [](const QString &text) {
         return gelesen(1, [text](int, int s) { return s == 0 ? text : QString(); });
     };
-    const QList<Fall> faelle = {
+    const QString quote = QStringLiteral("<?x \"?>");
+    QList<Fall> faelle = {
         {QStringLiteral("the list's export of 50,000 realistic items"),
          [&](const QString &p) { return Exportieren::SchreibeExcelDatei(p, RealistischeListe(realistisch)); },
-         gelesen(realistisch, [](int z, int s) { return RealistischeListe::Zeile(z).at(s); }), 2000, true},
+         gelesen(realistisch, [](int z, int s) { return RealistischeListe::Zeile(z).at(s); }), true},
         {QStringLiteral("the list's export of 100,000 realistic items"),
          [&](const QString &p) { return Exportieren::SchreibeExcelDatei(p, RealistischeListe(2 * realistisch)); },
          abgelehnt(kZeilen)},
-
-        // A tag of many attributes (about 950 KB, under the bound of one
-        // token): the XML reader compares each with every one before it.
-        {QStringLiteral("a tag of 136,000 attributes in the package's relationships"),
-         [](const QString &p) { return FeindlicheMappen::SchreibeVieleAttribute(p, QStringLiteral("_rels/.rels"), 136000); },
-         abgelehnt(kAttribute, QStringLiteral("_rels/.rels"))},
-        {QStringLiteral("a tag of 136,000 attributes in the workbook part"),
-         [](const QString &p) {
-             return FeindlicheMappen::SchreibeVieleAttribute(p, QStringLiteral("xl/workbook.xml"), 136000);
-         },
-         abgelehnt(kAttribute, QStringLiteral("xl/workbook.xml"))},
-        {QStringLiteral("a tag of 136,000 attributes in the sheet"),
-         [](const QString &p) { return FeindlicheMappen::SchreibeVieleAttribute(p, kBlatt, 136000); },
-         abgelehnt(kAttribute, kBlatt)},
+    };
+    // A tag of many attributes (about 950 KB, under the bound of one piece
+    // of markup the parser may hold) behind a quote in a processing
+    // instruction, in each part before the sheet and in the sheet.
+    for (const QString &teil : {QStringLiteral("_rels/.rels"), QStringLiteral("xl/workbook.xml"), kBlatt})
+        faelle.append({QStringLiteral("<?x \"?>, then a tag of 134,000 attributes in ") + teil,
+                       [teil, quote](const QString &p) {
+                           return FeindlicheMappen::SchreibeVieleAttribute(p, teil, 134000, quote.toLatin1());
+                       },
+                       abgelehnt(kAttribute, teil)});
+    faelle += QList<Fall>{
+        // Within every bound: 46 MB of tags of many attributes.
+        {QStringLiteral("30,000 tags of 256 attributes in the sheet"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeAttributTags(p, 30000, 256); }, nurA1("1")},
 
         // Many rows of few cells: within the bound of cells, but the import
         // would read every row.
@@ -277,8 +362,7 @@ int main(int argc, char **argv)
          },
          abgelehnt(kTexteTokens)},
         {QStringLiteral("the sheet near 16 MiB"),
-         [&](const QString &p) { return TestMappen::SchreibeGrosseTeile(p, kBlatt, 16 * mib); },
-         abgelehnt(kTokens)},
+         [&](const QString &p) { return TestMappen::SchreibeGrosseTeile(p, kBlatt, 16 * mib); }, abgelehnt(kTokens)},
         {QStringLiteral("a sheet of 1 GiB of elements no reader knows"),
          [&](const QString &p) { return TestMappen::SchreibeGrosseTeile(p, kBlatt, 1024 * mib); },
          abgelehnt(kTokens)},
@@ -292,6 +376,26 @@ int main(int argc, char **argv)
          [](const QString &p) { return TestMappen::SchreibeVieleZellen(p, 65536, 128); }, abgelehnt(kTokens)},
         {QStringLiteral("1 GB of text in cells right of column M"),
          [](const QString &p) { return TestMappen::SchreibeTextRechts(p, 250000, 4000); }, abgelehnt(kUebrig)},
+        // Markup that hands the reader no element: texts between comments,
+        // white space after the root.
+        {QStringLiteral("1 GiB of texts of 1 MiB between comments in the sheet"),
+         [](const QString &p) {
+             QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+             teile.append(TestMappen::Wiederholt(kBlatt, TestMappen::kBlattKopf,
+                                                 QByteArray((1 << 20) - 7, 'x') + "<!---->", 1024,
+                                                 R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss));
+             return TestMappen::SchreibeZip(p, teile);
+         },
+         abgelehnt(kUebrig)},
+        {QStringLiteral("1 GiB of white space after the sheet's root"),
+         [](const QString &p) {
+             QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+             teile.append(TestMappen::Wiederholt(
+                 kBlatt, TestMappen::kBlattKopf + R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss,
+                 QByteArray(1 << 20, ' '), 1024, QByteArray()));
+             return TestMappen::SchreibeZip(p, teile);
+         },
+         abgelehnt("The part ^1 holds a text, tag or comment of more than 1 MiB", kBlatt)},
         {QStringLiteral("65,536 rows of 128 cells, the zip claiming 16 MiB"),
          [&](const QString &p) { return TestMappen::SchreibeVieleZellen(p, 65536, 128, 16 * mib); },
          abgelehnt("The workbook is damaged: its part ^1 ends early.", kBlatt)},
@@ -305,6 +409,9 @@ int main(int argc, char **argv)
          nurA1(QString(1000, u'y'))},
     };
 
+    aus() << "CPU times in ms, medians of " << runden
+          << " rounds (lowest-highest); in each round the inflate, expat alone and the reader, one right after the "
+             "other\n\n";
     bool gut = true;
     int nr = 0;
     for (const Fall &f : faelle) {
@@ -313,17 +420,20 @@ int main(int argc, char **argv)
             aus() << f.name << ": the workbook could not be written\n";
             return 1;
         }
-        QList<Lauf> leser;
         QList<Lauf> zlib;
-        if (!Messung::Laeufe({QStringLiteral("--lies"), pfad}, leser)
-            || !Messung::Laeufe({QStringLiteral("--entpacke"), pfad}, zlib)) {
-            aus() << f.name << ": a run failed\n";
-            return 1;
-        }
-        QList<Lauf> xml;
-        if (f.verhaeltnis && !Messung::Laeufe({QStringLiteral("--xml"), pfad}, xml)) {
-            aus() << f.name << ": a run failed\n";
-            return 1;
+        QList<Lauf> expat;
+        QList<Lauf> leser;
+        for (int r = 0; r < runden; ++r) {
+            Lauf z, e, l;
+            if (!Messung::Einmal({QStringLiteral("--entpacke"), pfad}, z)
+                || !Messung::Einmal({QStringLiteral("--expat"), pfad}, e)
+                || !Messung::Einmal({QStringLiteral("--lies"), pfad}, l)) {
+                aus() << f.name << ": a run failed\n";
+                return 1;
+            }
+            zlib << z;
+            expat << e;
+            leser << l;
         }
         const bool liest = f.erwartet.startsWith(QLatin1String("read "));
         const bool getan = std::all_of(leser.cbegin(), leser.cend(), [&](const Lauf &l) {
@@ -334,41 +444,40 @@ int main(int argc, char **argv)
             const QStringList b = l.ergebnis.split(QLatin1Char('/'));
             return b.size() == 2 && b.at(0).toLongLong() >= 0 && b.at(0) == b.at(1);
         });
-        // The verdicts go by CPU time (see the top of this file).
+        const bool expatGleich = std::all_of(expat.cbegin(), expat.cend(),
+                                             [&](const Lauf &l) { return l.ergebnis == expat.first().ergebnis; });
         const double ms = Messung::Median(leser, &Lauf::cpu);
-        const double mib = Messung::Median(leser, &Lauf::kib) / 1024;
-        const double verhaeltnis = ms / std::max(0.001, Messung::Median(zlib, &Lauf::cpu));
-        const bool ziel = ms < f.zielMs && mib < 200;
-        const bool schnell = !f.verhaeltnis || verhaeltnis <= kMaxVerhaeltnis;
-        gut = gut && getan && ganz && ziel && schnell;
-        aus() << f.name << " (" << QFileInfo(pfad).size() / 1024 << " KiB on disk, the sheet "
+        const double spitze = Messung::Median(leser, &Lauf::kib) / 1024;
+        double leserExpat = 0;
+        double expatZlib = 0;
+        const QString zuExpat = verhaeltnisse(leser, expat, leserExpat);
+        const QString zuZlib = verhaeltnisse(expat, zlib, expatZlib);
+        const bool ziel = ms < kZielMs && spitze < kZielMiB;
+        const bool schnell = !f.verhaeltnis || leserExpat <= kMaxVerhaeltnis;
+        gut = gut && getan && ganz && expatGleich && ziel && schnell;
+        aus() << f.name << " (" << QFileInfo(pfad).size() / 1024 << " KiB on disk, the parts "
               << bytes.value(1).toLongLong() / 1024 << " KiB unpacked)\n"
-              << "  reader:  " << Messung::Figur(leser, &Lauf::ms, 1) << " ms, CPU "
-              << Messung::Figur(leser, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(leser, &Lauf::kib, 0)
+              << "  minizip inflate of the parts: CPU " << Messung::Figur(zlib, &Lauf::cpu, 1) << ", wall "
+              << Messung::Figur(zlib, &Lauf::ms, 1) << ", " << bytes.value(0) << " bytes"
+              << (ganz ? "  (every part whole)" : "  <- NOT EVERY PART WHOLE") << "\n"
+              << "  expat alone:  CPU " << Messung::Figur(expat, &Lauf::cpu, 1) << ", wall "
+              << Messung::Figur(expat, &Lauf::ms, 1) << ", peak " << Messung::Figur(expat, &Lauf::kib, 0)
               << " KiB\n"
-              << "           " << leser.first().ergebnis
+              << "                " << expat.first().ergebnis
+              << (expatGleich ? "  (alike in every round)" : "  <- NOT ALIKE IN EVERY ROUND") << "\n"
+              << "  reader:       CPU " << Messung::Figur(leser, &Lauf::cpu, 1) << ", wall "
+              << Messung::Figur(leser, &Lauf::ms, 1) << ", peak " << Messung::Figur(leser, &Lauf::kib, 0)
+              << " KiB\n"
+              << "                " << leser.first().ergebnis
               << (getan ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
-              << "  minizip inflate of the sheet part: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, CPU "
-              << Messung::Figur(zlib, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(zlib, &Lauf::kib, 0) << " KiB, "
-              << bytes.value(0) << " bytes" << (ganz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n";
-        if (f.verhaeltnis) {
-            const bool xmlGanz = std::all_of(xml.cbegin(), xml.cend(), [&](const Lauf &l) {
-                return l.ergebnis == xml.first().ergebnis && l.ergebnis.endsWith(QLatin1String(" tokens, no error"));
-            });
-            gut = gut && xmlGanz;
-            const double xmlMs = Messung::Median(xml, &Lauf::cpu);
-            aus() << "  Qt's XML reader alone on the sheet part: " << Messung::Figur(xml, &Lauf::ms, 1) << " ms, CPU "
-                  << Messung::Figur(xml, &Lauf::cpu, 1) << " ms, peak " << Messung::Figur(xml, &Lauf::kib, 0)
-                  << " KiB, " << xml.first().ergebnis
-                  << (xmlGanz ? "  (the whole part)" : "  <- NOT THE WHOLE PART") << "\n"
-                  << "  ratio XML reader alone / inflate (median CPU time): "
-                  << QString::number(xmlMs / std::max(0.001, Messung::Median(zlib, &Lauf::cpu)), 'f', 1)
-                  << "  (the floor of this design: shown, not judged)\n"
-                  << "  ratio reader / inflate (median CPU time): " << QString::number(verhaeltnis, 'f', 1)
-                  << "  (at most " << kMaxVerhaeltnis << ": " << (schnell ? "met" : "MISSED") << ")\n";
-        }
-        aus() << "  target (under " << f.zielMs / 1000 << " s of CPU, under 200 MiB): " << (ziel ? "met" : "MISSED")
-              << "\n";
+              << "  ratio expat alone / inflate: " << zuZlib << "  (shown, not judged)\n"
+              << "  ratio reader / expat alone: " << zuExpat;
+        if (f.verhaeltnis)
+            aus() << "  (at most " << kMaxVerhaeltnis << ": " << (schnell ? "met" : "MISSED") << ")\n";
+        else
+            aus() << "  (shown, not judged)\n";
+        aus() << "  target (under " << kZielMs / 1000 << " s of CPU, under " << kZielMiB
+              << " MiB): " << (ziel ? "met" : "MISSED") << "\n";
         aus().flush();
     }
     aus() << (gut ? "All verdicts met.\n" : "Some verdicts MISSED.\n");

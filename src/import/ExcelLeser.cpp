@@ -3,19 +3,21 @@
 #include "output/ExcelTabelle.h"
 
 #include "util/StringUtils.h"
-#include "util/TagPruefer.h"
+#include "util/XmlStrom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -32,11 +34,17 @@ constexpr quint64 kMaxKleinerTeil = quint64(4) << 20;
 // How deep the elements of a part nest: a sheet's cell text lies 7 deep.
 constexpr int kMaxTiefe = 64;
 
-// The bytes of XML given to the XML reader without a token coming out: the
-// longest text, tag or comment. The XML reader holds a token whole; the
-// longest cell a workbook holds (32,767 characters, each up to seven bytes
-// as an escape) is a fifth of it.
+// The longest text or comment of a part, and what the parser may hold of
+// a tag or comment not yet whole: the longest cell a workbook holds (32,767
+// characters, each up to seven bytes as an escape) is a fifth of it. A tag
+// holds at most 256 attributes and 64 KB (XmlStrom's bounds).
 constexpr qint64 kMaxStueck = qint64(1) << 20;
+
+// After a part was refused, this many more of its bytes are unpacked to
+// tell damage: a damaged stretch of the compressed bytes unpacks to
+// anything (nested tags, a tag of many attributes ...), until the unpacking
+// fails a little further on or the part's checksum does at its end.
+constexpr int kMaxNachlese = 4 << 20;
 
 // The rows a reader keeps: a filled cell (in the columns it reads) in a
 // row below this one refuses the workbook, at that cell, however few cells
@@ -53,23 +61,23 @@ constexpr int kMaxZellen = kMaxZeilen * Excel::GeleseneSpalten;
 constexpr qint64 kMaxZeichen = 40000000;
 
 // The work of reading the sheet and the shared strings, which bounds the
-// time: the XML reader's tokens (tags and texts) and the characters of the
-// XML besides what is kept (the markup around the kept texts, the cells
-// right of M, formats and whatever else the parts hold). The XML reader's
-// time goes mostly by the tokens (80 to 180 ns each, by their kind) and then
-// by the characters; with these bounds a workbook is read or refused in
-// under two seconds. The program's own export of 50,000 full rows holds
-// 4.7 million tokens and about 31 MiB of markup; a workbook of 650,000
-// cells in shared strings holds 6.5 million tokens.
+// time: the parser's tokens (tags and texts) and the bytes of the XML
+// besides what is kept (the markup around the kept texts, the cells right
+// of M, formats and whatever else the parts hold). The parser's time goes
+// by the tokens and by the bytes, most dearly by the bytes of attributes;
+// with these bounds a workbook is read or refused in under two seconds
+// (bench/import/bench_excelleser). The program's own export of 50,000 full
+// rows holds 4.7 million tokens and about 31 MiB of markup; a workbook of
+// 650,000 cells in shared strings holds 6.5 million tokens.
 constexpr qint64 kMaxTokens = 8000000;
 constexpr qint64 kMaxUebrig = qint64(48) << 20;
 
-// The characters of one cell gathered before its escapes are undone: enough
-// for two characters more than it keeps, each written as two escapes (a
-// surrogate pair, "_xD83D__xDE00_"), so that an escape cut at the end lies
-// beyond what is kept, and the kept text is the same as when the whole cell
-// had been gathered.
-constexpr qsizetype kMaxRohZeichen = 14 * (Excel::MaxZellZeichen + 2);
+// The bytes of one cell gathered before its escapes are undone: enough for
+// two characters more than it keeps, each written as two escapes (a
+// surrogate pair, "_xD83D__xDE00_"; no character takes more bytes), so that
+// an escape or a character cut at the end lies beyond what is kept, and the
+// kept text is the same as when the whole cell had been gathered.
+constexpr qsizetype kMaxRohBytes = 14 * (Excel::MaxZellZeichen + 2);
 
 // --- the reasons ----------------------------------------------------------------
 
@@ -153,18 +161,52 @@ quint32 schluessel(int zeile, int spalte)
     return (quint32(zeile) << 4) | quint32(spalte);
 }
 
-// The name is the given one: compared in place, as the reader compares
-// names for every tag of the sheet.
-template <qsizetype N>
-bool ist(QStringView name, const char (&text)[N])
+// The local part of an element's name (as the parser gives it) is the
+// given one.
+bool ist(const char *name, const char *lokal)
 {
-    if (name.size() != N - 1)
-        return false;
-    for (qsizetype i = 0; i < N - 1; ++i) {
-        if (name[i] != QLatin1Char(text[i]))
-            return false;
+    return std::strcmp(XmlStrom::Lokal(name), lokal) == 0;
+}
+
+// The elements the two large parts are read by, told by the local part of
+// their names at a glance: these names are compared at every tag of the
+// sheet.
+enum class Element { Anderes, C, V, Row, Is, T, RPh, Si };
+
+Element element(const char *name)
+{
+    const char *n = XmlStrom::Lokal(name);
+    switch (n[0]) {
+    case 'c':
+        return n[1] == 0 ? Element::C : Element::Anderes;
+    case 'v':
+        return n[1] == 0 ? Element::V : Element::Anderes;
+    case 't':
+        return n[1] == 0 ? Element::T : Element::Anderes;
+    case 'r':
+        if (std::strcmp(n, "row") == 0)
+            return Element::Row;
+        return std::strcmp(n, "rPh") == 0 ? Element::RPh : Element::Anderes;
+    case 'i':
+        return n[1] == 's' && n[2] == 0 ? Element::Is : Element::Anderes;
+    case 's':
+        return n[1] == 'i' && n[2] == 0 ? Element::Si : Element::Anderes;
+    default:
+        return Element::Anderes;
     }
-    return true;
+}
+
+// The raw text of a cell holds the start of an escape.
+bool mitEscape(const QByteArray &roh)
+{
+    const char *p = roh.constData();
+    const char *const ende = p + roh.size();
+    while (const void *unter = std::memchr(p, '_', size_t(ende - p))) {
+        p = static_cast<const char *>(unter) + 1;
+        if (p < ende && *p == 'x')
+            return true;
+    }
+    return false;
 }
 
 bool istHex(QChar c)
@@ -241,14 +283,12 @@ public:
             return Stelle();
         // Room for the text in either form; written a byte a character
         // until a character above U+00FF shows, then again as units.
-        if (m_stuecke.isEmpty() || m_stuecke.constLast().size() + 2 * text.size() > qsizetype(ExcelLeser::TextStueck)) {
-            m_stuecke.append(QByteArray());
-            m_stuecke.last().reserve(ExcelLeser::TextStueck);
+        if (m_stuecke.empty() || m_voll + 2 * text.size() > qsizetype(ExcelLeser::TextStueck)) {
+            m_stuecke.push_back(neuerPuffer());
+            m_voll = 0;
         }
-        QByteArray &puffer = m_stuecke.last();
-        const qsizetype anfang = puffer.size();
-        puffer.resize(anfang + 2 * text.size());
-        char *ziel = puffer.data() + anfang;
+        const qsizetype anfang = m_voll;
+        char *ziel = m_stuecke.back().get() + anfang;
         const char16_t *quelle = text.utf16();
         bool schmal = true;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -260,15 +300,38 @@ public:
         }
         if (!schmal)
             std::memcpy(ziel, quelle, 2 * size_t(text.size()));
-        puffer.truncate(anfang + (schmal ? text.size() : 2 * text.size()));
-        return {quint32((m_stuecke.size() - 1) * qsizetype(ExcelLeser::TextStueck) + anfang), quint32(text.size()),
-                schmal};
+        m_voll = anfang + (schmal ? text.size() : 2 * text.size());
+        return {quint32((qsizetype(m_stuecke.size()) - 1) * qsizetype(ExcelLeser::TextStueck) + anfang),
+                quint32(text.size()), schmal};
     }
 
-    QList<QByteArray> &stuecke() { return m_stuecke; }
+    std::vector<ExcelLeser::Puffer> &stuecke() { return m_stuecke; }
 
 private:
-    QList<QByteArray> m_stuecke;
+    // A buffer of ExcelLeser::TextStueck bytes on a boundary of as many, so
+    // that the system may back it with one huge page: touching the fresh
+    // memory of the texts page by page costs the reader more than copying
+    // them.
+    static ExcelLeser::Puffer neuerPuffer()
+    {
+        const size_t groesse = ExcelLeser::TextStueck;
+        void *raum = ::mmap(nullptr, 2 * groesse, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raum == MAP_FAILED)
+            qBadAlloc();
+        char *anfang = static_cast<char *>(raum);
+        char *puffer =
+            reinterpret_cast<char *>((reinterpret_cast<quintptr>(anfang) + groesse - 1) & ~quintptr(groesse - 1));
+        if (puffer > anfang)
+            ::munmap(anfang, size_t(puffer - anfang));
+        if (anfang + 2 * groesse > puffer + groesse)
+            ::munmap(puffer + groesse, size_t(anfang + 2 * groesse - (puffer + groesse)));
+        ::madvise(puffer, groesse, MADV_HUGEPAGE);
+        return ExcelLeser::Puffer(puffer);
+    }
+
+    std::vector<ExcelLeser::Puffer> m_stuecke;
+    // The bytes of the last buffer taken.
+    qsizetype m_voll = 0;
     QString m_hilf;
 };
 
@@ -280,24 +343,43 @@ static_assert((2 * kMaxZeichen / (ExcelLeser::TextStueck - 4 * Excel::MaxZellZei
 static_assert(2 * Excel::MaxZellZeichen < (1 << 11));
 
 // The text of one cell (or shared string) as the XML gives it in pieces,
-// gathered up to kMaxRohZeichen; its buffer is kept from one cell to the
-// next.
+// UTF-8, gathered up to kMaxRohBytes; its buffer is kept from one cell to
+// the next.
 class ZellText
 {
 public:
     void leere() { m_roh.resize(0); }
-    void haenge(QStringView stueck)
+    void haenge(const char *stueck, int laenge)
     {
-        const qsizetype rest = kMaxRohZeichen - m_roh.size();
+        const qsizetype rest = kMaxRohBytes - m_roh.size();
         if (rest > 0)
-            m_roh += stueck.left(rest);
+            m_roh.append(stueck, qMin<qsizetype>(laenge, rest));
     }
-    // The gathered characters as they stand (a shared string's index, a
-    // number, a boolean).
-    QStringView roh() const { return m_roh; }
+    // The gathered bytes as they stand (a shared string's index, a number, a
+    // boolean).
+    const QByteArray &roh() const { return m_roh; }
 
 private:
-    QString m_roh;
+    QByteArray m_roh;
+};
+
+// The UTF-8 of the parser as UTF-16, in a buffer kept from one text to the
+// next; a U+FEFF at the start stays text.
+class Utf16
+{
+public:
+    QStringView operator()(QByteArrayView utf8)
+    {
+        m_text.resize(utf8.size());
+        const QChar *ende = m_decoder.appendToBuffer(m_text.data(), utf8);
+        m_text.resize(ende - m_text.constData());
+        return m_text;
+    }
+
+private:
+    QStringDecoder m_decoder{QStringConverter::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    QString m_text;
 };
 
 // --- reading the zip container -------------------------------------------------
@@ -364,168 +446,213 @@ private:
 };
 
 // What the sheet and the shared strings cost so far, against kMaxTokens,
-// kMaxZeichen and kMaxUebrig: their tokens, the characters of their XML,
-// and of those the ones kept.
+// kMaxZeichen and kMaxUebrig: their tokens, the bytes of their XML, and of
+// those the ones kept (with their characters).
 struct Aufwand
 {
     qint64 tokens = 0;
-    // Characters of the parts read to their end.
+    // Bytes of the parts read to their end.
     qint64 gelesen = 0;
-    qint64 behalten = 0;
+    qint64 behaltenZeichen = 0;
+    qint64 behaltenBytes = 0;
     // The part now read.
     Teil teil = Teil::Blatt;
 };
 
-// One XML part of the workbook, read token by token while it is unpacked, so
-// that a large sheet is never held whole in memory. Every part is refused
-// for a document type declaration (its entities expand without bound),
-// for elements nested deeper than kMaxTiefe and for a token of more than
-// kMaxStueck bytes; a part given a byte bound is refused when it unpacks to
-// more, and a part given an Aufwand when its tokens pass kMaxTokens or its
-// XML beyond what is kept passes kMaxUebrig.
-class ZipXml
+// The parser's bounds for a part: every part is refused for a document
+// type declaration (its entities expand without bound), for a tag of more
+// than 256 attributes or 64 KB, for elements nested deeper than kMaxTiefe
+// and for a text or comment of more than kMaxStueck; a part read with an
+// Aufwand for tokens past kMaxTokens and bytes besides what is kept past
+// kMaxUebrig (both counted over the two large parts).
+XmlStrom::Grenzen teilGrenzen(const Aufwand *aufwand)
+{
+    XmlStrom::Grenzen g;
+    g.tiefe = kMaxTiefe;
+    g.textBytes = kMaxStueck;
+    if (aufwand) {
+        g.tokens = qMax<qint64>(1, kMaxTokens - aufwand->tokens);
+        g.uebrigBytes = qMax<qint64>(1, kMaxUebrig - (aufwand->gelesen - aufwand->behaltenBytes));
+    }
+    return g;
+}
+
+// One XML part of the workbook, read by the parser while it is unpacked,
+// so that a large sheet is never held whole in memory. Besides the
+// parser's bounds (teilGrenzen), a part given a byte bound is refused when
+// it unpacks to more. A refused part is unpacked a little further
+// (kMaxNachlese): where the unpacking then fails, the part is damaged, and
+// that is the reason.
+class TeilLeser : public XmlStrom
 {
 public:
-    ZipXml(unzFile zip, const Verzeichnis &verzeichnis, const QString &name, quint64 maxBytes, Aufwand *aufwand)
-        : m_zip(zip)
+    TeilLeser(unzFile zip, const Verzeichnis &verzeichnis, const QString &name, quint64 maxBytes, Aufwand *aufwand)
+        : XmlStrom(teilGrenzen(aufwand))
+        , m_aufwand(aufwand)
+        , m_zip(zip)
         , m_name(name)
         , m_maxBytes(maxBytes)
-        , m_aufwand(aufwand)
     {
-        if (!verzeichnis.Gehe(m_zip, name))
-            return;
-        m_gefunden = true;
-        m_offen = unzOpenCurrentFile(m_zip) == UNZ_OK;
-        if (!m_offen)
-            m_fehler = nichtEntpackbar(m_name);
-    }
-    ~ZipXml()
-    {
-        if (m_offen)
-            unzCloseCurrentFile(m_zip);
-        if (m_aufwand)
-            m_aufwand->gelesen += r.characterOffset();
+        m_gefunden = verzeichnis.Gehe(m_zip, name);
     }
 
     // The part is in the zip (it may still fail to read).
     bool gefunden() const { return m_gefunden; }
 
-    // The next token; false at the end of the part or on an error (fehler()
-    // then tells which).
-    bool weiter()
+    // Reads the part to its end, or until the reader has what it needs
+    // (fertig) or a fault or bound ends it: true when it was read without
+    // one, else fehler() tells why.
+    bool Lies()
     {
-        if (!m_offen || m_ende)
+        if (!m_gefunden)
             return false;
-        for (;;) {
-            r.readNext();
-            if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-                if (!nachfuellen())
-                    return false;
-                continue;
-            }
-            if (r.hasError())
-                return beschaedigt(StringUtils::ErsetzeText(
-                    QStringLiteral("The workbook is damaged: its part ^1 is not well-formed XML (^2, line ^3)."),
-                    m_name, r.errorString(), QString::number(r.lineNumber()), QString(), QString()));
-            m_seitToken = 0;
-            switch (r.tokenType()) {
-            case QXmlStreamReader::EndDocument:
-                m_ende = true;
-                // A damaged part shows at the end: its checksum.
-                if (unzCloseCurrentFile(m_zip) != UNZ_OK)
-                    m_fehler = nichtEntpackbar(m_name);
-                m_offen = false;
-                return false;
-            case QXmlStreamReader::DTD:
-                return lehneAb(StringUtils::ErsetzeText(
-                    QStringLiteral("The part ^1 holds a document type declaration, which no workbook needs: its "
-                                   "entities could unpack to gigabytes."),
-                    m_name));
-            case QXmlStreamReader::StartElement:
-                if (++m_tiefe > kMaxTiefe)
-                    return lehneAb(StringUtils::ErsetzeText(
-                        QStringLiteral("The part ^1 nests its elements more than ^2 deep, deeper than any workbook."),
-                        m_name, QString::number(kMaxTiefe)));
-                break;
-            case QXmlStreamReader::EndElement:
-                --m_tiefe;
-                break;
-            default:
-                break;
-            }
-            if (m_aufwand) {
-                if (++m_aufwand->tokens > kMaxTokens)
-                    return lehneAb(zuVieleTokens(m_aufwand->teil));
-                if (m_aufwand->gelesen + r.characterOffset() - m_aufwand->behalten > kMaxUebrig)
-                    return lehneAb(zuVielUebrig(m_aufwand->teil));
-            }
-            return true;
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
+            m_fehler = nichtEntpackbar(m_name);
+            return false;
         }
+        quint64 entpackt = 0;
+        for (;;) {
+            const int n = unzReadCurrentFile(m_zip, m_puffer, sizeof m_puffer);
+            if (n < 0)
+                return schliesse(nichtEntpackbar(m_name));
+            entpackt += quint64(n);
+            if (m_maxBytes > 0 && entpackt > m_maxBytes) {
+                m_abgelehnt = true;
+                return schliesse(teilZuGross(m_name));
+            }
+            if (!Lese(m_puffer, n, n == 0) || n == 0)
+                break;
+        }
+        switch (ausgang()) {
+        case Ausgang::Gelesen:
+            if (m_aufwand) {
+                m_aufwand->tokens += Tokens();
+                m_aufwand->gelesen += Position();
+            }
+            // A damaged part shows at its end: its checksum.
+            if (unzCloseCurrentFile(m_zip) != UNZ_OK)
+                m_fehler = nichtEntpackbar(m_name);
+            return m_fehler.isEmpty();
+        case Ausgang::Halt:
+            if (m_fertig) {
+                unzCloseCurrentFile(m_zip);
+                return true;
+            }
+            break;
+        case Ausgang::Grenze:
+            m_abgelehnt = true;
+            m_fehler = grenzGrund();
+            break;
+        case Ausgang::Dtd:
+            m_abgelehnt = true;
+            m_fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The part ^1 holds a document type declaration, which no workbook needs: its "
+                               "entities could unpack to gigabytes."),
+                m_name);
+            break;
+        case Ausgang::Kodierung:
+            m_fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The workbook is damaged: its part ^1 is written in the encoding \"^2\", which no "
+                               "workbook uses."),
+                m_name, Kodierung());
+            break;
+        case Ausgang::Fehler:
+        case Ausgang::Offen:
+            // The bytes ended before the XML did: nothing more to unpack.
+            if (ZuFrueh())
+                return schliesse(StringUtils::ErsetzeText(
+                    QStringLiteral("The workbook is damaged: its part ^1 ends early."), m_name));
+            m_fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The workbook is damaged: its part ^1 is not well-formed XML (^2, line ^3)."), m_name,
+                Fehlertext(), QString::number(Zeile()), QString(), QString());
+            break;
+        }
+        if (beschaedigt()) {
+            m_abgelehnt = false;
+            m_fehler = nichtEntpackbar(m_name);
+        }
+        return schliesse(m_fehler);
     }
 
-    // Why the part could not be read; "" when it was read to its end.
+    // Why the part could not be read; "" when it was read.
     QString fehler() const { return m_fehler; }
     // The part went beyond a bound (rather than being damaged).
     bool abgelehnt() const { return m_abgelehnt; }
 
-    QXmlStreamReader r;
+protected:
+    // The reader has what it needs: the rest of the part is not read.
+    void fertig()
+    {
+        m_fertig = true;
+        Halt();
+    }
+
+    // The part goes beyond a bound of the reader's.
+    void lehneAb(const QString &grund)
+    {
+        m_abgelehnt = true;
+        m_fehler = grund;
+        Halt();
+    }
+
+    const QString &name() const { return m_name; }
+    Aufwand *m_aufwand;
 
 private:
-    // The part goes beyond a bound.
-    bool lehneAb(const QString &grund)
+    QString grenzGrund() const
     {
-        beschaedigt(grund);
-        m_abgelehnt = true;
-        return false;
+        switch (grenze()) {
+        case Grenze::Attribute:
+        case Grenze::TagBytes:
+            return tagZuGross(m_name, GrenzText());
+        case Grenze::Tiefe:
+            return StringUtils::ErsetzeText(
+                QStringLiteral("The part ^1 nests its elements more than ^2 deep, deeper than any workbook."), m_name,
+                QString::number(kMaxTiefe));
+        case Grenze::TextBytes:
+            return StringUtils::ErsetzeText(QStringLiteral("The part ^1 holds a text, tag or comment of more than ^2 "
+                                                           "MiB, more than any cell of a workbook holds."),
+                                            m_name, QString::number(kMaxStueck >> 20));
+        case Grenze::Tokens:
+            return zuVieleTokens(m_aufwand ? m_aufwand->teil : Teil::Blatt);
+        case Grenze::Uebrig:
+            return zuVielUebrig(m_aufwand ? m_aufwand->teil : Teil::Blatt);
+        case Grenze::Keine:
+            break;
+        }
+        return QString();
     }
-    bool beschaedigt(const QString &grund)
+
+    // The unpacking fails within kMaxNachlese bytes more, or the part ends
+    // there and its checksum fails.
+    bool beschaedigt()
     {
-        m_fehler = grund;
-        if (m_offen)
-            unzCloseCurrentFile(m_zip);
-        m_offen = false;
+        for (qint64 weiter = 0; weiter <= kMaxNachlese;) {
+            const int n = unzReadCurrentFile(m_zip, m_puffer, sizeof m_puffer);
+            if (n < 0)
+                return true;
+            if (n == 0)
+                return unzCloseCurrentFile(m_zip) != UNZ_OK;
+            weiter += n;
+        }
         return false;
     }
 
-    bool nachfuellen()
+    bool schliesse(const QString &grund)
     {
-        char puffer[65536];
-        const int n = unzReadCurrentFile(m_zip, puffer, sizeof puffer);
-        if (n < 0)
-            return beschaedigt(nichtEntpackbar(m_name));
-        if (n == 0)
-            return beschaedigt(
-                StringUtils::ErsetzeText(QStringLiteral("The workbook is damaged: its part ^1 ends early."), m_name));
-        m_entpackt += quint64(n);
-        if (m_maxBytes > 0 && m_entpackt > m_maxBytes)
-            return lehneAb(teilZuGross(m_name));
-        // The XML reader compares each attribute of a tag with every one
-        // before it: a tag must keep its bounds before the reader sees it.
-        if (!m_tags.Weiter(puffer, n))
-            return lehneAb(tagZuGross(m_name, m_tags.Beschreibung()));
-        m_seitToken += n;
-        if (m_seitToken > kMaxStueck)
-            return lehneAb(StringUtils::ErsetzeText(
-                QStringLiteral("The part ^1 holds a text, tag or comment of more than ^2 MiB, more than any cell "
-                               "of a workbook holds."),
-                m_name, QString::number(kMaxStueck >> 20)));
-        r.addData(QByteArray(puffer, n));
-        return true;
+        m_fehler = grund;
+        unzCloseCurrentFile(m_zip);
+        return grund.isEmpty();
     }
 
     unzFile m_zip;
     QString m_name;
     quint64 m_maxBytes;
-    Aufwand *m_aufwand;
     bool m_gefunden = false;
-    bool m_offen = false;
-    bool m_ende = false;
     bool m_abgelehnt = false;
-    quint64 m_entpackt = 0;
-    qint64 m_seitToken = 0;
-    int m_tiefe = 0;
-    TagPruefer m_tags;
+    bool m_fertig = false;
     QString m_fehler;
+    char m_puffer[65536];
 };
 
 // The part a relationship points at, from the folder of the part that holds
@@ -551,6 +678,54 @@ struct Beziehung
 };
 using Beziehungen = QHash<QString, Beziehung>;
 
+// A cell reference as the parser gives it, read by the export's reader of
+// references in place (a reference of more bytes names no cell).
+bool leseBezug(const char *r, int &zeile, int &spalte)
+{
+    char16_t zeichen[16];
+    qsizetype n = 0;
+    for (; r[n] != 0; ++n) {
+        if (n == qsizetype(std::size(zeichen)) || uchar(r[n]) >= 0x80)
+            return Excel::LeseZellBezug(QString::fromUtf8(r), zeile, spalte);
+        zeichen[n] = char16_t(r[n]);
+    }
+    return Excel::LeseZellBezug(QStringView(zeichen, n), zeile, spalte);
+}
+
+// The attribute's value (without namespace) as text; "" when there is none.
+QString wert(const char **attribute, const char *name)
+{
+    const char *w = XmlStrom::Wert(attribute, name);
+    return w ? XmlStrom::Zeichen(w) : QString();
+}
+
+class BeziehungsLeser : public TeilLeser
+{
+public:
+    BeziehungsLeser(unzFile zip, const Verzeichnis &v, const QString &relsName, const QString &ordner,
+                    Beziehungen &out)
+        : TeilLeser(zip, v, relsName, kMaxKleinerTeil, nullptr)
+        , m_ordner(ordner)
+        , m_out(out)
+    {
+    }
+
+protected:
+    void Beginn(const char *name, const char **attribute) override
+    {
+        if (!ist(name, "Relationship"))
+            return;
+        const char *modus = Wert(attribute, "TargetMode");
+        if (modus && std::strcmp(modus, "External") == 0)
+            return;
+        m_out.insert(wert(attribute, "Id"), {wert(attribute, "Type"), teilPfad(m_ordner, wert(attribute, "Target"))});
+    }
+
+private:
+    QString m_ordner;
+    Beziehungen &m_out;
+};
+
 // The relationships of a part (of the package itself for ""); none when
 // the part has no relationship part.
 bool leseBeziehungen(unzFile zip, const Verzeichnis &v, const QString &teil, Beziehungen &out, QString &fehler)
@@ -559,19 +734,10 @@ bool leseBeziehungen(unzFile zip, const Verzeichnis &v, const QString &teil, Bez
     const QString relsName = (ordner.isEmpty() ? QString() : ordner + QLatin1Char('/')) + QStringLiteral("_rels/")
                              + teil.mid(ordner.isEmpty() ? 0 : ordner.size() + 1) + QStringLiteral(".rels");
     out.clear();
-    ZipXml x(zip, v, relsName, kMaxKleinerTeil, nullptr);
-    while (x.weiter()) {
-        if (x.r.isStartElement() && x.r.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = x.r.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            out.insert(a.value(QLatin1String("Id")).toString(),
-                       {a.value(QLatin1String("Type")).toString(),
-                        teilPfad(ordner, a.value(QLatin1String("Target")).toString())});
-        }
-    }
-    // A relationship part that cannot be read counts as none, unless it is
-    // beyond the bounds.
+    BeziehungsLeser x(zip, v, relsName, ordner, out);
+    x.Lies();
+    // A relationship part that cannot be read counts as what was read of
+    // it, unless it is beyond the bounds.
     if (x.abgelehnt()) {
         fehler = x.fehler();
         return false;
@@ -598,22 +764,43 @@ struct Teile
     QString gemeinsam;
 };
 
-// The relationship id of the workbook's first sheet in the workbook's order.
+// The relationship id of the workbook's first sheet in the workbook's order:
+// the first sheet's attribute "id" in a namespace. The rest of the part is
+// not read.
+class MappenLeser : public TeilLeser
+{
+public:
+    MappenLeser(unzFile zip, const Verzeichnis &v, const QString &mappe, QString &blattId)
+        : TeilLeser(zip, v, mappe, kMaxKleinerTeil, nullptr)
+        , m_blattId(blattId)
+    {
+    }
+
+protected:
+    void Beginn(const char *name, const char **attribute) override
+    {
+        if (!ist(name, "sheet"))
+            return;
+        for (const char **a = attribute; *a; a += 2) {
+            if (MitNamensraum(*a) && std::strcmp(Lokal(*a), "id") == 0)
+                m_blattId = Zeichen(a[1]);
+        }
+        if (!m_blattId.isEmpty())
+            fertig();
+    }
+
+private:
+    QString &m_blattId;
+};
+
 bool ErstesBlattId(unzFile zip, const Verzeichnis &v, const QString &mappe, QString &blattId, QString &fehler)
 {
-    ZipXml x(zip, v, mappe, kMaxKleinerTeil, nullptr);
+    MappenLeser x(zip, v, mappe, blattId);
     if (!x.gefunden()) {
         fehler = QStringLiteral("The file is not a workbook.");
         return false;
     }
-    while (blattId.isEmpty() && x.weiter()) {
-        if (x.r.isStartElement() && x.r.name() == QLatin1String("sheet")) {
-            for (const QXmlStreamAttribute &a : x.r.attributes()) {
-                if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                    blattId = a.value().toString();
-            }
-        }
-    }
+    x.Lies();
     if (blattId.isEmpty()) {
         fehler = x.fehler().isEmpty() ? QStringLiteral("The workbook holds no sheet.") : x.fehler();
         return false;
@@ -645,62 +832,105 @@ bool FindeTeile(unzFile zip, const Verzeichnis &v, Teile &teile, QString &fehler
     return true;
 }
 
-// Counts characters kept against kMaxZeichen; false (and fehler) beyond it.
-bool behalteZeichen(Aufwand &aufwand, qsizetype zeichen, QString &fehler)
+// The two large parts, the shared strings and the sheet: what they keep is
+// counted against kMaxZeichen (characters) and kMaxUebrig (bytes).
+class GrosserTeilLeser : public TeilLeser
 {
-    aufwand.behalten += zeichen;
-    if (aufwand.behalten <= kMaxZeichen)
-        return true;
-    fehler = zuVieleZeichen(aufwand.teil);
-    return false;
-}
+public:
+    GrosserTeilLeser(unzFile zip, const Verzeichnis &v, const QString &name, Aufwand &aufwand, Texte &texte)
+        : TeilLeser(zip, v, name, 0, &aufwand)
+        , m_texte(texte)
+    {
+    }
+
+protected:
+    // The text of raw bytes kept, counted: cut as a cell is, with the
+    // format's escapes undone when escapes is true. With it fehlt the
+    // reader halted with the reason.
+    Stelle behalte(const QByteArray &roh, bool escapes, bool &fehlt)
+    {
+        escapes = escapes && mitEscape(roh);
+        const QStringView text = m_utf16(roh);
+        m_aufwand->behaltenZeichen += text.size();
+        m_aufwand->behaltenBytes += roh.size();
+        Behalte(roh.size());
+        fehlt = m_aufwand->behaltenZeichen > kMaxZeichen;
+        if (fehlt) {
+            lehneAb(zuVieleZeichen(m_aufwand->teil));
+            return Stelle();
+        }
+        return m_texte.haenge(text, escapes);
+    }
+
+    Texte &m_texte;
+
+private:
+    Utf16 m_utf16;
+};
 
 // The shared strings, each cut as a cell is, kept in texte; at most
 // kMaxZellen of them.
-bool LeseGemeinsameTexte(unzFile zip, const Verzeichnis &v, const QString &teil, Aufwand &aufwand, Texte &texte,
-                         QList<Stelle> &gemeinsam, QString &fehler)
+class TexteLeser : public GrosserTeilLeser
 {
-    aufwand.teil = Teil::Texte;
-    ZipXml x(zip, v, teil, 0, &aufwand);
-    ZellText text;
-    int inPhonetik = 0;
-    bool inT = false;
-    while (x.weiter()) {
-        const QStringView n = x.r.name();
-        if (x.r.isStartElement()) {
-            if (ist(n, "si"))
-                text.leere();
-            else if (ist(n, "rPh"))
-                ++inPhonetik;
-            else if (ist(n, "t"))
-                inT = true;
-        } else if (x.r.isEndElement()) {
-            if (ist(n, "si")) {
-                if (gemeinsam.size() >= kMaxZellen) {
-                    fehler = StringUtils::ErsetzeText(
-                        QStringLiteral("The workbook holds more than ^1 shared strings, more than the import "
-                                       "reads. Split it into smaller workbooks."),
-                        zahl(kMaxZellen));
-                    return false;
-                }
-                if (!behalteZeichen(aufwand, text.roh().size(), fehler))
-                    return false;
-                gemeinsam << texte.haenge(text.roh(), true);
-            } else if (ist(n, "rPh")) {
-                --inPhonetik;
-            } else if (ist(n, "t")) {
-                inT = false;
-            }
-        } else if (x.r.isCharacters() && inT && inPhonetik == 0) {
-            text.haenge(x.r.text());
+public:
+    TexteLeser(unzFile zip, const Verzeichnis &v, const QString &name, Aufwand &aufwand, Texte &texte,
+               QList<Stelle> &gemeinsam)
+        : GrosserTeilLeser(zip, v, name, aufwand, texte)
+        , m_gemeinsam(gemeinsam)
+    {
+        aufwand.teil = Teil::Texte;
+    }
+
+protected:
+    void Beginn(const char *name, const char **) override
+    {
+        switch (element(name)) {
+        case Element::Si:
+            m_text.leere();
+            break;
+        case Element::RPh:
+            ++m_inPhonetik;
+            break;
+        case Element::T:
+            m_inT = true;
+            break;
+        default:
+            break;
         }
     }
-    if (!x.fehler().isEmpty()) {
-        fehler = x.fehler();
-        return false;
+
+    void Ende(const char *name) override
+    {
+        const Element e = element(name);
+        if (e == Element::Si) {
+            if (m_gemeinsam.size() >= kMaxZellen)
+                return lehneAb(StringUtils::ErsetzeText(
+                    QStringLiteral("The workbook holds more than ^1 shared strings, more than the import "
+                                   "reads. Split it into smaller workbooks."),
+                    zahl(kMaxZellen)));
+            bool fehlt = false;
+            const Stelle stelle = behalte(m_text.roh(), true, fehlt);
+            if (!fehlt)
+                m_gemeinsam << stelle;
+        } else if (e == Element::RPh) {
+            --m_inPhonetik;
+        } else if (e == Element::T) {
+            m_inT = false;
+        }
     }
-    return true;
-}
+
+    void Text(const char *text, int laenge) override
+    {
+        if (m_inT && m_inPhonetik == 0)
+            m_text.haenge(text, laenge);
+    }
+
+private:
+    QList<Stelle> &m_gemeinsam;
+    ZellText m_text;
+    int m_inPhonetik = 0;
+    bool m_inT = false;
+};
 
 // The cells of a sheet as they are kept: in the order of the sheet, then in
 // the keys' order (ordne).
@@ -717,55 +947,16 @@ struct Zellen
 // reference, else after the one before), what it is (t), its value (v) or
 // inline text (is), and phonetic runs (rPh) left out. Only the non-empty
 // cells of the read columns are kept, at most kMaxZellen.
-class BlattLeser
+class BlattLeser : public GrosserTeilLeser
 {
 public:
-    BlattLeser(Texte &texte, const QList<Stelle> &gemeinsam, Aufwand &aufwand)
-        : m_texte(texte)
+    BlattLeser(unzFile zip, const Verzeichnis &v, const QString &name, Aufwand &aufwand, Texte &texte,
+               const QList<Stelle> &gemeinsam, Zellen &zellen)
+        : GrosserTeilLeser(zip, v, name, aufwand, texte)
         , m_gemeinsam(gemeinsam)
-        , m_aufwand(aufwand)
+        , m_zellen(zellen)
     {
-    }
-
-    bool Lese(unzFile zip, const Verzeichnis &v, const QString &teil, Zellen &zellen, QString &fehler)
-    {
-        m_aufwand.teil = Teil::Blatt;
-        ZipXml x(zip, v, teil, 0, &m_aufwand);
-        if (!x.gefunden()) {
-            fehler = QStringLiteral("The workbook's first sheet is missing.");
-            return false;
-        }
-        while (x.weiter()) {
-            if (x.r.isStartElement())
-                beginn(x.r);
-            else if (x.r.isEndElement() && !ende(x.r.name(), zellen, fehler))
-                return false;
-            else if (x.r.isCharacters())
-                zeichen(x.r.text());
-        }
-        if (!x.fehler().isEmpty()) {
-            fehler = x.fehler();
-            return false;
-        }
-        ordne(zellen);
-        return true;
-    }
-
-private:
-    // What a cell holds, by its attribute t.
-    enum class Typ { Wert, Gemeinsam, Inline, Formeltext, Wahrheit };
-
-    static Typ typVon(QStringView t)
-    {
-        if (ist(t, "s"))
-            return Typ::Gemeinsam;
-        if (ist(t, "inlineStr"))
-            return Typ::Inline;
-        if (ist(t, "str"))
-            return Typ::Formeltext;
-        if (ist(t, "b"))
-            return Typ::Wahrheit;
-        return Typ::Wert;
+        aufwand.teil = Teil::Blatt;
     }
 
     // Sheets list their cells row by row: then the cells are in the keys'
@@ -788,68 +979,108 @@ private:
         t.resize(bleibt);
     }
 
-    void beginn(const QXmlStreamReader &r)
+protected:
+    void Beginn(const char *name, const char **attribute) override
     {
-        const QStringView n = r.name();
-        if (ist(n, "row")) {
-            bool ok = false;
-            const int z = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            // A row without a number follows the one before; past the
-            // last row of a sheet the count stays put (a row numbered
-            // 2147483647 has no follower in an int).
-            m_zeile = ok && z >= 1 ? z - 1 : qMin(m_zeile, Excel::MaxZeilen) + 1;
-            m_spalte = -1;
-        } else if (ist(n, "c")) {
-            const QXmlStreamAttributes a = r.attributes();
+        switch (element(name)) {
+        case Element::C: {
             int z = 0;
             int s = 0;
-            if (Excel::LeseZellBezug(a.value(QLatin1String("r")), z, s)) {
+            const char *r = Wert(attribute, "r");
+            if (r && leseBezug(r, z, s)) {
                 m_zeile = z;
                 m_spalte = s;
             } else {
                 ++m_spalte;
             }
-            m_typ = typVon(a.value(QLatin1String("t")));
+            m_typ = typVon(Wert(attribute, "t"));
             m_wert.leere();
             m_inline.leere();
-        } else if (ist(n, "v")) {
+            break;
+        }
+        case Element::V:
             m_inV = true;
-        } else if (ist(n, "is")) {
+            break;
+        case Element::Row: {
+            bool ok = false;
+            const char *r = Wert(attribute, "r");
+            const int z = r ? QByteArrayView(r).toInt(&ok) : 0;
+            // A row without a number follows the one before; past the
+            // last row of a sheet the count stays put (a row numbered
+            // 2147483647 has no follower in an int).
+            m_zeile = ok && z >= 1 ? z - 1 : qMin(m_zeile, Excel::MaxZeilen) + 1;
+            m_spalte = -1;
+            break;
+        }
+        case Element::Is:
             m_inIs = true;
-        } else if (ist(n, "t")) {
+            break;
+        case Element::T:
             m_inT = true;
-        } else if (ist(n, "rPh")) {
+            break;
+        case Element::RPh:
             ++m_inPhonetik;
+            break;
+        default:
+            break;
         }
     }
 
-    void zeichen(QStringView text)
+    void Text(const char *text, int laenge) override
     {
         if (m_inV)
-            m_wert.haenge(text);
+            m_wert.haenge(text, laenge);
         else if (m_inIs && m_inT && m_inPhonetik == 0)
-            m_inline.haenge(text);
+            m_inline.haenge(text, laenge);
     }
 
-    bool ende(QStringView n, Zellen &zellen, QString &fehler)
+    void Ende(const char *name) override
     {
-        if (ist(n, "v"))
+        switch (element(name)) {
+        case Element::V:
             m_inV = false;
-        else if (ist(n, "is"))
+            break;
+        case Element::C:
+            behalteZelle();
+            break;
+        case Element::Is:
             m_inIs = false;
-        else if (ist(n, "t"))
+            break;
+        case Element::T:
             m_inT = false;
-        else if (ist(n, "rPh"))
+            break;
+        case Element::RPh:
             --m_inPhonetik;
-        else if (ist(n, "c"))
-            return behalte(zellen, fehler);
-        return true;
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    // What a cell holds, by its attribute t.
+    enum class Typ { Wert, Gemeinsam, Inline, Formeltext, Wahrheit };
+
+    static Typ typVon(const char *t)
+    {
+        if (!t)
+            return Typ::Wert;
+        if (std::strcmp(t, "s") == 0)
+            return Typ::Gemeinsam;
+        if (std::strcmp(t, "inlineStr") == 0)
+            return Typ::Inline;
+        if (std::strcmp(t, "str") == 0)
+            return Typ::Formeltext;
+        if (std::strcmp(t, "b") == 0)
+            return Typ::Wahrheit;
+        return Typ::Wert;
     }
 
     // The text of the cell just ended: a shared string where it stands,
-    // any other text appended to the kept texts.
-    Stelle zellText()
+    // any other text appended to the kept texts (fehlt: the reader halted).
+    Stelle zellText(bool &fehlt)
     {
+        fehlt = false;
         switch (m_typ) {
         case Typ::Gemeinsam: {
             bool ok = false;
@@ -857,63 +1088,57 @@ private:
             return ok && i >= 0 && i < m_gemeinsam.size() ? m_gemeinsam.at(i) : Stelle();
         }
         case Typ::Inline:
-            return m_texte.haenge(m_inline.roh(), true);
+            return behalte(m_inline.roh(), true, fehlt);
         case Typ::Formeltext:
-            return m_texte.haenge(m_wert.roh(), true);
+            return behalte(m_wert.roh(), true, fehlt);
         case Typ::Wahrheit: {
-            const QStringView w = m_wert.roh().trimmed();
+            const QByteArray w = m_wert.roh().trimmed();
             if (w.isEmpty())
                 return Stelle();
-            return m_texte.haenge(w == QLatin1String("0") ? QStringView(u"FALSE") : QStringView(u"TRUE"), false);
+            return behalte(w == "0" ? QByteArrayLiteral("FALSE") : QByteArrayLiteral("TRUE"), false, fehlt);
         }
         case Typ::Wert:
             break;
         }
-        return m_texte.haenge(m_wert.roh(), false);
+        return behalte(m_wert.roh(), false, fehlt);
     }
 
-    bool behalte(Zellen &zellen, QString &fehler)
+    void behalteZelle()
     {
         if (m_zeile < 0 || m_spalte < 0 || m_spalte >= Excel::GeleseneSpalten)
-            return true;
-        const Stelle text = zellText();
-        if (text.laenge == 0)
-            return true;
+            return;
+        bool fehlt = false;
+        const Stelle text = zellText(fehlt);
+        if (fehlt || text.laenge == 0)
+            return;
         // The first filled cell below the rows kept ends the reading: a
         // sheet of many rows of one cell each holds few cells, but the
         // import would read every row.
-        if (m_zeile >= kMaxZeilen) {
-            fehler = StringUtils::ErsetzeText(
+        if (m_zeile >= kMaxZeilen)
+            return lehneAb(StringUtils::ErsetzeText(
                 QStringLiteral("The sheet holds filled cells in the columns A to M below row ^1, more rows than the "
                                "import reads. Split it into smaller workbooks."),
-                zahl(kMaxZeilen));
-            return false;
-        }
-        if (zellen.liste.size() >= kMaxZellen) {
-            fehler = StringUtils::ErsetzeText(
+                zahl(kMaxZeilen)));
+        if (m_zellen.liste.size() >= kMaxZellen)
+            return lehneAb(StringUtils::ErsetzeText(
                 QStringLiteral("The sheet holds more than ^1 filled cells in the columns A to M (^2 full rows), "
                                "more than the import reads. Split it into smaller workbooks."),
-                zahl(kMaxZellen), zahl(kMaxZellen / Excel::GeleseneSpalten));
-            return false;
-        }
-        if (!behalteZeichen(m_aufwand, m_wert.roh().size() + m_inline.roh().size(), fehler))
-            return false;
+                zahl(kMaxZellen), zahl(kMaxZellen / Excel::GeleseneSpalten)));
         const quint32 k = schluessel(m_zeile, m_spalte);
-        zellen.geordnet = zellen.geordnet && (zellen.liste.isEmpty() || zellen.liste.constLast().schluessel < k);
+        m_zellen.geordnet =
+            m_zellen.geordnet && (m_zellen.liste.isEmpty() || m_zellen.liste.constLast().schluessel < k);
         ExcelLeser::Zelle z;
         z.anfang = text.anfang;
         z.schluessel = k;
         z.laenge = text.laenge;
         z.schmal = text.schmal;
-        zellen.liste.append(z);
-        zellen.letzteZeile = qMax(zellen.letzteZeile, m_zeile + 1);
-        zellen.letzteSpalte = qMax(zellen.letzteSpalte, m_spalte + 1);
-        return true;
+        m_zellen.liste.append(z);
+        m_zellen.letzteZeile = qMax(m_zellen.letzteZeile, m_zeile + 1);
+        m_zellen.letzteSpalte = qMax(m_zellen.letzteSpalte, m_spalte + 1);
     }
 
-    Texte &m_texte;
     const QList<Stelle> &m_gemeinsam;
-    Aufwand &m_aufwand;
+    Zellen &m_zellen;
     int m_zeile = -1;
     int m_spalte = -1;
     Typ m_typ = Typ::Wert;
@@ -933,31 +1158,7 @@ namespace Excel {
 
 bool IstEscape(const QString &text, qsizetype i)
 {
-    if (i < 0 || i + 6 >= text.size() || text.at(i) != u'_' || text.at(i + 1) != u'x' || text.at(i + 6) != u'_')
-        return false;
-    for (qsizetype k = i + 2; k < i + 6; ++k) {
-        if (!istHex(text.at(k)))
-            return false;
-    }
-    return true;
-}
-
-QString EntEscape(const QString &text)
-{
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        if (IstEscape(text, i)) {
-            out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
-            i += 7;
-        } else {
-            out += text.at(i);
-            ++i;
-        }
-    }
-    return out;
+    return istEscape(text, i);
 }
 
 QString LeseExcelWert(const QString &pfad, const QString &bezug)
@@ -971,6 +1172,11 @@ QString LeseExcelWert(const QString &pfad, const QString &bezug)
 } // namespace Excel
 
 // --- reading -----------------------------------------------------------------------
+
+void ExcelLeser::PufferFrei::operator()(char *puffer) const
+{
+    ::munmap(puffer, TextStueck);
+}
 
 ExcelLeser::ExcelLeser() = default;
 ExcelLeser::~ExcelLeser() = default;
@@ -1010,12 +1216,18 @@ bool ExcelLeser::Oeffne(const QString &pfad)
     Aufwand aufwand;
     Texte texte;
     QList<Stelle> gemeinsam;
-    if (!teile.gemeinsam.isEmpty()
-        && !LeseGemeinsameTexte(zip, verzeichnis, teile.gemeinsam, aufwand, texte, gemeinsam, fehler))
-        return misslungen(fehler);
+    if (!teile.gemeinsam.isEmpty()) {
+        TexteLeser t(zip, verzeichnis, teile.gemeinsam, aufwand, texte, gemeinsam);
+        if (!t.Lies() && !t.fehler().isEmpty())
+            return misslungen(t.fehler());
+    }
     Zellen zellen;
-    if (!BlattLeser(texte, gemeinsam, aufwand).Lese(zip, verzeichnis, teile.blatt, zellen, fehler))
-        return misslungen(fehler);
+    BlattLeser b(zip, verzeichnis, teile.blatt, aufwand, texte, gemeinsam, zellen);
+    if (!b.gefunden())
+        return misslungen(QStringLiteral("The workbook's first sheet is missing."));
+    if (!b.Lies())
+        return misslungen(b.fehler());
+    BlattLeser::ordne(zellen);
     m_zellen = std::move(zellen.liste);
     m_texte = std::move(texte.stuecke());
     m_letzteZeile = zellen.letzteZeile;
@@ -1041,7 +1253,7 @@ QString ExcelLeser::Wert(int zeile, int spalte) const
                                      [](const Zelle &z, quint32 k) { return z.schluessel < k; });
     if (it == m_zellen.cend() || it->schluessel != k)
         return QString();
-    const char *text = m_texte.at(it->anfang / TextStueck).constData() + it->anfang % TextStueck;
+    const char *text = m_texte.at(it->anfang / TextStueck).get() + it->anfang % TextStueck;
     if (it->schmal)
         return QString::fromLatin1(text, it->laenge);
     QString s(it->laenge, Qt::Uninitialized);

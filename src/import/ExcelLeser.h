@@ -4,6 +4,9 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 // Reading .xlsx workbooks for the spreadsheet import (the writer is
 // ExcelTabelle, ExcelTabelle.h, which also holds the cell references).
 //
@@ -39,14 +42,15 @@
 //   - the sheet and the shared strings may hold at most 8,000,000 XML tags
 //     and texts, and at most 48 MiB of XML besides the kept texts (the
 //     markup, cells right of M, formats ...): this bounds the time;
-//   - no part may declare a document type (DTD): no workbook needs one, and
-//     its entities expand without bound;
-//   - elements nest at most 64 deep, and no single text, tag or comment of
-//     the XML is longer than 1 MiB (a cell holds at most 32,767
-//     characters);
-//   - no tag of any part holds more than 256 attributes or 64 KB
-//     (TagPruefer, checked before the XML reader sees the bytes: it
-//     compares each attribute with every one before it);
+//   - every part is read by XmlStrom (XmlStrom.h), whose bounds are
+//     counted as it reads: no part may declare a document type (DTD): no
+//     workbook needs one, and its entities expand without bound; elements
+//     nest at most 64 deep; no tag holds more than 256 attributes or 64 KB;
+//     no single text or comment is longer than 1 MiB (a cell holds at most
+//     32,767 characters);
+//   - a part refused is unpacked 4 MiB further: where that fails, the
+//     workbook is told damaged rather than beyond the bound that its
+//     damaged bytes passed;
 //   - the zip holds at most 10,000 entries, each part is looked up once,
 //     and a relationship part or the workbook part unpacks to at most
 //     4 MiB.
@@ -86,15 +90,21 @@ public:
         quint32 schmal : 1;
     };
 
-    // The bytes of one buffer of kept texts.
+    // The bytes of one buffer of kept texts: the size of a huge page, which
+    // the buffer takes where the system gives one (ExcelLeser.cpp).
     static constexpr quint32 TextStueck = 1 << 21;
+    struct PufferFrei
+    {
+        void operator()(char *puffer) const;
+    };
+    using Puffer = std::unique_ptr<char[], PufferFrei>;
 
 private:
     // The kept cells in their keys' order, and their texts one after the
     // other in buffers of TextStueck bytes (a cell showing a shared string
     // points at its text); a cell's anfang counts through them.
     QList<Zelle> m_zellen;
-    QList<QByteArray> m_texte;
+    std::vector<Puffer> m_texte;
     int m_letzteZeile = 0;
     int m_letzteSpalte = 0;
     QString m_fehler;
@@ -115,7 +125,5 @@ constexpr int MaxZellZeichen = 1001;
 // The format's escape of a character: "_x", four hexadecimal digits, "_"
 // at position i of the text.
 bool IstEscape(const QString &text, qsizetype i);
-// The text with its escapes undone.
-QString EntEscape(const QString &text);
 
 } // namespace Excel

@@ -2,14 +2,19 @@
 
 #include "output/ExcelTabelle.h"
 #include "util/StringUtils.h"
-#include "util/TagPruefer.h"
+#include "util/XmlStrom.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -630,25 +635,55 @@ namespace {
 // Reads the file in slices of this many bytes.
 constexpr qint64 kStueck = qint64(1) << 20;
 
+// Opens the file at pfad for reading, when it is a regular file. A device
+// (/dev/zero), a pipe or a socket may never end, and opening a pipe waits
+// for its writer: such a source is refused as it is opened, without
+// waiting, and before a byte is read. False, with why in e, else.
+bool oeffneDatei(QFile &f, const QString &pfad, Ergebnis &e)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        e.fehler = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        e.keinText = true;
+        e.fehler = QStringLiteral("It is not a regular file but a folder, a device or a pipe.");
+        return false;
+    }
+    // A regular file is read as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        e.fehler = f.isOpen() ? f.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 // The text of the file at pfad, read as Dekodiere reads bytes, in slices:
 // the file is looked through once for its form, then read again and
 // decoded slice by slice, up to MaxZeichen characters. False, with why in e,
 // for a file that cannot be read, whose bytes are no text the import reads,
-// that is larger than MaxTextBytes (before it is read) or whose text passes
+// that is no regular file (oeffneDatei), that is larger than MaxTextBytes
+// (before it is read, and counted while it is read) or whose text passes
 // MaxZeichen (before more is read).
 bool LeseText(const QString &pfad, QString &text, Ergebnis &e)
 {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
-        e.fehler = f.errorString();
+    QFile f;
+    if (!oeffneDatei(f, pfad, e))
         return false;
-    }
-    const qint64 groesse = f.size();
-    if (groesse > MaxTextBytes) {
+    qint64 groesse = f.size();
+    const auto zuGross = [&e]() {
         e.zuGross = true;
         e.fehler = zuGrosseDatei(MaxTextBytes);
         return false;
-    }
+    };
+    if (groesse > MaxTextBytes)
+        return zuGross();
     QByteArray stueck;
     const auto lese = [&]() {
         stueck.resize(kStueck);
@@ -659,10 +694,15 @@ bool LeseText(const QString &pfad, QString &text, Ergebnis &e)
         e.fehler = f.errorString();
         return false;
     };
+    // A file that grows while it is read is read up to the bound.
     FormLeser formLeser;
+    groesse = 0;
     do {
         if (!lese())
             return false;
+        groesse += stueck.size();
+        if (groesse > MaxTextBytes)
+            return zuGross();
         formLeser.Weiter(stueck);
     } while (!stueck.isEmpty());
     const TextForm form = formLeser.Form();
@@ -803,255 +843,201 @@ Zeilen LeseClipboard(const QString &text)
 
 namespace {
 
-// The bytes one token of the XML (a text, a comment, a tag ...) may take.
-constexpr qint64 kMaxXMLToken = qint64(1) << 20;
-// What the XML reader reads ahead of the token it gives.
-constexpr qint64 kVorlauf = qint64(64) << 10;
+// The bounds of an XML file's markup: those XmlStrom counts by itself (a
+// tag of at most 256 attributes and 64 KB, elements nested at most 64 deep,
+// a text or comment of at most 1 MiB) and its tokens, attributes among
+// them: a list holds none, and they are what costs the parser most (a
+// file of 120 MB of tags of many attributes holds some 18 million).
+XmlStrom::Grenzen xmlGrenzen()
+{
+    XmlStrom::Grenzen g;
+    g.tokens = MaxXMLTokens;
+    g.attributeAlsTokens = true;
+    return g;
+}
 
-// Hands the XML reader the bytes of a source once TagPruefer has seen them,
-// and ends the source (a read error, so the reader fails) at the first tag
-// past TagPruefer's bounds, at a token of more than kMaxXMLToken bytes and
-// past MaxXMLBytes: Grenze then names the bound.
-class PruefQuelle : public QIODevice
+bool gleich(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The rows of an XML file as the parser reports them: every element of the
+// root's children named "Liste" is a row (depth 3), and every element of a
+// row (depth 4) that holds text only fills the first column of its name. The
+// rows and the characters kept are counted; the first one past a bound halts
+// the parser.
+class ListenLeser : public XmlStrom
 {
 public:
-    explicit PruefQuelle(QIODevice &quelle)
-        : m_quelle(quelle)
+    ListenLeser(const QStringList &namen, Zeilen &zeilen)
+        : XmlStrom(xmlGrenzen())
+        , m_namen(namen)
+        , m_zeilen(zeilen)
     {
-        open(QIODevice::ReadOnly);
     }
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
-        return m_grenze.isEmpty() ? QIODevice::bytesAvailable() + m_quelle.bytesAvailable() : 0;
-    }
-
-    // The reader gave a token: the bytes of the next one count from here.
-    void TokenEnde() { m_seitToken = 0; }
-    QString Grenze() const { return m_grenze; }
+    // The bound of this reader the file passed, for the user.
+    QString Ueberschritten() const { return m_ueberschritten; }
 
 protected:
-    qint64 readData(char *daten, qint64 max) override
+    void Beginn(const char *name, const char **) override
     {
-        if (!m_grenze.isEmpty())
-            return -1;
-        const qint64 n = m_quelle.read(daten, max);
-        if (n <= 0)
-            return n;
-        m_gesamt += n;
-        m_seitToken += n;
-        if (!m_pruefer.Weiter(daten, n))
-            m_grenze = StringUtils::ErsetzeText(QStringLiteral("The file holds ^1, more than any list needs."),
-                                                m_pruefer.Beschreibung());
-        else if (m_seitToken > kMaxXMLToken + kVorlauf)
-            m_grenze = QStringLiteral("The file holds a text or comment of more than 1 MiB, more than any list needs.");
-        else if (m_gesamt > MaxXMLBytes)
-            m_grenze = zuGrosseDatei(MaxXMLBytes);
-        return m_grenze.isEmpty() ? n : -1;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QIODevice &m_quelle;
-    TagPruefer m_pruefer;
-    qint64 m_gesamt = 0;
-    qint64 m_seitToken = 0;
-    QString m_grenze;
-};
-
-// The XML reader on a checked source, counting its tokens and the
-// characters kept against MaxXMLTokens and MaxZeichen; a bound passed ends
-// the reading with an error, and Grenze names it.
-class XmlLeser
-{
-public:
-    explicit XmlLeser(PruefQuelle &quelle)
-        : m_quelle(quelle)
-        , r(&quelle)
-    {
-        // Nothing outside the file is ever read, and no declared entity is
-        // used.
-        r.setEntityResolver(nullptr);
-    }
-
-    QXmlStreamReader::TokenType Weiter()
-    {
-        r.readNext();
-        m_quelle.TokenEnde();
-        if (++m_tokens > MaxXMLTokens)
-            Ueberschritten(zuViel(Quelle::Datei, zahl(MaxXMLTokens) + QStringLiteral(" XML tags and texts")));
-        return r.tokenType();
-    }
-
-    // As QXmlStreamReader::readNextStartElement, counting.
-    bool NaechstesStartElement()
-    {
-        while (!r.atEnd() && !r.hasError()) {
-            switch (Weiter()) {
-            case QXmlStreamReader::StartElement:
-                return true;
-            case QXmlStreamReader::EndElement:
-                return false;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
-
-    // As QXmlStreamReader::skipCurrentElement, counting.
-    void Ueberspringe()
-    {
-        int tiefe = 1;
-        while (tiefe > 0 && !r.atEnd() && !r.hasError()) {
-            const QXmlStreamReader::TokenType t = Weiter();
-            if (t == QXmlStreamReader::StartElement)
-                ++tiefe;
-            else if (t == QXmlStreamReader::EndElement)
-                --tiefe;
-        }
-    }
-
-    // Counts characters about to be kept; false past MaxZeichen.
-    bool Behalte(qsizetype zeichen)
-    {
-        m_zeichen += zeichen;
-        if (m_zeichen <= MaxZeichen)
-            return true;
-        Ueberschritten(zuViel(Quelle::Datei, zahl(MaxZeichen) + QStringLiteral(" characters in its cells")));
-        return false;
-    }
-
-    void Ueberschritten(const QString &grenze)
-    {
-        if (m_grenze.isEmpty())
-            m_grenze = grenze;
-        r.raiseError(grenze);
-    }
-
-    // The bound passed, if any: the source's first, else the reader's.
-    QString Grenze() const { return m_quelle.Grenze().isEmpty() ? m_grenze : m_quelle.Grenze(); }
-
-private:
-    PruefQuelle &m_quelle;
-    qint64 m_tokens = 0;
-    qint64 m_zeichen = 0;
-    QString m_grenze;
-
-public:
-    QXmlStreamReader r;
-};
-
-// Reads the current element's content when it is text only; false (and the
-// element skipped) when it holds elements.
-bool leseText(XmlLeser &x, QString &text, bool &hatInhalt)
-{
-    QXmlStreamReader &r = x.r;
-    text.clear();
-    hatInhalt = false;
-    bool nurText = true;
-    while (!r.atEnd() && !r.hasError()) {
-        switch (x.Weiter()) {
-        case QXmlStreamReader::Characters:
-            if (!x.Behalte(r.text().size()))
-                return false;
-            text += r.text();
-            hatInhalt = true;
-            break;
-        case QXmlStreamReader::StartElement:
-            nurText = false;
-            x.Ueberspringe();
-            break;
-        case QXmlStreamReader::EndElement:
-            return nurText;
-        case QXmlStreamReader::EntityReference:
-            r.raiseError(QStringLiteral("Entity references are not read."));
-            return false;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-void leseListe(XmlLeser &x, const QStringList &namen, Zeilen &zeilen)
-{
-    QXmlStreamReader &r = x.r;
-    while (x.NaechstesStartElement()) {
-        if (zeilen.size() >= MaxZeilen) {
-            x.Ueberschritten(zuVieleZeilen(Quelle::Datei));
+        switch (Tiefe()) {
+        case 1:
+            // The root: its name plays no part.
             return;
-        }
-        Zeile z;
-        for (int c = 0; c < namen.size(); ++c)
-            z.zellen << QString();
-        while (x.NaechstesStartElement()) {
-            const QString name = r.name().toString();
-            QString text;
-            bool hatInhalt = false;
-            const bool nurText = leseText(x, text, hatInhalt);
-            if (r.hasError())
+        case 2:
+            m_inListe = gleich(QString::fromUtf8(Lokal(name)), QStringLiteral("Liste"));
+            return;
+        case 3:
+            if (!m_inListe)
                 return;
-            if (!nurText || !hatInhalt)
-                continue;
-            for (int c = 0; c < namen.size(); ++c) {
-                if (name.compare(namen.at(c), Qt::CaseInsensitive) == 0) {
-                    z.zellen[c] = text;
-                    break;
-                }
-            }
-        }
-        if (r.hasError())
+            if (m_zeilen.size() >= MaxZeilen)
+                return halt(zuVieleZeilen(Quelle::Datei));
+            m_zeilen.append(ImportLeser::Zeile());
+            m_zeilen.last().zellen.resize(m_namen.size());
             return;
-        zeilen << z;
+        case 4:
+            m_text.clear();
+            m_hatInhalt = false;
+            m_nurText = true;
+            return;
+        default:
+            m_nurText = false;
+            return;
+        }
     }
-}
 
+    void Text(const char *text, int laenge) override
+    {
+        if (!m_inListe || Tiefe() != 4)
+            return;
+        // Decoded onto the text so far (a U+FEFF stays text).
+        const qsizetype vorher = m_text.size();
+        m_text.resize(vorher + laenge);
+        const QChar *ende = m_utf8.appendToBuffer(m_text.data() + vorher, QByteArrayView(text, laenge));
+        m_text.resize(ende - m_text.constData());
+        m_zeichen += m_text.size() - vorher;
+        if (m_zeichen > MaxZeichen)
+            return halt(zuViel(Quelle::Datei, zahl(MaxZeichen) + QStringLiteral(" characters in its cells")));
+        m_hatInhalt = true;
+    }
+
+    void Ende(const char *name) override
+    {
+        const int tiefe = Tiefe() + 1;
+        if (tiefe == 2) {
+            m_inListe = false;
+        } else if (tiefe == 4 && m_inListe && m_nurText && m_hatInhalt) {
+            const int c = spalte(Lokal(name));
+            if (c >= 0)
+                m_zeilen.last().zellen[c] = m_text;
+        }
+    }
+
+private:
+    // The first column whose name equals the element's (letter case
+    // ignored), -1 for none. The answers for the names met first are kept:
+    // a list repeats the same names in every row.
+    int spalte(const char *lokal)
+    {
+        for (const auto &[name, c] : m_spalten) {
+            if (std::strcmp(name.constData(), lokal) == 0)
+                return c;
+        }
+        const QString n = QString::fromUtf8(lokal);
+        int c = -1;
+        for (qsizetype i = 0; i < m_namen.size() && c < 0; ++i) {
+            if (gleich(n, m_namen.at(i)))
+                c = int(i);
+        }
+        if (m_spalten.size() < 64)
+            m_spalten.emplace_back(QByteArray(lokal), c);
+        return c;
+    }
+
+    void halt(const QString &grund)
+    {
+        m_ueberschritten = grund;
+        Halt();
+    }
+
+    const QStringList &m_namen;
+    Zeilen &m_zeilen;
+    std::vector<std::pair<QByteArray, int>> m_spalten;
+    bool m_inListe = false;
+    // The element of a row being read: its text so far, whether it has any
+    // and whether it holds nothing else.
+    QStringDecoder m_utf8{QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    QString m_text;
+    bool m_hatInhalt = false;
+    bool m_nurText = true;
+    qint64 m_zeichen = 0;
+    QString m_ueberschritten;
+};
+
+// Reads the XML from the source slice by slice, counting its bytes against
+// MaxXMLBytes.
 Ergebnis LeseXML(QIODevice &quelle, const QStringList &namen)
 {
     Ergebnis e;
-    bool dtd = false;
-    PruefQuelle geprueft(quelle);
-    XmlLeser x(geprueft);
-    QXmlStreamReader &r = x.r;
-    while (!r.atEnd() && !r.hasError()) {
-        x.Weiter();
-        if (r.tokenType() == QXmlStreamReader::DTD) {
-            dtd = true;
-            r.raiseError(QStringLiteral("Document type declarations are not read."));
+    ListenLeser leser(namen, e.zeilen);
+    QByteArray stueck(kStueck, Qt::Uninitialized);
+    qint64 gesamt = 0;
+    for (;;) {
+        const qint64 n = quelle.read(stueck.data(), kStueck);
+        if (n < 0) {
+            e.fehler = quelle.errorString();
             break;
         }
-        if (r.tokenType() != QXmlStreamReader::StartElement)
-            continue;
-        // The root: its name plays no part.
-        while (x.NaechstesStartElement()) {
-            if (r.name().compare(QLatin1String("Liste"), Qt::CaseInsensitive) == 0)
-                leseListe(x, namen, e.zeilen);
-            else
-                x.Ueberspringe();
-            if (r.hasError())
-                break;
+        gesamt += n;
+        if (gesamt > MaxXMLBytes) {
+            e.zuGross = true;
+            e.fehler = zuGrosseDatei(MaxXMLBytes);
+            break;
         }
+        if (!leser.Lese(stueck.constData(), n, n == 0) || n == 0)
+            break;
     }
-    const QString grenze = x.Grenze();
-    if (r.hasError() || !grenze.isEmpty()) {
-        e.ok = false;
-        e.zuGross = !grenze.isEmpty();
-        // Said to the user below the import's own first line.
-        if (!grenze.isEmpty())
-            e.fehler = grenze;
-        else if (dtd)
+    if (e.fehler.isEmpty()) {
+        switch (leser.ausgang()) {
+        case XmlStrom::Ausgang::Gelesen:
+            return e;
+        case XmlStrom::Ausgang::Halt:
+            e.zuGross = true;
+            e.fehler = leser.Ueberschritten();
+            break;
+        case XmlStrom::Ausgang::Grenze:
+            e.zuGross = true;
+            e.fehler = leser.grenze() == XmlStrom::Grenze::Tokens
+                           ? zuViel(Quelle::Datei,
+                                    zahl(MaxXMLTokens) + QStringLiteral(" XML tags, attributes and texts"))
+                           : StringUtils::ErsetzeText(QStringLiteral("The file holds ^1, more than any list needs."),
+                                                      leser.GrenzText());
+            break;
+        case XmlStrom::Ausgang::Dtd:
             e.fehler = QStringLiteral("The file holds a document type declaration, which the XML import does not "
                                       "read (line %1).")
-                           .arg(r.lineNumber());
-        else
+                           .arg(leser.Zeile());
+            break;
+        case XmlStrom::Ausgang::Kodierung:
+            e.keinText = true;
+            e.fehler = StringUtils::ErsetzeText(
+                QStringLiteral("The file is written in the encoding \"^1\", which the XML import does not read."),
+                leser.Kodierung());
+            break;
+        case XmlStrom::Ausgang::Fehler:
+        case XmlStrom::Ausgang::Offen:
             e.fehler = QStringLiteral("The file is not well-formed XML (line %1, column %2): %3")
-                           .arg(r.lineNumber())
-                           .arg(r.columnNumber())
-                           .arg(r.errorString());
-        e.zeilen.clear();
+                           .arg(leser.Zeile())
+                           .arg(leser.Spalte())
+                           .arg(leser.Fehlertext());
+            break;
+        }
     }
+    e.ok = false;
+    e.zeilen.clear();
     return e;
 }
 
@@ -1073,10 +1059,9 @@ Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen)
 Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen)
 {
     Ergebnis e;
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!oeffneDatei(f, pfad, e)) {
         e.ok = false;
-        e.fehler = f.errorString();
         return e;
     }
     if (f.size() > MaxXMLBytes) {
@@ -1085,10 +1070,7 @@ Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen)
         e.fehler = zuGrosseDatei(MaxXMLBytes);
         return e;
     }
-    e = LeseXML(f, namen);
-    if (!e.ok && !e.zuGross && f.error() != QFileDevice::NoError)
-        e.fehler = f.errorString();
-    return e;
+    return LeseXML(f, namen);
 }
 
 Ergebnis LeseBlatt(const ZellLeser &lese, int letzteZeile, const QList<int> &gelesen, int spaltenAnzahl)

@@ -31,11 +31,14 @@
 //    all (empty cells count) and MaxZeichen characters of text (separators
 //    and line ends included); a text file larger than MaxTextBytes is
 //    refused by its size, before it is read (no character takes more than
-//    three bytes);
+//    three bytes), and its bytes are counted against it as they are read;
 //  - an XML file: at most MaxZeilen rows and MaxZeichen characters in its
-//    cells, MaxXMLTokens tags and texts, MaxXMLBytes bytes, and every tag
-//    within the bounds of TagPruefer (TagPruefer.h), checked before Qt's
-//    XML reader sees it.
+//    cells, MaxXMLTokens tags, attributes and texts and MaxXMLBytes bytes,
+//    read by XmlStrom (XmlStrom.h) within its bounds of the markup
+//    (attributes and bytes of a tag, nesting, one text or comment), all
+//    counted as the parser reports what it read;
+//  - a file (text or XML) must be a regular file: a device, a pipe or a
+//    socket is refused as it is opened, without waiting for a writer.
 namespace ImportLeser {
 
 // The rows of the main list's own export of 50,000 items.
@@ -90,8 +93,9 @@ struct Ergebnis
     bool ok = true;
     // Why it failed, for the debug log (the dialogs show their own message).
     QString fehler;
-    // The file was read, but its bytes are no text the import reads
-    // (Dekodiere); fehler tells the user which.
+    // The file's bytes are no text the import reads (Dekodiere, or an XML
+    // file's encoding that no decoder knows), or it is no regular file;
+    // fehler tells the user which.
     bool keinText = false;
     // The source holds more than the import reads; fehler names the bound
     // for the user.
@@ -115,9 +119,11 @@ Zeilen LeseClipboard(const QString &text);
 // element of a row that holds text only fills the column whose name equals
 // its element name (letter case ignored; the first such column; a later
 // element of the same name wins). The cells of a row are as many as there
-// are names; text is kept as it stands, white space included. A file that
-// is not well-formed, that has a document type declaration (entities are
-// never resolved) or that passes a bound fails with no rows.
+// are names; text is kept as it stands, white space included. The file is
+// read in the encoding it declares (XmlStrom.h). A file that is not
+// well-formed, that has a document type declaration (entities are never
+// resolved), that declares an encoding no decoder knows or that passes a
+// bound fails with no rows.
 Ergebnis LeseXML(const QByteArray &daten, const QStringList &namen);
 Ergebnis LeseXMLDatei(const QString &pfad, const QStringList &namen);
 

@@ -2,13 +2,13 @@
 
 #include "Clock.h"
 #include "Version.h"
+#include "XmlStrom.h"
 #include "ZeitUtils.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -44,18 +44,25 @@ int ganzeBreite(const std::function<qreal(const QString &)> &breite, const QStri
     return int(std::floor(breite(text)));
 }
 
-// Whether the XML reader takes the code point inside a name, or at its
-// start. The reader is the judge, so that an exported file always reads
-// back; the answers are kept.
+// Whether the XML import's parser (XmlStrom) takes the code point inside a
+// name, or at its start. The parser is the judge, so that an exported file
+// always reads back; the answers are kept.
 bool xmlNameOk(const QString &name)
 {
-    QXmlStreamReader r(QStringLiteral("<") + name + QStringLiteral("/>"));
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement())
-            return !r.hasError() && r.name() == name;
-    }
-    return false;
+    class Leser : public XmlStrom
+    {
+    public:
+        Leser()
+            : XmlStrom(Grenzen())
+        {
+        }
+        QByteArray gelesen;
+
+    protected:
+        void Beginn(const char *n, const char **) override { gelesen = n; }
+    } leser;
+    const QByteArray utf8 = name.toUtf8();
+    return leser.LeseGanz("<" + utf8 + "/>") && leser.gelesen == utf8;
 }
 
 bool xmlZeichen(char32_t cp, bool amAnfang)

@@ -220,8 +220,8 @@ private Q_SLOTS:
 
     // The contents and the index declare no document type (its entities
     // expand without bound), nest chapters at most 16 deep, hold at most
-    // 10,000 entries, and no tag of more than 256 attributes or 64 KB (the
-    // XML reader compares each attribute with every one before it).
+    // 10,000 entries, and no tag of more than 256 attributes or 64 KB, nor
+    // elements nested deeper than 64, however the file is written.
     void inhaltGrenzen_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -233,7 +233,7 @@ private Q_SLOTS:
             << false << "document type declaration";
         QTest::newRow("an entity of 4,000 characters 100,000 times in a title")
             << dtd + "<toc><page title=\"" + QByteArray("&e;").repeated(100000) + "\" file=\"a.html\"/></toc>"
-            << false << "the contents hold a tag of more than 64 KB";
+            << false << "document type declaration";
         QTest::newRow("an index with a document type declaration")
             << QByteArray("<!DOCTYPE index><index/>") << true << "document type declaration";
         const auto kapitel = [](int tiefe) {
@@ -266,6 +266,20 @@ private Q_SLOTS:
         QTest::newRow("an entry of 100,000 attributes")
             << "<index><entry term=\"t\" file=\"a.html\"" + attribute(99998) + "/></index>" << true
             << "the index holds a tag with more than 256 attributes";
+        // A quote inside a processing instruction is text: it hides no tag.
+        for (const char *anweisung : {"<?x \"?>", "<?x '?>"}) {
+            QTest::addRow("%s, then a page of 1,000 attributes", anweisung)
+                << "<toc>" + QByteArray(anweisung) + "<page title=\"t\" file=\"a.html\"" + attribute(998) + "/></toc>"
+                << false << "the contents hold a tag with more than 256 attributes";
+            QTest::addRow("%s, then an entry of 1,000 attributes", anweisung)
+                << "<index>" + QByteArray(anweisung) + "<entry term=\"t\" file=\"a.html\"" + attribute(998)
+                       + "/></index>"
+                << true << "the index holds a tag with more than 256 attributes";
+        }
+        QTest::newRow("elements 100,000 deep in a page")
+            << "<toc><page title=\"t\" file=\"a.html\">" + QByteArray("<x>").repeated(100000)
+                   + QByteArray("</x>").repeated(100000) + "</page></toc>"
+            << false << "the contents hold elements nested more than 64 deep";
         QTest::newRow("a title of 70 KB") << seite(" title2=\"" + QByteArray(70 << 10, 'x') + "\"") << false
                                           << "the contents hold a tag of more than 64 KB";
     }

@@ -4,7 +4,9 @@
 // with the reason.
 #include "import/ExcelLeser.h"
 #include "import/ImportPruefung.h"
+#include "output/ExportDatei.h"
 #include "support/FeindlicheMappen.h"
+#include "support/RealistischeListe.h"
 #include "support/TestMappen.h"
 
 #include <QFileInfo>
@@ -264,6 +266,10 @@ private Q_SLOTS:
         QTest::newRow("a cell of 1.1 GB") << "lang" << qint64(1100) << QString() << stueck << keine;
         QTest::newRow("a cell of 1.1 GB, the zip claiming 1 MiB") << "lang" << qint64(1100) << "1" << "*" << keine;
         QTest::newRow("a cell of 17 MiB") << "lang" << qint64(17) << QString() << stueck << keine;
+        QTest::newRow("1 GiB of white space after the sheet's root")
+            << "weissraum" << qint64(1024) << QString() << stueck << keine;
+        QTest::newRow("1 GiB of texts of 1 MiB between comments in the sheet")
+            << "kommentiert" << qint64(1024) << QString() << uebrig << keine;
 
         // What is kept.
         QTest::newRow("65,536 rows of 128 shared-string cells")
@@ -306,6 +312,25 @@ private Q_SLOTS:
             << "attribute" << qint64(254) << "xl/workbook.xml" << QString() << QStringList{"A1", "s"};
         QTest::newRow("a tag of 136,000 attributes in the package's relationships")
             << "attribute" << qint64(136000) << "_rels/.rels" << attribute(QStringLiteral("_rels/.rels")) << keine;
+        // A quote inside a processing instruction is text to the parser: it
+        // hides no tag from the bound.
+        for (const QString &teil : {QStringLiteral("_rels/.rels"), QStringLiteral("xl/workbook.xml"), texte, blatt}) {
+            for (const char *anweisung : {"<?x \"?>", "<?x '?>"})
+                QTest::addRow("%s, then a tag of 1,000 attributes in %s", anweisung, qPrintable(teil))
+                    << "anweisung" << qint64(1000) << QString::fromLatin1(anweisung) + QLatin1Char('|') + teil
+                    << attribute(teil) << keine;
+        }
+        // Nor is a bracket in one the start of anything: the attributes of
+        // the tags after it are no tag's.
+        QByteArray reihen = "<?x [?>";
+        for (int z = 1; z <= 300; ++z)
+            reihen += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(z).toLatin1();
+        QTest::newRow("<?x [?>, then 300 rows")
+            << "blatt" << qint64(0) << QString::fromLatin1(reihen) << QString()
+            << QStringList{"A1", "1", "A300", "300"};
+        // Within every bound, read in a moment (bench_excelleser times it).
+        QTest::newRow("30,000 tags of 256 attributes in the sheet")
+            << "attributtags" << qint64(30000) << "256" << QString() << QStringList{"A1", "1"};
         QTest::newRow("a tag of 70 KB in the sheet")
             << "blatt" << qint64(0)
             << QString::fromLatin1(R"(<row r="1"><c r="A1" x=")" + QByteArray(70000, 'x') + R"("><v>1</v></c></row>)")
@@ -343,6 +368,34 @@ private Q_SLOTS:
                                      << QStringLiteral("The file is not a workbook.") << keine;
     }
 
+    // A stretch of zeros in the compressed bytes of the sheet is damage,
+    // whatever the XML its bytes unpack to looks like: here elements nested
+    // deeper than any workbook, or a text longer than any cell, before the
+    // unpacking fails.
+    void genullt_data()
+    {
+        QTest::addColumn<double>("anteil");
+        QTest::addColumn<qint64>("bytes");
+        const QList<QPair<qint64, double>> stellen = {{64, 0.35},    {512, 0.2},     {512, 0.8},
+                                                      {4096, 0.075}, {4096, 0.675},  {16384, 0.05},
+                                                      {16384, 0.3},  {16384, 0.55}};
+        for (const auto &[bytes, anteil] : stellen)
+            QTest::addRow("%lld zero bytes at %g of the sheet", bytes, anteil) << anteil << bytes;
+    }
+
+    void genullt()
+    {
+        QFETCH(double, anteil);
+        QFETCH(qint64, bytes);
+        const QString datei = pfad(QStringLiteral("genullt.xlsx"));
+        QVERIFY(Exportieren::SchreibeExcelDatei(datei, RealistischeListe(2000)));
+        QVERIFY(FeindlicheMappen::NulleBlock(datei, QStringLiteral("xl/worksheets/sheet1.xml"), anteil, bytes));
+        ExcelLeser l;
+        QVERIFY(!l.Oeffne(datei));
+        QCOMPARE(l.Fehler(),
+                 QStringLiteral("The workbook is damaged: its part xl/worksheets/sheet1.xml cannot be unpacked."));
+    }
+
     void grenzen()
     {
         QFETCH(QString, art);
@@ -367,6 +420,23 @@ private Q_SLOTS:
             QVERIFY(TestMappen::SchreibeTextRechts(datei, zahl, 4000));
         } else if (art == QLatin1String("attribute")) {
             QVERIFY(FeindlicheMappen::SchreibeVieleAttribute(datei, name, zahl));
+        } else if (art == QLatin1String("anweisung")) {
+            const QStringList teile = name.split(QLatin1Char('|'));
+            QVERIFY(FeindlicheMappen::SchreibeVieleAttribute(datei, teile.at(1), zahl, teile.at(0).toLatin1()));
+        } else if (art == QLatin1String("weissraum") || art == QLatin1String("kommentiert")) {
+            const QByteArray zeile = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+            QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+            if (art == QLatin1String("weissraum"))
+                teile.append(TestMappen::Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                    TestMappen::kBlattKopf + zeile + TestMappen::kBlattFuss,
+                                                    QByteArray(1 << 20, ' '), zahl, QByteArray()));
+            else
+                teile.append(TestMappen::Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"), TestMappen::kBlattKopf,
+                                                    QByteArray((1 << 20) - 7, 'x') + "<!---->", zahl,
+                                                    zeile + TestMappen::kBlattFuss));
+            QVERIFY(TestMappen::SchreibeZip(datei, teile));
+        } else if (art == QLatin1String("attributtags")) {
+            QVERIFY(FeindlicheMappen::SchreibeAttributTags(datei, zahl, name.toInt()));
         } else if (art == QLatin1String("duenn")) {
             QVERIFY(FeindlicheMappen::SchreibeDuenneZeilen(datei, zahl));
         } else if (art == QLatin1String("blatt")) {

@@ -2,11 +2,21 @@
 // XML, each on its own.
 #include "import/ImportLeser.h"
 
+#include "output/ExportDatei.h"
 #include "output/TextExport.h"
+#include "support/Frist.h"
+#include "support/RealistischeListe.h"
 #include "support/TestFiles.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Tabelle = QList<QStringList>;
 
@@ -96,6 +106,12 @@ ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
                            ImportLeser::MaxZeichen / 1000000 + 1));
     else if (fall == QLatin1String("tags and texts"))
         xml = "<r>" + mal("<a/>", ImportLeser::MaxXMLTokens / 2) + "</r>";
+    else if (fall == QLatin1String("tags of 256 attributes")) {
+        QByteArray tag = "<a";
+        for (int i = 0; i < 256; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        xml = "<r>" + mal(tag + "/>", ImportLeser::MaxXMLTokens / 256) + "</r>";
+    }
     else if (fall == QLatin1String("a text of 2 MiB"))
         xml = xmlListe("<Zeile><Text>" + QByteArray(2 << 20, 'x') + "</Text></Zeile>");
     else if (fall == QLatin1String("a comment of 2 MiB"))
@@ -105,7 +121,15 @@ ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
         for (int i = 0; i < 100000; ++i)
             tag += " a" + QByteArray::number(i) + "=\"\"";
         xml = xmlListe(tag + "><Title>t</Title></Zeile>");
-    } else if (fall == QLatin1String("a tag of 70 KB"))
+    } else if (fall == QLatin1String("<?x \"?>, then a tag of 1,000 attributes")
+               || fall == QLatin1String("<?x '?>, then a tag of 1,000 attributes")) {
+        QByteArray tag = "<Zeile";
+        for (int i = 0; i < 1000; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        xml = xmlListe(fall.left(7).toLatin1() + tag + "><Title>t</Title></Zeile>");
+    } else if (fall == QLatin1String("elements 100,000 deep"))
+        xml = xmlListe("<Zeile><Text>" + mal("<a>", 100000) + mal("</a>", 100000) + "</Text></Zeile>");
+    else if (fall == QLatin1String("a tag of 70 KB"))
         xml = xmlListe("<Zeile a=\"" + QByteArray(70000, 'x') + "\"><Title>t</Title></Zeile>");
     else if (fall == QLatin1String("size")) {
         if (!leereDatei(pfad, ImportLeser::MaxXMLBytes + 1))
@@ -135,6 +159,47 @@ class TestImportLeser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The list's own text and XML exports of realistic items read back cell
+    // for cell, up to the 50,000 rows the import keeps.
+    void eigenerExport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("zeilen");
+        for (const char *format : {"text", "XML"})
+            for (int zeilen : {1000, 50000})
+                QTest::addRow("%s export of %d items", format, zeilen) << QString::fromLatin1(format) << zeilen;
+    }
+
+    void eigenerExport()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, zeilen);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("Export"));
+        const RealistischeListe liste(zeilen);
+        QString fehler;
+        QStringList namen;
+        for (int s = 0; s < RealistischeListe::kSpalten; ++s)
+            namen << liste.headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+        ImportLeser::Ergebnis e;
+        if (format == QLatin1String("text")) {
+            QVERIFY2(Exportieren::SchreibeTextDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
+            e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+        } else {
+            QVERIFY2(Exportieren::SchreibeXMLDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
+            e = ImportLeser::LeseXMLDatei(pfad, namen);
+        }
+        QVERIFY2(e.ok, qPrintable(e.fehler));
+        QCOMPARE(e.zeilen.size(), zeilen);
+        for (int z = 0; z < zeilen; ++z) {
+            const QStringList erwartet = RealistischeListe::Zeile(z);
+            if (e.zeilen.at(z).zellen != erwartet)
+                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\" instead of \"%3\"")
+                                     .arg(z)
+                                     .arg(e.zeilen.at(z).zellen.join(QLatin1Char('|')), erwartet.join(QLatin1Char('|')))));
+        }
+    }
+
     void text_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -371,13 +436,21 @@ private Q_SLOTS:
         fall("xml", "rows", "The file holds more than 50,000 rows" + datei);
         fall("xml", "rows at the bound", "", 50000);
         fall("xml", "characters", "The file holds more than 40,000,000 characters in its cells" + datei);
-        fall("xml", "tags and texts", "The file holds more than 8,000,000 XML tags and texts" + datei);
+        fall("xml", "tags and texts", "The file holds more than 8,000,000 XML tags, attributes and texts" + datei);
+        fall("xml", "tags of 256 attributes",
+             "The file holds more than 8,000,000 XML tags, attributes and texts" + datei);
         fall("xml", "a text of 2 MiB", "The file holds a text or comment of more than 1 MiB, more than any list needs.");
         fall("xml", "a comment of 2 MiB",
              "The file holds a text or comment of more than 1 MiB, more than any list needs.");
         fall("xml", "a tag of 100,000 attributes",
              "The file holds a tag with more than 256 attributes, more than any list needs.");
         fall("xml", "a tag of 70 KB", "The file holds a tag of more than 64 KB, more than any list needs.");
+        fall("xml", "<?x \"?>, then a tag of 1,000 attributes",
+             "The file holds a tag with more than 256 attributes, more than any list needs.");
+        fall("xml", "<?x '?>, then a tag of 1,000 attributes",
+             "The file holds a tag with more than 256 attributes, more than any list needs.");
+        fall("xml", "elements 100,000 deep",
+             "The file holds elements nested more than 64 deep, more than any list needs.");
         fall("xml", "size", "The file is larger than 120 MB" + datei);
     }
 
@@ -423,38 +496,151 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<Tabelle>("rows");
+        QTest::addColumn<QString>("fehler"); // for a file refused: its reason, where it matters
         QTest::newRow("as the export writes it")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>"
                           "<Zeile><Categorie1>A</Categorie1><Type>Error</Type><Title>A &#38; B</Title>"
                           "<Text>line1&#10;line2&#9;&#128512;&#8364;</Text></Zeile>"
                           "<Zeile></Zeile></Liste></Mac-Vosket>")
             << true
-            << Tabelle{{"A", "Error", "A & B", QStringLiteral("line1\nline2\t\U0001F600\u20AC")}, {"", "", "", ""}};
+            << Tabelle{{"A", "Error", "A & B", QStringLiteral("line1\nline2\t\U0001F600\u20AC")}, {"", "", "", ""}}
+            << QString();
         QTest::newRow("cells out of order, other letter case")
             << QByteArray("<r><liste><x><TEXT>t</TEXT><title>T</title><Type>Function</Type></x></liste></r>")
-            << true << Tabelle{{"", "Function", "T", "t"}};
+            << true << Tabelle{{"", "Function", "T", "t"}} << QString();
         QTest::newRow("later element of a name wins, unknown and nested skipped")
             << QByteArray("<r><Liste><Z><Title>1</Title><Title>2</Title><Other>o</Other>"
                           "<Text>a<b>x</b></Text></Z></Liste></r>")
-            << true << Tabelle{{"", "", "2", ""}};
+            << true << Tabelle{{"", "", "2", ""}} << QString();
         QTest::newRow("blanks are kept") << QByteArray("<r><Liste><Z><Title>  </Title></Z></Liste></r>") << true
-                                         << Tabelle{{"", "", "  ", ""}};
-        QTest::newRow("no Liste") << QByteArray("<r><Other><Z><Title>1</Title></Z></Other></r>") << true << Tabelle{};
+                                         << Tabelle{{"", "", "  ", ""}} << QString();
+        QTest::newRow("no Liste") << QByteArray("<r><Other><Z><Title>1</Title></Z></Other></r>") << true << Tabelle{}
+                                  << QString();
         QTest::newRow("two Liste elements")
             << QByteArray("<r><Liste><Z><Title>1</Title></Z></Liste><Liste><Z><Title>2</Title></Z></Liste></r>")
-            << true << Tabelle{{"", "", "1", ""}, {"", "", "2", ""}};
-        QTest::newRow("not well-formed") << QByteArray("<r><Liste><Z><Title>1</Z></Liste></r>") << false << Tabelle{};
-        QTest::newRow("cut off") << QByteArray("<r><Liste><Z><Title>1</Title></Z>") << false << Tabelle{};
-        QTest::newRow("empty file") << QByteArray() << false << Tabelle{};
+            << true << Tabelle{{"", "", "1", ""}, {"", "", "2", ""}} << QString();
+        QTest::newRow("not well-formed") << QByteArray("<r><Liste><Z><Title>1</Z></Liste></r>") << false << Tabelle{}
+                                         << QString();
+        QTest::newRow("cut off") << QByteArray("<r><Liste><Z><Title>1</Title></Z>") << false << Tabelle{} << QString();
+        QTest::newRow("empty file") << QByteArray() << false << Tabelle{} << QString();
         QTest::newRow("DTD with an external entity")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
                           "<r><Liste><Z><Title>&ext;</Title></Z></Liste></r>")
-            << false << Tabelle{};
+            << false << Tabelle{} << QString();
         QTest::newRow("DTD with an internal entity")
             << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\">]><r><Liste><Z><Title>&a;</Title></Z></Liste></r>")
-            << false << Tabelle{};
+            << false << Tabelle{} << QString();
         QTest::newRow("undeclared entity") << QByteArray("<r><Liste><Z><Title>&x;</Title></Z></Liste></r>") << false
-                                           << Tabelle{};
+                                           << Tabelle{} << QString();
+        // A declaration naming UTF-16 in a file of single bytes, longer than
+        // the 8,192 bytes a reader of a device may hold at a time, then a
+        // row tag past the bound in UTF-16 from the next 8,192 bytes on: a
+        // reader that decoded again only the bytes it held went on there,
+        // another that decoded the whole file did not see the tag. The one
+        // parser refuses the file as it stands.
+        QByteArray erklaerung = "<?xml version=\"1.0\" encoding=\"UTF-16\"";
+        erklaerung += QByteArray(8192 + 5000 - 2 - erklaerung.size(), ' ') + "?>";
+        QByteArray tag = "<Z";
+        for (int i = 0; i < 1000; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        QStringEncoder utf16("UTF-16LE");
+        QTest::newRow("a declaration of 13 KB naming UTF-16, then a tag of 1,000 attributes")
+            << erklaerung + QByteArray(16384 - erklaerung.size(), ' ')
+                   + QByteArray(
+                       utf16.encode(QString::fromLatin1("<r><Liste>" + tag + "><Title>1</Title></Z></Liste></r>")))
+            << false << Tabelle{} << QString();
+        // Encodings: read as the file declares or its first bytes tell (a
+        // mark, UTF-16 or UTF-32 without one), whatever the parser reads
+        // itself; an encoding no decoder knows is named.
+        const QString text = QStringLiteral("\u00E4\u00DF\u20AC");
+        const auto datei = [&](const char *kodierung, const QString &vorher, const QString &zelle) {
+            const QString xml = vorher + QStringLiteral("<r><Liste><Z><Title>") + zelle
+                                + QStringLiteral("</Title></Z></Liste></r>");
+            QStringEncoder e(kodierung);
+            return QByteArray(e.encode(xml));
+        };
+        const auto erklaert = [&](const char *kodierung, const QString &zelle) {
+            return datei(kodierung, QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(kodierung), zelle);
+        };
+        const auto titel = [](const QString &zelle) { return Tabelle{{"", "", zelle, ""}}; };
+        const QString nippon = QStringLiteral("\u65E5\u672C");
+        QTest::newRow("windows-1252") << erklaert("windows-1252", text) << true << titel(text) << QString();
+        QTest::newRow("macintosh") << erklaert("macintosh", text) << true << titel(text) << QString();
+        QTest::newRow("ISO-8859-15") << erklaert("ISO-8859-15", text) << true << titel(text) << QString();
+        QTest::newRow("ISO-8859-1 by another name")
+            << erklaert("latin1", text.left(2)) << true << titel(text.left(2)) << QString();
+        QTest::newRow("Shift_JIS") << erklaert("Shift_JIS", nippon) << true << titel(nippon) << QString();
+        QTest::newRow("UTF-16 with its mark") << datei("UTF-16LE", QChar(0xFEFF), text) << true << titel(text)
+                                              << QString();
+        QTest::newRow("UTF-16 without mark") << datei("UTF-16BE", QString(), text) << true << titel(text)
+                                             << QString();
+        QTest::newRow("UTF-32 with its mark") << datei("UTF-32BE", QChar(0xFEFF), text) << true << titel(text)
+                                              << QString();
+        QTest::newRow("UTF-32 without mark") << datei("UTF-32LE", QString(), text) << true << titel(text)
+                                             << QString();
+        QTest::newRow("an encoding no decoder knows")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>") << false << Tabelle{}
+            << "The file is written in the encoding \"x-none\", which the XML import does not read.";
+    }
+
+    // A source without an end (a device, a pipe) is refused as it is
+    // opened: the reading never waits, also for a pipe without a writer. It
+    // runs in a process of its own, which is stopped should it not end.
+    void keineDatei_data()
+    {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<bool>("schreiber");
+        QTest::addColumn<bool>("xml");
+        QTest::newRow("/dev/zero as a text file") << "/dev/zero" << false << false;
+        QTest::newRow("a pipe with a writer as a text file") << "fifo" << true << false;
+        QTest::newRow("a pipe without a writer as a text file") << "fifo" << false << false;
+        QTest::newRow("/dev/zero as an XML file") << "/dev/zero" << false << true;
+        QTest::newRow("a pipe without a writer as an XML file") << "fifo" << false << true;
+    }
+
+    void keineDatei()
+    {
+        QFETCH(QString, pfad);
+        QFETCH(bool, schreiber);
+        QFETCH(bool, xml);
+        QTemporaryDir dir;
+        if (pfad == QLatin1String("fifo")) {
+            pfad = dir.filePath(pfad);
+            QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0600), 0);
+        }
+        // The writer's side held open, writing nothing.
+        const int schreibend = schreiber ? ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CLOEXEC) : -1;
+        QVERIFY(!schreiber || schreibend >= 0);
+        int rohr[2];
+        QCOMPARE(::pipe(rohr), 0);
+        const pid_t kind = ::fork();
+        QVERIFY(kind >= 0);
+        if (kind == 0) {
+            ::close(rohr[0]);
+            const ImportLeser::Ergebnis e = xml ? ImportLeser::LeseXMLDatei(pfad, kNamen)
+                                                : ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
+            const QByteArray antwort = QByteArray::number(int(e.ok)) + QByteArray::number(int(e.keinText))
+                                       + e.fehler.toUtf8();
+            const bool geschrieben = ::write(rohr[1], antwort.constData(), size_t(antwort.size())) == antwort.size();
+            ::_exit(geschrieben ? 0 : 1);
+        }
+        ::close(rohr[1]);
+        int status = 0;
+        const bool geendet = QTest::qWaitFor([&]() { return ::waitpid(kind, &status, WNOHANG) == kind; }, Frist::Ms());
+        if (!geendet) {
+            ::kill(kind, SIGKILL);
+            ::waitpid(kind, &status, 0);
+        }
+        QByteArray antwort(4096, '\0');
+        const ssize_t n = ::read(rohr[0], antwort.data(), size_t(antwort.size()));
+        ::close(rohr[0]);
+        if (schreibend >= 0)
+            ::close(schreibend);
+        antwort.resize(qMax<ssize_t>(n, 0));
+        QVERIFY2(geendet, "the reading did not end");
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(QString::fromUtf8(antwort),
+                 QStringLiteral("01It is not a regular file but a folder, a device or a pipe."));
     }
 
     void blatt_data()
@@ -509,11 +695,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, xml);
         QFETCH(bool, ok);
         QFETCH(Tabelle, rows);
+        QFETCH(QString, fehler);
         const ImportLeser::Ergebnis e = ImportLeser::LeseXML(xml, kNamen);
         QCOMPARE(e.ok, ok);
         QCOMPARE(zellen(e.zeilen), rows);
         if (!ok)
             QVERIFY(!e.fehler.isEmpty());
+        if (!fehler.isEmpty())
+            QCOMPARE(e.fehler, fehler);
     }
 };
 

@@ -2,10 +2,13 @@
 
 #include "support/TestMappen.h"
 
+#include <minizip/unzip.h>
+
 // Workbooks made to cost a reader far more than they hold, for the tests
 // and the benchmark of the spreadsheet reader: a tag of many attributes,
-// many rows of one cell each, rows with numbers at the end of an int, a
-// workbook cut short. Built on TestMappen's parts.
+// many tags of many attributes, many rows of one cell each, rows with
+// numbers at the end of an int, a workbook cut short or damaged. Built on
+// TestMappen's parts.
 namespace FeindlicheMappen {
 
 // anzahl attributes of empty values and names of three characters, each
@@ -30,8 +33,10 @@ inline QByteArray Attribute(qint64 anzahl)
 
 // A workbook as TestMappen::Rahmen writes it, with shared strings and a
 // sheet of one cell (A1, the shared string "s"), whose part teil holds
-// anzahl attributes more in the start tag of its root element.
-inline bool SchreibeVieleAttribute(const QString &pfad, const QString &teil, qint64 anzahl)
+// anzahl attributes more in the start tag of its root element, and the
+// markup vorher right before that tag (a processing instruction ...).
+inline bool SchreibeVieleAttribute(const QString &pfad, const QString &teil, qint64 anzahl,
+                                   const QByteArray &vorher = QByteArray())
 {
     QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
     teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
@@ -48,6 +53,7 @@ inline bool SchreibeVieleAttribute(const QString &pfad, const QString &teil, qin
         if (t.kopf.at(ende - 1) == '/')
             --ende;
         t.kopf.insert(ende, Attribute(anzahl));
+        t.kopf.insert(wurzel, vorher);
         gefunden = true;
     }
     return gefunden && TestMappen::SchreibeZip(pfad, teile);
@@ -61,6 +67,49 @@ inline bool SchreibeDuenneZeilen(const QString &pfad, qint64 zeilen)
     teile.append(TestMappen::Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"), TestMappen::kBlattKopf,
                                         "<row><c><v>1</v></c></row>", zeilen, TestMappen::kBlattFuss));
     return TestMappen::SchreibeZip(pfad, teile);
+}
+
+// A workbook whose sheet holds tags start tags of elements no reader knows,
+// each of attribute attributes (empty values, names of two characters: six
+// bytes an attribute), before its one cell (A1, "1").
+inline bool SchreibeAttributTags(const QString &pfad, qint64 tags, int attribute)
+{
+    static const QByteArray zeichen = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QByteArray tag = "<x";
+    for (int i = 0; i < attribute; ++i)
+        tag += QByteArray(" ") + zeichen.at(i / zeichen.size() % zeichen.size()) + zeichen.at(i % zeichen.size())
+               + "=\"\"";
+    tag += "/>";
+    QList<TestMappen::Teil> teile = TestMappen::Rahmen(false);
+    teile.append(TestMappen::Wiederholt(QStringLiteral("xl/worksheets/sheet1.xml"), TestMappen::kBlattKopf, tag, tags,
+                                        R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + TestMappen::kBlattFuss));
+    return TestMappen::SchreibeZip(pfad, teile);
+}
+
+// Sets bytes bytes of the compressed data of the part teil to zero, from
+// the given share (0 to 1) of it on: a workbook damaged on the disk or on
+// its way.
+inline bool NulleBlock(const QString &pfad, const QString &teil, double anteil, qint64 bytes)
+{
+    qint64 anfang = -1;
+    qint64 laenge = 0;
+    if (unzFile zip = unzOpen64(QFile::encodeName(pfad).constData())) {
+        unz_file_info64 info = {};
+        if (unzLocateFile(zip, teil.toUtf8().constData(), 1) == UNZ_OK
+            && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
+            && unzOpenCurrentFile(zip) == UNZ_OK) {
+            anfang = qint64(unzGetCurrentFileZStreamPos64(zip));
+            laenge = qint64(info.compressed_size);
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+    }
+    QFile f(pfad);
+    if (anfang <= 0 || bytes > laenge || !f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 bei = anfang + qint64(double(laenge - bytes) * anteil);
+    const QByteArray null(bytes, '\0');
+    return f.seek(bei) && f.write(null) == bytes && f.flush();
 }
 
 // A workbook whose file is the first bytes of a whole one (a download or a

@@ -1,7 +1,7 @@
+#include "import/ImportLeser.h"
 #include "util/StringUtils.h"
 #include "util/Version.h"
 
-#include <QXmlStreamReader>
 #include <QSet>
 #include <QtTest>
 
@@ -236,17 +236,12 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const QString ergebnis = StringUtils::EntferneXMLSonder(text, 3);
         QCOMPARE(ergebnis, name);
-        // An element of that name reads back.
-        QXmlStreamReader r(QStringLiteral("<Liste><") + ergebnis + QStringLiteral(">x</") + ergebnis
-                           + QStringLiteral("></Liste>"));
-        QString gelesen;
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement() && r.name() != QLatin1String("Liste"))
-                gelesen = r.name().toString();
-        }
-        QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
-        QCOMPARE(gelesen, ergebnis);
+        // An element of that name reads back through the XML import.
+        const QByteArray element = ergebnis.toUtf8();
+        const ImportLeser::Ergebnis e = ImportLeser::LeseXML(
+            "<r><Liste><Z><" + element + ">x</" + element + "></Z></Liste></r>", {ergebnis});
+        QVERIFY2(e.ok, qPrintable(e.fehler));
+        QCOMPARE(e.zeilen.value(0).zellen, QStringList{QStringLiteral("x")});
     }
 
     void url2Titel_data()

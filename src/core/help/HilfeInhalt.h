@@ -22,7 +22,9 @@
 // A file may end in "#anchor". Chapters nest, at most 16 deep; the
 // contents and the index hold at most 10,000 entries each, neither may
 // declare a document type (its entities would expand without bound), and
-// no tag may pass the bounds of TagPruefer (64 KB, 256 attributes).
+// both are read within the bounds of XmlStrom's reader (a tag of at most
+// 256 attributes and 64 KB, elements nested at most 64 deep, a text or
+// comment of at most 1 MiB).
 namespace HilfeInhalt {
 
 struct Eintrag

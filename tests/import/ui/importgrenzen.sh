@@ -2,17 +2,21 @@
 # Drives the import dialogs of the real program under a virtual X server,
 # opened from the File menu's Import submenu, on files at the edges (made by
 # grenzdateien):
-#   - Excel on a workbook whose cell unpacks to 1.1 GB and on one of 65,536
-#     rows of 128 cells: the message "It is not possible to read the
-#     Excel-File." comes at once, the preview stays empty, and the dialog
+#   - Excel on a workbook whose cell unpacks to 1.1 GB, on one of 65,536
+#     rows of 128 cells and on one whose sheet holds a tag of 134,000
+#     attributes behind a processing instruction holding a quote: the
+#     message "It is not possible to read the Excel-File." comes at once,
+#     naming the bound for the last, the preview stays empty, and the dialog
 #     opened again with the workbook remembered shows no message;
 #   - Excel on a workbook with a cell of 100,000 characters, and File on a
 #     text file whose text field is 10 MB: the preview shows the row with the
 #     cell marked, and the dialog answers Cancel at once;
 #   - File on a text file in UTF-16 with its byte-order mark;
-#   - File on a text file of 50,001 rows and XML on a file whose row tag has
-#     100,000 attributes: the message naming the bound comes at once, and
-#     the preview stays empty.
+#   - File on a text file of 50,001 rows and on a named pipe no program
+#     writes to, and XML on a file whose row tag has 100,000 attributes
+#     behind a processing instruction holding a quote: the message naming
+#     the bound (or that the pipe is no regular file) comes at once, and the
+#     preview stays empty.
 # Every dialog must answer its Cancel, and the message or the preview must
 # come, at the cost of a few seconds of the program's processor time (times
 # ten in a sanitizer build; see rechenzeit in tests/support/treiber.sh): the
@@ -122,10 +126,18 @@ ruhig || fail "the program did not settle after the first start"
 
 # Excel on the bombs: the message at once, an empty preview; opened again
 # with the workbook remembered, no message.
-for bombe in Bomb Cells; do
+for bombe in Bomb Cells Quote; do
   name=$(echo "$bombe" | tr 'A-Z' 'a-z')
   excel_dialog
   choose_file '^Import from Excel$' "$files/$bombe.xlsx" Excel
+  if [ "$bombe" = Quote ]; then
+    meldung >/dev/null || fail "no message on $bombe.xlsx"
+    text=$(meldungstext)
+    case "$text" in
+      *"holds a tag with more than 256 attributes"*) echo "  the message: $text" ;;
+      *) fail "$bombe.xlsx: the message does not name the bound: $text" ;;
+    esac
+  fi
   message "excel-$name" || fail "no message on $bombe.xlsx"
   erwarte -a element -f '^Import from Excel$' -n Hauptliste -t zeilen=0 >/dev/null \
     || fail "$bombe.xlsx: the preview is not empty"
@@ -172,6 +184,7 @@ done
 # File on 50,001 rows, XML on a tag of 100,000 attributes: the message names
 # the bound, and the preview stays empty.
 for fall in "File...|Import from file|Rows.txt|The file holds more than 50,000 rows" \
+  "File...|Import from file|Pipe.txt|It is not a regular file" \
   "XML...|Import from XML-File|Tag.xml|The file holds a tag with more than 256 attributes"; do
   IFS='|' read -r eintrag titel datei grund <<<"$fall"
   import_menu "$eintrag"
@@ -190,5 +203,5 @@ done
 
 quit_main
 beendet
-echo "PASS: the import dialogs answered on the bombs, the long cells, the UTF-16 file and the files past a bound"
+echo "PASS: the import dialogs answered on the bombs, the long cells, the UTF-16 file, the files past a bound and the pipe"
 exit 0

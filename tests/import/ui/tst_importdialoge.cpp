@@ -298,7 +298,7 @@ private Q_SLOTS:
         Knopf(d, "Aktualisieren")->click();
         QCOMPARE(m_u.prompts->messages(),
                  QStringList{"It is not possible to read the XML-File.\nThe file is not well-formed XML (line 1, "
-                             "column 26): Premature end of document."});
+                             "column 26): no element found"});
         QCOMPARE(l->ListCount(), 0);
         QVERIFY(!Knopf(d, "OK")->isEnabled());
         QVERIFY(d->isVisible());

@@ -5,14 +5,21 @@
 //   Long.txt       one row as the text export writes it, its text 10 MB
 //   UTF16.txt      three such rows in UTF-16 with its byte-order mark
 //   Rows.txt       50,001 such rows, one more than the import reads
-//   Tag.xml        an XML export whose row tag has 100,000 attributes
+//   Tag.xml        an XML export whose row tag has 100,000 attributes,
+//                  behind a processing instruction holding a quote
+//   Quote.xlsx     a workbook whose sheet's root tag has 134,000
+//                  attributes, behind such an instruction
+//   Pipe.txt       a named pipe (FIFO), which no program writes to
 //
 //   grenzdateien <folder>
+#include "support/FeindlicheMappen.h"
 #include "support/TestFiles.h"
 #include "support/TestMappen.h"
 
 #include <QDir>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -29,13 +36,14 @@ QString zeile(const QString &titel, const QString &text)
 }
 
 // An XML file as the export writes it whose one row tag holds 100,000
-// attributes.
+// attributes, behind a processing instruction holding a quote (which is
+// text to an XML parser).
 QByteArray tagXml()
 {
     QByteArray tag = "<Zeile";
     for (int i = 0; i < 100000; ++i)
         tag += " a" + QByteArray::number(i) + "=\"\"";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste>" + tag
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Mac-Vosket><Liste><?x \"?>" + tag
            + "><Title>A title</Title></Zeile></Liste></Mac-Vosket>";
 }
 
@@ -57,6 +65,8 @@ int main(int argc, char **argv)
     const bool ok =
         TestMappen::SchreibeLangeZelle(ordner.filePath(QStringLiteral("Bomb.xlsx")), qint64(1100) << 20)
         && TestMappen::SchreibeVieleZellen(ordner.filePath(QStringLiteral("Cells.xlsx")), 65536, 128)
+        && FeindlicheMappen::SchreibeVieleAttribute(ordner.filePath(QStringLiteral("Quote.xlsx")),
+                                                    QStringLiteral("xl/worksheets/sheet1.xml"), 134000, "<?x \"?>")
         && TestMappen::SchreibeBlatt(ordner.filePath(QStringLiteral("Long.xlsx")),
                                      R"(<row r="1"><c r="F1" t="inlineStr"><is><t>Error</t></is></c>)"
                                      R"(<c r="L1" t="inlineStr"><is><t>A title</t></is></c>)"
@@ -69,7 +79,8 @@ int main(int argc, char **argv)
                             (zeile(QStringLiteral("A title"), QStringLiteral("A text")) + QLatin1Char('\n'))
                                 .toUtf8()
                                 .repeated(50001))
-        && TestFiles::write(ordner.filePath(QStringLiteral("Tag.xml")), tagXml());
+        && TestFiles::write(ordner.filePath(QStringLiteral("Tag.xml")), tagXml())
+        && ::mkfifo(QFile::encodeName(ordner.filePath(QStringLiteral("Pipe.txt"))).constData(), 0600) == 0;
     if (!ok) {
         std::fprintf(stderr, "the files could not be written\n");
         return 1;
