@@ -429,7 +429,7 @@ void Transaktion::Einheit::endeNichtig()
         m_t.endeNichtige();
 }
 
-bool Transaktion::Einheit::commit()
+bool Transaktion::Einheit::kannEnden()
 {
     if (!m_active)
         return false;
@@ -438,6 +438,13 @@ bool Transaktion::Einheit::commit()
         m_t.verweigere();
         return false;
     }
+    return true;
+}
+
+bool Transaktion::Einheit::commit()
+{
+    if (!kannEnden())
+        return false;
     // Keep the failure of the last statement visible to the caller.
     if (!m_savepoint.isEmpty()) {
         if (!m_t.m_v.anweisung(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint)) {
@@ -461,13 +468,8 @@ bool Transaktion::Einheit::commit()
 
 bool Transaktion::Einheit::commitAll()
 {
-    if (!m_active)
+    if (!kannEnden())
         return false;
-    if (istNichtig()) {
-        endeNichtig();
-        m_t.verweigere();
-        return false;
-    }
     if (m_t.m_einheiten > 1) {
         rollback();
         m_t.fehler(QString::fromLatin1(kEinheitOffen));

@@ -181,6 +181,9 @@ public:
         // The engine dropped the transaction this unit was part of.
         bool istNichtig() const { return m_generation != m_t.m_generation; }
         void endeNichtig();
+        // Whether the unit can go on to its commit: false when it is not
+        // active, or void (then it ends here and its writes are refused).
+        bool kannEnden();
         void ende();
         void scheitert();
 
