@@ -56,12 +56,14 @@ QVariant HilfeDokument::Seite(const QUrl &name)
     const QString pfad = Pfad(name);
     if (pfad.isEmpty())
         return HilfeSeite::Fremd();
-    if (QFileInfo(pfad).size() > HilfeSeite::MaxSeite)
-        return HilfeSeite::Ersatz(QStringLiteral("The page is larger than %1 KiB.").arg(HilfeSeite::MaxSeite >> 10));
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly))
         return QVariant();
-    const QString text = HilfeSeite::Text(f.read(HilfeSeite::MaxSeite + 1));
+    // The page's size is what is read of it, not what the file says.
+    const QByteArray bytes = f.read(HilfeSeite::MaxSeite + 1);
+    if (bytes.size() > HilfeSeite::MaxSeite)
+        return HilfeSeite::Ersatz(QStringLiteral("The page is larger than %1 KiB.").arg(HilfeSeite::MaxSeite >> 10));
+    const QString text = HilfeSeite::Text(bytes);
     QString grund;
     if (!HilfeSeite::Pruefe(text, &grund))
         return HilfeSeite::Ersatz(grund);
