@@ -121,7 +121,7 @@ std::optional<QString> EinfuegeKategorie(int ebene, const QString &motherNummer,
     const QString id = Hilfsroutinen::GetUniqueID();
     if (!fuegeEin(*db, id, nummer, ebene == 1 ? Wurzel() : motherNummer, ebene, NeuName()))
         return std::nullopt;
-    if (!arbeit.commit()) {
+    if (!arbeit.commitAll()) {
         protokolliere(*db, QStringLiteral("EinfuegeKategorie: the insert could not be completed"));
         return std::nullopt;
     }
@@ -218,7 +218,7 @@ LoeschErgebnis LoescheKategorie(const QString &nummer, int ebene)
         nachPruefung()();
     if (!LoescheUnterKat(nummer, ebene) || !DBInterface::DBDelKategorienNummer(nummer))
         return LoeschErgebnis::Fehler;
-    if (!arbeit.commit()) {
+    if (!arbeit.commitAll()) {
         protokolliere(*db, QStringLiteral("LoescheKategorie: the delete could not be completed"));
         return LoeschErgebnis::Fehler;
     }
@@ -246,7 +246,7 @@ bool BenenneUm(const QString &nummer, const QString &wert)
         Debug::SchreibeDebug(QStringLiteral("BenenneUm: no category has the number ") + nummer);
         return false;
     }
-    if (!arbeit.commit()) {
+    if (!arbeit.commitAll()) {
         protokolliere(*db, QStringLiteral("BenenneUm: the rename could not be completed"));
         return false;
     }

@@ -13,9 +13,10 @@
 // category's Nummer in Kategorie1 .. Kategorie5.
 //
 // Everything works on the open database GlobaleDaten::Datenbank with bound
-// values and commits nothing: the changes become durable with the next
-// commit of the database. Each change is one unit of work, so a failure
-// leaves the table as it was. Walking the tree never goes deeper than the
+// values. Each change (insert, delete, rename) is one unit of work that
+// ends with the COMMIT of everything pending (Database::Work::commitAll):
+// told done, it is in the database; told failed (its COMMIT included), the
+// table is as it was and nothing of the change reaches it later. Walking the tree never goes deeper than the
 // five levels allow, whatever the stored rows say (a cycle in damaged data
 // ends there too).
 namespace KategorienBaum {

@@ -58,6 +58,9 @@ std::optional<QString> versionsZeile(Database &db, const QString &feld)
     return wert;
 }
 
+// On its own (the version stamp of an opening) the row is committed at once,
+// and a failed COMMIT is a failure; within the upgrade's unit that unit's
+// end decides.
 bool setzeVersionsZeile(Database &db, const QString &feld, const QString &wert)
 {
     Database::Work work(db);
@@ -67,7 +70,7 @@ bool setzeVersionsZeile(Database &db, const QString &feld, const QString &wert)
                            {QStringLiteral("Feld"), QStringLiteral("Nummer"), QStringLiteral("Wert")},
                            {feld, 1, wert});
     if (ok)
-        ok = work.commit();
+        ok = work.commitAll();
     if (!ok) {
         Debug::DBErrorDebug(db);
         work.rollback();
@@ -170,7 +173,9 @@ bool aktualisiere(Database &db, bool *belegt)
 
     // The whole upgrade is one unit: when it cannot begin (another program
     // holds the file), nothing is tried, so that no step is written on its
-    // own.
+    // own. Its COMMIT decides: when that fails (another program reads the
+    // file, the disk is full), nothing of the upgrade is in the file, and
+    // the file is not used as if it were upgraded.
     Database::Work alles(db);
     if (!alles.isActive()) {
         Debug::DBErrorDebug(db);
@@ -181,7 +186,7 @@ bool aktualisiere(Database &db, bool *belegt)
         Database::Work work(db);
         bool ok = work.isActive() && anweisungen();
         if (ok)
-            ok = work.commit();
+            ok = work.commitAll();
         if (!ok) {
             Debug::DBErrorDebug(db);
             fehlschlag();
@@ -229,7 +234,7 @@ bool aktualisiere(Database &db, bool *belegt)
             if (DBSchema::IndexVorhanden(db, zusatz.at(i)))
                 continue;
             Database::Work work(db);
-            if (!work.isActive() || !db.exec(zusatzAnweisungen.at(i)) || !work.commit()) {
+            if (!work.isActive() || !db.exec(zusatzAnweisungen.at(i)) || !work.commitAll()) {
                 Debug::DBErrorDebug(db);
                 work.rollback();
                 db.clearError();
@@ -241,7 +246,7 @@ bool aktualisiere(Database &db, bool *belegt)
             fehlschlag();
         if (!SetDBVersion(db, ProgrammVersion()))
             fehlschlag();
-        if (!alles.commit()) {
+        if (!alles.commitAll()) {
             Debug::DBErrorDebug(db);
             fehlschlag();
         }
@@ -274,8 +279,13 @@ Pruefung aktualisiereDatei(const QString &path, bool *belegt)
         Debug::SchreibeDebug(fehler);
         return Pruefung::Ungueltig;
     }
-    const bool ok = aktualisiere(*db, belegt);
-    db->close();
+    bool ok = aktualisiere(*db, belegt);
+    // Nothing of the upgrade is pending any more; whatever else is must not
+    // go unnoticed either.
+    if (!db->close()) {
+        Debug::DBErrorDebug(*db);
+        ok = false;
+    }
     if (ok)
         return Pruefung::Bereit;
     return belegt && *belegt ? Pruefung::InBenutzung : Pruefung::Ungueltig;
@@ -349,9 +359,10 @@ Pruefung PruefeDatei(QString &path)
         // Read and tested before anything is written.
         if (!TesteNeuer(programm, GetDBVersion(*db)))
             return Pruefung::Ungueltig;
-        // The first write: another program that holds the file locked
-        // (its writes not yet committed) stops the opening here, before
-        // any upgrade is tried.
+        // The first write, committed at once: another program that holds
+        // the file locked (its writes not yet committed), or reads it so that
+        // the stamp cannot be committed, stops the opening here, before any
+        // upgrade is tried. Another failure is the upgrade's to tell.
         if (!SetDBVersion(*db, programm) && db->isLocked()) {
             Debug::SchreibeDebug(QStringLiteral("The database is in use by another program: ") + path);
             return Pruefung::InBenutzung;

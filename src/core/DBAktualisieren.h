@@ -36,11 +36,12 @@ enum class Pruefung {
     InBenutzung, // another program holds the file locked: nothing was written
 };
 // Versionspruefung, telling a file in use by another program apart: its
-// version stamp or upgrade could not be written because another program's
-// connection holds the file locked. The stamp waits for another program's
-// lock no longer than Database::kOpeningLockWait, so such a file is told
-// within a second. No message is shown for that case; the caller shows
-// InBenutzungText.
+// version stamp or upgrade could not be committed because another
+// program's connection holds the file locked or reads it. The stamp waits
+// for another program no longer than Database::kOpeningLockWait, so such a
+// file is told within a second. No message is shown for that case; the
+// caller shows InBenutzungText. Bereit only when the stamp and the upgrade
+// were committed.
 Pruefung PruefeDatei(QString &path);
 // The message for a database file in use by another program.
 QString InBenutzungText();
@@ -57,9 +58,9 @@ QString OrdnerSchreibgeschuetztText(const QString &path);
 
 // --- upgrades ------------------------------------------------------------
 
-// Upgrades the local file on a connection of its own (closed afterwards,
-// which commits). False when the file cannot be written or opened, or the
-// upgrade failed.
+// Upgrades the local file on a connection of its own (closed afterwards).
+// False when the file cannot be written or opened, or the upgrade failed
+// (its COMMIT included: the file is then as it was).
 bool AktualisiereDB(const QString &path);
 
 // Brings a connected database up to schema 5, each step on its own (a

@@ -121,14 +121,10 @@ bool MitDatenbank(Database &db)
         }
         if (!DBAktualisieren::SetDBSchema(db))
             return fehlschlag(QStringLiteral("the schema row could not be written"));
-        if (!work.commit()) {
+        if (!work.commitAll()) {
             Debug::DBErrorDebug(db);
             return fehlschlag(QStringLiteral("commit failed"));
         }
-    }
-    if (!db.commit()) {
-        Debug::DBErrorDebug(db);
-        return fehlschlag(QStringLiteral("commit failed"));
     }
     if (GlobaleDaten::VorEin)
         GlobaleDaten::VorEin->Speichern();
@@ -162,7 +158,8 @@ bool MitDatei(const QString &path)
         return Fehlschlag(fehler, FehlerGrund::Text(Database::Engine::SQLite, code, fehler, temp));
     }
     bool ok = MitDatenbank(*neu);
-    neu->close();
+    if (!neu->close() && ok)
+        ok = Fehlschlag(QStringLiteral("close failed: ") + neu->errorText(), FehlerGrund::Text(*neu));
     neu.reset();
     if (!ok) {
         aufraeumen();

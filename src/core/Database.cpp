@@ -265,7 +265,7 @@ QSqlQuery Database::select(const QString &sql, const QVariantList &params)
     if (!run(q, sql, params, m_tx.ausserhalb())) {
         // Even a read may make SQLite drop the transaction (a full disk
         // while it writes pages out of its cache).
-        m_tx.pruefe();
+        m_tx.pruefeNachLesen();
         return QSqlQuery(connection()); // inactive
     }
     return q;
@@ -318,13 +318,14 @@ void Database::rollback()
     m_tx.rollback();
 }
 
-void Database::close()
+bool Database::close()
 {
     if (m_connectionName.isEmpty())
-        return;
-    m_tx.schliesse();
+        return true;
+    const bool ok = m_tx.schliesse();
     dropConnection(m_connectionName);
     m_connectionName.clear();
+    return ok;
 }
 
 void Database::setLossHandler(std::function<void(Database &)> handler)

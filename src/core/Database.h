@@ -173,8 +173,10 @@ public:
     bool commit();
     // Drops pending writes of the local file.
     void rollback();
-    // Commits and closes. Harmless when already closed.
-    void close();
+    // Commits and closes. Harmless when already closed. False when anything
+    // pending could not be committed (it is gone with the connection; the
+    // failure is the last operation's).
+    bool close();
     // True while the local file has uncommitted writes (or a server unit of
     // work is open), lost writes included.
     bool hasPendingWrites() const { return m_tx.hasPendingWrites(); }
@@ -258,8 +260,10 @@ public:
     };
 
     // A unit of work (Transaktion::Einheit): rolls back on destruction
-    // unless commit() succeeded; commitAll() ends an edit. A unit that did
-    // not begin (isActive() false) refuses every write while it lives.
+    // unless commit() succeeded; commitAll() ends an action (an edit, a
+    // delete, an import ...), told done or failed by its COMMIT. A unit
+    // that did not begin (isActive() false) refuses every write while it
+    // lives.
     class Work : public Transaktion::Einheit
     {
     public:

@@ -120,7 +120,10 @@ void Schliesse()
     if (!GlobaleDaten::Datenbank)
         return;
     Sichere();
-    GlobaleDaten::Datenbank->close();
+    // What the user was asked about is decided; a failure here can only be
+    // the program's own rows.
+    if (!GlobaleDaten::Datenbank->close())
+        Debug::DBErrorDebug(*GlobaleDaten::Datenbank);
     GlobaleDaten::Datenbank.reset();
 }
 

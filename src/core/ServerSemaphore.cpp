@@ -1,10 +1,12 @@
 #include "ServerSemaphore.h"
 
 #include "Database.h"
+#include "DatenbankWahl.h"
 #include "DBWerte.h"
 #include "GlobaleDaten.h"
 #include "Voreinstellungen.h"
 #include "util/Clock.h"
+#include "util/Debug.h"
 #include "util/Ereignisse.h"
 #include "util/Fortschritt.h"
 #include "util/Paths.h"
@@ -657,10 +659,13 @@ void SchreibeSemaphore()
         return;
 
     // The file is copied as it stands on disk: everything written in this run
-    // must be in it, and no transaction may be open while it is read.
+    // must be in it, and no transaction may be open while it is read. What
+    // cannot be committed the user hears of, and keeps trying or gives up,
+    // before the copy is made.
     if (GlobaleDaten::Datenbank && GlobaleDaten::Datenbank->isOpen()) {
-        GlobaleDaten::Datenbank->commit();
-        GlobaleDaten::Datenbank->close();
+        DatenbankWahl::Sichere(DatenbankWahl::Anlass::Beenden);
+        if (!GlobaleDaten::Datenbank->close())
+            Debug::DBErrorDebug(*GlobaleDaten::Datenbank);
     }
 
     Einhaengen volume(server, user, password);

@@ -151,14 +151,31 @@ bool Transaktion::commit()
     if (!offen())
         return true;
     if (!m_v.anweisung(QStringLiteral("COMMIT"))) {
-        const Fehler f = m_v.fehler();
-        pruefe();
-        m_v.setzeFehler(f);
+        gibCommitAuf();
         return false;
     }
     m_offen = Offen::Nein;
     verwirf(0);
     return true;
+}
+
+void Transaktion::gibCommitAuf()
+{
+    const Fehler f = m_v.fehler();
+    m_idPruefung = true;
+    // A COMMIT refused while another program reads the file (it waited for
+    // that read to end, in vain) leaves the transaction open, and with it
+    // the lock it took to commit, which refuses every other program's new
+    // read of the file until this transaction ends; a later COMMIT would
+    // write everything in it. So it ends here, and what it held is handled
+    // as when the engine drops a transaction itself (a full disk, an I/O
+    // error): the writes pending before the open units are written again
+    // at once, those of the units are gone.
+    if (m_lokal && m_v.inTransaktion())
+        m_v.anweisung(QStringLiteral("ROLLBACK"));
+    m_v.setzeFehler(f);
+    pruefe();
+    m_v.setzeFehler(f);
 }
 
 void Transaktion::rollback()
@@ -180,34 +197,57 @@ bool Transaktion::beendeFuerAnweisungAusserhalb()
     return keineEinheitOffen() && commit();
 }
 
-void Transaktion::schliesse()
+bool Transaktion::schliesse()
 {
+    bool ok = true;
+    Fehler f;
     if (m_v.offen()) {
         if (m_einheiten > 0) {
+            // Units still open: theirs is taken back with them.
             m_v.anweisung(QStringLiteral("ROLLBACK"));
             m_einheiten = 0;
             m_nichtige = 0;
             m_offen = Offen::Nein;
             verwirf(0);
+            ok = false;
+            fehler(QString::fromLatin1(kEinheitOffen));
+            f = m_v.fehler();
         }
-        commit();
-        if (offen()) // the commit failed: nothing more can be done
+        if (!commit()) {
+            ok = false;
+            f = m_v.fehler();
+        }
+        // The commit failed: nothing more can be done.
+        if (offen() || (m_lokal && m_v.inTransaktion()))
             m_v.anweisung(QStringLiteral("ROLLBACK"));
         m_offen = Offen::Nein;
     }
+    if (hasLostWrites()) {
+        ok = false;
+        if (!f.error)
+            f = {true, m_gehalten.lossText(), m_gehalten.lossCode()};
+    }
     m_gehalten.truncate(0);
     discardLostWrites();
+    if (!ok)
+        m_v.setzeFehler(f);
+    return ok;
 }
 
 // --- a dropped transaction ---------------------------------------------------------
 
-void Transaktion::pruefe()
+void Transaktion::pruefe(bool jetztWiederholen)
 {
     if (m_lokal && offen() && m_v.offen() && !m_v.inTransaktion())
-        abgebrochen();
+        abgebrochen(jetztWiederholen);
 }
 
-void Transaktion::abgebrochen()
+void Transaktion::pruefeNachLesen()
+{
+    pruefe(false);
+}
+
+void Transaktion::abgebrochen(bool jetztWiederholen)
 {
     const Fehler f = m_v.fehler();
     if (nachAbbruch())
@@ -230,11 +270,19 @@ void Transaktion::abgebrochen()
     if (verloren && m_stand < 0)
         m_gehalten.notRetryable();
     // At once: they are pending again before anything else is written.
-    if (verloren && m_gehalten.lostWritesRetryable())
+    // Not from a read, which would take the write lock for them (and wait
+    // for another program's): the next write, unit or commit writes them
+    // first, and the connection hears of them only if that fails.
+    const bool spaeter = verloren && m_gehalten.lostWritesRetryable() && !jetztWiederholen;
+    if (verloren && m_gehalten.lostWritesRetryable() && jetztWiederholen)
         wiederholen();
     oeffneNichtige();
-    if (verloren && hasLostWrites())
+    if (spaeter) {
+        m_verlustUngemeldet = true;
+    } else if (verloren && hasLostWrites()) {
+        m_verlustUngemeldet = false;
         m_v.verloren();
+    }
     m_v.setzeFehler(f);
 }
 
@@ -319,8 +367,17 @@ bool Transaktion::wiederholen()
     m_gehalten.rewritten();
     m_offen = Offen::Ja;
     m_zeilenGesehen = m_v.geaenderteZeilen();
+    m_verlustUngemeldet = false;
     m_v.setzeFehler({});
     return true;
+}
+
+void Transaktion::meldeVerlust()
+{
+    if (!m_verlustUngemeldet)
+        return;
+    m_verlustUngemeldet = false;
+    m_v.verloren();
 }
 
 bool Transaktion::wiederholenGescheitert()
@@ -332,6 +389,7 @@ bool Transaktion::wiederholenGescheitert()
         m_v.anweisung(QStringLiteral("ROLLBACK"));
     m_gehalten.rewriteFailed(f);
     m_zeilenGesehen = m_v.geaenderteZeilen();
+    meldeVerlust();
     m_v.setzeFehler(f);
     return false;
 }
@@ -345,6 +403,7 @@ bool Transaktion::wiederholenVerweigert(bool konflikt)
     else
         m_gehalten.notRetryable();
     m_zeilenGesehen = m_v.geaenderteZeilen();
+    meldeVerlust();
     verweigere();
     return false;
 }
@@ -396,7 +455,7 @@ Transaktion::Einheit::Einheit(Transaktion &t) : m_t(t)
         t.m_aussenMarke = t.m_gehalten.writeCount();
     m_mark = t.m_gehalten.writeCount();
     m_generation = t.m_generation;
-    ++t.m_einheiten;
+    m_tiefe = ++t.m_einheiten;
     m_active = true;
 }
 
@@ -470,6 +529,9 @@ bool Transaktion::Einheit::commitAll()
 {
     if (!kannEnden())
         return false;
+    // Within another unit it is part of that one's action.
+    if (m_tiefe > 1)
+        return commit();
     if (m_t.m_einheiten > 1) {
         rollback();
         m_t.fehler(QString::fromLatin1(kEinheitOffen));
@@ -478,39 +540,22 @@ bool Transaktion::Einheit::commitAll()
     // On the server the outermost unit is the whole transaction.
     if (!m_t.m_lokal)
         return commit();
-    // The local file: COMMIT while this unit's savepoint is still open, so a
-    // failure can go back to where the unit began.
+    // The local file: COMMIT while this unit is still open, so that a
+    // failure takes back its writes only.
     if (m_t.m_v.anweisung(QStringLiteral("COMMIT"))) {
         m_t.m_offen = Offen::Nein;
         m_t.verwirf(0);
         ende();
         return true;
     }
+    // The transaction is ended whatever the engine left of it: the unit is
+    // void then, what was pending before it written again.
+    m_t.gibCommitAuf();
     const Fehler f = m_t.m_v.fehler();
-    // A failed COMMIT may have ended the transaction: then what was pending
-    // before this unit is written again and the unit is void.
-    m_t.pruefe();
-    m_t.m_idPruefung = true;
-    if (istNichtig()) {
-        endeNichtig();
-        m_t.m_v.setzeFehler(f);
-        return false;
-    }
-    if (m_savepoint.isEmpty()) {
-        // Everything pending was this unit's.
-        m_t.m_v.anweisung(QStringLiteral("ROLLBACK"));
-        m_t.m_offen = Offen::Nein;
-        m_t.verwirf(0);
-    } else if (m_t.m_v.anweisung(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)) {
-        m_t.m_v.anweisung(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-        m_t.verwirf(m_mark);
-    } else {
-        m_t.pruefe();
-    }
     if (istNichtig())
         endeNichtig();
     else
-        ende();
+        rollback(); // the transaction could not even be rolled back
     m_t.m_v.setzeFehler(f);
     return false;
 }

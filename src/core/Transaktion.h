@@ -42,8 +42,14 @@
 //     open units are void (each reports failure when it ends, and what
 //     they still run past the database layer goes into a savepoint or
 //     transaction of its own that is taken back when the last ends).
+//     A COMMIT that fails and leaves the transaction open (refused while
+//     another program reads the file: the engine then keeps the lock it
+//     took to commit, which refuses every other program's new read) is
+//     ended here with a ROLLBACK and handled as such a drop (gibCommitAuf):
+//     nothing of a unit that ended with it reaches the file later.
 //  3. The lost writes are written again at once (wiederholen) into a new
-//     transaction, only onto the file as the dropped transaction found it:
+//     transaction (after a drop a read found, at the next write, unit or
+//     commit instead), only onto the file as the dropped transaction found it:
 //     its version must be the one read when that transaction began, and
 //     each write must change as many rows as the first time. Otherwise
 //     nothing is written and they can only be discarded (a conflict, or a
@@ -118,10 +124,13 @@ public:
     // when it failed.
     bool schreibe(const QString &sql, const QVariantList &params, int &rows);
     // After a failed statement the transaction did not run itself (a
-    // select): handles a drop of the transaction.
-    void pruefe();
+    // select): handles a drop of the transaction. The writes it held are
+    // written again at the next write, unit or commit, not by the read: a
+    // read takes no write lock.
+    void pruefeNachLesen();
     // Commits the pending writes (lost ones written again first). Refused
-    // while a unit is open.
+    // while a unit is open. When the COMMIT fails, the transaction is ended
+    // (see gibCommitAuf) and its writes are written again at once.
     bool commit();
     // Drops the pending writes and the lost ones. Nothing while a unit is
     // open.
@@ -130,8 +139,10 @@ public:
     // is pending. Refused while a unit is open.
     bool beendeFuerAnweisungAusserhalb();
     // The connection closes: open units are taken back, the rest committed
-    // (or dropped when the commit fails).
-    void schliesse();
+    // (or dropped when the commit fails). False when anything pending was
+    // not committed (a unit open, the COMMIT failed, lost writes given up);
+    // the failure stays the connection's last one.
+    bool schliesse();
 
     // What the writes made are, as the user names them when a failure loses
     // them: by their table unless set here; Bookkeeping wins.
@@ -149,7 +160,11 @@ public:
     QString lossErrorCode() const { return m_gehalten.lossCode(); }
     // Writes them again; refused while a unit is open.
     bool retryLostWrites();
-    void discardLostWrites() { m_gehalten.discardLostWrites(); }
+    void discardLostWrites()
+    {
+        m_gehalten.discardLostWrites();
+        m_verlustUngemeldet = false;
+    }
     // The writes kept and lost.
     const GehalteneSchreibvorgaenge &gehalten() const { return m_gehalten; }
 
@@ -171,10 +186,15 @@ public:
         // local file it stays pending until Transaktion::commit().
         bool commit();
         void rollback();
-        // Ends the unit and commits it with everything pending on the local
-        // file (the end of an edit). When that commit fails, only this
-        // unit's writes are undone: what was pending before the unit began
-        // stays pending. False within another unit (this one is undone).
+        // The end of an action: the outermost unit is committed with
+        // everything pending on the local file, and the result is the
+        // COMMIT's. When that COMMIT fails, exactly this unit's writes are
+        // gone and nothing of them reaches the file later; what was pending
+        // before the unit began is written again at once (or kept as lost
+        // writes, and the connection told), and no lock is left held beyond
+        // what those writes need. A unit within another is released into
+        // it: the outer unit's end decides. False, and the unit undone,
+        // while a unit begun within this one is still open.
         bool commitAll();
 
     private:
@@ -189,6 +209,7 @@ public:
 
         Transaktion &m_t;
         QString m_savepoint; // empty: this unit opened the transaction itself
+        int m_tiefe = 0;     // 1: the outermost open unit
         bool m_active = false;
         bool m_gescheitert = false; // it could not begin
         int m_mark = 0;             // the kept writes' writeCount() when it began
@@ -205,7 +226,13 @@ private:
     };
 
     bool beginne();
-    void abgebrochen();
+    // After a failed statement: handles a drop of the transaction; the
+    // writes pending before the open units are written again at once
+    // unless jetztWiederholen is false.
+    void pruefe(bool jetztWiederholen = true);
+    void abgebrochen(bool jetztWiederholen = true);
+    // A COMMIT failed: the transaction is ended, whatever the engine left.
+    void gibCommitAuf();
     bool wiederholen();
     bool wiederholenGescheitert();
     bool wiederholenVerweigert(bool konflikt);
@@ -215,6 +242,8 @@ private:
     // False, with the failure set, while a unit is open.
     bool keineEinheitOffen();
     void verwirf(int marke);
+    // Tells the connection of lost writes a read left unreported.
+    void meldeVerlust();
     void notiereFremde(qint64 zeilen);
     void fehler(const QString &text);
 
@@ -231,6 +260,9 @@ private:
     qint64 m_zeilenGesehen = 0; // the engine's count of changed rows after our last write
     qint64 m_stand = -1;       // the file's version when our transaction began
     bool m_idPruefung = true;
+    // Lost writes a read found dropped, of which the connection has not
+    // been told yet: told when writing them again first fails.
+    bool m_verlustUngemeldet = false;
     std::optional<Change> m_art;
     int m_verwaltung = 0;
     GehalteneSchreibvorgaenge m_gehalten;

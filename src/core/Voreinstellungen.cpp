@@ -196,7 +196,7 @@ bool Voreinstellungen::SpeichereFeld(const QString &feld, const QString &wert)
     return SpeichereFeld(feld, 1, wert);
 }
 
-bool Voreinstellungen::SpeichereZusammen(const std::function<void()> &schreibe)
+bool Voreinstellungen::SpeichereZusammen(const std::function<void()> &schreibe, Festschreiben festschreiben)
 {
     if (m_zusammen && m_zusammen->fehler)
         return false;
@@ -213,7 +213,8 @@ bool Voreinstellungen::SpeichereZusammen(const std::function<void()> &schreibe)
         Database::Work arbeit(*db);
         if (arbeit.isActive()) {
             schreibe();
-            ok = !zusammen.fehler && arbeit.commit();
+            ok = !zusammen.fehler
+                 && (festschreiben == Festschreiben::Jetzt ? arbeit.commitAll() : arbeit.commit());
         }
         if (!ok)
             arbeit.rollback();

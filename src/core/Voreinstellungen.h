@@ -61,7 +61,14 @@ public:
     // database's failure is then its last error (for the message:
     // FehlerGrund::Meldung). True when everything was written (always without
     // a database). Calls may nest: a failure inside fails the whole.
-    bool SpeichereZusammen(const std::function<void()> &schreibe);
+    // Festschreiben::Jetzt ends the change with the COMMIT of everything
+    // pending (the preferences window's OK), and the result is that
+    // COMMIT's; otherwise the values stay pending, as every setter's, until
+    // the next commit made elsewhere. Within another change it is that
+    // one's end that decides.
+    enum class Festschreiben { MitNaechstem, Jetzt };
+    bool SpeichereZusammen(const std::function<void()> &schreibe,
+                           Festschreiben festschreiben = Festschreiben::MitNaechstem);
     // Puts a value that was written to the table by other means into the
     // buffer, without writing it (the server's unique-ID counter).
     void MerkeFeld(const QString &feld, int nummer, const QString &wert);

@@ -16,14 +16,14 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace ImportSchreiber {
 
 namespace {
 
-// A statement run for every row, prepared once when it takes values.
-// Values are bound by name: Qt makes a name of every position it binds,
+// A statement run for every row, prepared once. Values are bound by name: Qt makes a name of every position it binds,
 // which costs more than the rest of the binding. With utf8, texts are bound
 // as their UTF-8 bytes (the statement reads them with CAST(... AS TEXT)),
 // written into one buffer per value that every row uses again.
@@ -33,25 +33,18 @@ struct Anweisung
     std::vector<QByteArray> puffer;
     QStringEncoder kodierer{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     QSqlQuery query;
-    QString sql;
     QStringList namen;
     bool utf8 = false;
     bool ok = true;
 
-    Anweisung(const Database &db, const QString &text, bool vorbereiten, const QStringList &platzhalter = {},
-              bool alsUtf8 = false)
+    Anweisung(const Database &db, const QString &text, const QStringList &platzhalter, bool alsUtf8)
         : puffer(std::size_t(platzhalter.size())), query(db.connection()), namen(platzhalter), utf8(alsUtf8)
     {
-        if (vorbereiten)
-            ok = query.prepare(text);
-        else
-            sql = text;
+        ok = query.prepare(text);
     }
 
-    bool Fuehre(const QVariantList &werte = {})
+    bool Fuehre(const QVariantList &werte)
     {
-        if (!sql.isEmpty())
-            return query.exec(sql);
         for (int i = 0; i < werte.size(); ++i) {
             const QVariant &w = werte.at(i);
             if (utf8 && w.typeId() == QMetaType::QString)
@@ -142,6 +135,26 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     if (zeilen.isEmpty())
         return e;
 
+    // The import ends with nothing stored: every row failed (the unit of
+    // work takes back what was written so far), the database's failure
+    // logged, or that of a statement run here on the connection itself.
+    auto nichts = [&e] {
+        e.fehlgeschlagen = e.zeilen;
+        e.abgebrochen = true;
+        e.kategorieFehlt = 0;
+        e.ersteOhneKategorie = 0;
+        return e;
+    };
+    auto nichtsMitGrund = [&] {
+        Debug::DBErrorDebug(db);
+        return nichts();
+    };
+    auto nichtsNach = [&](const QSqlQuery &anweisung) {
+        Protokolliere(QStringLiteral("Import"), anweisung.lastError());
+        db.noteFailure(anweisung.lastError());
+        return nichts();
+    };
+
     Fortschritt::Scope fortschritt(QStringLiteral("Importing data..."), 0);
     fortschritt.SetzeRefreshRate(50);
 
@@ -161,23 +174,13 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
         ids = Hilfsroutinen::GetUniqueIDs(int(zeilen.size()));
         return ids.size() == zeilen.size();
     };
-    if (server && !zieheIds()) {
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        return e;
-    }
+    if (server && !zieheIds())
+        return nichts();
     Database::Work work(db);
-    if (!work.isActive()) {
-        Debug::DBErrorDebug(db);
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        return e;
-    }
-    if (!server && !zieheIds()) {
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        return e;
-    }
+    if (!work.isActive())
+        return nichtsMitGrund();
+    if (!server && !zieheIds())
+        return nichts();
 
     // On the server a category delete first takes a share lock on Projekte
     // and then checks that no item uses the category. The lock an insert
@@ -185,20 +188,12 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     // apart: a delete that has checked already ends first (and the read
     // below sees what it deleted); one that comes later waits for the
     // import and then finds its items.
-    if (server && !db.exec(QStringLiteral("lock table Projekte in row exclusive mode"))) {
-        Debug::DBErrorDebug(db);
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        return e;
-    }
+    if (server && !db.exec(QStringLiteral("lock table Projekte in row exclusive mode")))
+        return nichtsMitGrund();
     Kontext kontext;
     kontext.kategorien = ImportPruefung::KategorieSuche(&db);
-    if (!kontext.kategorien.Lade()) {
-        Debug::DBErrorDebug(db);
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        return e;
-    }
+    if (!kontext.kategorien.Lade())
+        return nichtsMitGrund();
     if (nachKategorien())
         nachKategorien()();
     kontext.ersteller = ersteller;
@@ -223,21 +218,9 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
     }
     Anweisung einfuegen(db, QStringLiteral("insert into Projekte (%1) values (%2)")
                                 .arg(spalten.join(QLatin1Char(',')), marken.join(QLatin1Char(','))),
-                        true, namen, utf8);
-    if (!einfuegen.ok) {
-        Protokolliere(QStringLiteral("Import"), einfuegen.query.lastError());
-        db.noteFailure(einfuegen.query.lastError());
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        return e;
-    }
-    // On the server a failed statement spoils the whole transaction, so
-    // every row runs in a savepoint of its own; SQLite takes back a failed
-    // statement by itself and leaves the transaction as it was, except
-    // where it drops the transaction whole (asked after every failed row).
-    Anweisung sichern(db, QStringLiteral("SAVEPOINT mv_import_zeile"), false);
-    Anweisung freigeben(db, QStringLiteral("RELEASE SAVEPOINT mv_import_zeile"), false);
-    Anweisung zurueck(db, QStringLiteral("ROLLBACK TO SAVEPOINT mv_import_zeile"), false);
+                        namen, utf8);
+    if (!einfuegen.ok)
+        return nichtsNach(einfuegen.query);
 
     for (int r = 0; r < zeilen.size(); ++r) {
         if (r > 0)
@@ -253,43 +236,41 @@ Ergebnis Schreibe(Database &db, const QVector<QStringList> &zeilen, const Projek
             fortschritt.Bewege();
             continue;
         }
-        if (server && !sichern.Fuehre()) {
-            Protokolliere(QStringLiteral("Import"), sichern.query.lastError());
-            db.noteFailure(sichern.query.lastError());
-            e.fehlgeschlagen = e.zeilen;
-            e.abgebrochen = true;
-            return e;
+        // On the server a failed statement spoils the whole transaction, so
+        // every row is a unit of its own within the import's (a savepoint),
+        // taken back alone when the server refuses it; SQLite takes back a
+        // failed statement by itself and leaves the transaction as it was,
+        // except where it drops the transaction whole (asked after every
+        // failed row).
+        std::optional<Database::Work> zeile;
+        if (server) {
+            zeile.emplace(db);
+            if (!zeile->isActive())
+                return nichtsMitGrund();
         }
-        if (einfuegen.Fuehre(werte)) {
-            if (server)
-                freigeben.Fuehre();
-        } else {
+        bool gespeichert = einfuegen.Fuehre(werte);
+        if (!gespeichert) {
             Protokolliere(QStringLiteral("Import row %1").arg(r + 1), einfuegen.query.lastError());
             db.noteFailure(einfuegen.query.lastError());
-            // Without the transaction (the engine dropped it: SQLite on a
-            // full disk), the next row would be stored on its own at once.
-            if (db.lockTimedOut() || db.connectionLost() || !db.engineInTransaction()) {
-                // The unit of work takes back the rows written so far.
-                e.fehlgeschlagen = e.zeilen;
-                e.abgebrochen = true;
-                return e;
-            }
+        } else if (zeile && !zeile->commitAll()) {
+            Debug::DBErrorDebug(db);
+            gespeichert = false;
+        }
+        if (!gespeichert) {
+            // Every further row would wait or fail alike; without the
+            // transaction (the engine dropped it: SQLite on a full disk),
+            // the next row would be stored on its own at once.
+            if (db.lockTimedOut() || db.connectionLost() || !db.engineInTransaction())
+                return nichts();
             ++e.fehlgeschlagen;
-            if (server) {
-                zurueck.Fuehre();
-                freigeben.Fuehre();
-            }
+            // The row's unit, when it has one, takes back its insert here.
         }
         fortschritt.Bewege();
     }
     einfuegen.query.finish();
-    if (!work.commit() || !db.commit()) {
-        Debug::DBErrorDebug(db);
-        e.fehlgeschlagen = e.zeilen;
-        e.abgebrochen = true;
-        e.kategorieFehlt = 0;
-        e.ersteOhneKategorie = 0;
-    }
+    // The import's end: its outcome is the COMMIT that carries its rows.
+    if (!work.commitAll())
+        return nichtsMitGrund();
     return e;
 }
 

@@ -19,9 +19,12 @@ class Database;
 //
 // The rows are one unit of work with one prepared insert for all of them.
 // A row the database refuses is rolled back alone (its reason goes to the
-// debug log) and the others are stored: on the server each row runs in a
-// savepoint of its own, on the local file SQLite takes back a failed
-// statement by itself. One commit at the end.
+// debug log) and the others are stored: on the server each row is a unit
+// of its own within the import's (a savepoint), on the local file SQLite
+// takes back a failed statement by itself. The import ends with the COMMIT
+// of everything pending (Database::Work::commitAll), and the counts are
+// that COMMIT's: when it fails, every row counts as failed and none reaches
+// the file later, so importing the rows again doubles nothing.
 //
 // The categories are read again within the unit, and a row whose category
 // cells no longer name one category each (another user deleted or renamed

@@ -16,9 +16,10 @@ namespace ProjektAktionen {
 
 namespace {
 
+// The action's end: its outcome is the COMMIT that carries its writes.
 bool abschliessen(Database &db, Database::Work &work)
 {
-    if (!work.commit() || !db.commit()) {
+    if (!work.commitAll()) {
         Debug::DBErrorDebug(db);
         return false;
     }

@@ -7,8 +7,10 @@
 #include <array>
 
 // What the main window's Delete, Copy and Set commands do to the open
-// database (GlobaleDaten::Datenbank). Each runs as one unit of work and ends with one commit; on a failure the
-// unit is rolled back and nothing of it stays.
+// database (GlobaleDaten::Datenbank). Each runs as one unit of work that
+// ends with the COMMIT of everything pending (Database::Work::commitAll):
+// told done, it is in the file; told failed (the COMMIT included), nothing
+// of it stays or reaches the file later.
 namespace ProjektAktionen {
 
 // Deletes the items and all their documents. An empty ID matches nothing.

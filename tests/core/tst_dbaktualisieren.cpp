@@ -6,10 +6,12 @@
 #include "core/GlobaleDaten.h"
 #include "core/SqliteFunktionen.h"
 #include "core/Voreinstellungen.h"
+#include "support/FremderLeser.h"
 #include "support/KleinesDateisystem.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDb.h"
 #include "support/TestFiles.h"
+#include "support/VolleVfs.h"
 #include "util/Paths.h"
 #include "util/ProgrammEnde.h"
 
@@ -103,6 +105,10 @@ private:
     }
 
 private Q_SLOTS:
+    // A disk that may fill where a test says (VolleVfs, unlimited unless
+    // told).
+    void initTestCase() { VolleVfs::Installiere(); }
+
     void init()
     {
         GlobaleDaten::Zuruecksetzen();
@@ -320,6 +326,99 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages(),
                  QStringList{QStringLiteral("The database could not be brought up to date. Mac-Vosket cannot work "
                                             "with it.\n\nAnother program is using the database file.")});
+    }
+
+    // An upgrade whose COMMIT fails, all its steps written: another program
+    // reads the file all the while (as a backup or sync tool does), or the
+    // disk fills at the COMMIT. Told that the database could not be
+    // brought up to date, and why; the file is as it was, then and after
+    // the other program let go.
+    void anUpgradeWhoseCommitFailsLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("leser");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("another program reads the file")
+            << true << QStringLiteral("Another program is using the database file.");
+        QTest::newRow("the disk fills at the commit")
+            << false << QStringLiteral("The disk that holds the database is full.");
+    }
+
+    void anUpgradeWhoseCommitFailsLeavesTheFileAsItWas()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QFETCH(bool, leser);
+        QFETCH(QString, grund);
+        QString path;
+        {
+            auto db = fresh();
+            QVERIFY(db);
+            QVERIFY(ConvertedDb::make(*db));
+            QVERIFY(db->commit());
+            path = db->path();
+        }
+        const QByteArray vorher = TestFiles::read(path);
+        const int sperrWartezeit = Database::lockWait();
+        Database::setLockWait(300);
+        const auto zurueck = qScopeGuard([sperrWartezeit] {
+            Database::setLockWait(sperrWartezeit);
+            Database::setStatementHook({});
+        });
+        std::unique_ptr<FremderLeser> anderer;
+        if (leser) {
+            anderer = std::make_unique<FremderLeser>(path);
+            QVERIFY(anderer->liest());
+        } else {
+            Database::setStatementHook([](const QString &sql) {
+                if (sql == QLatin1String("COMMIT"))
+                    VolleVfs::ScheitereEinmal();
+            });
+        }
+        ScriptedPrompts prompts;
+        QVERIFY(!DBAktualisieren::AktualisiereDB(path));
+        Database::setStatementHook({});
+        QCOMPARE(prompts.messages(),
+                 QStringList{QStringLiteral("The database could not be brought up to date. Mac-Vosket cannot work "
+                                            "with it.\n\n")
+                             + grund});
+        QCOMPARE(TestFiles::read(path), vorher);
+        anderer.reset();
+        QCOMPARE(TestFiles::read(path), vorher);
+    }
+
+    // Opening a file while another program reads it: the version stamp,
+    // the first write, cannot be committed (nor could the upgrade be): the
+    // file is in use, and nothing in it changed. Not told ready.
+    void anOpeningWhileAnotherProgramReadsIsInUse_data()
+    {
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("a file to upgrade") << true;
+        QTest::newRow("a file of the current schema") << false;
+    }
+
+    void anOpeningWhileAnotherProgramReadsIsInUse()
+    {
+        if (!local())
+            QSKIP("local files only");
+        QFETCH(bool, alt);
+        const QString path = m_dir->filePath(QStringLiteral("Projects.rsd"));
+        if (alt) {
+            auto db = fresh(QStringLiteral("Projects.rsd"));
+            QVERIFY(db);
+            QVERIFY(ConvertedDb::make(*db));
+            QVERIFY(db->commit());
+        } else {
+            QVERIFY(DBAnlegen::MitDatei(path));
+        }
+        const QByteArray vorher = TestFiles::read(path);
+        FremderLeser anderer(path);
+        QVERIFY(anderer.liest());
+        ScriptedPrompts prompts;
+        QString p = path;
+        QCOMPARE(DBAktualisieren::PruefeDatei(p), DBAktualisieren::Pruefung::InBenutzung);
+        QCOMPARE(prompts.asked().size(), 0);
+        anderer.ende();
+        QCOMPARE(TestFiles::read(path), vorher);
     }
 
     // The creator index of the main list is added where it is missing; a

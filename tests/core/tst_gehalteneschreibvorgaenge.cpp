@@ -24,6 +24,7 @@ public:
     qint64 stand = 7;          // the file's version
     QHash<QString, int> treffer; // rows a write changes now (default 1)
     QString scheitertBei;      // a statement that fails (the engine drops the transaction)
+    bool brichtAb = false;     // the next write fails on a full disk and the engine drops the transaction
     GehalteneSchreibvorgaenge::Fehler letzter;
 
     bool offen() const override { return true; }
@@ -43,6 +44,12 @@ public:
     }
     bool schreibe(const QString &sql, const QVariantList &, bool, int &rows) override
     {
+        if (brichtAb) {
+            brichtAb = false;
+            letzter = kVoll;
+            transaktion = false;
+            return false;
+        }
         lauf << sql;
         if (sql == scheitertBei) {
             letzter = kVoll;
@@ -71,13 +78,13 @@ void schreibe(Transaktion &t, const QString &sql, Change change, const QVariantL
     t.setzeArt(std::nullopt);
 }
 
-// The engine drops the transaction on a full disk; the next statement's
-// failure tells.
+// The engine drops the transaction on a full disk, at a write that fails
+// (not run, not recorded).
 void abbruch(Verbindung &v, Transaktion &t)
 {
-    v.transaktion = false;
-    v.letzter = kVoll;
-    t.pruefe();
+    v.brichtAb = true;
+    int rows = -1;
+    QVERIFY(!t.schreibe(QStringLiteral("insert into Projekte (ID) values ('voll')"), {}, rows));
 }
 
 const QString kUmbenennen = QStringLiteral("update Kategorien set Wert = 'Neu'");

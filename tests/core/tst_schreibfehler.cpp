@@ -2,7 +2,6 @@
 // pending transaction, and nothing of the user's may go without a word.
 // The disk is a VFS of the test's own (support/VolleVfs) that answers
 // SQLITE_FULL where the test says.
-#include "categories/KategorienBaum.h"
 #include "core/DBWartung.h"
 #include "core/Database.h"
 #include "core/DatenbankWahl.h"
@@ -100,6 +99,21 @@ private:
         return arbeit.commitAll();
     }
 
+    // A change pending on the file: a unit of its own released into the
+    // pending transaction (as the documents of an open edit window are),
+    // which the next commit made elsewhere writes.
+    bool SchreibeAusstehend(const QString &sql, const QVariantList &werte)
+    {
+        Database::Work arbeit(Db());
+        return arbeit.isActive() && Db().exec(sql, werte) && arbeit.commit();
+    }
+    // The category renamed so, pending.
+    bool BenenneAusstehend()
+    {
+        return SchreibeAusstehend(QStringLiteral("update Kategorien set Wert = ? where Nummer = ?"),
+                          {QStringLiteral("Neu"), kNummer});
+    }
+
     // The cases of a unit that fails on a full disk: it begins the
     // transaction, or a rename is pending before it.
     static void mitVorherigerAenderung()
@@ -174,7 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(Ort, ort);
         QFETCH(Platz, platz);
-        QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+        QVERIFY(BenenneAusstehend());
         GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
         QVERIFY(!Db().pendingChanges().isEmpty());
 
@@ -276,10 +290,10 @@ private Q_SLOTS:
         // The pending change, each through its own unit.
         switch (aenderung) {
         case Ausstehend::Umbenennen:
-            QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+            QVERIFY(BenenneAusstehend());
             break;
         case Ausstehend::Loeschen:
-            QCOMPARE(KategorienBaum::LoescheKategorie(kNummer, 1), KategorienBaum::LoeschErgebnis::Geloescht);
+            QVERIFY(SchreibeAusstehend(QStringLiteral("delete from Kategorien where Nummer = ?"), {kNummer}));
             break;
         case Ausstehend::Ersteller:
             GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
@@ -412,7 +426,7 @@ private Q_SLOTS:
             QVERIFY(modus.next());
             QCOMPARE(modus.value(0).toString(), QStringLiteral("wal"));
         }
-        QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+        QVERIFY(BenenneAusstehend());
         const auto ohneHaken = qScopeGuard([] { Transaktion::setzeNachAbbruch({}); });
         int abbrueche = 0;
         Transaktion::setzeNachAbbruch([&] {
@@ -454,7 +468,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, vorher);
         if (vorher)
-            QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+            QVERIFY(BenenneAusstehend());
         QString id;
         {
             Database::Work arbeit(Db());
@@ -494,7 +508,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, vorher);
         if (vorher)
-            QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+            QVERIFY(BenenneAusstehend());
         {
             Database::Work arbeit(Db());
             QVERIFY(arbeit.isActive());
@@ -523,7 +537,7 @@ private Q_SLOTS:
     // and nothing later is written in a wrong order.
     void nichtGehalteneWerdenGemeldet()
     {
-        QVERIFY(KategorienBaum::BenenneUm(kNummer, QStringLiteral("Neu")));
+        QVERIFY(BenenneAusstehend());
         {
             QSqlQuery q(Db().connection());
             QVERIFY(q.exec(QStringLiteral("insert into Projekte (ID, Titel) values ('77', 'eigen')")));

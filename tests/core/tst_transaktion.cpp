@@ -127,6 +127,11 @@ private Q_SLOTS:
         QTest::newRow("local, joins a pending one, commits all")
             << L << true << false << Ende::CommitAll
             << QStringList{bi, kUmbenennen, sp1, kProjekt, QStringLiteral("COMMIT")} << false;
+        QTest::newRow("local, nested, commits all: released into the outer unit")
+            << L << false << true << Ende::CommitAll
+            << QStringList{bi, kProjekt, QStringLiteral("SAVEPOINT mv_sp_1"), kDokument,
+                           QStringLiteral("RELEASE SAVEPOINT mv_sp_1"), QStringLiteral("COMMIT")}
+            << false;
         QTest::newRow("local, nested, taken back")
             << L << false << true << Ende::Rollback
             << QStringList{bi, kProjekt, QStringLiteral("SAVEPOINT mv_sp_1"), kDokument,
@@ -170,7 +175,9 @@ private Q_SLOTS:
                 // Not ended while another unit is open.
                 QVERIFY(!t.commit());
                 QCOMPARE(v.letzter.text, QStringLiteral("A unit of work is still open."));
-                if (ende != Ende::Rollback)
+                if (ende == Ende::CommitAll)
+                    QVERIFY(innen.commitAll());
+                else if (ende != Ende::Rollback)
                     QVERIFY(innen.commit());
             }
             switch (ende) {
@@ -358,6 +365,132 @@ private Q_SLOTS:
         v.scheitert.clear();
         QVERIFY(t.commit());
         QVERIFY(!t.hasPendingWrites());
+    }
+
+    // A COMMIT that fails and leaves the transaction open (refused while
+    // another program reads the file; the engine keeps the lock it took to
+    // commit, which refuses every other program's new read) is ended: the
+    // action that wanted to commit is void and reports the COMMIT's
+    // failure, nothing of it is pending any more, and what was pending
+    // before it is written again at once. So also a plain commit of what is
+    // pending: it fails, and the writes are pending again.
+    void commitVerweigertOhneAbbruch_data()
+    {
+        QTest::addColumn<bool>("einheit");
+        QTest::addColumn<QStringList>("lauf");
+        const QString rb = QStringLiteral("ROLLBACK"), bi = QStringLiteral("BEGIN IMMEDIATE");
+        QTest::newRow("an action's unit")
+            << true
+            << QStringList{QStringLiteral("COMMIT"), rb, bi, kUmbenennen, QStringLiteral("SAVEPOINT mv_nichtig"),
+                           QStringLiteral("ROLLBACK TO SAVEPOINT mv_nichtig"),
+                           QStringLiteral("RELEASE SAVEPOINT mv_nichtig")};
+        QTest::newRow("the pending writes alone")
+            << false << QStringList{QStringLiteral("COMMIT"), rb, bi, kUmbenennen};
+    }
+
+    void commitVerweigertOhneAbbruch()
+    {
+        QFETCH(bool, einheit);
+        QFETCH(QStringList, lauf);
+        Verbindung v;
+        Transaktion t(v, Transaktion::Art::Lokal);
+        t.idCheckDone();
+        QVERIFY(schreibe(t, kUmbenennen));
+        v.scheitert.insert(QStringLiteral("COMMIT"), kBelegt);
+        if (einheit) {
+            Transaktion::Einheit e(t);
+            QVERIFY(schreibe(t, kProjekt));
+            v.lauf.clear();
+            QVERIFY(!e.commitAll());
+            QVERIFY(!e.isActive());
+        } else {
+            v.lauf.clear();
+            QVERIFY(!t.commit());
+        }
+        QCOMPARE(v.letzter.text, kBelegt.text);
+        QCOMPARE(v.lauf, lauf);
+        QVERIFY(t.needsIdCheck());
+        QVERIFY(!t.hasLostWrites());
+        QCOMPARE(v.verluste, 0);
+        QVERIFY(!t.hasVoidUnits());
+        QCOMPARE(t.pendingChanges(), QList<Change>{Change::Categories});
+        v.scheitert.clear();
+        v.lauf.clear();
+        QVERIFY(t.commit());
+        QCOMPARE(v.lauf, QStringList{QStringLiteral("COMMIT")});
+    }
+
+    // A read that finds the transaction dropped (SQLite writes pages out of
+    // its cache even for a read, and a full disk drops the transaction
+    // then) takes no write lock: the writes it held are written again by
+    // the next write, unit or commit, and the connection hears of them only
+    // when that fails.
+    void lesenNachAbbruch_data()
+    {
+        QTest::addColumn<bool>("wiederGeht");
+        QTest::newRow("written again by the next write") << true;
+        QTest::newRow("the next write cannot write them") << false;
+    }
+
+    void lesenNachAbbruch()
+    {
+        QFETCH(bool, wiederGeht);
+        Verbindung v;
+        Transaktion t(v, Transaktion::Art::Lokal);
+        QVERIFY(schreibe(t, kUmbenennen));
+        v.transaktion = false; // dropped by the engine under a read
+        v.lauf.clear();
+        t.pruefeNachLesen();
+        QCOMPARE(v.lauf, QStringList());
+        QCOMPARE(v.verluste, 0);
+        QVERIFY(t.hasLostWrites());
+        QCOMPARE(t.pendingChanges(), QList<Change>{Change::Categories});
+        if (!wiederGeht)
+            v.scheitert.insert(QStringLiteral("BEGIN IMMEDIATE"), kVoll);
+        QCOMPARE(schreibe(t, kProjekt), wiederGeht);
+        if (wiederGeht) {
+            QCOMPARE(v.lauf, (QStringList{QStringLiteral("BEGIN IMMEDIATE"), kUmbenennen, kProjekt}));
+            QCOMPARE(v.verluste, 0);
+            QVERIFY(!t.hasLostWrites());
+            QVERIFY(t.commit());
+        } else {
+            QCOMPARE(v.lauf, QStringList{QStringLiteral("BEGIN IMMEDIATE")});
+            QCOMPARE(v.verluste, 1);
+            QVERIFY(t.hasLostWrites());
+            // Told once.
+            QVERIFY(!schreibe(t, kProjekt));
+            QCOMPARE(v.verluste, 1);
+        }
+    }
+
+    // The connection closes: what was pending and could not be committed is
+    // gone with it, and the close says so.
+    void schliessenSagtObAllesFestgeschrieben_data()
+    {
+        QTest::addColumn<bool>("ausstehend");
+        QTest::addColumn<bool>("scheitert");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("nothing pending") << false << false << true;
+        QTest::newRow("pending, committed") << true << false << true;
+        QTest::newRow("pending, the commit fails") << true << true << false;
+    }
+
+    void schliessenSagtObAllesFestgeschrieben()
+    {
+        QFETCH(bool, ausstehend);
+        QFETCH(bool, scheitert);
+        QFETCH(bool, ok);
+        Verbindung v;
+        Transaktion t(v, Transaktion::Art::Lokal);
+        if (ausstehend)
+            QVERIFY(schreibe(t, kUmbenennen));
+        if (scheitert)
+            v.scheitert.insert(QStringLiteral("COMMIT"), kVoll);
+        QCOMPARE(t.schliesse(), ok);
+        QVERIFY(!v.transaktion);
+        QVERIFY(!t.hasPendingWrites());
+        if (!ok)
+            QCOMPARE(v.letzter.text, kVoll.text);
     }
 
     // The lost writes are written again only onto the file as the dropped

@@ -361,18 +361,15 @@ bool VoreinMenue::OK_Action()
         vorEin->SetDatumFormat(m_datumformat->currentIndex());
         m_katContainer->SpeichereNamen();
     };
-    if (vorEin && !vorEin->SpeichereZusammen(schreibe)) {
+    // One change with the category level names, committed with everything
+    // pending (the tree's changes of this window among it).
+    if (vorEin && !vorEin->SpeichereZusammen(schreibe, Voreinstellungen::Festschreiben::Jetzt)) {
         Database *db = GlobaleDaten::Datenbank.get();
         const QString text = QStringLiteral("The settings could not be stored.");
         Prompts::get().message(db ? FehlerGrund::Meldung(*db, text, QStringLiteral("storing the settings")) : text);
         return false;
     }
 
-    if (Database *db = GlobaleDaten::Datenbank.get()) {
-        if (!db->commit()) {
-            Debug::SchreibeDebug(QStringLiteral("Preferences: the commit failed: ") + db->errorText());
-        }
-    }
     // The main window looks the category names up again.
     GlobaleDaten::KategorienPuffer.clear();
     if (Projekte *haupt = Projekte::Vorhanden())

@@ -373,7 +373,10 @@ void app::Event_Close()
         Schritt(QStringLiteral("Commit"));
         DatenbankWahl::Sichere(DatenbankWahl::Anlass::Beenden);
         Schritt(QStringLiteral("Close"));
-        GlobaleDaten::Datenbank->close();
+        // What the user was asked about is decided; a failure here can only
+        // be the program's own rows (window places, the ID counter).
+        if (!GlobaleDaten::Datenbank->close())
+            Debug::DBErrorDebug(*GlobaleDaten::Datenbank);
         GlobaleDaten::Datenbank.reset();
         // The shared copy is taken of the committed and closed file.
         Schritt(QStringLiteral("ServerSemaphore.SchreibeSemaphore"));

@@ -299,7 +299,11 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), QStringLiteral("New"));
     }
 
-    void fehlgeschlagenerCommitWirdProtokolliert()
+    // OK ends with the COMMIT of everything pending, and its outcome is
+    // that COMMIT's: when it fails, the user is told so and why, the window
+    // stays open with what was typed, and nothing of it is in the file, nor
+    // does it get there with a later commit.
+    void fehlgeschlagenerCommitWirdGemeldet()
     {
         // A deferred constraint that fails only at the commit.
         Database &db = BaumFixture::db();
@@ -311,10 +315,24 @@ private Q_SLOTS:
         QVERIFY(db.commit());
         QVERIFY(db.exec(QStringLiteral("insert into Kind (Mutter) values ('niemand')")));
 
+        ScriptedPrompts prompts;
         VoreinMenue *w = oeffne();
+        QSignalSpy geschlossen(w, &VoreinMenue::Geschlossen);
+        w->KatContainer()->KategorienName(1)->setText(QStringLiteral("Area"));
         w->accept();
-        QVERIFY(TestFiles::read(Debug::LogPfad()).contains("Preferences: the commit failed"));
-        db.rollback();
+        QCOMPARE(geschlossen.size(), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->KatContainer()->KategorienName(1)->text(), QStringLiteral("Area"));
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY2(prompts.messages().constFirst().startsWith(QStringLiteral("The settings could not be stored.\n\n")),
+                 qPrintable(prompts.messages().constFirst()));
+        QCOMPARE(festgeschrieben(QStringLiteral("KategorienName")), QString());
+        // The failing row goes; what the failed OK wrote does not come back.
+        QVERIFY(db.exec(QStringLiteral("delete from Kind")));
+        QVERIFY(db.commit());
+        QCOMPARE(festgeschrieben(QStringLiteral("KategorienName")), QString());
+        w->reject();
+        QCOMPARE(geschlossen.size(), 1);
     }
 };
 

@@ -4,7 +4,6 @@
 // SQLite VFS of the test's own (support/VolleVfs). A category renamed and a creator name
 // changed stay pending; then the edit window stores an item on the full
 // disk; then the program quits on a full disk.
-#include "categories/KategorienBaum.h"
 #include "core/DBAnlegen.h"
 #include "core/Database.h"
 #include "core/DatenbankWahl.h"
@@ -54,12 +53,25 @@ private:
         return TestDb::valueInFile(m_pfad, sql, werte);
     }
 
-    // A category renamed and a creator name changed, neither committed
-    // yet; then the edit window open on a new item titled titel. False when
-    // the rename failed.
+    // A category name written through a unit released into the pending
+    // transaction (as the documents of an open edit window are), not
+    // committed yet.
+    bool BenenneAusstehend()
+    {
+        Database &db = *GlobaleDaten::Datenbank;
+        Database::Work arbeit(db);
+        return arbeit.isActive()
+               && db.exec(QStringLiteral("update Kategorien set Wert = ? where Nummer = ?"),
+                          {QStringLiteral("Umbenannt"), m_nummer})
+               && arbeit.commit();
+    }
+
+    // A category name and a creator name written, neither committed yet;
+    // then the edit window open on a new item titled titel. False when the
+    // category name could not be written.
     bool OeffneNachAenderungen(const QString &titel)
     {
-        if (!KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")))
+        if (!BenenneAusstehend())
             return false;
         GlobaleDaten::VorEin->SetErstellerText(1, QStringLiteral("Anna"));
         ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
@@ -117,8 +129,8 @@ private Q_SLOTS:
         App()->ZustandZuruecksetzen();
     }
 
-    // The edit window stores an item on the full disk after a category was
-    // renamed and a creator name changed, neither committed yet. The store
+    // The edit window stores an item on the full disk after a category name
+    // and a creator name were written, neither committed yet. The store
     // says that it failed and why, and nothing of it is in the file. SQLite
     // drops the whole transaction there; the earlier changes are written
     // again at once (the rolled-back journal gave its room back), so they
@@ -221,11 +233,11 @@ private Q_SLOTS:
     // An import that fills the disk half-way. SQLite drops the whole
     // transaction there; the rows after it must not be stored one by one
     // outside the import's unit. Nothing of the import is stored, the
-    // message says why, and the category renamed before it stays pending
+    // message says why, and the category name written before it stays pending
     // and reaches the file with the next commit.
     void importFuelltDiePlatte()
     {
-        QVERIFY(KategorienBaum::BenenneUm(m_nummer, QStringLiteral("Umbenannt")));
+        QVERIFY(BenenneAusstehend());
         QVector<QStringList> zeilen;
         for (int i = 0; i < 20000; ++i) {
             QStringList z(13);
