@@ -2,6 +2,7 @@
 #include "core/GlobaleDaten.h"
 #include "core/ServerSemaphore.h"
 #include "support/KleinesDateisystem.h"
+#include "support/FremderLeser.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "util/Clock.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -933,6 +935,59 @@ private Q_SLOTS:
         QCOMPARE(sema.at(1), kEigeneAdresse);
         QCOMPARE(sema.at(2), QStringLiteral("0"));
         QCOMPARE(QDir(pfad(QStringLiteral("server"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // The quit's commit of what is pending fails (another program reads the
+    // local file): the user is asked before the file is copied, as at every
+    // quit, and the copy on the server holds what the answer left in the
+    // file: the pending row after Try Again (the other program has let
+    // go), none of it after Quit Without Them. Never a copy made as if the
+    // commit had gone through.
+    void quitMitGescheitertemCommitFragtVorDerKopie_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<QStringList>("aufDemServer");
+        QTest::newRow("Try Again") << 0 << QStringList{QStringLiteral("at quit"), QStringLiteral("committed")};
+        QTest::newRow("Quit Without Them") << 1 << QStringList{QStringLiteral("committed")};
+    }
+
+    void quitMitGescheitertemCommitFragtVorDerKopie()
+    {
+        QFETCH(int, antwort);
+        QFETCH(QStringList, aufDemServer);
+        ScriptedPrompts prompts;
+        grundAufbau();
+        QFile::remove(lokal());
+        QVERIFY(schreibe(kopie(), "older server copy"));
+        const int sperrWartezeit = Database::lockWait();
+        Database::setLockWait(200);
+        const auto zurueck = qScopeGuard([sperrWartezeit] { Database::setLockWait(sperrWartezeit); });
+        QString fehler;
+        auto db = Database::createLocal(lokal(), &fehler);
+        QVERIFY2(db, qPrintable(fehler));
+        QVERIFY(db->exec(QStringLiteral("create table T (Wert varchar(20))")));
+        QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("committed")}));
+        QVERIFY(db->commit());
+        QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("at quit")}));
+        GlobaleDaten::Datenbank = std::move(db);
+        auto leser = std::make_unique<FremderLeser>(lokal());
+        QVERIFY(leser->liest());
+        prompts.answerChoose(antwort);
+        prompts.beforeChoose([&] { leser.reset(); });
+
+        ServerSemaphore::SchreibeSemaphore();
+
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().constFirst().kind, QStringLiteral("choose"));
+        QCOMPARE(prompts.asked().constFirst().title, QStringLiteral("Changes Not Saved"));
+        QVERIFY(!GlobaleDaten::Datenbank->isOpen());
+        auto server = Database::openLocal(kopie(), &fehler, true);
+        QVERIFY2(server, qPrintable(fehler));
+        QSqlQuery q = server->select(QStringLiteral("select Wert from T order by Wert"));
+        QStringList werte;
+        while (q.next())
+            werte << q.value(0).toString();
+        QCOMPARE(werte, aufDemServer);
     }
 
     void quitOhneErreichbareSemaphore()
