@@ -88,6 +88,16 @@ private:
         return out;
     }
 
+    // A committed database file as the converter writes it (schema 2);
+    // its path, empty when it could not be made.
+    QString convertedFile(const QString &name = QStringLiteral("Test.rsd"))
+    {
+        auto db = fresh(name);
+        if (!db || !ConvertedDb::make(*db) || !db->commit())
+            return QString();
+        return db->path();
+    }
+
     // Checks a converted database after the upgrade.
     void verifyUpgraded(Database &db)
     {
@@ -287,14 +297,8 @@ private Q_SLOTS:
     {
         if (!local())
             QSKIP("local files only");
-        QString path;
-        {
-            auto db = fresh();
-            QVERIFY(db);
-            QVERIFY(ConvertedDb::make(*db));
-            QVERIFY(db->commit());
-            path = db->path();
-        }
+        const QString path = convertedFile();
+        QVERIFY(!path.isEmpty());
         const QByteArray vorher = TestFiles::read(path);
         auto anderes = Database::openLocal(path);
         QVERIFY(anderes);
@@ -349,14 +353,8 @@ private Q_SLOTS:
             QSKIP("local files only");
         QFETCH(bool, leser);
         QFETCH(QString, grund);
-        QString path;
-        {
-            auto db = fresh();
-            QVERIFY(db);
-            QVERIFY(ConvertedDb::make(*db));
-            QVERIFY(db->commit());
-            path = db->path();
-        }
+        const QString path = convertedFile();
+        QVERIFY(!path.isEmpty());
         const QByteArray vorher = TestFiles::read(path);
         const int sperrWartezeit = Database::lockWait();
         Database::setLockWait(300);
@@ -402,14 +400,10 @@ private Q_SLOTS:
             QSKIP("local files only");
         QFETCH(bool, alt);
         const QString path = m_dir->filePath(QStringLiteral("Projects.rsd"));
-        if (alt) {
-            auto db = fresh(QStringLiteral("Projects.rsd"));
-            QVERIFY(db);
-            QVERIFY(ConvertedDb::make(*db));
-            QVERIFY(db->commit());
-        } else {
+        if (alt)
+            QCOMPARE(convertedFile(QStringLiteral("Projects.rsd")), path);
+        else
             QVERIFY(DBAnlegen::MitDatei(path));
-        }
         const QByteArray vorher = TestFiles::read(path);
         FremderLeser anderer(path);
         QVERIFY(anderer.liest());

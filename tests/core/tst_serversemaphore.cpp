@@ -903,9 +903,11 @@ private Q_SLOTS:
         QCOMPARE(eintraege(a.lokal()), (QStringList{QStringLiteral("B1"), QStringLiteral("start")}));
     }
 
-    void quitKopieHaeltWasBeimBeendenGeschriebenWurde()
+    // The open database of a quit: the local file holds the row
+    // "committed"; the row "at quit", written by the quit itself, is
+    // pending. The server copy is older.
+    void oeffneMitAusstehendem()
     {
-        ScriptedPrompts prompts;
         grundAufbau();
         QFile::remove(lokal());
         QVERIFY(schreibe(kopie(), "older server copy"));
@@ -915,21 +917,34 @@ private Q_SLOTS:
         QVERIFY(db->exec(QStringLiteral("create table T (Wert varchar(20))")));
         QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("committed")}));
         QVERIFY(db->commit());
-        // Written by the quit itself, not yet committed.
         QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("at quit")}));
         GlobaleDaten::Datenbank = std::move(db);
+    }
+
+    // The rows of the server copy's table T, in order.
+    QStringList aufDemServer()
+    {
+        QString fehler;
+        auto server = Database::openLocal(kopie(), &fehler, true);
+        if (!server)
+            return {QStringLiteral("<") + fehler + QStringLiteral(">")};
+        QSqlQuery q = server->select(QStringLiteral("select Wert from T order by Wert"));
+        QStringList werte;
+        while (q.next())
+            werte << q.value(0).toString();
+        return werte;
+    }
+
+    void quitKopieHaeltWasBeimBeendenGeschriebenWurde()
+    {
+        ScriptedPrompts prompts;
+        oeffneMitAusstehendem();
 
         ServerSemaphore::SchreibeSemaphore();
 
         QVERIFY(prompts.asked().isEmpty());
         QVERIFY(!GlobaleDaten::Datenbank->isOpen());
-        auto server = Database::openLocal(kopie(), &fehler, true);
-        QVERIFY2(server, qPrintable(fehler));
-        QSqlQuery q = server->select(QStringLiteral("select Wert from T order by Wert"));
-        QStringList werte;
-        while (q.next())
-            werte << q.value(0).toString();
-        QCOMPARE(werte, (QStringList{QStringLiteral("at quit"), QStringLiteral("committed")}));
+        QCOMPARE(aufDemServer(), (QStringList{QStringLiteral("at quit"), QStringLiteral("committed")}));
         const QStringList sema = zeilen(semaphore());
         QCOMPARE(sema.size(), 3);
         QCOMPARE(sema.at(1), kEigeneAdresse);
@@ -946,7 +961,7 @@ private Q_SLOTS:
     void quitMitGescheitertemCommitFragtVorDerKopie_data()
     {
         QTest::addColumn<int>("antwort");
-        QTest::addColumn<QStringList>("aufDemServer");
+        QTest::addColumn<QStringList>("server");
         QTest::newRow("Try Again") << 0 << QStringList{QStringLiteral("at quit"), QStringLiteral("committed")};
         QTest::newRow("Quit Without Them") << 1 << QStringList{QStringLiteral("committed")};
     }
@@ -954,22 +969,12 @@ private Q_SLOTS:
     void quitMitGescheitertemCommitFragtVorDerKopie()
     {
         QFETCH(int, antwort);
-        QFETCH(QStringList, aufDemServer);
+        QFETCH(QStringList, server);
         ScriptedPrompts prompts;
-        grundAufbau();
-        QFile::remove(lokal());
-        QVERIFY(schreibe(kopie(), "older server copy"));
         const int sperrWartezeit = Database::lockWait();
         Database::setLockWait(200);
         const auto zurueck = qScopeGuard([sperrWartezeit] { Database::setLockWait(sperrWartezeit); });
-        QString fehler;
-        auto db = Database::createLocal(lokal(), &fehler);
-        QVERIFY2(db, qPrintable(fehler));
-        QVERIFY(db->exec(QStringLiteral("create table T (Wert varchar(20))")));
-        QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("committed")}));
-        QVERIFY(db->commit());
-        QVERIFY(db->exec(QStringLiteral("insert into T values (?)"), {QStringLiteral("at quit")}));
-        GlobaleDaten::Datenbank = std::move(db);
+        oeffneMitAusstehendem();
         auto leser = std::make_unique<FremderLeser>(lokal());
         QVERIFY(leser->liest());
         prompts.answerChoose(antwort);
@@ -981,13 +986,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().constFirst().kind, QStringLiteral("choose"));
         QCOMPARE(prompts.asked().constFirst().title, QStringLiteral("Changes Not Saved"));
         QVERIFY(!GlobaleDaten::Datenbank->isOpen());
-        auto server = Database::openLocal(kopie(), &fehler, true);
-        QVERIFY2(server, qPrintable(fehler));
-        QSqlQuery q = server->select(QStringLiteral("select Wert from T order by Wert"));
-        QStringList werte;
-        while (q.next())
-            werte << q.value(0).toString();
-        QCOMPARE(werte, aufDemServer);
+        QCOMPARE(aufDemServer(), server);
     }
 
     void quitOhneErreichbareSemaphore()
