@@ -273,8 +273,9 @@ frisch() {
 # each: "<X window> <x> <y> <width> <height> <flags>" (screen coordinates of
 # the top-left corner), or with -o text the texts. Conditions:
 #   -p PID       the program (default: pid)
-#   -a KIND      fenster (a window), element (a control) or eintrag (an item
-#                of a menu or a menu bar)
+#   -a KIND      fenster (a window), element (a control), eintrag (an item
+#                of a menu or a menu bar) or zeile (a row of a list, as far
+#                as it shows; its text the cells joined by TAB)
 #   -f REGEX     the title of the window (of a control's or item's window)
 #   -i ID        the X window (of a control's or item's window)
 #   -k REGEX     the class (QFileDialog, QMessageBox, QMenu and QMenuBar for
@@ -284,7 +285,7 @@ frisch() {
 #   -T REGEX     the text shown
 #   -m REGEX     the flags: e enabled, f focus, a active window, m modal
 #                window in front, c checked, s opens a submenu, h the
-#                marked item of a menu
+#                marked item of a menu, g a selected row
 finde() {
   local OPTIND opt p=$pid ausgabe= art= titel= id= klasse= name= text= muster= marken=
   while getopts "p:a:f:i:k:n:t:T:m:o:" opt; do

@@ -20,14 +20,18 @@
 //   fenster  <X window> <class> <objectName> <x> <y> <w> <h> <flags> <title>
 //   element  <X window> <class> <objectName> <x> <y> <w> <h> <flags> <text>
 //   eintrag  <X window> <class> <objectName> <x> <y> <w> <h> <flags> <text>
+//   zeile    <X window> <class> <objectName> <x> <y> <w> <h> <flags> <text>
 // fenster: a visible top-level window (menus too); element: a visible
 // control of the window named by its X window; eintrag: an item of a visible
-// menu or menu bar (class QMenu or QMenuBar, objectName the action's). The
-// class of a window or control derived from the framework's file dialog,
-// message box, menu or menu bar is that framework class. x, y
-// are screen coordinates of the top-left corner. Flags: e enabled, f has the
-// focus, a the active window, m the modal window in front, c checked,
-// s opens a submenu, h the marked item of a menu. The text of a control: a button's or label's text, a
+// menu or menu bar (class QMenu or QMenuBar, objectName the action's); zeile:
+// a row of a list (a table view), the part of it that shows, after the
+// list's element line (class and objectName the list's, the text its shown
+// cells joined by TAB). The class of a window or control derived from the
+// framework's file dialog, message box, menu or menu bar is that framework
+// class. x, y are screen coordinates of the top-left corner. Flags: e
+// enabled, f has the focus, a the active window, m the modal window in
+// front, c checked, s opens a submenu, h the marked item of a menu, g a
+// selected row. The text of a control: a button's or label's text, a
 // field's text, a pop-up's current item, a group's title, "zeilen=<n>" for a
 // list; menu texts without their "&" marks.
 #include <QAbstractButton>
@@ -38,11 +42,13 @@
 #include <QFile>
 #include <QGenericPlugin>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -146,6 +152,47 @@ void eintraege(QString &out, WId fenster, QWidget *w, const QList<QAction *> &ac
     }
 }
 
+// The rows of the table view that show in its viewport, one zeile line each
+// (only those: a list of 50,000 rows costs no more than the screenful).
+QString sichtbareZeilen(WId fenster, const QTableView *v)
+{
+    QString out;
+    const QAbstractItemModel *m = v->model();
+    const QWidget *sicht = v->viewport();
+    if (!m || sicht->height() <= 0)
+        return out;
+    const QModelIndex wurzel = v->rootIndex();
+    const int erste = v->rowAt(0);
+    if (erste < 0)
+        return out;
+    int letzte = v->rowAt(sicht->height() - 1);
+    if (letzte < 0)
+        letzte = m->rowCount(wurzel) - 1;
+    const QItemSelectionModel *auswahl = v->selectionModel();
+    for (int r = erste; r <= letzte; ++r) {
+        if (v->isRowHidden(r))
+            continue;
+        const QRect platz =
+            QRect(0, v->rowViewportPosition(r), sicht->width(), v->rowHeight(r)).intersected(sicht->rect());
+        if (platz.isEmpty())
+            continue;
+        QStringList zellen;
+        for (int c = 0; c < m->columnCount(wurzel); ++c) {
+            if (!v->isColumnHidden(c))
+                zellen << m->index(r, c, wurzel).data().toString();
+        }
+        QString marken;
+        if (v->isEnabled())
+            marken += QLatin1Char('e');
+        if (auswahl && auswahl->isSelected(m->index(r, 0, wurzel)))
+            marken += QLatin1Char('g');
+        out += zeile("zeile", fenster, klasse(v), v->objectName(),
+                     QRect(sicht->mapToGlobal(platz.topLeft()), platz.size()), marken,
+                     zellen.join(QLatin1Char('\t')));
+    }
+    return out;
+}
+
 class Auskunft : public QObject
 {
 public:
@@ -232,6 +279,8 @@ private:
                 if (auto *bar = qobject_cast<QMenuBar *>(k))
                     eintraege(out, id, bar, bar->actions(), [bar](QAction *a) { return bar->actionGeometry(a); },
                               bar->activeAction());
+                if (auto *tabelle = qobject_cast<QTableView *>(k))
+                    out += sichtbareZeilen(id, tabelle);
             }
         }
         return out;
