@@ -129,6 +129,13 @@ sqlite_wert() {
     "$1" "$2"
 }
 
+# A copy of the SQLite file $1 as $2, as a backup takes it while a program
+# works on the file: what was committed (through Python's own sqlite3).
+sqlite_kopie() {
+  python3 -c 'import sqlite3,sys; q=sqlite3.connect(sys.argv[1]); z=sqlite3.connect(sys.argv[2]); q.backup(z); z.close(); q.close()' \
+    "$1" "$2"
+}
+
 # Milliseconds since the moment $1 (date +%s%N).
 ms_seit() {
   echo $((($(date +%s%N) - $1) / 1000000))
@@ -273,8 +280,10 @@ frisch() {
 # each: "<X window> <x> <y> <width> <height> <flags>" (screen coordinates of
 # the top-left corner), or with -o text the texts. Conditions:
 #   -p PID       the program (default: pid)
-#   -a KIND      fenster (a window), element (a control) or eintrag (an item
-#                of a menu or a menu bar)
+#   -a KIND      fenster (a window), element (a control), eintrag (an item
+#                of a menu or a menu bar) or zeile (a row of a list that
+#                shows: -n names the list, -t/-T match its columns' texts,
+#                separated by \t)
 #   -f REGEX     the title of the window (of a control's or item's window)
 #   -i ID        the X window (of a control's or item's window)
 #   -k REGEX     the class (QFileDialog, QMessageBox, QMenu and QMenuBar for
@@ -284,7 +293,7 @@ frisch() {
 #   -T REGEX     the text shown
 #   -m REGEX     the flags: e enabled, f focus, a active window, m modal
 #                window in front, c checked, s opens a submenu, h the
-#                marked item of a menu
+#                marked item of a menu or a selected row
 finde() {
   local OPTIND opt p=$pid ausgabe= art= titel= id= klasse= name= text= muster= marken=
   while getopts "p:a:f:i:k:n:t:T:m:o:" opt; do

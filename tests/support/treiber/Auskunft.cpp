@@ -20,14 +20,18 @@
 //   fenster  <X window> <class> <objectName> <x> <y> <w> <h> <flags> <title>
 //   element  <X window> <class> <objectName> <x> <y> <w> <h> <flags> <text>
 //   eintrag  <X window> <class> <objectName> <x> <y> <w> <h> <flags> <text>
+//   zeile    <X window> <class> <objectName> <x> <y> <w> <h> <flags> <texts>
 // fenster: a visible top-level window (menus too); element: a visible
 // control of the window named by its X window; eintrag: an item of a visible
-// menu or menu bar (class QMenu or QMenuBar, objectName the action's). The
+// menu or menu bar (class QMenu or QMenuBar, objectName the action's);
+// zeile: a row of a list that shows (at most 100 from the top of the list's
+// view), class and objectName the list's, the row's place across the view,
+// its texts those of its columns that show, separated by TAB. The
 // class of a window or control derived from the framework's file dialog,
 // message box, menu or menu bar is that framework class. x, y
 // are screen coordinates of the top-left corner. Flags: e enabled, f has the
 // focus, a the active window, m the modal window in front, c checked,
-// s opens a submenu, h the marked item of a menu. The text of a control: a button's or label's text, a
+// s opens a submenu, h the marked item of a menu or a selected row. The text of a control: a button's or label's text, a
 // field's text, a pop-up's current item, a group's title, "zeilen=<n>" for a
 // list; menu texts without their "&" marks.
 #include <QAbstractButton>
@@ -146,6 +150,43 @@ void eintraege(QString &out, WId fenster, QWidget *w, const QList<QAction *> &ac
     }
 }
 
+void zeilen(QString &out, WId fenster, const QAbstractItemView *v)
+{
+    const QAbstractItemModel *m = v->model();
+    if (!m)
+        return;
+    const QRect sicht = v->viewport()->rect();
+    // Only the rows from the top of the view: a list of 100,000 rows costs
+    // no more than one of a screenful.
+    const QModelIndex erste = v->indexAt(QPoint(sicht.left() + 1, sicht.top() + 1));
+    if (!erste.isValid())
+        return;
+    const int spalten = m->columnCount(v->rootIndex());
+    for (int z = erste.row(), n = 0; z < m->rowCount(v->rootIndex()) && n < 100; ++z, ++n) {
+        QRect r;
+        QStringList texte;
+        for (int s = 0; s < spalten; ++s) {
+            const QModelIndex i = m->index(z, s, v->rootIndex());
+            const QRect ri = v->visualRect(i);
+            if (ri.isEmpty())
+                continue;
+            r = r.isNull() ? ri : r.united(ri);
+            texte << i.data().toString();
+        }
+        r = r.intersected(sicht);
+        if (r.isEmpty())
+            break;
+        QString marken;
+        if (v->isEnabled())
+            marken += QLatin1Char('e');
+        if (v->selectionModel() && v->selectionModel()->isRowSelected(z, v->rootIndex()))
+            marken += QLatin1Char('h');
+        out += zeile("zeile", fenster, klasse(v), v->objectName(),
+                     QRect(v->viewport()->mapToGlobal(r.topLeft()), r.size()), marken,
+                     texte.join(QLatin1Char('\t')));
+    }
+}
+
 class Auskunft : public QObject
 {
 public:
@@ -232,6 +273,8 @@ private:
                 if (auto *bar = qobject_cast<QMenuBar *>(k))
                     eintraege(out, id, bar, bar->actions(), [bar](QAction *a) { return bar->actionGeometry(a); },
                               bar->activeAction());
+                if (auto *liste = qobject_cast<QAbstractItemView *>(k))
+                    zeilen(out, id, liste);
             }
         }
         return out;
