@@ -31,10 +31,13 @@ Bearbeitung::Aufnahme Bearbeitung::Nimm(const ProjektSpeicher::Stand &jetzt, con
 {
     const bool gespeichert = anlass == Anlass::Gespeichert;
     const bool ueberEigene = anlass != Anlass::Auffrischen;
+    // A store of the documents alone leaves the row as it was: for the
+    // fields it is a refresh.
+    const bool ueberEigeneFelder = ueberEigene && anlass != Anlass::DokumenteGespeichert;
     Aufnahme a;
 
-    const ProjektSpeicher::Aufnahme felder = ProjektSpeicher::Nimm(
-        m_basis.projekt, m_gezeigt, m_felder, fenster, jetzt.projekt, ueberEigene && anlass != Anlass::DokumenteGespeichert);
+    const ProjektSpeicher::Aufnahme felder =
+        ProjektSpeicher::Nimm(m_basis.projekt, m_gezeigt, m_felder, fenster, jetzt.projekt, ueberEigeneFelder);
     m_basis.projekt = felder.basis;
     if (gespeichert) {
         // Written: every field shows as stored (the date-order rule may have

@@ -5,9 +5,9 @@
 # from a temporary folder (stopped and removed when the check ends), makes a
 # role and a database of the program, writes the preference file that makes
 # the program open it, and the password into libpq's password file of the
-# check's home. Exits 77 (skipped) without PostgreSQL or root. Inside the X
-# server the check calls server_umgebung after treiber_start; then
-# server_stopp, server_start and wert work on that server.
+# check's home. Exits 77 (skipped) without PostgreSQL or root. The check
+# calls treiber_server_start in place of treiber_start; then server_stopp,
+# server_start and wert work on that server.
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -67,7 +67,9 @@ vorbereiten() {
   printf 'pg=%q\nport=%q\n' "$pg" "$port" >"$tmp/server.env"
 }
 
-# Inside the X server: the server of vorbereiten ($pg, $port).
-server_umgebung() {
+# treiber_start of a check on the server: inside the X server it knows the
+# server of vorbereiten ($pg, $port) as well.
+treiber_server_start() {
+  treiber_start "$@"
   source "$tmp/server.env"
 }

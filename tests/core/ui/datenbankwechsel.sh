@@ -79,13 +79,7 @@ klicke -a zeile -f '^Projects$' -n Hauptliste -T 'Driven item'
 erwarte -a element -f '^Projects$' -n Aendern -m e >/dev/null || fail "the click on the row enabled no Change"
 klicke -a element -f '^Projects$' -n Aendern
 window '^Change Project$' >/dev/null || fail "no edit window after Change"
-klicke -a element -f '^Change Project$' -n Titel
-erwarte -a element -f '^Change Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
-xdotool key --clearmodifiers End
-xdotool type --delay 10 " changed"
-erwarte -a element -f '^Change Project$' -n Titel -t "Driven item changed" >/dev/null || fail "the title was not typed"
-klicke -a element -f '^Change Project$' -n OK
-gone '^Change Project$' || fail "the edit window did not close"
+titel_speichern '^Change Project$' " changed" "Driven item changed"
 erwarte -a zeile -f '^Projects$' -n Hauptliste -T 'Driven item changed' >/dev/null \
   || fail "the main list does not show the changed item"
 kopie="$tmp/db/Kopie.rsd"

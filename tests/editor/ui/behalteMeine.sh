@@ -20,9 +20,8 @@ set -uo pipefail
 source "$(dirname "$0")/../../support/treiber.sh"
 nutzung="<mac-vosket> <serverdatenbank> [screenshot folder]"
 source "$(dirname "$0")/../../support/treiber_server.sh"
-treiber_start "$0" "$@"
+treiber_server_start "$0" "$@"
 bilder=${args[1]:-$bilder}
-server_umgebung
 
 pid2=""
 mein="Typed by the first"

@@ -20,10 +20,8 @@ source "$(dirname "$0")/../../support/treiber.sh"
 nutzung="<mac-vosket> <serverdatenbank> [screenshot folder]"
 
 source "$(dirname "$0")/../../support/treiber_server.sh"
-
-treiber_start "$0" "$@"
+treiber_server_start "$0" "$@"
 bilder=${args[1]:-$bilder}
-server_umgebung
 
 titel="Typed while the server was away"
 

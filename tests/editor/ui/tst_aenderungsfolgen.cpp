@@ -217,7 +217,8 @@ QString erzeuge(quint32 saat)
     const int n = 1 + int(z.bounded(3));
     for (int i = 0; i < n; ++i) {
         const QString was = tippen.takeAt(int(z.bounded(tippen.size())));
-        teile << QStringLiteral("tippe ") + was + (istDatum(was) && z.bounded(2) ? QStringLiteral(" verlassen") : QString());
+        teile << QStringLiteral("tippe ") + was
+                     + (istDatum(was) && z.bounded(2) ? QStringLiteral(" verlassen") : QString());
     }
     const int schreiben = 1 + int(z.bounded(4));
     for (int i = 0; i < schreiben; ++i) {
@@ -253,7 +254,8 @@ QString erzeugeGleich(quint32 saat)
     for (const Gleich &g : std::as_const(getippt)) {
         switch (z.bounded(4)) {
         case 0:
-            teile << QStringLiteral("anderer ") + g.gleich + QStringLiteral(" ohne") << QStringLiteral("eigen Loeschen");
+            teile << QStringLiteral("anderer ") + g.gleich + QStringLiteral(" ohne")
+                  << QStringLiteral("eigen Loeschen");
             break;
         case 1:
             teile << QStringLiteral("anderer ") + g.gleich + QStringLiteral(" ohne")
