@@ -490,6 +490,14 @@ private:
         }
     }
 
+    static void gleicheFolgenDaten(int erste)
+    {
+        QTest::addColumn<QString>("folge");
+        const quint32 saat = ersteSaat() + quint32(erste);
+        for (int i = 0; i < anzahlFolgen(); ++i)
+            QTest::addRow("seed %u", saat + quint32(i)) << erzeugeGleich(saat + quint32(i));
+    }
+
     void pruefe(const QString &folge)
     {
         QElapsedTimer uhr;
@@ -721,16 +729,16 @@ private Q_SLOTS:
         pruefe(folge);
     }
 
-    // Coinciding writes (erzeugeGleich), twice as many as the others.
-    void gleicheFolgen_data()
-    {
-        QTest::addColumn<QString>("folge");
-        const quint32 saat = ersteSaat();
-        for (int i = 0; i < 2 * anzahlFolgen(); ++i)
-            QTest::addRow("seed %u", saat + quint32(i)) << erzeugeGleich(saat + quint32(i));
-    }
-
+    // Coinciding writes (erzeugeGleich), twice as many as the others, in
+    // two halves (each run as a test of its own).
+    void gleicheFolgen_data() { gleicheFolgenDaten(0); }
     void gleicheFolgen()
+    {
+        QFETCH(QString, folge);
+        pruefe(folge);
+    }
+    void weitereGleicheFolgen_data() { gleicheFolgenDaten(anzahlFolgen()); }
+    void weitereGleicheFolgen()
     {
         QFETCH(QString, folge);
         pruefe(folge);
