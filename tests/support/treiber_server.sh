@@ -1,13 +1,17 @@
 # Helpers of the driven checks that run the real program on a PostgreSQL
-# server of their own. Sourced after treiber.sh and before treiber_start,
-# it defines vorbereiten: outside the X server, with the path of the tool
-# serverdatenbank as its argument, it starts the server as user postgres
-# from a temporary folder (stopped and removed when the check ends), makes a
-# role and a database of the program, writes the preference file that makes
-# the program open it, and the password into libpq's password file of the
-# check's home. Exits 77 (skipped) without PostgreSQL or root. The check
-# calls treiber_server_start in place of treiber_start; then server_stopp,
-# server_start and wert work on that server.
+# server of their own, with those of treiber.sh (sourced here). Such a check
+# takes the program, the tool serverdatenbank and a folder for screenshots,
+# and calls treiber_server_start in place of treiber_start. Outside the X
+# server, vorbereiten starts the server as user postgres from a temporary
+# folder (stopped and removed when the check ends), makes a role and a
+# database of the program (through serverdatenbank), writes the preference
+# file that makes the program open it, and the password into libpq's
+# password file of the check's home; it exits 77 (skipped) without
+# PostgreSQL or root. Inside, server_stopp, server_start and wert work on
+# that server.
+
+source "$(dirname "${BASH_SOURCE[0]}")/treiber.sh"
+nutzung="<mac-vosket> <serverdatenbank> [screenshot folder]"
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -72,4 +76,5 @@ vorbereiten() {
 treiber_server_start() {
   treiber_start "$@"
   source "$tmp/server.env"
+  bilder=${args[1]:-$bilder}
 }

@@ -17,11 +17,8 @@
 # not run as root (tests/support/treiber.sh, treiber_server.sh).
 set -uo pipefail
 
-source "$(dirname "$0")/../../support/treiber.sh"
-nutzung="<mac-vosket> <serverdatenbank> [screenshot folder]"
 source "$(dirname "$0")/../../support/treiber_server.sh"
 treiber_server_start "$0" "$@"
-bilder=${args[1]:-$bilder}
 
 pid2=""
 mein="Typed by the first"

@@ -16,12 +16,8 @@
 # missing or the check does not run as root (tests/support/treiber.sh).
 set -uo pipefail
 
-source "$(dirname "$0")/../../support/treiber.sh"
-nutzung="<mac-vosket> <serverdatenbank> [screenshot folder]"
-
 source "$(dirname "$0")/../../support/treiber_server.sh"
 treiber_server_start "$0" "$@"
-bilder=${args[1]:-$bilder}
 
 titel="Typed while the server was away"
 
