@@ -30,6 +30,34 @@ bool DokuZeile::gleicheWerte(const DokuZeile &b) const
            && url == b.url && pfadAbs == b.pfadAbs && pfadShell == b.pfadShell;
 }
 
+DokuSpalten DokuZeile::andereSpalten(const DokuZeile &b) const
+{
+    DokuSpalten s;
+    if (titel != b.titel)
+        s |= DokuSpalte::Titel;
+    if (text != b.text)
+        s |= DokuSpalte::Text;
+    if (url != b.url)
+        s |= DokuSpalte::URL;
+    if (pfadAbs != b.pfadAbs || pfadShell != b.pfadShell)
+        s |= DokuSpalte::Pfad;
+    return s;
+}
+
+void DokuZeile::uebernimm(const DokuZeile &quelle, DokuSpalten spalten)
+{
+    if (spalten & DokuSpalte::Titel)
+        titel = quelle.titel;
+    if (spalten & DokuSpalte::Text)
+        text = quelle.text;
+    if (spalten & DokuSpalte::URL)
+        url = quelle.url;
+    if (spalten & DokuSpalte::Pfad) {
+        pfadAbs = quelle.pfadAbs;
+        pfadShell = quelle.pfadShell;
+    }
+}
+
 QStringList DokuZeile::zellen() const
 {
     QStringList z;
@@ -129,7 +157,8 @@ std::optional<DokuZeilen> Lese(Database &db, const QString &motherId)
     return zeilen;
 }
 
-bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe)
+bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe,
+              const DokuSpaltenJeID &spalten)
 {
     for (const DokuZeile &d : zeilen) {
         if (!d.geaendert)
@@ -141,8 +170,30 @@ bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschL
         if (!q.isActive())
             return false;
         if (q.next()) {
-            if (!db.exec(QStringLiteral("update Dokumente set Titel = ?, Textfeld = ? where (ID = ?)"),
-                         {d.titel, d.text, d.id}))
+            const DokuSpalten s = spalten.value(d.id, DokuSpalten{DokuSpalte::Titel, DokuSpalte::Text});
+            QStringList setze;
+            QVariantList werte;
+            if (s & DokuSpalte::Titel) {
+                setze << QStringLiteral("Titel = ?");
+                werte << d.titel;
+            }
+            if (s & DokuSpalte::Text) {
+                setze << QStringLiteral("Textfeld = ?");
+                werte << d.text;
+            }
+            if (s & DokuSpalte::URL) {
+                setze << QStringLiteral("URL = ?");
+                werte << d.url;
+            }
+            if (s & DokuSpalte::Pfad) {
+                setze << QStringLiteral("DateiPfadAbs = ?") << QStringLiteral("DateiPfadShell = ?");
+                werte << d.pfadAbs << d.pfadShell;
+            }
+            if (setze.isEmpty())
+                continue;
+            werte << d.id;
+            if (!db.exec(QStringLiteral("update Dokumente set %1 where (ID = ?)").arg(setze.join(QStringLiteral(", "))),
+                         werte))
                 return false;
             continue;
         }
@@ -171,24 +222,28 @@ const DokuZeile *finde(const DokuZeilen &zeilen, const QString &id)
     return nullptr;
 }
 
-// Whether the list's row d is the user's: added or changed, and not as the
-// window last showed it.
-bool eigene(const DokuZeile &d, const DokuZeilen &basis)
-{
-    if (!d.geaendert)
-        return false;
-    const DokuZeile *b = finde(basis, d.id);
-    return !b || !b->gleicheWerte(d);
-}
-
 } // namespace
 
-Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis)
+Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+                   const DokuSpaltenJeID &ansprueche)
 {
     Aenderungen a;
     for (const DokuZeile &d : liste) {
-        if (eigene(d, basis))
-            a.zeilen << d;
+        const DokuZeile *b = finde(basis, d.id);
+        if (!b) {
+            if (d.geaendert)
+                a.zeilen << d;
+            continue;
+        }
+        DokuSpalten spalten = ansprueche.value(d.id);
+        if (d.geaendert)
+            spalten |= d.andereSpalten(*b);
+        if (!spalten)
+            continue;
+        DokuZeile z = d;
+        z.geaendert = true;
+        a.zeilen << z;
+        a.spalten.insert(d.id, spalten);
     }
     for (const QString &id : loeschListe) {
         if (finde(basis, id) && !a.loeschListe.contains(id))
@@ -197,26 +252,32 @@ Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, cons
     return a;
 }
 
-DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
-                       const DokuZeilen &gespeichert)
+Aufnahme Nimm(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+              const DokuSpaltenJeID &ansprueche, const DokuZeilen &gespeichert, bool ueberEigene)
 {
-    DokuZeilen out;
+    const Aenderungen eigene = Eigene(liste, loeschListe, basis, ansprueche);
+    Aufnahme a;
     for (const DokuZeile &g : gespeichert) {
         if (loeschListe.contains(g.id))
             continue;
-        const DokuZeile *d = finde(liste, g.id);
-        out << (d && eigene(*d, basis) ? *d : g);
+        const DokuZeile *d = finde(eigene.zeilen, g.id);
+        if (!d) {
+            a.liste << g;
+        } else if (eigene.spalten.contains(g.id)) {
+            // The user's columns over the document as stored now.
+            DokuZeile z = g;
+            z.uebernimm(*d, eigene.spalten.value(g.id));
+            z.geaendert = true;
+            a.liste << z;
+        } else {
+            a.liste << *d;
+        }
     }
-    for (const DokuZeile &d : liste) {
-        if (eigene(d, basis) && !finde(gespeichert, d.id))
-            out << d;
+    for (const DokuZeile &d : eigene.zeilen) {
+        if (!finde(gespeichert, d.id))
+            a.liste << d;
     }
-    return out;
-}
 
-DokuZeilen Basen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
-                 const DokuZeilen &gespeichert, bool ueberEigene)
-{
     QStringList ids;
     for (const DokuZeilen *z : {&basis, &gespeichert}) {
         for (const DokuZeile &d : *z) {
@@ -225,20 +286,48 @@ DokuZeilen Basen(const DokuZeilen &liste, const QStringList &loeschListe, const 
         }
     }
     std::sort(ids.begin(), ids.end());
-    DokuZeilen out;
     for (const QString &id : std::as_const(ids)) {
         const DokuZeile *jetzt = finde(gespeichert, id);
         const DokuZeile *vorher = finde(basis, id);
-        const DokuZeile *d = finde(liste, id);
-        const bool geloescht = loeschListe.contains(id) && vorher;
-        const bool geaendert = d && eigene(*d, basis);
-        // Stored now as the user has it: nothing of theirs is left to write.
-        const bool wieEigenes = geloescht ? !jetzt : geaendert && jetzt && jetzt->gleicheWerte(*d);
-        const DokuZeile *neu = (!geloescht && !geaendert) || wieEigenes || ueberEigene ? jetzt : vorher;
+        const DokuZeile *d = finde(eigene.zeilen, id);
+        const DokuZeile *neu = jetzt;
+        if (eigene.loeschListe.contains(id)) {
+            // Deleted by the user: asked about only while someone else's
+            // version of it is stored.
+            if (jetzt && !ueberEigene)
+                neu = vorher;
+        } else if (d && eigene.spalten.contains(id)) {
+            if (!jetzt) {
+                // Someone else deleted a document the user changed: asked
+                // about, or the user's whole once they keep it.
+                if (!ueberEigene) {
+                    neu = vorher;
+                    a.ansprueche.insert(id, eigene.spalten.value(id));
+                }
+            } else {
+                DokuZeile b = *jetzt;
+                const DokuSpalten spalten = eigene.spalten.value(id);
+                // A column stored otherwise than the user has it keeps its
+                // base, unless the user keeps their version over it.
+                if (!ueberEigene)
+                    b.uebernimm(*vorher, spalten & jetzt->andereSpalten(*d));
+                a.basis << b;
+                a.ansprueche.insert(id, spalten);
+                continue;
+            }
+        } else if (d) {
+            // A row of the user's own that is stored now (as an earlier
+            // store of the window's left it): its base only where it is
+            // stored as the user has it.
+            if (!ueberEigene && !jetzt->gleicheWerte(*d))
+                neu = vorher;
+            else
+                a.ansprueche.insert(id, AlleDokuSpalten);
+        }
         if (neu)
-            out << *neu;
+            a.basis << *neu;
     }
-    return out;
+    return a;
 }
 
 } // namespace DokuSpeicher

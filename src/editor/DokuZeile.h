@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,16 @@
 #include <optional>
 
 class Database;
+
+// The columns of a document that can differ between two versions of it:
+// the title, the text, the address and the path (both forms together).
+enum class DokuSpalte { Titel = 0x1, Text = 0x2, URL = 0x4, Pfad = 0x8 };
+Q_DECLARE_FLAGS(DokuSpalten, DokuSpalte)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DokuSpalten)
+inline constexpr DokuSpalten AlleDokuSpalten{DokuSpalte::Titel, DokuSpalte::Text, DokuSpalte::URL,
+                                             DokuSpalte::Pfad};
+// Per document ID, columns of it.
+using DokuSpaltenJeID = QHash<QString, DokuSpalten>;
 
 // One document of an item (a row of table Dokumente) as the documents list
 // holds it. The list shows type name, title and text; the other cells travel
@@ -43,6 +55,10 @@ struct DokuZeile
     int artNummer() const { return art.toInt(); }
     // Whether both hold the same document: every column (not the mark).
     bool gleicheWerte(const DokuZeile &andere) const;
+    // The columns in which both differ.
+    DokuSpalten andereSpalten(const DokuZeile &andere) const;
+    // Takes the values of the given columns from quelle.
+    void uebernimm(const DokuZeile &quelle, DokuSpalten spalten);
 
     // The type name of a type number ("URL;File;Notice").
     static QString TypName(int art);
@@ -69,42 +85,60 @@ namespace DokuSpeicher {
 std::optional<DokuZeilen> Lese(Database &db, const QString &motherId);
 
 // Writes what the list added or changed: a marked row not in the table is
-// inserted, a marked row that is there gets its title and text; then every
-// queued ID is deleted. An unmarked row is left as it is stored, so a
-// document that someone else changed or deleted after the list was read
-// stays as they left it. Writing the same list again changes nothing more.
-// False when a statement failed (the rest is not attempted; the caller
-// rolls back). Nothing is committed.
-bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe);
+// inserted, a marked row that is there gets the columns spalten names for
+// its ID (its title and text where spalten names none); then every queued
+// ID is deleted. An unmarked row is left as it is stored, and so is every
+// column of a marked row that is not written: what someone else changed
+// there after the list was read stays as they left it. Writing the same
+// list again changes nothing more. False when a statement failed (the rest
+// is not attempted; the caller rolls back). Nothing is committed.
+bool Schreibe(Database &db, const DokuZeilen &zeilen, const QStringList &loeschListe,
+              const DokuSpaltenJeID &spalten = {});
 
 // What the user changed in a documents list against what the window last
-// showed of each document (basis): the rows the list added or changed
-// (marked) that basis does not hold or holds with other values, and the
-// deletions (the IDs queued) of documents basis holds.
+// showed of each document (basis), column by column: of a document basis
+// holds, the columns in which the list's marked row differs from it and
+// those the user still claims from before (ansprueche); a marked row that
+// basis does not hold, whole (added, or kept over another user's delete);
+// and the deletions (the IDs queued) of documents basis holds.
 struct Aenderungen
 {
-    DokuZeilen zeilen;
+    DokuZeilen zeilen; // the user's rows (marked), as the list has them
+    // Of each row whose document basis holds: the columns the user changed,
+    // the only ones a store writes. A row without an entry is the user's
+    // whole.
+    DokuSpaltenJeID spalten;
     QStringList loeschListe;
 
     bool leer() const { return zeilen.isEmpty() && loeschListe.isEmpty(); }
 };
-Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis);
+Aenderungen Eigene(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+                   const DokuSpaltenJeID &ansprueche = {});
 
-// The list after taking in the documents as stored now (gespeichert): a row
-// the user added or changed (Eigene) stays as the list has it and a
-// document the user deleted stays away; every other document is as stored
-// now, so one that someone else added, changed or deleted shows as such.
-// The stored documents in their order, then the user's rows that are not
-// stored, in the list's order.
-DokuZeilen Uebernommen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
-                       const DokuZeilen &gespeichert);
-// What the window shows of each document as its base after taking them in
-// (ordered by ID): the stored document (or none) for every document the
-// user did not change or delete, for every one stored now as the user has
-// it, and for every one when the user has been asked and keeps their
-// version (ueberEigene); otherwise the base stays as it was.
-DokuZeilen Basen(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
-                 const DokuZeilen &gespeichert, bool ueberEigene);
+// The documents list taking in the documents as stored now (gespeichert).
+// What the user changed (Eigene) stays: a changed document shows the
+// user's columns and every other column as stored now, a row of the user's
+// own that is not stored stays, and a document the user deleted stays away;
+// every other document is as stored now, so one that someone else added,
+// changed or deleted shows as such. The claims of the user stay, each
+// column of a document as long as the document is there (a store or Take
+// Stored ends them, not a take-in).
+struct Aufnahme
+{
+    // The stored documents in their order, then the user's rows that are
+    // not stored, in the list's order.
+    DokuZeilen liste;
+    // What the window shows of each document as its base afterwards
+    // (ordered by ID): as stored now, but for a column the user claims whose
+    // stored value is another than the user's (and the user has not been
+    // asked and kept theirs, ueberEigene): its base stays, so that the next
+    // store asks. Likewise a document the user changed or deleted that
+    // someone else deleted or changed.
+    DokuZeilen basis;
+    DokuSpaltenJeID ansprueche; // the user's columns of each document basis holds
+};
+Aufnahme Nimm(const DokuZeilen &liste, const QStringList &loeschListe, const DokuZeilen &basis,
+              const DokuSpaltenJeID &ansprueche, const DokuZeilen &gespeichert, bool ueberEigene);
 
 } // namespace DokuSpeicher
 

@@ -214,18 +214,16 @@ Schreiben ZuSchreiben(const ProjektFelder &gespeichert, const Eigenes &eigenes)
     Schreiben s{gespeichert, {}};
     for (const Feld feld : eigenes.felder)
         KopiereFeld(s.werte, eigenes.werte, feld);
-    // The date-order rule follows the dates the user changed, never a date
-    // that is only stored.
-    const auto eigen = [&eigenes](Feld feld) { return eigenes.felder.contains(feld); };
-    DatumRegeln::Stufen stufen{s.werte.implementiert, s.werte.dokumentiert, s.werte.getestet};
-    if (eigen(Feld::Dokumentiert) || eigen(Feld::Getestet))
-        stufen.SetzeDatumDokumentiert();
-    const bool dokumentiertGefuellt = stufen.dokumentiert != s.werte.dokumentiert;
-    if (eigen(Feld::Implementiert) || eigen(Feld::Dokumentiert) || dokumentiertGefuellt)
-        stufen.SetzeDatumImplementiert();
-    s.werte.implementiert = stufen.implementiert;
-    s.werte.dokumentiert = stufen.dokumentiert;
-    s.werte.getestet = stufen.getestet;
+    const bool datum = std::any_of(eigenes.felder.cbegin(), eigenes.felder.cend(), [](Feld feld) {
+        return feld == Feld::Implementiert || feld == Feld::Dokumentiert || feld == Feld::Getestet;
+    });
+    if (datum) {
+        DatumRegeln::Stufen stufen{s.werte.implementiert, s.werte.dokumentiert, s.werte.getestet};
+        stufen.FuelleVorSpeichern();
+        s.werte.implementiert = stufen.implementiert;
+        s.werte.dokumentiert = stufen.dokumentiert;
+        s.werte.getestet = stufen.getestet;
+    }
     s.felder = Geaendert(gespeichert, s.werte);
     return s;
 }
@@ -251,11 +249,12 @@ namespace {
 // the store wrote them) checked again, the item read as the store leaves
 // it, the commit. On any other outcome the unit is taken back.
 void schliesseAb(Database &db, Database::Work &arbeit, Speicherung &s, const QString &id,
-                 const std::optional<std::array<QString, 5>> &kategorien, const DokuZeilen &dokumente,
-                 const QStringList &loeschListe, const QString &debugText)
+                 const std::optional<std::array<QString, 5>> &kategorien, const DokuSpeicher::Aenderungen &dokumente,
+                 const QString &debugText)
 {
     Aenderung &ergebnis = s.ergebnis;
-    if (ergebnis == Aenderung::Gespeichert && !DokuSpeicher::Schreibe(db, dokumente, loeschListe))
+    if (ergebnis == Aenderung::Gespeichert
+        && !DokuSpeicher::Schreibe(db, dokumente.zeilen, dokumente.loeschListe, dokumente.spalten))
         ergebnis = Aenderung::Fehler;
     if (ergebnis == Aenderung::Gespeichert && kategorien) {
         // Asked after the item was written, within its unit: a category
@@ -331,8 +330,7 @@ Speicherung SpeichereNeu(Database &db, const Projekt &projekt, const DokuZeilen 
                 s.ergebnis = Aenderung::Fehler;
             schliesseAb(db, arbeit, s, projekt.ID,
                         eigenes.felder.contains(Feld::Kategorien) ? std::optional(projekt.Kategorie) : std::nullopt,
-                        eigenes.dokumente.zeilen, eigenes.dokumente.loeschListe,
-                        QStringLiteral("Modify Projekte bearbeiten"));
+                        eigenes.dokumente, QStringLiteral("Modify Projekte bearbeiten"));
             return s;
         }
         if (st == Status::Fehler) {
@@ -341,7 +339,7 @@ Speicherung SpeichereNeu(Database &db, const Projekt &projekt, const DokuZeilen 
         }
     }
     s.ergebnis = Einfuegen(db, projekt) ? Aenderung::Gespeichert : Aenderung::Fehler;
-    schliesseAb(db, arbeit, s, projekt.ID, projekt.Kategorie, dokumente, loeschListe,
+    schliesseAb(db, arbeit, s, projekt.ID, projekt.Kategorie, {dokumente, {}, loeschListe},
                 QStringLiteral("Insert Projekte bearbeiten"));
     return s;
 }
@@ -368,7 +366,7 @@ Speicherung SpeichereAenderung(Database &db, const QString &id, const Eigenes &e
     s.ergebnis = Aendere(db, id, eigenes, *gezeigt, s.stand);
     schliesseAb(db, arbeit, s, id,
                 eigenes.felder.contains(Feld::Kategorien) ? std::optional(eigenes.werte.kategorie) : std::nullopt,
-                eigenes.dokumente.zeilen, eigenes.dokumente.loeschListe, QStringLiteral("Modify Projekte bearbeiten"));
+                eigenes.dokumente, QStringLiteral("Modify Projekte bearbeiten"));
     return s;
 }
 
@@ -384,7 +382,7 @@ Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuSpeich
         s.stand = std::move(jetzt);
     }
     if (ergebnis == Aenderung::Gespeichert
-        && !DokuSpeicher::Schreibe(db, dokumente.zeilen, dokumente.loeschListe))
+        && !DokuSpeicher::Schreibe(db, dokumente.zeilen, dokumente.loeschListe, dokumente.spalten))
         ergebnis = Aenderung::Fehler;
     if (ergebnis == Aenderung::Gespeichert && LeseStand(db, id, s.stand) != Status::Gefunden)
         ergebnis = Aenderung::Fehler;
@@ -495,18 +493,26 @@ bool IstGeaendert(const ProjektFelder &a, const ProjektFelder &b)
                        [&a, &b](Feld feld) { return !GleichesFeld(a, b, feld); });
 }
 
-Aufnahme Nimm(const Projekt &basis, const ProjektFelder &gezeigt, const ProjektFelder &fenster, const Projekt &jetzt,
-              bool ueberEigene)
+FeldListe EigeneFelder(const ProjektFelder &gezeigt, const FeldListe &ansprueche, const ProjektFelder &fenster)
+{
+    FeldListe out;
+    for (const Feld feld : AlleFelder) {
+        if (ansprueche.contains(feld) || !GleichesFeld(fenster, gezeigt, feld))
+            out << feld;
+    }
+    return out;
+}
+
+Aufnahme Nimm(const Projekt &basis, const ProjektFelder &gezeigt, const FeldListe &ansprueche,
+              const ProjektFelder &fenster, const Projekt &jetzt, bool ueberEigene)
 {
     const ProjektFelder gespeichert = ProjektFelder::aus(jetzt);
-    Aufnahme a{fenster, basis, {}};
+    Aufnahme a{fenster, basis, EigeneFelder(gezeigt, ansprueche, fenster)};
     for (const Feld feld : AlleFelder) {
-        const bool eigen = !GleichesFeld(fenster, gezeigt, feld);
+        const bool eigen = a.eigene.contains(feld);
         if (!eigen)
             KopiereFeld(a.felder, gespeichert, feld);
-        else if (!GleichesFeld(fenster, gespeichert, feld))
-            a.eigene << feld;
-        if (!eigen || ueberEigene || !a.eigene.contains(feld))
+        if (!eigen || ueberEigene || GleichesFeld(fenster, gespeichert, feld))
             KopiereFeld(a.basis, jetzt, feld);
     }
     return a;

@@ -93,11 +93,11 @@ enum class Aenderung {
 };
 
 // An item as stored: its row and its documents. As the edit window keeps
-// one, what it last showed of its item, field by field and document by
-// document: what it last took in from the table for each (when it loaded
-// the item, took in a refresh, was answered Keep Mine, or stored), the
-// base of the user's change. Such a base need not have been stored as a
-// whole at any one time.
+// one (Bearbeitung), what it last showed of its item, field by field and
+// document column by column: what it last took in from the table for each
+// (when it loaded the item, took in a refresh, was answered Keep Mine, or
+// stored), the base of the user's change. Such a base need not have been
+// stored as a whole at any one time.
 struct Stand
 {
     Projekt projekt;
@@ -127,9 +127,9 @@ Status LeseStand(Database &db, const QString &id, Stand &stand);
 // file).
 Status LeseZumSpeichern(Database &db, const QString &id, Stand &gespeichert);
 
-// What the user changed of an item in the edit window, against what the
-// window last showed of it: the fields whose value differs from it, with
-// the window's values, and the documents added, changed or deleted.
+// What the user changed of an item in the edit window (what the user
+// claims, Bearbeitung::Eigene): the fields, with the window's values, and
+// the documents added, changed (column by column) or deleted.
 struct Eigenes
 {
     ProjektFelder werte; // the window's values; those of the fields in felder count
@@ -140,11 +140,11 @@ struct Eigenes
 };
 
 // What a store writes over the item as stored now (gespeichert): the
-// fields the user changed, with the window's values, and the fills of the
-// date-order rule that follow from them (an empty "Documented:" takes
-// "Tested:" where the user changed one of the two, then an empty
-// "Implemented:" takes "Documented:" where the user changed one of those
-// two or the rule filled it); every other field as stored.
+// fields the user changed, with the window's values; where that writes a
+// date, the date-order rule on the item as the store leaves it (an empty
+// "Documented:" takes "Tested:", then an empty "Implemented:" takes
+// "Documented:") and what it fills. A store that writes no date leaves the
+// dates as stored.
 struct Schreiben
 {
     ProjektFelder werte; // the item as the store leaves it
@@ -214,20 +214,26 @@ Speicherung SpeichereDokumente(Database &db, const QString &id, const DokuSpeich
 // KategorienBaum::LoescheKategorie).
 std::optional<int> FehlendeKategorie(Database &db, const Projekt &projekt);
 
+// The fields the user claims: those claimed before (ansprueche) and those
+// whose value in the window (fenster) differs from what the controls showed
+// when their bases were taken (gezeigt), in the order of AlleFelder.
+FeldListe EigeneFelder(const ProjektFelder &gezeigt, const FeldListe &ansprueche, const ProjektFelder &fenster);
+
 // The edit window taking in its item as stored now (jetzt), field by field.
-// A field the user did not change (fenster holds what the window showed,
-// gezeigt) shows the stored value, which becomes its base. A field the user
-// changed keeps the window's value; its base becomes the stored value where
-// that is the window's value as well (then it is no longer the user's
-// change) or where the user has been asked and keeps their version over it
-// (ueberEigene); otherwise its base stays, so that the next store asks.
+// A field the user does not claim (EigeneFelder) shows the stored value,
+// which becomes its base. A field the user claims keeps the window's value
+// and stays the user's: a claim lasts until a store writes it or the user
+// takes the stored version. Its base becomes the stored value where that is
+// the window's value as well or where the user has been asked and keeps
+// their version over it (ueberEigene); otherwise its base stays, so that the
+// next store asks.
 struct Aufnahme
 {
     ProjektFelder felder; // what the window shows afterwards
     Projekt basis;        // the bases afterwards
-    FeldListe eigene;     // the fields that stay the user's change
+    FeldListe eigene;     // the fields the user claims (all claimed before)
 };
-Aufnahme Nimm(const Projekt &basis, const ProjektFelder &gezeigt, const ProjektFelder &fenster, const Projekt &jetzt,
-              bool ueberEigene);
+Aufnahme Nimm(const Projekt &basis, const ProjektFelder &gezeigt, const FeldListe &ansprueche,
+              const ProjektFelder &fenster, const Projekt &jetzt, bool ueberEigene);
 
 } // namespace ProjektSpeicher

@@ -140,7 +140,10 @@ private Q_SLOTS:
         QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1000")), QStringLiteral("TITEL MIT 'APOSTROPH'"));
         QCOMPARE(roh(QStringLiteral("Textfeld"), QStringLiteral("1000")), QStringLiteral("neu"));
         const Projekt gelesen = ProjektSpeicher::Lade(Db(), QStringLiteral("1000")).projekt;
-        QVERIFY(DBWerte::isEmptyDate(gelesen.Implementiert));
+        // Implemented emptied: the date-order rule fills it, and the empty
+        // Documented, from Tested.
+        QCOMPARE(gelesen.Implementiert.date(), QDate(2010, 2, 28));
+        QCOMPARE(gelesen.Dokumentiert.date(), QDate(2010, 2, 28));
         QCOMPARE(gelesen.Getestet.date(), QDate(2010, 2, 28));
         // The other row is untouched.
         QCOMPARE(roh(QStringLiteral("Titel"), QStringLiteral("1001")), felder().titel);
@@ -515,16 +518,17 @@ private Q_SLOTS:
     }
 
     // The edit window taking in the item as stored now, field by field: the
-    // window showed felder() (as loaded); the user changed one field, the
+    // window showed felder() (as loaded); the user changed one field (or
+    // claimed the title before and shows it as loaded again: vorher), the
     // table another or the same. ueberEigene: the user was asked and keeps
-    // their version.
+    // their version. A claim of the user's stays in every case.
     void nimm_data()
     {
         QTest::addColumn<QString>("fenster");     // the field the user changed
+        QTest::addColumn<bool>("vorher");         // the title claimed before
         QTest::addColumn<QString>("gespeichert"); // the field changed in the table
         QTest::addColumn<bool>("ueberEigene");
-        QTest::addColumn<bool>("eigenes");        // the user's field stays the user's change
-        QTest::addColumn<bool>("basisBleibt");    // and its base stays (the next store asks)
+        QTest::addColumn<bool>("basisBleibt");    // the base of the user's field stays (the next store asks)
         // The fields after taking in the stored item; the creator and the
         // first two dates are never changed and stay as loaded.
         QTest::addColumn<QStringList>("kategorie"); // levels 1 and 2; the others stay empty
@@ -537,34 +541,43 @@ private Q_SLOTS:
         const QString datum = QStringLiteral("28.02.2010");
         const QString titel = QStringLiteral("Titel mit 'Apostroph'");
         const QString text = QStringLiteral("Zeile 1\nZeile 2; drop table Projekte");
-        QTest::newRow("nothing") << "" << "" << false << false << false << n1n11 << 2 << datum << titel << text;
-        QTest::newRow("stored title") << "" << "titel" << false << false << false << n1n11 << 2 << datum << "seins"
+        QTest::newRow("nothing") << "" << false << "" << false << false << n1n11 << 2 << datum << titel << text;
+        QTest::newRow("stored title") << "" << false << "titel" << false << false << n1n11 << 2 << datum << "seins"
                                       << text;
-        QTest::newRow("stored date") << "" << "getestet" << false << false << false << n1n11 << 2 << "03.04.2011"
+        QTest::newRow("stored date") << "" << false << "getestet" << false << false << n1n11 << 2 << "03.04.2011"
                                      << titel << text;
         QTest::newRow("window title, stored text")
-            << "titel" << "text" << false << true << false << n1n11 << 2 << datum << "meins" << "seins";
+            << "titel" << false << "text" << false << false << n1n11 << 2 << datum << "meins" << "seins";
         QTest::newRow("window title, stored title")
-            << "titel" << "titel" << false << true << true << n1n11 << 2 << datum << "meins" << text;
+            << "titel" << false << "titel" << false << true << n1n11 << 2 << datum << "meins" << text;
         QTest::newRow("window title, stored title, keep mine")
-            << "titel" << "titel" << true << true << false << n1n11 << 2 << datum << "meins" << text;
+            << "titel" << false << "titel" << true << false << n1n11 << 2 << datum << "meins" << text;
         QTest::newRow("window title letter case, stored title")
-            << "titel gross" << "titel" << false << true << true << n1n11 << 2 << datum << "TITEL MIT 'APOSTROPH'"
+            << "titel gross" << false << "titel" << false << true << n1n11 << 2 << datum << "TITEL MIT 'APOSTROPH'"
             << text;
+        // Stored as the user has it: the base moves, the claim stays.
         QTest::newRow("window and stored the same title")
-            << "titel gleich" << "titel gleich" << false << false << false << n1n11 << 2 << datum << "gleich" << text;
+            << "titel gleich" << false << "titel gleich" << false << false << n1n11 << 2 << datum << "gleich" << text;
+        QTest::newRow("window and stored the same title, keep mine")
+            << "titel gleich" << false << "titel gleich" << true << false << n1n11 << 2 << datum << "gleich" << text;
+        // Claimed before, typed back to what the window showed then: still
+        // the user's.
+        QTest::newRow("title claimed before, stored title")
+            << "" << true << "titel" << false << true << n1n11 << 2 << datum << titel << text;
+        QTest::newRow("title claimed before, stored text")
+            << "" << true << "text" << false << false << n1n11 << 2 << datum << titel << "seins";
         QTest::newRow("window category 2, stored category 1")
-            << "kategorie2" << "kategorie1" << false << true << true << n1n19 << 2 << datum << titel << text;
+            << "kategorie2" << false << "kategorie1" << false << true << n1n19 << 2 << datum << titel << text;
         QTest::newRow("window category 2, stored type")
-            << "kategorie2" << "art" << false << true << false << n1n19 << 1 << datum << titel << text;
+            << "kategorie2" << false << "art" << false << false << n1n19 << 1 << datum << titel << text;
     }
 
     void nimm()
     {
         QFETCH(QString, fenster);
+        QFETCH(bool, vorher);
         QFETCH(QString, gespeichert);
         QFETCH(bool, ueberEigene);
-        QFETCH(bool, eigenes);
         QFETCH(bool, basisBleibt);
         QFETCH(QStringList, kategorie);
         QFETCH(int, art);
@@ -594,10 +607,13 @@ private Q_SLOTS:
         };
         const ProjektFelder geladen = felder();
         const ProjektFelder f = aendere(geladen, fenster, QStringLiteral("meins"));
-        const Projekt vorher = ProjektSpeicher::AusFeldern(geladen, QStringLiteral("1"), jetzt());
+        const ProjektSpeicher::FeldListe ansprueche =
+            vorher ? ProjektSpeicher::FeldListe{Feld::Titel} : ProjektSpeicher::FeldListe();
+        const Projekt alt = ProjektSpeicher::AusFeldern(geladen, QStringLiteral("1"), jetzt());
         const Projekt jetztGespeichert = ProjektSpeicher::AusFeldern(
             aendere(geladen, gespeichert, QStringLiteral("seins")), QStringLiteral("1"), jetzt());
-        const ProjektSpeicher::Aufnahme a = ProjektSpeicher::Nimm(vorher, geladen, f, jetztGespeichert, ueberEigene);
+        const ProjektSpeicher::Aufnahme a =
+            ProjektSpeicher::Nimm(alt, geladen, ansprueche, f, jetztGespeichert, ueberEigene);
         // The user's field as the window has it, every other as stored.
         const std::array<QString, 5> kategorien{kategorie.at(0), kategorie.at(1), QString(), QString(), QString()};
         QCOMPARE(a.felder.kategorie, kategorien);
@@ -608,14 +624,14 @@ private Q_SLOTS:
         QCOMPARE(a.felder.getestet, getestet);
         QCOMPARE(a.felder.titel, titel);
         QCOMPARE(a.felder.text, text);
-        const ProjektSpeicher::FeldListe geaendert = ProjektSpeicher::Geaendert(geladen, f);
-        QCOMPARE(a.eigene, eigenes ? geaendert : ProjektSpeicher::FeldListe());
+        const ProjektSpeicher::FeldListe eigene = vorher ? ansprueche : ProjektSpeicher::Geaendert(geladen, f);
+        QCOMPARE(a.eigene, eigene);
         // Every base is the stored value, but that of a user's field that
-        // someone else changed as well, unless the user keeps theirs.
+        // someone else changed otherwise, unless the user keeps theirs.
         Projekt basis = jetztGespeichert;
         if (basisBleibt) {
-            for (const Feld feld : geaendert)
-                ProjektSpeicher::KopiereFeld(basis, vorher, feld);
+            for (const Feld feld : eigene)
+                ProjektSpeicher::KopiereFeld(basis, alt, feld);
         }
         QVERIFY(ProjektSpeicher::GleicheZeile(a.basis, basis));
         // A store after it asks exactly when a base stayed.
@@ -623,8 +639,9 @@ private Q_SLOTS:
     }
 
     // What a store writes over the item as stored: the fields the user
-    // changed, and the date-order rule's fills from the dates the user
-    // changed, never from a date that is only stored.
+    // changed and, where that writes a date, the date-order rule's fills on
+    // the item as the store leaves it; a store that writes no date leaves
+    // the stored dates as they are.
     void zuSchreiben_data()
     {
         QTest::addColumn<QStringList>("gespeichert"); // implemented, documented, tested as stored
@@ -648,7 +665,11 @@ private Q_SLOTS:
         QTest::newRow("title typed, tested only stored")
             << QStringList{"", "", c} << QStringList{"titel=x"} << QStringList{"-", "-", "-"};
         QTest::newRow("implemented typed, tested only stored")
-            << QStringList{"", "", c} << QStringList{"implementiert=" + b} << QStringList{b, "-", "-"};
+            << QStringList{"", "", c} << QStringList{"implementiert=" + b} << QStringList{b, c, "-"};
+        QTest::newRow("implemented emptied, tested stored")
+            << QStringList{a, "", c} << QStringList{"implementiert="} << QStringList{c, c, "-"};
+        QTest::newRow("implemented emptied and title typed, tested stored")
+            << QStringList{a, "", c} << QStringList{"implementiert=", "titel=x"} << QStringList{c, c, "-"};
         QTest::newRow("typed as stored") << QStringList{a, "", ""} << QStringList{"implementiert=" + a}
                                          << QStringList{"-", "-", "-"};
     }

@@ -129,6 +129,13 @@ sqlite_wert() {
     "$1" "$2"
 }
 
+# A copy of the SQLite file $1 as $2, as a backup takes it while a program
+# works on the file: what was committed (through Python's own sqlite3).
+sqlite_kopie() {
+  python3 -c 'import sqlite3,sys; q=sqlite3.connect(sys.argv[1]); z=sqlite3.connect(sys.argv[2]); q.backup(z); z.close(); q.close()' \
+    "$1" "$2"
+}
+
 # Milliseconds since the moment $1 (date +%s%N).
 ms_seit() {
   echo $((($(date +%s%N) - $1) / 1000000))
@@ -521,6 +528,19 @@ quit_main() {
   menue '^Projects$' File Quit
 }
 
+# In the edit window whose title matches $1: types $2 at the end of the
+# title field, checks that the field shows $3 (default $2), and stores
+# through the window's OK; waits until the window has closed.
+titel_speichern() {
+  klicke -a element -f "$1" -n Titel
+  erwarte -a element -f "$1" -n Titel -m f >/dev/null || fail "the title field has no focus"
+  xdotool key --clearmodifiers End
+  xdotool type --delay 10 "$2"
+  erwarte -a element -f "$1" -n Titel -t "${3:-$2}" >/dev/null || fail "the title was not typed"
+  klicke -a element -f "$1" -n OK
+  gone "$1" || fail "the edit window did not close"
+}
+
 # Inserts an item titled $1 through the main window's Insert and the
 # editor's Insert button, and waits until the main list shows it; $2 says
 # which main window, for a failure.
@@ -530,12 +550,7 @@ neues_item() {
   vorher=$(zeilen '^Projects$')
   klicke -a element -f '^Projects$' -n Einfuegen
   window '^Insert Project$' >/dev/null || fail "no edit window"
-  klicke -a element -f '^Insert Project$' -n Titel
-  erwarte -a element -f '^Insert Project$' -n Titel -m f >/dev/null || fail "the title field has no focus"
-  xdotool type --delay 10 "$1"
-  erwarte -a element -f '^Insert Project$' -n Titel -t "$1" >/dev/null || fail "the title was not typed"
-  klicke -a element -f '^Insert Project$' -n OK
-  gone '^Insert Project$' || fail "the edit window did not close"
+  titel_speichern '^Insert Project$' "$1"
   erwarte -a element -f '^Projects$' -n Hauptliste -t "zeilen=$((${vorher:-0} + 1))" >/dev/null \
     || fail "the main list does not show the new item"
 }

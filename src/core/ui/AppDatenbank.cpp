@@ -49,12 +49,16 @@ struct DatenbankGlobale
 } // namespace
 
 // After a successful switch: the preference file names the new database,
-// buffers start empty, the main window is open and rebuilt.
+// buffers start empty, the marks of edit windows that the database carries
+// (from a program that had one open when it was last committed, or a copy
+// taken then) are cleared as at the start, the main window is open and
+// rebuilt.
 void app::NachWechsel()
 {
     if (Voreinstellungen *v = GlobaleDaten::VorEin.get()) {
         v->Speichern();
         v->ResetPuffer();
+        ResetFensterOffen();
     }
     GlobaleDaten::KategorienPuffer.clear();
     if (Voreinstellungen *v = GlobaleDaten::VorEin.get())
@@ -87,8 +91,10 @@ bool app::LokalNeu_Action()
                 return false;
             }
         }
-        if (GlobaleDaten::VorEin)
+        if (GlobaleDaten::VorEin) {
             GlobaleDaten::VorEin->ResetPuffer();
+            ResetFensterOffen();
+        }
         GlobaleDaten::KategorienPuffer.clear();
     }
     Projekte::Instanz()->Aktualisiere();

@@ -106,7 +106,7 @@ DokuControl::DokuControl(QWidget *parent) : QWidget(parent)
 
 // --- building and writing ----------------------------------------------------
 
-void DokuControl::ErstelleListe(const QString &motherId)
+DokuZeilen DokuControl::ErstelleListe(const QString &motherId)
 {
     m_motherId = motherId;
     m_loeschListe.clear();
@@ -118,7 +118,6 @@ void DokuControl::ErstelleListe(const QString &motherId)
     std::optional<DokuZeilen> zeilen;
     if (GlobaleDaten::Datenbank)
         zeilen = DokuSpeicher::Lese(*GlobaleDaten::Datenbank, motherId);
-    m_basis = zeilen.value_or(DokuZeilen());
     if (zeilen) {
         m_liste->LeseVoreinstellungen();
         QVector<dclistbox::Zeile> liste;
@@ -136,25 +135,13 @@ void DokuControl::ErstelleListe(const QString &motherId)
     DialogHilfsroutinen::ZeigeCursor(m_liste, DialogHilfsroutinen::WarteCursorReset(m_warteCursorTimer));
     DialogHilfsroutinen::ZeigeCursor(this, std::nullopt);
     DimButtons();
+    return zeilen.value_or(DokuZeilen());
 }
 
-DokuSpeicher::Aenderungen DokuControl::Eigene()
-{
-    BeendeBearbeitung();
-    return DokuSpeicher::Eigene(Zeilen(), m_loeschListe, m_basis);
-}
-
-bool DokuControl::HatAenderungen()
-{
-    return !Eigene().leer();
-}
-
-void DokuControl::Uebernehme(const DokuZeilen &gespeichert, bool ueberEigene)
+void DokuControl::Zeige(const DokuZeilen &neu)
 {
     BeendeBearbeitung();
     const DokuZeilen jetzt = Zeilen();
-    const DokuZeilen neu = DokuSpeicher::Uebernommen(jetzt, m_loeschListe, m_basis, gespeichert);
-    m_basis = DokuSpeicher::Basen(jetzt, m_loeschListe, m_basis, gespeichert, ueberEigene);
     // The same rows, in whatever order: the list stays as the user left it.
     const auto gezeigt = [&jetzt](const DokuZeile &n) {
         return std::any_of(jetzt.cbegin(), jetzt.cend(), [&n](const DokuZeile &j) { return j.zellen() == n.zellen(); });

@@ -26,24 +26,19 @@ public:
     explicit DokuControl(QWidget *parent = nullptr);
 
     // Reads the documents of the item; drops every unwritten change. Rows
-    // added afterwards belong to that item.
-    void ErstelleListe(const QString &motherId);
+    // added afterwards belong to that item. Hands back the documents read
+    // (none when the read failed).
+    DokuZeilen ErstelleListe(const QString &motherId);
     // Ends an edit in place that is still open, then writes new rows,
     // changed rows and queued deletions to table Dokumente of the open
     // database. False (logged) when a statement failed. The list, its marks
     // and its queue stay as they are, so writing again adds nothing.
     bool SchreibeListe();
 
-    // Ends an edit in place that is still open; the documents the user
-    // added, changed or deleted against what the list last showed of them
-    // (Basis()), and whether there are any.
-    DokuSpeicher::Aenderungen Eigene();
-    bool HatAenderungen();
-    // Takes in the item's documents as stored now (read again since the
-    // list was built): the rows the user added or changed and the
-    // deletions stay, every other row shows the document as stored now
-    // (DokuSpeicher::Uebernommen); the bases follow DokuSpeicher::Basen.
-    void Uebernehme(const DokuZeilen &gespeichert, bool ueberEigene);
+    // Shows these rows (the documents as the edit window took them in) in
+    // place of the list's, unless it shows them already; the sort column
+    // stays, and so do the queued deletions.
+    void Zeige(const DokuZeilen &zeilen);
 
     // Gives the list the item's ID as its mother, when it has none yet,
     // and the rows that lack one (added while no ID could be drawn: the
@@ -52,10 +47,6 @@ public:
     bool ErgaenzeIDs(const QString &motherId);
 
     QString MotherID() const { return m_motherId; }
-    // What the list last showed of each document as taken from the table:
-    // read by ErstelleListe (none when the read failed), then taken in by
-    // Uebernehme. A document the user changed differs from it.
-    const DokuZeilen &Basis() const { return m_basis; }
     QStringList LoeschListe() const { return m_loeschListe; }
     DokuZeilen Zeilen() const;
     dclistbox *HauptListe() const { return m_liste; }
@@ -101,7 +92,6 @@ private:
     QTimer *m_warteCursorTimer;
 
     QString m_motherId;
-    DokuZeilen m_basis;
     QStringList m_loeschListe;
     bool m_spaltenGesetzt = false;
 };

@@ -324,7 +324,7 @@ void ProjektBearbeiten::SetzeAendern(const QString &id, int zeile)
     // Not loaded (the server is away): what the user changes from here on
     // is told from the window as it is now.
     if (!m_zuLaden.isEmpty())
-        m_gezeigt = Felder();
+        m_bearbeitung.Lade({}, Felder());
 }
 
 void ProjektBearbeiten::Oeffne(bool einfuegen)
@@ -358,9 +358,8 @@ void ProjektBearbeiten::WerteEintragen(const QString &id)
     m_projektID = id;
     m_zuLaden.clear();
     DatumTesten();
-    m_dokumente->ErstelleListe(m_projektID);
-    m_basis = p;
-    m_gezeigt = Felder();
+    const DokuZeilen dokumente = m_dokumente->ErstelleListe(m_projektID);
+    m_bearbeitung.Lade({p, dokumente}, Felder());
     m_ungewiss.reset();
     DimOK();
 }
@@ -416,9 +415,9 @@ void ProjektBearbeiten::NimmGespeichertesAuf()
         return;
     // Stored as the window last showed it: nothing to take in (an edit in
     // place in the documents list stays open).
-    if (ProjektSpeicher::WieGezeigt(gespeichert, Basis()) && gespeichert.projekt.Erstellt == m_erstellt)
+    if (ProjektSpeicher::WieGezeigt(gespeichert, m_bearbeitung.Basis()) && gespeichert.projekt.Erstellt == m_erstellt)
         return;
-    Uebernehme(gespeichert, false);
+    Uebernehme(gespeichert, Bearbeitung::Anlass::Auffrischen);
 }
 
 void ProjektBearbeiten::LeseNach()
@@ -434,14 +433,13 @@ void ProjektBearbeiten::LeseNach()
                         m_kaskade->SetzePosition(ebene, m_vorgabe[std::size_t(ebene - 1)]);
                 }
             } else if (m_zuLaden.isEmpty() && !m_projektID.isEmpty()) {
-                SetzeKategorie(m_basis.Kategorie);
+                SetzeKategorie(m_bearbeitung.Basis().projekt.Kategorie);
             }
             // Filled by the program, not chosen by the user.
-            m_gezeigt.kategorie = Felder().kategorie;
+            m_bearbeitung.Angezeigt(Felder(), {ProjektSpeicher::Feld::Kategorien});
         }
     }
-    if (m_aendern && !m_zuLaden.isEmpty() && !ProjektSpeicher::IstGeaendert(m_gezeigt, Felder())
-        && !m_dokumente->HatAenderungen())
+    if (m_aendern && !m_zuLaden.isEmpty() && Eigenes().leer())
         WerteEintragen(m_zuLaden);
 }
 

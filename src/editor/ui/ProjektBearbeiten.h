@@ -2,6 +2,7 @@
 
 #include "core/FehlerGrund.h"
 #include "core/ui/Menue.h"
+#include "editor/Bearbeitung.h"
 #include "editor/DatumRegeln.h"
 #include "editor/ProjektSpeicher.h"
 
@@ -37,13 +38,16 @@ class TagPopup;
 // OK stores the item with its documents in one unit, commits and refreshes
 // the open windows (app::Aktualisieren); a failure is reported and the
 // window stays open. Nothing is locked while the window is open. The window
-// keeps, field by field and document by document, what it last showed of
-// its item as taken from the table (its load, or what a refresh took in),
-// and a store writes only what the user changed against that: a field or
-// document the user did not touch keeps what is stored at that moment,
-// whoever wrote it. A store that finds the item stored otherwise than the
-// window last showed it asks whether to keep the user's version or take
-// the stored one; keeping it writes the user's change over the other one.
+// keeps, field by field and document column by column, what it last showed
+// of its item as taken from the table (its load, or what a refresh took
+// in), and what the user claims of it (Bearbeitung): a store writes only
+// the fields and document columns the user changed, and a field or column
+// the user did not touch keeps what is stored at that moment, whoever wrote
+// it. A claim lasts until a store writes it or the user takes the stored
+// version, also where someone else stored the user's value meanwhile. A
+// store that finds the item stored otherwise than the window last showed
+// it asks whether to keep the user's version or take the stored one;
+// keeping it writes the user's change over the other one.
 // A change this program commits elsewhere (the main window's Set) is taken
 // in by the refresh and asks nothing. A store whose commit was cut by the
 // server connection finds out at the next OK whether it went through. A category that was deleted meanwhile is
@@ -143,12 +147,9 @@ private:
     // Insert mode: the item the fields hold, once the date fill rules ran
     // and an edit in place in the documents list ended.
     Projekt VorEinfuegen();
-    // Change mode: what the user changed against what the window last
-    // showed (an edit in place in the documents list ended first).
+    // Change mode: what the user changed, the fields and document columns
+    // the user claims (an edit in place in the documents list ended first).
     ProjektSpeicher::Eigenes Eigenes();
-    // What the window last showed of its item, field by field and
-    // document by document.
-    ProjektSpeicher::Stand Basis() const;
     // Shows the outcome of a store (every one but Konflikt): after
     // Gespeichert the item as stored is taken in and the open windows are
     // refreshed; any other outcome is reported. True for Gespeichert.
@@ -160,12 +161,10 @@ private:
     // the user takes the stored version, which is loaded into the window.
     bool BehalteEigene();
     // Takes in the item as stored now (gespeichert), field by field and
-    // document by document (ProjektSpeicher::Nimm, DokuControl::Uebernehme):
-    // what the user did not change shows the stored value, which becomes
-    // its base; what the user changed stays, and its base becomes the
-    // stored value only where that is the user's value as well, or where
-    // the user has been asked and keeps their version (ueberEigene).
-    void Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool ueberEigene);
+    // document column by column (Bearbeitung::Nimm): what the user does not
+    // claim shows the stored value, which becomes its base; what the user
+    // claims stays as the window has it.
+    void Uebernehme(const ProjektSpeicher::Stand &gespeichert, Bearbeitung::Anlass anlass);
     // Shows the fields' values in the controls that hold others.
     void ZeigeFelder(const ProjektFelder &felder);
     // Takes in the item as stored now (a refresh).
@@ -190,15 +189,9 @@ private:
     bool m_aendern = false;
     int m_listIndex = 0;
     QString m_projektID;
-    // Change mode: what the window last showed of its item, field by field
-    // (what it took from the table for each: its load, a refresh, Keep
-    // Mine, a store); the documents' bases are the documents control's. A
-    // store writes only what the user changed against them, and asks first
-    // where the item is no longer stored as they hold it.
-    Projekt m_basis;
-    // What the controls showed of each field when its base was taken: a
-    // field that differs from it is one the user changed.
-    ProjektFelder m_gezeigt;
+    // Change mode: what the window last showed of its item as taken from
+    // the table, and what the user claims of it.
+    Bearbeitung m_bearbeitung;
     // A store whose commit was cut (whether it went through is unknown):
     // the item as it would have left it, so that the next store finds out.
     std::optional<ProjektSpeicher::Stand> m_ungewiss;

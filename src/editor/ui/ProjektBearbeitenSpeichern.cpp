@@ -84,16 +84,8 @@ Projekt ProjektBearbeiten::VorEinfuegen()
 
 ProjektSpeicher::Eigenes ProjektBearbeiten::Eigenes()
 {
-    ProjektSpeicher::Eigenes e;
-    e.werte = Felder();
-    e.felder = ProjektSpeicher::Geaendert(m_gezeigt, e.werte);
-    e.dokumente = m_dokumente->Eigene();
-    return e;
-}
-
-ProjektSpeicher::Stand ProjektBearbeiten::Basis() const
-{
-    return {m_basis, m_dokumente->Basis()};
+    m_dokumente->BeendeBearbeitung();
+    return m_bearbeitung.Eigene(Felder(), m_dokumente->Zeilen(), m_dokumente->LoeschListe());
 }
 
 bool ProjektBearbeiten::ZieheIDs()
@@ -154,7 +146,7 @@ bool ProjektBearbeiten::DBAenderung()
         }
         m_projektID = m_zuLaden;
         m_zuLaden.clear();
-        Uebernehme(gespeichert, true);
+        Uebernehme(gespeichert, Bearbeitung::Anlass::Behalten);
     }
     if (!ZieheIDs()) {
         MeldeNichtGespeichert(*db, FehlerGrund::AusfallVon(*db));
@@ -163,7 +155,7 @@ bool ProjektBearbeiten::DBAenderung()
     m_dokumente->BeendeBearbeitung();
     for (;;) {
         const ProjektSpeicher::Speicherung s = ProjektSpeicher::SpeichereAenderung(
-            *db, m_projektID, Eigenes(), Basis(), m_ungewiss ? &*m_ungewiss : nullptr);
+            *db, m_projektID, Eigenes(), m_bearbeitung.Basis(), m_ungewiss ? &*m_ungewiss : nullptr);
         if (s.ergebnis != Aenderung::Konflikt)
             return ZeigeErgebnis(s, ProjektSpeicher::AusFeldern(Felder(), m_projektID, m_erstellt));
         if (!BehalteEigene())
@@ -171,7 +163,7 @@ bool ProjektBearbeiten::DBAenderung()
         // The user has been told of the other change: the next store
         // writes the user's change over it, unless yet another change comes
         // first.
-        Uebernehme(s.stand, true);
+        Uebernehme(s.stand, Bearbeitung::Anlass::Behalten);
     }
 }
 
@@ -181,7 +173,7 @@ bool ProjektBearbeiten::ZeigeErgebnis(const ProjektSpeicher::Speicherung &s, con
     case Aenderung::Gespeichert:
         m_ungewiss.reset();
         if (m_aendern)
-            Uebernehme(s.stand, true);
+            Uebernehme(s.stand, Bearbeitung::Anlass::Gespeichert);
         if (s.schonGespeichert)
             Melde(kSchonGespeichert);
         Debug::SchreibeDebug(QStringLiteral("Aktualisiere Projekte bearbeiten"));
@@ -224,23 +216,18 @@ bool ProjektBearbeiten::BehalteEigene()
     return false;
 }
 
-void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, bool ueberEigene)
+void ProjektBearbeiten::Uebernehme(const ProjektSpeicher::Stand &gespeichert, Bearbeitung::Anlass anlass)
 {
     m_dokumente->BeendeBearbeitung();
-    const ProjektSpeicher::Aufnahme a =
-        ProjektSpeicher::Nimm(m_basis, m_gezeigt, Felder(), gespeichert.projekt, ueberEigene);
+    const Bearbeitung::Aufnahme a =
+        m_bearbeitung.Nimm(gespeichert, Felder(), m_dokumente->Zeilen(), m_dokumente->LoeschListe(), anlass);
     ZeigeFelder(a.felder);
     // What the controls show now of the fields taken in (a stored category
     // the pop-ups do not offer shows as what they can).
-    const ProjektFelder gezeigt = Felder();
-    for (const ProjektSpeicher::Feld feld : ProjektSpeicher::AlleFelder) {
-        if (!a.eigene.contains(feld))
-            ProjektSpeicher::KopiereFeld(m_gezeigt, gezeigt, feld);
-    }
-    m_basis = a.basis;
+    m_bearbeitung.Angezeigt(Felder());
     m_erstellt = gespeichert.projekt.Erstellt;
     ZeigeErstellt();
-    m_dokumente->Uebernehme(gespeichert.dokumente, ueberEigene);
+    m_dokumente->Zeige(a.dokumente);
 }
 
 bool ProjektBearbeiten::SchreibeDokumente()
@@ -250,7 +237,7 @@ bool ProjektBearbeiten::SchreibeDokumente()
         return false;
     // Nothing of this window's: writing the list as read would only bring
     // back documents that someone else deleted meanwhile.
-    if (!m_dokumente->HatAenderungen())
+    if (Eigenes().dokumente.leer())
         return true;
     if (!ZieheIDs()) {
         MeldeDokumenteNichtGespeichert(*db);
@@ -258,12 +245,12 @@ bool ProjektBearbeiten::SchreibeDokumente()
     }
     for (;;) {
         const ProjektSpeicher::Speicherung s =
-            ProjektSpeicher::SpeichereDokumente(*db, m_projektID, m_dokumente->Eigene(), Basis());
+            ProjektSpeicher::SpeichereDokumente(*db, m_projektID, Eigenes().dokumente, m_bearbeitung.Basis());
         if (s.ergebnis == Aenderung::Gespeichert) {
             // The row was not written: what the user changed in it stays
             // changed, and what someone else changed in it meanwhile is
             // taken in.
-            Uebernehme(s.stand, false);
+            Uebernehme(s.stand, Bearbeitung::Anlass::DokumenteGespeichert);
             return true;
         }
         if (s.ergebnis != Aenderung::Konflikt) {
@@ -272,7 +259,7 @@ bool ProjektBearbeiten::SchreibeDokumente()
         }
         if (!BehalteEigene())
             return false;
-        Uebernehme(s.stand, true);
+        Uebernehme(s.stand, Bearbeitung::Anlass::Behalten);
     }
 }
 
@@ -316,8 +303,9 @@ bool ProjektBearbeiten::VerlasseItem()
         return false;
     // Only what the user changed in the window is stored: a window as it
     // was loaded has nothing to store, whoever changed the item meanwhile.
-    const bool geaendert = ProjektSpeicher::IstGeaendert(m_gezeigt, Felder());
-    if (!geaendert && !m_dokumente->HatAenderungen())
+    const ProjektSpeicher::Eigenes eigenes = Eigenes();
+    const bool geaendert = !eigenes.felder.isEmpty();
+    if (eigenes.leer())
         return true;
     const ProjektSpeicher::Geladen gespeichert =
         ProjektSpeicher::Lade(*db, m_zuLaden.isEmpty() ? m_projektID : m_zuLaden);

@@ -79,6 +79,7 @@ private slots:
     void lokalNeuAufVollerPlatte_data();
     void lokalNeuAufVollerPlatte();
     void lokalOeffnen();
+    void lokalOeffnenMitMarkenOffenerFenster();
     void lokalOeffnenAbgebrochen();
     void lokalOeffnenUngueltig();
     void lokalOeffnenInBenutzung();
@@ -252,6 +253,30 @@ void TestDatenbankBefehle::lokalOeffnen()
     QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjekte")), QStringLiteral("1"));
     QVERIFY(Projekte::Vorhanden());
     QVERIFY(GlobaleDaten::KategorienPuffer.isEmpty());
+}
+
+// A copy of a database taken while an edit window was open carries that
+// window's mark: opened, the marks are cleared as at the start, so the main
+// window's commands are enabled.
+void TestDatenbankBefehle::lokalOeffnenMitMarkenOffenerFenster()
+{
+    const QString kopie = NeuerPfad();
+    {
+        auto db = Database::createLocal(kopie);
+        QVERIFY(db && DBAnlegen::MitDatenbank(*db));
+        for (const char *feld : {"OffenProjektAendern", "OffenProjektEinfuegen"})
+            QVERIFY(db->exec(QStringLiteral("insert into Voreinstellung (Feld, Nummer, Wert) values (?, 1, '1')"),
+                             {QLatin1String(feld)}));
+        QVERIFY(db->commit());
+    }
+    m_prompts->answerOpenFile(kopie);
+    Menue::Ausfuehren(Befehl::LokalOeffnen);
+    QCOMPARE(GlobaleDaten::Datenbank->path(), QFileInfo(kopie).absoluteFilePath());
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjektAendern")), QStringLiteral("0"));
+    QCOMPARE(Wert(*GlobaleDaten::Datenbank, QStringLiteral("OffenProjektEinfuegen")), QStringLiteral("0"));
+    Projekte *p = Projekte::Vorhanden();
+    QVERIFY(p);
+    QVERIFY(p->findChild<QPushButton *>(QStringLiteral("Einfuegen"))->isEnabled());
 }
 
 void TestDatenbankBefehle::lokalOeffnenAbgebrochen()

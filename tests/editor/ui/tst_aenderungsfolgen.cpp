@@ -3,24 +3,30 @@
 // tst_aenderungsfolgen_server) on the server.
 //
 // Item 600 (Implemented 01.03.2009, Documented and Tested empty, documents
-// 700 and 701) is open in the edit window. The user types in some fields;
-// then one to four writes run, by this program's own Set command (which
+// 700 and 701) is open in the edit window; item 601 stands beside it in the
+// main list. The user types in some fields; then one to four writes run, by
+// this program's own commands (Set on item 600, Delete of item 601: each
 // refreshes the open windows) or by another user (a connection of its own),
-// each followed by a refresh or not; then Change, answered Keep Mine or
-// Take Stored where it asks. The test keeps its own account of what the
-// window showed of each field and document, and checks after every step:
+// each followed by a refresh or not; then Change, answered Keep Mine or Take
+// Stored where it asks. The test keeps its own account of what the window
+// showed of each field and document column, and checks after every step:
 //  - a refresh shows what is stored wherever the user typed nothing;
+//  - what the user typed stays the user's until it is stored, also where
+//    someone else stored the same value meanwhile (the base moves then);
 //  - the question comes exactly when the stored item differs from what the
 //    window last showed of it;
-//  - afterwards every field and document the user did not type holds what
-//    was stored before Change (the date-order rule aside: an empty earlier
-//    stage takes the date of the next later one where the user typed one of
-//    the two), and every one the user typed holds the typed value (Keep
-//    Mine, or no question) or the stored one (Take Stored).
+//  - afterwards every field and document column the user did not type
+//    holds what was stored before Change (the date-order rule aside: where
+//    the store writes a date, an empty earlier stage takes the date of the
+//    next later one), and every one the user typed holds the typed value
+//    (Keep Mine, or no question) or the stored one (Take Stored).
+// Besides sequences of every kind, the generator makes coinciding ones:
+// another user stores the very value the user typed, a refresh follows,
+// then another value is stored there.
 //
 // A sequence is a line of text (see lies()); a failure names it, so that it
 // can be run again as a row of its own. MV_FOLGEN sets the number of
-// generated sequences, MV_FOLGEN_SAAT the first seed.
+// generated sequences of each kind, MV_FOLGEN_SAAT the first seed.
 #include "ProjektTestDaten.h"
 #include "core/ui/App.h"
 #include "editor/ui/DokuControl.h"
@@ -52,8 +58,8 @@ namespace {
 const QString kID = QStringLiteral("600");
 
 // Item 600 as one map: every field by its name, every document as
-// "Dokument <ID>" with "title|text" (a document that is not there has no
-// entry; a field is always there, an empty date as "").
+// "Dokument <ID> Titel" and "Dokument <ID> Text" (a document that is not
+// there has no entries; a field is always there, an empty date as "").
 using Zustand = QMap<QString, QString>;
 
 bool istDokument(const QString &schluessel)
@@ -81,8 +87,10 @@ Zustand zustand(const ProjektFelder &f, const DokuZeilen &dokumente)
     z.insert(QStringLiteral("Getestet"), f.getestet);
     z.insert(QStringLiteral("Titel"), f.titel);
     z.insert(QStringLiteral("Text"), f.text);
-    for (const DokuZeile &d : dokumente)
-        z.insert(QStringLiteral("Dokument ") + d.id, d.titel + QLatin1Char('|') + d.text);
+    for (const DokuZeile &d : dokumente) {
+        z.insert(QStringLiteral("Dokument %1 Titel").arg(d.id), d.titel);
+        z.insert(QStringLiteral("Dokument %1 Text").arg(d.id), d.text);
+    }
     return z;
 }
 
@@ -137,7 +145,8 @@ struct Folge
     bool behalten = true; // the answer where the store asks: Keep Mine, else Take Stored
 };
 
-// What the user can type, and the other user's writes (see anderer()).
+// What the user can type, this program's own commands, and the other
+// user's writes (see anderer()).
 const QStringList kTippen{"Titel",    "Text", "Implementiert", "Dokumentiert", "Getestet",     "Art",
                           "Kategorien", "Ersteller", "Dokument700", "Dokument701weg", "Notiz"};
 const QStringList kEigene{"Implemented", "Documented", "Tested"};
@@ -145,9 +154,27 @@ const QStringList kAndere{"DokGetHeute", "DokGetLeer", "TitelText",  "TitelTextZ
                           "Doku700GetZurueck", "Notiz800", "Notiz800Weg", "GetNotiz800", "GetNotiz800Zurueck",
                           "ImplLeer",    "ImplZurueck", "Kategorien", "KategorienZurueck"};
 
+// For coinciding sequences: what the user types, the other user's write of
+// the very value typed, and its writes of other values there.
+struct Gleich
+{
+    QString tippe;
+    QString gleich;
+    QStringList andere;
+};
+const QList<Gleich> kGleich{
+    {"Titel", "TitelMein", {"TitelText", "TitelTextZurueck"}},
+    {"Text", "TextMein", {"TitelText", "TitelTextZurueck"}},
+    {"Dokument700", "Doku700Mein", {"Doku700Get", "Doku700GetZurueck"}},
+    {"Dokument700Text", "Doku700TextMein", {"Doku700Text", "Doku700TextZurueck"}},
+    {"Implementiert", "ImplMein", {"ImplLeer", "ImplZurueck"}},
+    {"Dokumentiert", "DokMein", {"DokGetHeute", "DokGetLeer"}},
+    {"Getestet", "GetMein", {"DokGetHeute", "DokGetLeer", "Doku700Get"}},
+};
+
 // A sequence from its line: steps separated by "; ", each "tippe <what>
-// [verlassen]", "eigen <stage>", "anderer <write> [ohne]" (ohne: no refresh
-// follows) or "antwort behalten|gespeichert".
+// [verlassen]", "eigen <stage>|Loeschen", "anderer <write> [ohne]" (ohne:
+// no refresh follows) or "antwort behalten|gespeichert".
 Folge lies(const QString &zeile)
 {
     Folge f;
@@ -173,6 +200,12 @@ Folge lies(const QString &zeile)
     return f;
 }
 
+bool istDatum(const QString &was)
+{
+    return was == QLatin1String("Implementiert") || was == QLatin1String("Dokumentiert")
+           || was == QLatin1String("Getestet");
+}
+
 // A sequence drawn from a seed: one to three fields typed, one to four
 // writes (a quarter of them the program's own), a refresh after each of the
 // other user's writes or not, and the answer.
@@ -184,9 +217,8 @@ QString erzeuge(quint32 saat)
     const int n = 1 + int(z.bounded(3));
     for (int i = 0; i < n; ++i) {
         const QString was = tippen.takeAt(int(z.bounded(tippen.size())));
-        const bool datum = was == QLatin1String("Implementiert") || was == QLatin1String("Dokumentiert")
-                           || was == QLatin1String("Getestet");
-        teile << QStringLiteral("tippe ") + was + (datum && z.bounded(2) ? QStringLiteral(" verlassen") : QString());
+        teile << QStringLiteral("tippe ") + was
+                     + (istDatum(was) && z.bounded(2) ? QStringLiteral(" verlassen") : QString());
     }
     const int schreiben = 1 + int(z.bounded(4));
     for (int i = 0; i < schreiben; ++i) {
@@ -197,6 +229,48 @@ QString erzeuge(quint32 saat)
                          + (z.bounded(2) ? QStringLiteral(" ohne") : QString());
     }
     teile << (z.bounded(2) ? QStringLiteral("antwort behalten") : QStringLiteral("antwort gespeichert"));
+    return teile.join(QStringLiteral("; "));
+}
+
+// A coinciding sequence drawn from a seed: one to three fields or document
+// columns typed; for each of them, in turn, the other user stores the
+// typed value, a refresh follows (this program's own, after the write or
+// from its Delete of item 601 or its Set), and then the other user stores
+// another value there, followed by a refresh or not; now and then a write
+// of every kind in between; and the answer.
+QString erzeugeGleich(quint32 saat)
+{
+    QRandomGenerator z(saat);
+    QStringList teile;
+    QList<Gleich> gleich = kGleich;
+    QList<Gleich> getippt;
+    const int n = 1 + int(z.bounded(3));
+    for (int i = 0; i < n; ++i) {
+        const Gleich g = gleich.takeAt(int(z.bounded(gleich.size())));
+        getippt << g;
+        teile << QStringLiteral("tippe ") + g.tippe
+                     + (istDatum(g.tippe) && z.bounded(2) ? QStringLiteral(" verlassen") : QString());
+    }
+    for (const Gleich &g : std::as_const(getippt)) {
+        switch (z.bounded(4)) {
+        case 0:
+            teile << QStringLiteral("anderer ") + g.gleich + QStringLiteral(" ohne")
+                  << QStringLiteral("eigen Loeschen");
+            break;
+        case 1:
+            teile << QStringLiteral("anderer ") + g.gleich + QStringLiteral(" ohne")
+                  << QStringLiteral("eigen ") + kEigene.at(int(z.bounded(kEigene.size())));
+            break;
+        default:
+            teile << QStringLiteral("anderer ") + g.gleich;
+        }
+        if (z.bounded(4) == 0)
+            teile << QStringLiteral("anderer ") + kAndere.at(int(z.bounded(kAndere.size())))
+                         + (z.bounded(2) ? QStringLiteral(" ohne") : QString());
+        teile << QStringLiteral("anderer ") + g.andere.at(int(z.bounded(g.andere.size())))
+                     + (z.bounded(2) ? QStringLiteral(" ohne") : QString());
+    }
+    teile << (z.bounded(3) ? QStringLiteral("antwort behalten") : QStringLiteral("antwort gespeichert"));
     return teile.join(QStringLiteral("; "));
 }
 
@@ -248,16 +322,28 @@ private:
         return -1;
     }
 
-    // The main window's Set menu on item 600.
-    static void setzeStufe(const QString &stufe)
+    // A command of the main window: its Set menu on item 600, or its Delete
+    // of the first other item it lists.
+    void eigen(const QString &was)
     {
         Projekte *p = Projekte::Vorhanden();
+        if (was == QLatin1String("Loeschen")) {
+            for (int zeile = 0; zeile < p->GetListAnzahl(); ++zeile) {
+                if (!p->GetID(zeile).isEmpty() && p->GetID(zeile) != kID) {
+                    p->Hauptliste()->SetListIndex(zeile);
+                    break;
+                }
+            }
+            m_prompts->answerDelete(true);
+            p->findChild<QPushButton *>(QStringLiteral("Loeschen"))->click();
+            return;
+        }
         for (int zeile = 0; zeile < p->GetListAnzahl(); ++zeile) {
             if (p->GetID(zeile) == kID)
                 p->Hauptliste()->SetListIndex(zeile);
         }
         QMenu *menue = p->findChild<QToolButton *>(QStringLiteral("DatumSetzen"))->menu();
-        menue->actions().at(1 + kEigene.indexOf(stufe))->trigger();
+        menue->actions().at(1 + kEigene.indexOf(was))->trigger();
     }
 
     // The other user's write, committed.
@@ -278,6 +364,12 @@ private:
         };
         const auto doku700 = [&db](const QString &titel) {
             return db.exec(QStringLiteral("update Dokumente set Titel = ? where ID = '700'"), {titel});
+        };
+        const auto doku700Text = [&db](const QString &text) {
+            return db.exec(QStringLiteral("update Dokumente set Textfeld = ? where ID = '700'"), {text});
+        };
+        const auto datum = [&db](int monat, int tag) {
+            return db.dateValue(Clock::naive(QDate(2026, monat, tag), QTime(7, 6, 5)));
         };
         bool ok = false;
         if (was == QLatin1String("DokGetHeute"))
@@ -308,6 +400,25 @@ private:
             ok = projekt(QStringLiteral("Kategorie1 = 'n1', Kategorie2 = 'n11', Kategorie3 = 'n111', Ersteller = 1"), {});
         else if (was == QLatin1String("KategorienZurueck"))
             ok = projekt(QStringLiteral("Kategorie1 = 'n2', Kategorie2 = 'n21', Kategorie3 = 'n212', Ersteller = 4"), {});
+        // The values the user types (see tippe()).
+        else if (was == QLatin1String("TitelMein"))
+            ok = projekt(QStringLiteral("Titel = 'Mein Titel'"), {});
+        else if (was == QLatin1String("TextMein"))
+            ok = projekt(QStringLiteral("Textfeld = 'Mein Text'"), {});
+        else if (was == QLatin1String("Doku700Mein"))
+            ok = doku700(QStringLiteral("Meine 700"));
+        else if (was == QLatin1String("Doku700TextMein"))
+            ok = doku700Text(QStringLiteral("Mein Text 700"));
+        else if (was == QLatin1String("ImplMein"))
+            ok = projekt(QStringLiteral("Implementiert = ?"), {datum(2, 3)});
+        else if (was == QLatin1String("DokMein"))
+            ok = projekt(QStringLiteral("Dokumentiert = ?"), {datum(2, 1)});
+        else if (was == QLatin1String("GetMein"))
+            ok = projekt(QStringLiteral("Getestet = ?"), {datum(2, 2)});
+        else if (was == QLatin1String("Doku700Text"))
+            ok = doku700Text(QStringLiteral("Sein Text 700"));
+        else if (was == QLatin1String("Doku700TextZurueck"))
+            ok = doku700Text(QStringLiteral("Text 700"));
         else
             qFatal("no such write: %s", qPrintable(was));
         if (!ok || !db.commit()) {
@@ -330,8 +441,12 @@ private:
             Element<QLineEdit>("Titel")->setText(QStringLiteral("Mein Titel"));
         } else if (was == QLatin1String("Text")) {
             Element<QPlainTextEdit>("Text")->setPlainText(QStringLiteral("Mein Text"));
-        } else if (was == QLatin1String("Implementiert") || was == QLatin1String("Dokumentiert")
-                   || was == QLatin1String("Getestet")) {
+        } else if (was == QLatin1String("TextAlt")) {
+            // The text as loaded, typed over another user's.
+            Element<QPlainTextEdit>("Text")->setPlainText(QStringLiteral("Text von Titel"));
+        } else if (was == QLatin1String("ImplementiertLeer")) {
+            Element<QLineEdit>("Implementiert")->clear();
+        } else if (istDatum(was)) {
             QLineEdit *feld = Element<QLineEdit>(was.toLatin1().constData());
             feld->setText(was == QLatin1String("Implementiert")  ? QStringLiteral("03.02.2026")
                           : was == QLatin1String("Dokumentiert") ? QStringLiteral("01.02.2026")
@@ -350,6 +465,10 @@ private:
         } else if (was == QLatin1String("Dokument700")) {
             dclistbox *liste = f->Dokumente()->HauptListe();
             liste->SetCell(zeileVon(QStringLiteral("700")), DokuZeile::ZTitel, QStringLiteral("Meine 700"));
+            liste->SetCell(zeileVon(QStringLiteral("700")), DokuZeile::ZGeaendert, QStringLiteral("1"));
+        } else if (was == QLatin1String("Dokument700Text")) {
+            dclistbox *liste = f->Dokumente()->HauptListe();
+            liste->SetCell(zeileVon(QStringLiteral("700")), DokuZeile::ZText, QStringLiteral("Mein Text 700"));
             liste->SetCell(zeileVon(QStringLiteral("700")), DokuZeile::ZGeaendert, QStringLiteral("1"));
         } else if (was == QLatin1String("Dokument701weg")) {
             f->Dokumente()->HauptListe()->SetListIndex(zeileVon(QStringLiteral("701")));
@@ -371,6 +490,25 @@ private:
         }
     }
 
+    static void gleicheFolgenDaten(int erste)
+    {
+        QTest::addColumn<QString>("folge");
+        const quint32 saat = ersteSaat() + quint32(erste);
+        for (int i = 0; i < anzahlFolgen(); ++i)
+            QTest::addRow("seed %u", saat + quint32(i)) << erzeugeGleich(saat + quint32(i));
+    }
+
+    void pruefe(const QString &folge)
+    {
+        QElapsedTimer uhr;
+        uhr.start();
+        QString fehler;
+        spiele(folge, fehler);
+        m_ms += uhr.elapsed();
+        ++m_folgen;
+        QVERIFY2(fehler.isEmpty(), qPrintable(folge + QStringLiteral("\n   ") + fehler));
+    }
+
     // Runs the sequence and checks it; fehler gets what went wrong.
     void spiele(const QString &zeile, QString &fehler)
     {
@@ -379,6 +517,11 @@ private:
         QVERIFY(Db().exec(QStringLiteral("delete from Dokumente where MotherID = ?"), {kID}));
         QVERIFY(Db().exec(QStringLiteral("delete from Projekte where ID = ?"), {kID}));
         QVERIFY(ProjektTestDaten::Item(kID, QStringLiteral("Titel"), jetzt().addDays(-3)));
+        // The items the main window's Delete takes.
+        for (const char *id : {"601", "602", "603"}) {
+            QVERIFY(Db().exec(QStringLiteral("delete from Projekte where ID = ?"), {QLatin1String(id)}));
+            QVERIFY(ProjektTestDaten::Item(QLatin1String(id), QStringLiteral("Anderes"), jetzt().addDays(-3)));
+        }
         QVERIFY(DokuSpeicher::Schreibe(
             Db(),
             {DokuZeile::NeueNotiz(QStringLiteral("Doku 700"), QStringLiteral("Text 700"), QStringLiteral("700"), kID),
@@ -411,7 +554,7 @@ private:
             // writes (a local file would be held).
             QVERIFY(Db().commit());
             if (s.art == Schritt::Eigen)
-                setzeStufe(s.was);
+                eigen(s.was);
             else
                 QVERIFY2(anderer(s.was), qPrintable(s.was));
             const bool aktualisiert = s.art == Schritt::Eigen || s.aktualisieren;
@@ -420,16 +563,17 @@ private:
             if (!aktualisiert)
                 continue;
             // The refresh shows what is stored wherever the user typed
-            // nothing; a typed value that is now stored as well is no
-            // longer the user's change.
+            // nothing. What the user typed stays theirs; where it is stored
+            // as typed, that is its base now.
             const Zustand jetzt = gespeichert();
             QStringList schluessel = jetzt.keys() + fenster.keys() + basis.keys();
             schluessel.removeDuplicates();
             for (const QString &k : std::as_const(schluessel)) {
-                if (getippt.contains(k) && jetzt.value(k) == getippt.value(k))
-                    getippt.remove(k);
-                if (getippt.contains(k))
+                if (getippt.contains(k)) {
+                    if (jetzt.value(k) == getippt.value(k))
+                        setze(basis, k, jetzt.value(k));
                     continue;
+                }
                 setze(fenster, k, jetzt.value(k));
                 setze(basis, k, jetzt.value(k));
             }
@@ -469,17 +613,15 @@ private:
         if (geschrieben) {
             for (auto it = getippt.cbegin(); it != getippt.cend(); ++it)
                 setze(erwartet, it.key(), it.value());
-            // The date-order rule on the row stored before Change.
-            const bool dok = getippt.contains(QStringLiteral("Dokumentiert"));
-            const bool get = getippt.contains(QStringLiteral("Getestet"));
-            const bool impl = getippt.contains(QStringLiteral("Implementiert"));
-            bool dokGefuellt = false;
-            if (erwartet.value(QStringLiteral("Dokumentiert")).isEmpty() && (dok || get)) {
-                erwartet[QStringLiteral("Dokumentiert")] = erwartet.value(QStringLiteral("Getestet"));
-                dokGefuellt = true;
+            // Where the store writes a date: the date-order rule on the row
+            // stored before Change with the user's values.
+            if (getippt.contains(QStringLiteral("Implementiert")) || getippt.contains(QStringLiteral("Dokumentiert"))
+                || getippt.contains(QStringLiteral("Getestet"))) {
+                if (erwartet.value(QStringLiteral("Dokumentiert")).isEmpty())
+                    erwartet[QStringLiteral("Dokumentiert")] = erwartet.value(QStringLiteral("Getestet"));
+                if (erwartet.value(QStringLiteral("Implementiert")).isEmpty())
+                    erwartet[QStringLiteral("Implementiert")] = erwartet.value(QStringLiteral("Dokumentiert"));
             }
-            if (erwartet.value(QStringLiteral("Implementiert")).isEmpty() && (impl || dok || dokGefuellt))
-                erwartet[QStringLiteral("Implementiert")] = erwartet.value(QStringLiteral("Dokumentiert"));
         }
         const Zustand nachher = gespeichert();
         if (!gleich(nachher, erwartet))
@@ -560,6 +702,22 @@ private Q_SLOTS:
             << "tippe Getestet; anderer DokGetHeute; antwort behalten";
         QTest::newRow("nothing of the user's stored over a refresh")
             << "tippe Text; anderer Kategorien; anderer TitelText ohne; antwort behalten";
+        QTest::newRow("implemented emptied while tested is set")
+            << "anderer Doku700Get; tippe ImplementiertLeer; antwort behalten";
+        // Seen: the other user stored what the user typed, a refresh took
+        // it in, then the other user stored another value; Keep Mine stored
+        // the other value.
+        QTest::newRow("title typed; other stores it, refresh, then another title")
+            << "tippe Titel; anderer TitelMein; anderer TitelText ohne; antwort behalten";
+        QTest::newRow("title typed; other stores it, own Delete refreshes, then another title")
+            << "tippe Titel; anderer TitelMein ohne; eigen Loeschen; anderer TitelText ohne; antwort behalten";
+        QTest::newRow("document title typed; other stores it, refresh, then another title")
+            << "tippe Dokument700; anderer Doku700Mein; anderer Doku700Get ohne; antwort behalten";
+        QTest::newRow("text typed back; other restores it, refresh, then another text")
+            << "anderer TitelText; tippe TextAlt; anderer TitelTextZurueck; anderer TitelText ohne; antwort behalten";
+        // Keep Mine writes a document column by column.
+        QTest::newRow("notice title typed; other changes its text")
+            << "tippe Dokument700; anderer Doku700Text ohne; antwort behalten";
         const quint32 saat = ersteSaat();
         for (int i = 0; i < anzahlFolgen(); ++i)
             QTest::addRow("seed %u", saat + quint32(i)) << erzeuge(saat + quint32(i));
@@ -568,13 +726,22 @@ private Q_SLOTS:
     void folgen()
     {
         QFETCH(QString, folge);
-        QElapsedTimer uhr;
-        uhr.start();
-        QString fehler;
-        spiele(folge, fehler);
-        m_ms += uhr.elapsed();
-        ++m_folgen;
-        QVERIFY2(fehler.isEmpty(), qPrintable(folge + QStringLiteral("\n   ") + fehler));
+        pruefe(folge);
+    }
+
+    // Coinciding writes (erzeugeGleich), twice as many as the others, in
+    // two halves (each run as a test of its own).
+    void gleicheFolgen_data() { gleicheFolgenDaten(0); }
+    void gleicheFolgen()
+    {
+        QFETCH(QString, folge);
+        pruefe(folge);
+    }
+    void weitereGleicheFolgen_data() { gleicheFolgenDaten(anzahlFolgen()); }
+    void weitereGleicheFolgen()
+    {
+        QFETCH(QString, folge);
+        pruefe(folge);
     }
 };
 

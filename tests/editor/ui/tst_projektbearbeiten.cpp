@@ -649,6 +649,49 @@ private Q_SLOTS:
         QCOMPARE(gespeichert, dokumente);
     }
 
+    // Keep Mine over a title that the other user had stored as the user
+    // typed it, and the store after it fails (a category the user chose was
+    // deleted meanwhile): the title stays the user's, so Keep Mine over yet
+    // another title stores what the user typed.
+    void behalteMeineNachFehlschlag()
+    {
+        QVERIFY(ProjektTestDaten::Item(QStringLiteral("600"), QStringLiteral("Titel"), jetzt().addDays(-3)));
+        QVERIFY(Db().commit());
+        ProjektBearbeiten *f = ProjektBearbeiten::Instanz();
+        f->SetzeAendern(QStringLiteral("600"), 0);
+        f->show();
+        feld("Titel")->setText(QStringLiteral("Mein"));
+        waehle(kategorie(3), kategorie(3)->findText(QStringLiteral("B1x")));
+        QVERIFY(Db().commit());
+        const auto anderer = [](const char *sql) {
+            return ZweiterNutzer::Sofort(Db(), [sql](Database &db) { return db.exec(QLatin1String(sql)); });
+        };
+        QVERIFY(anderer("update Projekte set Titel = 'Mein' where ID = '600'"));
+        QVERIFY(anderer("delete from Kategorien where Nummer = 'n211'"));
+
+        m_prompts->answerCaution(true);
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(fenster() == f);
+        QCOMPARE(m_prompts->messages().size(), 1);
+        QVERIFY(m_prompts->messages().first().startsWith(QLatin1String("A category chosen for this item")));
+        QCOMPARE(feld("Titel")->text(), QStringLiteral("Mein"));
+
+        QVERIFY(Db().commit());
+        QVERIFY(anderer("update Projekte set Titel = 'Seins' where ID = '600'"));
+        waehle(kategorie(3), kategorie(3)->findText(QStringLiteral("B1y")));
+        m_prompts->answerCaution(true);
+        c<QPushButton>("OK")->click();
+        warte();
+        QVERIFY(!fenster());
+        QStringList fragen;
+        for (const ScriptedPrompts::Question &q : m_prompts->asked())
+            fragen << q.kind;
+        QCOMPARE(fragen, (QStringList{"caution", "message", "caution"}));
+        QCOMPARE(spalte(QStringLiteral("Titel"), QStringLiteral("600")), QStringLiteral("Mein"));
+        QCOMPARE(spalte(QStringLiteral("Kategorie3"), QStringLiteral("600")), QStringLiteral("n212"));
+    }
+
     // Another user deleted a category after this window filled its pop-ups:
     // the store refuses the item and says so; the pop-ups no longer offer
     // the category, and the item is stored once the user chose again.
