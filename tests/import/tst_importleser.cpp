@@ -4,6 +4,7 @@
 
 #include "output/ExportDatei.h"
 #include "output/TextExport.h"
+#include "support/FeindlicheMappen.h"
 #include "support/Frist.h"
 #include "support/RealistischeListe.h"
 #include "support/TestFiles.h"
@@ -129,6 +130,10 @@ ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
         xml = xmlListe(fall.left(7).toLatin1() + tag + "><Title>t</Title></Zeile>");
     } else if (fall == QLatin1String("elements 100,000 deep"))
         xml = xmlListe("<Zeile><Text>" + mal("<a>", 100000) + mal("</a>", 100000) + "</Text></Zeile>");
+    else if (fall == QLatin1String("different element names"))
+        xml = xmlListe("<Zeile><Title>t</Title>" + FeindlicheMappen::VieleNamen(10001, true) + "</Zeile>");
+    else if (fall == QLatin1String("different attribute names"))
+        xml = xmlListe("<Zeile><Title>t</Title>" + FeindlicheMappen::VieleNamen(10001, false) + "</Zeile>");
     else if (fall == QLatin1String("a tag of 70 KB"))
         xml = xmlListe("<Zeile a=\"" + QByteArray(70000, 'x') + "\"><Title>t</Title></Zeile>");
     else if (fall == QLatin1String("size")) {
@@ -451,6 +456,10 @@ private Q_SLOTS:
              "The file holds a tag with more than 256 attributes, more than any list needs.");
         fall("xml", "elements 100,000 deep",
              "The file holds elements nested more than 64 deep, more than any list needs.");
+        fall("xml", "different element names",
+             "The file holds more than 10,000 different names of elements and attributes, more than any list needs.");
+        fall("xml", "different attribute names",
+             "The file holds more than 10,000 different names of elements and attributes, more than any list needs.");
         fall("xml", "size", "The file is larger than 120 MB" + datei);
     }
 
