@@ -96,35 +96,6 @@ private Q_SLOTS:
                  ImportPruefung::Laenge(text) == Excel::MaxZellZeichen);
     }
 
-    // The list's own export reads back cell for cell, up to the 50,000 rows
-    // the import keeps.
-    void eigenerExport_data()
-    {
-        QTest::addColumn<int>("zeilen");
-        QTest::newRow("1,000 items") << 1000;
-        QTest::newRow("50,000 items") << 50000;
-    }
-
-    void eigenerExport()
-    {
-        QFETCH(int, zeilen);
-        const QString datei = pfad(QStringLiteral("export.xlsx"));
-        QVERIFY(Exportieren::SchreibeExcelDatei(datei, RealistischeListe(zeilen)));
-        ExcelLeser l;
-        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
-        QCOMPARE(l.LetzteZeile(), zeilen);
-        for (int z = 0; z < zeilen; ++z) {
-            const QStringList erwartet = RealistischeListe::Zeile(z);
-            for (int s = 0; s < RealistischeListe::kSpalten; ++s) {
-                if (l.Wert(z, s) != erwartet.at(s))
-                    QFAIL(qPrintable(QStringLiteral("row %1, column %2: \"%3\" instead of \"%4\"")
-                                         .arg(z)
-                                         .arg(s)
-                                         .arg(l.Wert(z, s), erwartet.at(s))));
-            }
-        }
-    }
-
     // Parts whose names are written with a prefix read as those without.
     void praefixe()
     {

@@ -2,6 +2,7 @@
 // XML, each on its own.
 #include "import/ImportLeser.h"
 
+#include "import/ExcelLeser.h"
 #include "output/ExportDatei.h"
 #include "output/TextExport.h"
 #include "support/FeindlicheMappen.h"
@@ -164,13 +165,13 @@ class TestImportLeser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The list's own text and XML exports of realistic items read back cell
-    // for cell, up to the 50,000 rows the import keeps.
+    // The list's own text, XML and Excel exports of realistic items read
+    // back cell for cell, up to the 50,000 rows the import keeps.
     void eigenerExport_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("zeilen");
-        for (const char *format : {"text", "XML"})
+        for (const char *format : {"text", "XML", "Excel"})
             for (int zeilen : {1000, 50000})
                 QTest::addRow("%s export of %d items", format, zeilen) << QString::fromLatin1(format) << zeilen;
     }
@@ -190,9 +191,24 @@ private Q_SLOTS:
         if (format == QLatin1String("text")) {
             QVERIFY2(Exportieren::SchreibeTextDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
             e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
-        } else {
+        } else if (format == QLatin1String("XML")) {
             QVERIFY2(Exportieren::SchreibeXMLDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
             e = ImportLeser::LeseXMLDatei(pfad, namen);
+        } else {
+            // As the Excel import reads the sheet: every column mapped to
+            // its own.
+            QVERIFY2(Exportieren::SchreibeExcelDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
+            ExcelLeser blatt;
+            QVERIFY2(blatt.Oeffne(pfad), qPrintable(blatt.Fehler()));
+            QList<int> gelesen;
+            for (int s = 1; s <= RealistischeListe::kSpalten; ++s)
+                gelesen << s;
+            e = ImportLeser::LeseBlatt(
+                [&blatt](const QString &bezug, QString &text) {
+                    text = blatt.LeseExcelWert(bezug);
+                    return true;
+                },
+                blatt.LetzteZeile(), gelesen, RealistischeListe::kSpalten);
         }
         QVERIFY2(e.ok, qPrintable(e.fehler));
         QCOMPARE(e.zeilen.size(), zeilen);
