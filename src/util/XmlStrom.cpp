@@ -416,7 +416,8 @@ bool XmlStrom::Erzeuge(const char *kodierung)
     m_gegeben = 0;
     m_behalten = 0;
     m_vorrat.clear();
-    // The names from the start: the new parser keeps none yet.
+    // The names from the start: the new parser keeps none yet, and the
+    // first tag's are looked up.
     m_namen = std::make_unique<Namen>();
     m_allokationen = t_allokationen - 1;
     XML_SetReturnNSTriplet(m_parser, XML_TRUE);
