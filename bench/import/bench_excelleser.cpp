@@ -39,6 +39,13 @@
 // by up to three times on a shared machine. The CPU time is the reader's own
 // work, and what the user waits on a machine that does nothing else.
 //
+// What the cases of different names stood at before the names were counted
+// (on this machine, CPU time and peak memory): 4,100,000 different
+// attribute names in the sheet were read after 10.8 s and 240 MiB;
+// 4,500,000 different element names were refused by the bound on tags and
+// texts after 13.0 s and 294 MiB in the sheet, 15.2 s and 292 MiB in the
+// shared strings.
+//
 // What the cases stood at before the reader parsed with expat (Qt's XML
 // reader behind a tag check of its own, on this machine): a tag of 134,000
 // attributes behind the processing instruction <?x "?> (which hid it from
@@ -249,6 +256,7 @@ const char kZeilen[] = "The sheet holds filled cells in the columns A to M below
 const char kTexteTokens[] = "The workbook's shared strings hold more than 8,000,000 XML tags and texts";
 const char kTokens[] = "The sheet holds more than 8,000,000 XML tags and texts";
 const char kUebrig[] = "The sheet holds more than 48 MiB of XML besides the texts of the cells the import reads";
+const char kNamen[] = "The part ^1 holds more than 10,000 different names of elements and attributes";
 const QString kBlatt = QStringLiteral("xl/worksheets/sheet1.xml");
 
 // The target of every case.
@@ -399,6 +407,27 @@ int main(int argc, char **argv)
         {QStringLiteral("65,536 rows of 128 cells, the zip claiming 16 MiB"),
          [&](const QString &p) { return TestMappen::SchreibeVieleZellen(p, 65536, 128, 16 * mib); },
          abgelehnt("The workbook is damaged: its part ^1 ends early.", kBlatt)},
+
+        // Different names, each of which expat keeps till the end of the
+        // part, within the bounds on tags and bytes.
+        {QStringLiteral("4,100,000 different attribute names in the sheet"),
+         [](const QString &p) {
+             return FeindlicheMappen::SchreibeVieleNamen(p, QStringLiteral("sheet"), false, 4100000);
+         },
+         abgelehnt(kNamen, kBlatt)},
+        {QStringLiteral("4,500,000 different element names in the sheet"),
+         [](const QString &p) {
+             return FeindlicheMappen::SchreibeVieleNamen(p, QStringLiteral("sheet"), true, 4500000);
+         },
+         abgelehnt(kNamen, kBlatt)},
+        {QStringLiteral("4,500,000 different element names in the shared strings"),
+         [](const QString &p) {
+             return FeindlicheMappen::SchreibeVieleNamen(p, QStringLiteral("strings"), true, 4500000);
+         },
+         abgelehnt(kNamen, QStringLiteral("xl/sharedStrings.xml"))},
+        {QStringLiteral("9,900 different attribute names in the sheet"),
+         [](const QString &p) { return FeindlicheMappen::SchreibeVieleNamen(p, QStringLiteral("sheet"), false, 9900); },
+         nurA1(QStringLiteral("s"))},
 
         // At the bounds of what is kept.
         {QStringLiteral("50,000 rows of 13 shared-string cells"),

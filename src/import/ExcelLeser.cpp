@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -609,6 +610,10 @@ private:
             return StringUtils::ErsetzeText(
                 QStringLiteral("The part ^1 nests its elements more than ^2 deep, deeper than any workbook."), m_name,
                 QString::number(kMaxTiefe));
+        case Grenze::Namen:
+        case Grenze::NamenBytes:
+            return StringUtils::ErsetzeText(QStringLiteral("The part ^1 holds ^2, far more than any workbook uses."),
+                                            m_name, GrenzText());
         case Grenze::TextBytes:
             return StringUtils::ErsetzeText(QStringLiteral("The part ^1 holds a text, tag or comment of more than ^2 "
                                                            "MiB, more than any cell of a workbook holds."),
@@ -862,10 +867,19 @@ protected:
         return m_texte.haenge(text, escapes);
     }
 
+    // The element begun, by its name; and the one ended, the one begun
+    // last at its depth: its name is not looked at again.
+    Element beginnt(const char *name)
+    {
+        return m_offen[size_t(Tiefe())] = element(name);
+    }
+    Element endet() const { return m_offen[size_t(Tiefe()) + 1]; }
+
     Texte &m_texte;
 
 private:
     Utf16 m_utf16;
+    std::array<Element, kMaxTiefe + 1> m_offen{};
 };
 
 // The shared strings, each cut as a cell is, kept in texte; at most
@@ -884,7 +898,7 @@ public:
 protected:
     void Beginn(const char *name, const char **) override
     {
-        switch (element(name)) {
+        switch (beginnt(name)) {
         case Element::Si:
             m_text.leere();
             break;
@@ -899,9 +913,9 @@ protected:
         }
     }
 
-    void Ende(const char *name) override
+    void Ende(const char *) override
     {
-        const Element e = element(name);
+        const Element e = endet();
         if (e == Element::Si) {
             if (m_gemeinsam.size() >= kMaxZellen)
                 return lehneAb(StringUtils::ErsetzeText(
@@ -982,7 +996,7 @@ public:
 protected:
     void Beginn(const char *name, const char **attribute) override
     {
-        switch (element(name)) {
+        switch (beginnt(name)) {
         case Element::C: {
             int z = 0;
             int s = 0;
@@ -1034,9 +1048,9 @@ protected:
             m_inline.haenge(text, laenge);
     }
 
-    void Ende(const char *name) override
+    void Ende(const char *) override
     {
-        switch (element(name)) {
+        switch (endet()) {
         case Element::V:
             m_inV = false;
             break;

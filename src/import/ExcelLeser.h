@@ -47,7 +47,10 @@
 //     workbook needs one, and its entities expand without bound; elements
 //     nest at most 64 deep; no tag holds more than 256 attributes or 64 KB;
 //     no single text or comment is longer than 1 MiB (a cell holds at most
-//     32,767 characters);
+//     32,767 characters); no part holds more than 10,000 different names
+//     of elements and attributes, or more than 1 MiB of them (a part of a
+//     workbook uses a few dozen, the parser keeps each till the part's
+//     end);
 //   - a part refused is unpacked 4 MiB further: where that fails, the
 //     workbook is told damaged rather than beyond the bound that its
 //     damaged bytes passed;

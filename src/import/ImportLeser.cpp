@@ -845,7 +845,8 @@ namespace {
 
 // The bounds of an XML file's markup: those XmlStrom counts by itself (a
 // tag of at most 256 attributes and 64 KB, elements nested at most 64 deep,
-// a text or comment of at most 1 MiB) and its tokens, attributes among
+// a text or comment of at most 1 MiB, 10,000 different names of elements and
+// attributes, 1 MiB of them) and its tokens, attributes among
 // them: a list holds none, and they are what costs the parser most (a
 // file of 120 MB of tags of many attributes holds some 18 million).
 XmlStrom::Grenzen xmlGrenzen()

@@ -35,7 +35,8 @@
 //  - an XML file: at most MaxZeilen rows and MaxZeichen characters in its
 //    cells, MaxXMLTokens tags, attributes and texts and MaxXMLBytes bytes,
 //    read by XmlStrom (XmlStrom.h) within its bounds of the markup
-//    (attributes and bytes of a tag, nesting, one text or comment), all
+//    (attributes and bytes of a tag, nesting, one text or comment, 10,000
+//    different names of elements and attributes and 1 MiB of them), all
 //    counted as the parser reports what it read;
 //  - a file (text or XML) must be a regular file: a device, a pipe or a
 //    socket is refused as it is opened, without waiting for a writer.

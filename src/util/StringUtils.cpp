@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Version.h"
-#include "XmlStrom.h"
 #include "ZeitUtils.h"
 
 #include <QFontMetricsF>
@@ -42,43 +41,6 @@ QString ersetze(const QString &vorlage, const QHash<QChar, QString> &keys)
 int ganzeBreite(const std::function<qreal(const QString &)> &breite, const QString &text)
 {
     return int(std::floor(breite(text)));
-}
-
-// Whether the XML import's parser (XmlStrom) takes the code point inside a
-// name, or at its start. The parser is the judge, so that an exported file
-// always reads back; the answers are kept.
-bool xmlNameOk(const QString &name)
-{
-    class Leser : public XmlStrom
-    {
-    public:
-        Leser()
-            : XmlStrom(Grenzen())
-        {
-        }
-        QByteArray gelesen;
-
-    protected:
-        void Beginn(const char *n, const char **) override { gelesen = n; }
-    } leser;
-    const QByteArray utf8 = name.toUtf8();
-    return leser.LeseGanz("<" + utf8 + "/>") && leser.gelesen == utf8;
-}
-
-bool xmlZeichen(char32_t cp, bool amAnfang)
-{
-    static QHash<quint64, bool> bekannt;
-    const quint64 key = (quint64(cp) << 1) | (amAnfang ? 1u : 0u);
-    const auto it = bekannt.constFind(key);
-    if (it != bekannt.constEnd())
-        return it.value();
-    bool ok = false;
-    if (cp != 0xFFFD && cp != U':' && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        const QString zeichen = QString::fromUcs4(&cp, 1);
-        ok = amAnfang ? xmlNameOk(zeichen) : xmlNameOk(QStringLiteral("a") + zeichen);
-    }
-    bekannt.insert(key, ok);
-    return ok;
 }
 
 } // namespace
@@ -380,9 +342,9 @@ QString EntferneXMLSonder(const QString &text, int spalte)
     for (uint u : punkte) {
         const char32_t cp = char32_t(u);
         const QString zeichen = QString::fromUcs4(&cp, 1);
-        if (xmlZeichen(cp, name.isEmpty()))
+        if (IstXmlNamensZeichen(cp, name.isEmpty()))
             name += zeichen;
-        else if (name.isEmpty() && xmlZeichen(cp, false))
+        else if (name.isEmpty() && IstXmlNamensZeichen(cp, false))
             name += QLatin1Char('_') + zeichen;
         else
             name += QLatin1Char('_');

@@ -98,6 +98,9 @@ bool IstZahl(const QString &text);
 // leading "_" when the first cannot start a name, "Column<spalte>" when
 // nothing is left).
 QString EntferneXMLSonder(const QString &text, int spalte = 0);
+// The code point may stand in an element name the XML import reads, as
+// its first character (amAnfang) or after it (XmlNamensZeichen.cpp).
+bool IstXmlNamensZeichen(char32_t zeichen, bool amAnfang);
 // Proposes a document title from a URL: without "http://" or "https://",
 // the part before the first "/", when the rest has 8 characters or more.
 // Otherwise the title stays.

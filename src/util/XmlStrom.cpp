@@ -2,6 +2,10 @@
 
 #include <expat.h>
 
+#include <QSet>
+
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -28,6 +32,89 @@ QString groesse(qint64 bytes)
 }
 
 } // namespace
+
+// --- the names of a document -------------------------------------------------
+
+namespace {
+
+// What expat allocated in this thread: its memory comes from these
+// functions (XML_ParserCreate_MM).
+thread_local quint64 t_allokationen = 0;
+
+void *allokiere(size_t bytes)
+{
+    ++t_allokationen;
+    return std::malloc(bytes);
+}
+
+void *allokiereNeu(void *alt, size_t bytes)
+{
+    ++t_allokationen;
+    return std::realloc(alt, bytes);
+}
+
+void gibFrei(void *speicher)
+{
+    std::free(speicher);
+}
+
+const XML_Memory_Handling_Suite kSpeicher = {allokiere, allokiereNeu, gibFrei};
+
+} // namespace
+
+// The different names of a document, counted as expat keeps them: the
+// names of elements, of attributes and of namespace prefixes, each kind
+// apart, by the name as written (expat keeps "p:x" and "q:x" apart even
+// where both prefixes stand for one namespace, and "x" in a namespace or in
+// none alike).
+struct XmlStrom::Namen
+{
+    enum class Art { Element, Attribut, Praefix };
+
+    // A name as expat gives it, counted when it is new: false past a bound
+    // (the parser stopped).
+    bool Name(XmlStrom &strom, const char *name, Art art)
+    {
+        const char *lokal = std::strchr(name, kNamensraumTrenner);
+        lokal = lokal ? lokal + 1 : name;
+        const char *praefix = std::strchr(lokal, kNamensraumTrenner);
+        schluessel.resize(0);
+        if (praefix) {
+            schluessel.append(praefix + 1);
+            schluessel.append(':');
+            schluessel.append(lokal, praefix - lokal);
+        } else {
+            schluessel.append(lokal);
+        }
+        QSet<QByteArray> &namen = gesehen[size_t(art)];
+        if (namen.contains(schluessel))
+            return true;
+        bytes += schluessel.size();
+        if (++anzahl > strom.m_grenzen.namen)
+            return strom.Endet(Ausgang::Grenze, Grenze::Namen);
+        if (bytes > strom.m_grenzen.namenBytes)
+            return strom.Endet(Ausgang::Grenze, Grenze::NamenBytes);
+        namen.insert(schluessel);
+        return true;
+    }
+
+    // The names of a start tag: false past a bound.
+    bool Tag(XmlStrom &strom, const char *element, const char **attribute)
+    {
+        if (!Name(strom, element, Art::Element))
+            return false;
+        for (; *attribute; attribute += 2) {
+            if (!Name(strom, *attribute, Art::Attribut))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<QSet<QByteArray>, 3> gesehen;
+    int anzahl = 0;
+    qint64 bytes = 0;
+    QByteArray schluessel;
+};
 
 // expat's callbacks: each passes what it reports through the bounds, then
 // to the reader. After a bound or Halt expat may still report an event or
@@ -56,6 +143,14 @@ struct XmlStrom::Expat
         if (++s.m_tiefe > s.m_grenzen.tiefe) {
             s.Endet(Ausgang::Grenze, Grenze::Tiefe);
             return;
+        }
+        // Its names. expat keeps a name it has not met before in memory it
+        // allocates then: a tag after which expat allocated nothing holds no
+        // new name, and its names are not looked up.
+        if (t_allokationen != s.m_allokationen) {
+            if (!s.m_namen->Tag(s, name, attribute))
+                return;
+            s.m_allokationen = t_allokationen;
         }
         s.Beginn(name, attribute);
     }
@@ -134,9 +229,16 @@ struct XmlStrom::Expat
             s.Endet(Ausgang::Dtd);
     }
 
-    static void namensraum(void *daten, const XML_Char *, const XML_Char *)
+    // A namespace declaration: an attribute of the tag it is in, and its
+    // prefix a name.
+    static void namensraum(void *daten, const XML_Char *praefix, const XML_Char *)
     {
-        ++x(daten).m_namensraeume;
+        XmlStrom &s = x(daten);
+        if (s.m_ausgang != Ausgang::Offen)
+            return;
+        ++s.m_namensraeume;
+        if (praefix)
+            s.m_namen->Name(s, praefix, Namen::Art::Praefix);
     }
 
     // An encoding expat does not read itself: its name is kept, and the
@@ -170,8 +272,20 @@ void XmlStrom::Halt()
 
 const char *XmlStrom::Lokal(const char *name)
 {
-    const char *trenner = std::strrchr(name, kNamensraumTrenner);
-    return trenner ? trenner + 1 : name;
+    const char *trenner = std::strchr(name, kNamensraumTrenner);
+    if (!trenner)
+        return name;
+    // The local name, short as a rule, up to its end or a prefix.
+    const char *lokal = trenner + 1;
+    const char *praefix = lokal;
+    while (*praefix != 0 && *praefix != kNamensraumTrenner)
+        ++praefix;
+    if (*praefix == 0)
+        return lokal;
+    static thread_local QByteArray ohnePraefix;
+    ohnePraefix.resize(0);
+    ohnePraefix.append(lokal, praefix - lokal);
+    return ohnePraefix.constData();
 }
 
 bool XmlStrom::MitNamensraum(const char *name)
@@ -236,6 +350,11 @@ QString XmlStrom::GrenzText() const
         return QStringLiteral("a tag of more than %1").arg(groesse(m_grenzen.tagBytes));
     case Grenze::Tiefe:
         return QStringLiteral("elements nested more than %1 deep").arg(m_grenzen.tiefe);
+    case Grenze::Namen:
+        return QStringLiteral("more than %1 different names of elements and attributes").arg(zahl(m_grenzen.namen));
+    case Grenze::NamenBytes:
+        return QStringLiteral("more than %1 of different names of elements and attributes")
+            .arg(groesse(m_grenzen.namenBytes));
     case Grenze::TextBytes:
         return QStringLiteral("a text or comment of more than %1").arg(groesse(m_grenzen.textBytes));
     case Grenze::Uebrig:
@@ -288,7 +407,8 @@ bool XmlStrom::Erzeuge(const char *kodierung)
 {
     if (m_parser)
         XML_ParserFree(m_parser);
-    m_parser = XML_ParserCreateNS(kodierung, kNamensraumTrenner);
+    const XML_Char trenner[] = {kNamensraumTrenner, 0};
+    m_parser = XML_ParserCreate_MM(kodierung, &kSpeicher, trenner);
     if (!m_parser) {
         m_fehlertext = QStringLiteral("out of memory");
         return Endet(Ausgang::Fehler);
@@ -296,6 +416,11 @@ bool XmlStrom::Erzeuge(const char *kodierung)
     m_gegeben = 0;
     m_behalten = 0;
     m_vorrat.clear();
+    // The names from the start: the new parser keeps none yet, and the
+    // first tag's are looked up.
+    m_namen = std::make_unique<Namen>();
+    m_allokationen = t_allokationen - 1;
+    XML_SetReturnNSTriplet(m_parser, XML_TRUE);
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, Expat::beginn, Expat::ende);
     XML_SetCharacterDataHandler(m_parser, Expat::text);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 
 struct XML_ParserStruct;
@@ -27,6 +28,13 @@ struct XML_ParserStruct;
 //   - the bytes of one tag: a start or end tag, a processing instruction,
 //     the XML declaration;
 //   - the elements open at once;
+//   - the different names of the document (of its elements, of its
+//     attributes and of its namespace prefixes, each name as written,
+//     prefix and all: as expat keeps them, till the end of the document, a
+//     hundred bytes and a few microseconds each), and their bytes. expat
+//     keeps a new name in memory it allocates then, so the names of a start
+//     tag are looked up only where expat allocated since the last tag
+//     looked up;
 //   - the bytes of one text (the character data between two pieces of
 //     markup, CDATA sections and references included; white space before
 //     and after the root element, which is not handed on) and of one
@@ -52,8 +60,9 @@ struct XML_ParserStruct;
 // decoder knows ends the reading (Ausgang::Kodierung).
 //
 // Names come as expat gives them with namespaces: "uri" + kNamensraumTrenner
-// + local name for a name in a namespace, the local name alone otherwise
-// (Lokal, MitNamensraum). Texts and attribute values are UTF-8.
+// + local name for a name in a namespace, followed by kNamensraumTrenner +
+// prefix where the name is written with one; the local name alone
+// otherwise (Lokal, MitNamensraum). Texts and attribute values are UTF-8.
 class XmlStrom
 {
 public:
@@ -62,6 +71,12 @@ public:
         int attribute = 256;
         qint64 tagBytes = 64 * 1024;
         int tiefe = 64;
+        // The different names: a part of a workbook that a reader reads
+        // uses a few dozen (the sheet of the list's own export 24), the XML
+        // export 16, the help's contents 5. At the bound expat has spent
+        // some 20 ms and 1 MB on them.
+        int namen = 10000;
+        qint64 namenBytes = 1 << 20;
         qint64 textBytes = 1 << 20;
         // 0: not counted.
         qint64 tokens = 0;
@@ -72,7 +87,7 @@ public:
         qint64 uebrigBytes = 0;
     };
 
-    enum class Grenze { Keine, Attribute, TagBytes, Tiefe, TextBytes, Tokens, Uebrig };
+    enum class Grenze { Keine, Attribute, TagBytes, Tiefe, Namen, NamenBytes, TextBytes, Tokens, Uebrig };
 
     enum class Ausgang {
         Offen,     // still reading
@@ -125,8 +140,9 @@ public:
     // the one ended no longer.
     int Tiefe() const { return m_tiefe; }
 
-    // The local part of a name as expat gives it; whether it is in a
-    // namespace.
+    // The local part of a name as expat gives it (of a name written with a
+    // prefix a copy, good till the next call in the thread); whether it is
+    // in a namespace.
     static const char *Lokal(const char *name);
     static bool MitNamensraum(const char *name);
     // The value of the attribute of that name (without namespace) among
@@ -176,6 +192,12 @@ private:
 
     qint64 m_tokens = 0;
     int m_tiefe = 0;
+
+    // The names met (XmlStrom.cpp), made anew with each parser, and what
+    // expat had allocated when they were last looked up.
+    struct Namen;
+    std::unique_ptr<Namen> m_namen;
+    quint64 m_allokationen = 0;
     int m_namensraeume = 0;
     bool m_imText = false;
     qint64 m_textBytes = 0;

@@ -96,6 +96,25 @@ private Q_SLOTS:
                  ImportPruefung::Laenge(text) == Excel::MaxZellZeichen);
     }
 
+    // Parts whose names are written with a prefix read as those without.
+    void praefixe()
+    {
+        QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
+        teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                      TestMappen::Ns(R"(<x:worksheet xmlns:x="@main"><x:sheetData><x:row r="1"><x:c r="A1" t="s">)"
+                                     R"(<x:v>0</x:v></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>b</x:t></x:is></x:c>)"
+                                     R"(</x:row></x:sheetData></x:worksheet>)")});
+        teile.append({QStringLiteral("xl/sharedStrings.xml"),
+                      TestMappen::Ns(R"(<x:sst xmlns:x="@main"><x:si><x:t>a</x:t><x:rPh><x:t>no</x:t></x:rPh>)"
+                                     R"(</x:si></x:sst>)")});
+        const QString datei = pfad(QStringLiteral("praefixe.xlsx"));
+        QVERIFY(TestMappen::SchreibeZip(datei, teile));
+        ExcelLeser l;
+        QVERIFY2(l.Oeffne(datei), qPrintable(l.Fehler()));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("A1")), QStringLiteral("a"));
+        QCOMPARE(l.LeseExcelWert(QStringLiteral("B1")), QStringLiteral("b"));
+    }
+
     // Columns right of M are not kept: no import maps them.
     void nurGeleseneSpalten()
     {
@@ -337,6 +356,22 @@ private Q_SLOTS:
             << ersetze("The part ^1 holds a tag of more than 64 KB, far more than any tag of a workbook holds.", blatt)
             << keine;
 
+        // Different names, each kept by the XML parser till the end of its
+        // part: a workbook's part uses a few dozen.
+        const auto namen = [&](const QString &teil) {
+            return ersetze("The part ^1 holds more than 10,000 different names of elements and attributes, far "
+                           "more than any workbook uses.",
+                           teil);
+        };
+        QTest::newRow("10,001 different attribute names in the sheet")
+            << "namen" << qint64(10001) << "sheet|attributes" << namen(blatt) << keine;
+        QTest::newRow("10,001 different element names in the sheet")
+            << "namen" << qint64(10001) << "sheet|elements" << namen(blatt) << keine;
+        QTest::newRow("10,001 different element names in the shared strings")
+            << "namen" << qint64(10001) << "strings|elements" << namen(texte) << keine;
+        QTest::newRow("9,900 different attribute names in the sheet")
+            << "namen" << qint64(9900) << "sheet|attributes" << QString() << QStringList{"A1", "s"};
+
         // Rows: at most 50,000, however few cells they hold.
         QTest::newRow("50,001 rows of one cell") << "duenn" << qint64(50001) << QString() << zeilen << keine;
         QTest::newRow("50,000 rows of one cell")
@@ -437,6 +472,9 @@ private Q_SLOTS:
             QVERIFY(TestMappen::SchreibeZip(datei, teile));
         } else if (art == QLatin1String("attributtags")) {
             QVERIFY(FeindlicheMappen::SchreibeAttributTags(datei, zahl, name.toInt()));
+        } else if (art == QLatin1String("namen")) {
+            const QStringList wo = name.split(QLatin1Char('|'));
+            QVERIFY(FeindlicheMappen::SchreibeVieleNamen(datei, wo.at(0), wo.at(1) == QLatin1String("elements"), zahl));
         } else if (art == QLatin1String("duenn")) {
             QVERIFY(FeindlicheMappen::SchreibeDuenneZeilen(datei, zahl));
         } else if (art == QLatin1String("blatt")) {

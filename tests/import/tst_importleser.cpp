@@ -2,8 +2,10 @@
 // XML, each on its own.
 #include "import/ImportLeser.h"
 
+#include "import/ExcelLeser.h"
 #include "output/ExportDatei.h"
 #include "output/TextExport.h"
+#include "support/FeindlicheMappen.h"
 #include "support/Frist.h"
 #include "support/RealistischeListe.h"
 #include "support/TestFiles.h"
@@ -129,6 +131,10 @@ ImportLeser::Ergebnis liesGrenzfall(const QString &quelle, const QString &fall)
         xml = xmlListe(fall.left(7).toLatin1() + tag + "><Title>t</Title></Zeile>");
     } else if (fall == QLatin1String("elements 100,000 deep"))
         xml = xmlListe("<Zeile><Text>" + mal("<a>", 100000) + mal("</a>", 100000) + "</Text></Zeile>");
+    else if (fall == QLatin1String("different element names"))
+        xml = xmlListe("<Zeile><Title>t</Title>" + FeindlicheMappen::VieleNamen(10001, true) + "</Zeile>");
+    else if (fall == QLatin1String("different attribute names"))
+        xml = xmlListe("<Zeile><Title>t</Title>" + FeindlicheMappen::VieleNamen(10001, false) + "</Zeile>");
     else if (fall == QLatin1String("a tag of 70 KB"))
         xml = xmlListe("<Zeile a=\"" + QByteArray(70000, 'x') + "\"><Title>t</Title></Zeile>");
     else if (fall == QLatin1String("size")) {
@@ -159,13 +165,13 @@ class TestImportLeser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The list's own text and XML exports of realistic items read back cell
-    // for cell, up to the 50,000 rows the import keeps.
+    // The list's own text, XML and Excel exports of realistic items read
+    // back cell for cell, up to the 50,000 rows the import keeps.
     void eigenerExport_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("zeilen");
-        for (const char *format : {"text", "XML"})
+        for (const char *format : {"text", "XML", "Excel"})
             for (int zeilen : {1000, 50000})
                 QTest::addRow("%s export of %d items", format, zeilen) << QString::fromLatin1(format) << zeilen;
     }
@@ -185,9 +191,24 @@ private Q_SLOTS:
         if (format == QLatin1String("text")) {
             QVERIFY2(Exportieren::SchreibeTextDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
             e = ImportLeser::LeseDatei(pfad, QStringLiteral("\t"));
-        } else {
+        } else if (format == QLatin1String("XML")) {
             QVERIFY2(Exportieren::SchreibeXMLDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
             e = ImportLeser::LeseXMLDatei(pfad, namen);
+        } else {
+            // As the Excel import reads the sheet: every column mapped to
+            // its own.
+            QVERIFY2(Exportieren::SchreibeExcelDatei(pfad, liste, {}, &fehler), qPrintable(fehler));
+            ExcelLeser blatt;
+            QVERIFY2(blatt.Oeffne(pfad), qPrintable(blatt.Fehler()));
+            QList<int> gelesen;
+            for (int s = 1; s <= RealistischeListe::kSpalten; ++s)
+                gelesen << s;
+            e = ImportLeser::LeseBlatt(
+                [&blatt](const QString &bezug, QString &text) {
+                    text = blatt.LeseExcelWert(bezug);
+                    return true;
+                },
+                blatt.LetzteZeile(), gelesen, RealistischeListe::kSpalten);
         }
         QVERIFY2(e.ok, qPrintable(e.fehler));
         QCOMPARE(e.zeilen.size(), zeilen);
@@ -451,6 +472,10 @@ private Q_SLOTS:
              "The file holds a tag with more than 256 attributes, more than any list needs.");
         fall("xml", "elements 100,000 deep",
              "The file holds elements nested more than 64 deep, more than any list needs.");
+        fall("xml", "different element names",
+             "The file holds more than 10,000 different names of elements and attributes, more than any list needs.");
+        fall("xml", "different attribute names",
+             "The file holds more than 10,000 different names of elements and attributes, more than any list needs.");
         fall("xml", "size", "The file is larger than 120 MB" + datei);
     }
 

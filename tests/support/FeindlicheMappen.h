@@ -86,6 +86,58 @@ inline bool SchreibeAttributTags(const QString &pfad, qint64 tags, int attribute
     return TestMappen::SchreibeZip(pfad, teile);
 }
 
+// anzahl different names ("n0", "n1", ... "nZZZZ", the digits of base 62),
+// each once: of empty elements (elemente), or of empty attributes of
+// elements named x, 256 a tag. Every new name costs the XML parser memory
+// till the end of the document.
+inline QByteArray VieleNamen(qint64 anzahl, bool elemente)
+{
+    static const QByteArray ziffern = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QByteArray xml;
+    xml.reserve(anzahl * 10 + anzahl / 256 * 5);
+    char name[16];
+    for (qint64 i = 0; i < anzahl; ++i) {
+        int n = 0;
+        name[n++] = 'n';
+        qint64 rest = i;
+        do {
+            name[n++] = ziffern.at(rest % ziffern.size());
+            rest /= ziffern.size();
+        } while (rest > 0);
+        if (elemente) {
+            xml += '<';
+            xml.append(name, n);
+            xml += "/>";
+        } else {
+            if (i % 256 == 0)
+                xml += i == 0 ? "<x" : "/><x";
+            xml += ' ';
+            xml.append(name, n);
+            xml += "=\"\"";
+        }
+    }
+    if (!elemente && anzahl > 0)
+        xml += "/>";
+    return xml;
+}
+
+// A workbook whose sheet (teil "sheet") or shared strings (teil
+// "strings") hold VieleNamen(anzahl, elemente) right after the root's start
+// tag; the sheet has one cell (A1, the shared string "s").
+inline bool SchreibeVieleNamen(const QString &pfad, const QString &teil, bool elemente, qint64 anzahl)
+{
+    const QByteArray namen = VieleNamen(anzahl, elemente);
+    const bool blatt = teil == QLatin1String("sheet");
+    QList<TestMappen::Teil> teile = TestMappen::Rahmen(true);
+    teile.append({QStringLiteral("xl/worksheets/sheet1.xml"),
+                  TestMappen::kBlattKopf + (blatt ? namen : QByteArray())
+                      + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)" + TestMappen::kBlattFuss});
+    teile.append({QStringLiteral("xl/sharedStrings.xml"), TestMappen::Ns(R"(<sst xmlns="@main">)")
+                                                              + (blatt ? QByteArray() : namen)
+                                                              + "<si><t>s</t></si></sst>"});
+    return TestMappen::SchreibeZip(pfad, teile);
+}
+
 // Sets bytes bytes of the compressed data of the part teil to zero, from
 // the given share (0 to 1) of it on: a workbook damaged on the disk or on
 // its way.

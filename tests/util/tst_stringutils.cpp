@@ -1,9 +1,46 @@
 #include "import/ImportLeser.h"
 #include "util/StringUtils.h"
 #include "util/Version.h"
+#include "util/XmlStrom.h"
 
 #include <QSet>
 #include <QtTest>
+
+namespace {
+
+// The code point in UTF-8, surrogates included (as the three bytes their
+// code would take): bytes a parser must refuse.
+QByteArray utf8(char32_t c)
+{
+    if (c < 0x80)
+        return QByteArray(1, char(c));
+    const int folgende = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    QByteArray b(1, char(((0xFF00 >> (folgende + 1)) & 0xFF) | (c >> (6 * folgende))));
+    for (int i = folgende - 1; i >= 0; --i)
+        b += char(0x80 | ((c >> (6 * i)) & 0x3F));
+    return b;
+}
+
+// The XML import's parser reads an element of that name, and reports it by
+// that name.
+bool parserLiestName(const QByteArray &name)
+{
+    class Leser : public XmlStrom
+    {
+    public:
+        Leser()
+            : XmlStrom(Grenzen())
+        {
+        }
+        QByteArray gelesen;
+
+    protected:
+        void Beginn(const char *n, const char **) override { gelesen = n; }
+    } leser;
+    return leser.LeseGanz("<" + name + "/>") && leser.gelesen == name;
+}
+
+} // namespace
 
 class TestStringUtils : public QObject
 {
@@ -242,6 +279,31 @@ private Q_SLOTS:
             "<r><Liste><Z><" + element + ">x</" + element + "></Z></Liste></r>", {ergebnis});
         QVERIFY2(e.ok, qPrintable(e.fehler));
         QCOMPARE(e.zeilen.value(0).zellen, QStringList{QStringLiteral("x")});
+    }
+
+    // The characters of an element name are those the XML import's parser
+    // takes in one, first or after the first: every code point up to
+    // U+FFFF, and a sample beyond.
+    void xmlNamensZeichen()
+    {
+        QList<char32_t> punkte;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            punkte << c;
+        for (char32_t c = 0x10000; c <= 0x10FFFF; c += 97)
+            punkte << c;
+        for (char32_t ebene = 1; ebene <= 16; ++ebene)
+            punkte << (ebene << 16) << ((ebene << 16) | 0xFFFF);
+        QStringList abweichend;
+        for (const char32_t c : punkte) {
+            for (const bool amAnfang : {true, false}) {
+                const bool parser = parserLiestName(amAnfang ? utf8(c) : "a" + utf8(c));
+                if (StringUtils::IstXmlNamensZeichen(c, amAnfang) != parser && abweichend.size() < 20)
+                    abweichend << QStringLiteral("U+%1%2")
+                                      .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                      .arg(amAnfang ? " first" : "");
+            }
+        }
+        QVERIFY2(abweichend.isEmpty(), qPrintable(abweichend.join(QLatin1String(", "))));
     }
 
     void url2Titel_data()

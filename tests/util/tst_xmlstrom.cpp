@@ -1,6 +1,7 @@
 // The one parser of outside XML: each bound stops it where the document
 // passes it, however the bytes are sliced, and a document in an encoding
 // the parser does not read itself is read decoded.
+#include "support/FeindlicheMappen.h"
 #include "util/XmlStrom.h"
 
 #include <QStringEncoder>
@@ -54,6 +55,27 @@ QByteArray attribute(int anzahl)
     for (int i = 0; i < anzahl; ++i)
         a += " a" + QByteArray::number(i) + "=\"\"";
     return a;
+}
+
+// A root r and anzahl empty elements of different names of laenge bytes.
+QByteArray langeNamen(int anzahl, int laenge)
+{
+    QByteArray xml = "<r>";
+    for (int i = 0; i < anzahl; ++i)
+        xml += "<n" + QByteArray::number(i).rightJustified(laenge - 1, '0') + "/>";
+    return xml + "</r>";
+}
+
+// A root r and one name in a namespace under anzahl prefixes, each
+// declared where it is used.
+QByteArray praefixe(int anzahl)
+{
+    QByteArray xml = "<r>";
+    for (int i = 0; i < anzahl; ++i) {
+        const QByteArray p = "p" + QByteArray::number(i);
+        xml += "<" + p + ":x xmlns:" + p + "=\"u\"/>";
+    }
+    return xml + "</r>";
 }
 
 QByteArray kodiert(const char *kodierung, const QString &text)
@@ -118,6 +140,24 @@ private Q_SLOTS:
             << "<a><!--" + QByteArray((1 << 20) - 6, 'x') + "--></a>" << grenze << int(Grenze::TextBytes);
         QTest::newRow("a comment that never ends")
             << "<a><!--" + QByteArray(3 << 20, 'x') << grenze << int(Grenze::TextBytes);
+        // The different names, as the parser keeps them: the root's among
+        // them, a name written with another prefix another one, a prefix
+        // one too.
+        QTest::newRow("10,000 different element names")
+            << "<r>" + FeindlicheMappen::VieleNamen(9999, true) + "</r>" << gelesen << keine;
+        QTest::newRow("10,001 different element names")
+            << "<r>" + FeindlicheMappen::VieleNamen(10000, true) + "</r>" << grenze << int(Grenze::Namen);
+        QTest::newRow("10,000 different element and attribute names")
+            << "<r>" + FeindlicheMappen::VieleNamen(9998, false) + "</r>" << gelesen << keine;
+        QTest::newRow("10,001 different element and attribute names")
+            << "<r>" + FeindlicheMappen::VieleNamen(9999, false) + "</r>" << grenze << int(Grenze::Namen);
+        QTest::newRow("a name in a namespace under 4,999 prefixes") << praefixe(4999) << gelesen << keine;
+        QTest::newRow("a name in a namespace under 5,000 prefixes")
+            << praefixe(5000) << grenze << int(Grenze::Namen);
+        QTest::newRow("names of 1 MiB less a KB") << langeNamen(1023, 1024) << gelesen << keine;
+        QTest::newRow("names of 1 MiB and a KB") << langeNamen(1025, 1024) << grenze << int(Grenze::NamenBytes);
+        QTest::newRow("one name 100,000 times")
+            << "<r>" + QByteArray("<x a=\"1\"/>").repeated(100000) + "</r>" << gelesen << keine;
         QTest::newRow("a document type declaration") << QByteArray("<!DOCTYPE a><a/>") << int(Ausgang::Dtd) << keine;
         QTest::newRow("entities")
             << QByteArray("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>") << int(Ausgang::Dtd) << keine;
@@ -163,6 +203,43 @@ private Q_SLOTS:
         QCOMPARE(int(lies(mitAttributen, QByteArray(dokument).replace("<b/>", "<b c=\"1\"/>")).ausgang()),
                  int(Ausgang::Gelesen));
         QCOMPARE(mitAttributen.Tokens(), qint64(10));
+    }
+
+    // The number of different names, and their bytes, in the message.
+    void namenText()
+    {
+        Mitschrift namen;
+        lies(namen, "<r>" + FeindlicheMappen::VieleNamen(10000, true) + "</r>");
+        QCOMPARE(namen.GrenzText(), QStringLiteral("more than 10,000 different names of elements and attributes"));
+        Mitschrift bytes;
+        lies(bytes, langeNamen(1025, 1024));
+        QCOMPARE(bytes.GrenzText(), QStringLiteral("more than 1 MiB of different names of elements and attributes"));
+    }
+
+    // A name written with a prefix reaches the reader as a name in its
+    // namespace: its local part without the prefix, at its start and end.
+    void praefix()
+    {
+        class Namen : public XmlStrom
+        {
+        public:
+            Namen()
+                : XmlStrom(Grenzen())
+            {
+            }
+            QStringList namen;
+
+        protected:
+            void Beginn(const char *name, const char **attribute) override
+            {
+                namen << QStringLiteral("<") + QString::fromUtf8(Lokal(name)) + (MitNamensraum(name) ? "*" : "");
+                for (const char **a = attribute; *a; a += 2)
+                    namen << QString::fromUtf8(Lokal(*a)) + (MitNamensraum(*a) ? "*" : "") + "=" + a[1];
+            }
+            void Ende(const char *name) override { namen << QStringLiteral("/") + QString::fromUtf8(Lokal(name)); }
+        } leser;
+        QVERIFY(leser.LeseGanz(R"(<p:a xmlns:p="u" xmlns="v" p:b="1" c="2"><p:d xml:lang="en"/><e/></p:a>)"));
+        QCOMPARE(leser.namen, QStringList({"<a*", "b*=1", "c=2", "<d*", "lang*=en", "/d", "<e*", "/e", "/a"}));
     }
 
     // The reader stops the parser: nothing more is reported.
