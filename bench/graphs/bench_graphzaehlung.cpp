@@ -6,11 +6,15 @@
 // Created chart counts nearly every item), and twice with filters.
 //
 // Target: a count takes at most 1.5 times the plain read of its columns, at
-// every size measured. The verdict is the median of the ratios of 15 pairs
+// every size measured. The verdict is the median of the ratios of 25 pairs
 // (9 from 1,000,000 items on), each of a plain read and a count measured
 // one right after the other (so that both meet the same load of the
 // machine), with the lowest and highest ratio; one pair before them is not
-// timed, so that both find the engine's caches filled.
+// timed, so that both find the engine's caches filled. Measured pinned to
+// two cores with the six others busy, the medians stayed within 1.15 on the
+// file and 1.2 on the server, where the yearly Created chart of 100,000
+// items costs most beside its read: the server groups nearly every item by
+// its day, where the plain read only hands the dates over.
 // Both are timed by processor time, which other programs on shared
 // processors do not stretch the way they stretch the time on the clock: on
 // the local file this thread's, on the server this thread's and that of the
@@ -59,7 +63,7 @@ constexpr double kZiel = 1.5;
 
 int runden(int anzahl)
 {
-    return anzahl >= 1000000 ? 9 : 15;
+    return anzahl >= 1000000 ? 9 : 25;
 }
 
 // The processor time up to now: this thread's, on the server with that of
@@ -227,8 +231,10 @@ bool ladeServer(const QString &pfad, QString *fehler)
         *fehler = pg.Fehler();
         return false;
     }
-    // A server's own statistics, as its autovacuum keeps them.
-    if (!GlobaleDaten::Datenbank->exec(QStringLiteral("analyze Projekte"))) {
+    // The table as the server's autovacuum leaves it after such a load: its
+    // statistics, and its rows marked visible to all (else the first reads
+    // of each row mark it, while the pairs run).
+    if (!GlobaleDaten::Datenbank->exec(QStringLiteral("vacuum analyze Projekte"))) {
         *fehler = GlobaleDaten::Datenbank->errorText();
         return false;
     }

@@ -594,9 +594,11 @@ bool ladeServer(Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
     // What the program does when it connects.
     if (!DBAktualisieren::AktualisiereDB(db))
         return scheitern(QStringLiteral("update on connecting"));
-    // A server's own statistics, as its autovacuum keeps them.
-    if (!db.exec(QStringLiteral("analyze Projekte")))
-        return scheitern(QStringLiteral("analyze"));
+    // The table as the server's autovacuum leaves it after such a load: its
+    // statistics, and its rows marked visible to all (else the first reads
+    // of each row mark it, while the pairs run).
+    if (!db.exec(QStringLiteral("vacuum analyze Projekte")))
+        return scheitern(QStringLiteral("vacuum analyze"));
     return true;
 }
 
