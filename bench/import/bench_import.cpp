@@ -20,17 +20,17 @@
 // insert's, and moved the ratio of a pair between 2.1 and 4.5; what the
 // import allocates is judged by its peak memory below.
 //
-// The targets: at most 3.2 at 10,000 rows, at most 2.6 at the import's
+// The targets: at most 3 at 10,000 rows, at most 2.4 at the import's
 // 50,000. SQLite's insert costs less a row in a smaller table (about 5 µs
 // of processor time at 10,000 rows, 6 µs at 50,000), while the import's
 // own work a row stays about the same at both (some 12 µs): reading and
 // splitting the line, checking its 13 cells, making its 14 values and
 // binding them through Qt's driver (some 2.6 µs a row alone, which Qt
 // spends on the names of the bound values). Measured pinned to two cores
-// with the six others busy, the median was 2.52 to 2.76 at 10,000 rows and
-// 2.06 to 2.19 at 50,000 (four runs of 15 pairs each); the targets leave
-// 16 % and 19 % above that for the spread, while an import 30 % slower
-// (3.3 and 2.7 at the least) passes them. Three more imports run each in a
+// with the six others busy, the median was 2.25 to 2.76 at 10,000 rows and
+// 2.00 to 2.20 at 50,000 (eight runs of 15 pairs), and with the import made
+// 30 % slower (a busy loop put in for the check) 3.19 to 3.32 and 2.60 to
+// 2.80: each target lies between the two. Three more imports run each in a
 // process of its own, for the peak memory (at most 150 MiB). Every import
 // and every C insert must leave the target holding what the source held.
 //
@@ -114,8 +114,8 @@
 namespace {
 
 // The targets and the pairs (see above).
-constexpr double kImport = 3.2;               // import / C insert, 10,000 rows
-constexpr double kImportVoll = 2.6;           // the same at the import's 50,000 rows
+constexpr double kImport = 3;                 // import / C insert, 10,000 rows
+constexpr double kImportVoll = 2.4;           // the same at the import's 50,000 rows
 constexpr double kVerweigerungGroesse = 0.25; // refused by its size / its C read
 constexpr double kVerweigerungGanz = 2;       // refused at its last row / its C decoding
 constexpr int kPaare = 15;

@@ -15,7 +15,7 @@
 //    then splits it, checks the row, keeps the cell in the list and paints
 //    its first line; the set-up of a first dialog in a process (fonts,
 //    styles) comes on top. Measured pinned to two cores with the six
-//    others busy: medians 1.0 to 1.3, single pairs 0.8 to 1.4.
+//    others busy: medians 1.0 to 1.3, single pairs 0.8 to 1.7.
 //  - one repaint of the list (the best of five) at most 0.25 times the
 //    anchor: it lays out only the start of the cell that shows, some
 //    tenths of a millisecond; a repaint that laid out the whole cell took
@@ -27,7 +27,8 @@
 // check that the part is whole). Target: refused in under 2 s of processor
 // time of the thread and under 200 MiB: the bound of every refusal of the
 // workbook reader, whose work stops at the 50,001st row; measured 65 to 170
-// ms with the other cores busy, so the bound has room for ten times that.
+// ms with the other cores busy (medians 72 to 112), so the bound has room
+// for ten times that.
 //
 //   bench_vorschau [MB]
 #include "Messung.h"

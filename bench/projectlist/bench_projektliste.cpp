@@ -43,7 +43,7 @@
 //  - a build that shows rows found at once (no search): at most 8, the
 //    rows' 5.5 and the fixed parts, which weigh beside a read of a few
 //    rows; measured 1.9 to 6.9 (the 1,001 rows of 10,000 items on the file
-//    spread most, 4.9 to 6.9; on the server 2.0 to 3.7, where the read holds
+//    spread most, 4.7 to 6.9; on the server 2.0 to 3.7, where the read holds
 //    the server's own work of making the rows);
 //  - a build that shows rows found by a search: at most 3. The search once
 //    (some 1.2 with its wider conditions) and the rows' 5.5 times their
@@ -53,14 +53,15 @@
 //    at most 1.5, the search once and nothing else; measured 0.9 to 1.2;
 //  - a build that shows no row, found at once by an index: at most 4.4, the
 //    fixed parts' 4; measured 1.1 to 4.1, the creator that keeps none on
-//    the file 3.65 to 4.07, which 30 % more puts at 4.7 and above;
+//    the file 3.65 to 4.07, and 4.8 to 5.1 with the builds made 30 % slower
+//    (a busy loop put in for the check);
 //  - the window's Update builds the list as above, then sets the headings
 //    and fills the window's list control, a fixed part of some milliseconds
 //    that weighs as much as the build beside a read of a few rows: at most
-//    9 without a search (measured 3.3 to 8.3, the 48 rows of 10,000 items
-//    on the file 7.6 to 8.3, which 30 % more puts at 9.9 and above), 4
-//    after a search (the part weighs little beside the search; measured 1.5
-//    to 2.6).
+//    9.5 without a search (measured 3.3 to 8.5, the 48 rows of 10,000 items
+//    on the file 7.6 to 8.5, and 10.9 to 11.3 with the builds 30 % slower),
+//    4 after a search (the part weighs little beside the search; measured
+//    1.5 to 2.6).
 // Every build must show exactly the rows the C library's read gives (their
 // number and IDs, in order) and end with "..." exactly when 1,001 or more
 // items pass; every read must read the same rows each time. The program
@@ -135,7 +136,7 @@ Ziel ZielVon(Art a)
     case Art::Index:
         return {4.4, "none, found at once"};
     case Art::Fenster:
-        return {9, "window, rows found at once"};
+        return {9.5, "window, rows found at once"};
     case Art::SucheFenster:
         return {4, "window, rows found by a search"};
     }
