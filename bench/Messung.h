@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <QVector>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <ctime>
 
@@ -29,6 +31,62 @@ inline double ProzessorMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+// The processor time in milliseconds of another process of this machine
+// (the server process that serves a database connection), up to this
+// moment even while it runs; -1 when it cannot be read.
+inline double ProzessMs(qint64 pid)
+{
+    clockid_t uhr{};
+    timespec t{};
+    if (pid <= 0 || clock_getcpuclockid(pid_t(pid), &uhr) != 0 || clock_gettime(uhr, &t) != 0)
+        return -1;
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The median of figures; -1 for none.
+inline double Median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+}
+
+// "median (lowest-highest)" of figures.
+inline QString Spanne(QVector<double> v, int stellen)
+{
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return QStringLiteral("-");
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(v.at(v.size() / 2), 0, 'f', stellen)
+        .arg(v.first(), 0, 'f', stellen)
+        .arg(v.last(), 0, 'f', stellen);
+}
+
+// A work and its anchor measured in pairs, one right after the other, so
+// that both meet the same load of the machine; the verdict is the median of
+// the pairs' ratios, shown with the lowest and the highest.
+struct Paare
+{
+    QVector<double> werk;
+    QVector<double> anker;
+    QVector<double> ratios;
+
+    void Neu(double w, double a)
+    {
+        werk << w;
+        anker << a;
+        ratios << (a > 0 ? w / a : -1);
+    }
+    double Ratio() const { return Median(ratios); }
+    bool Haelt(double hoechstens) const
+    {
+        const double r = Ratio();
+        return !ratios.isEmpty() && r >= 0 && r <= hoechstens;
+    }
+    // "median (lowest-highest)" of the ratios.
+    QString Text(int stellen = 2) const { return Spanne(ratios, stellen); }
+};
 
 // The process's CPU time in milliseconds.
 inline double CpuMs()

@@ -6,22 +6,31 @@
 // Created chart counts nearly every item), and twice with filters.
 //
 // Target: a count takes at most 1.5 times the plain read of its columns, at
-// every size measured. The verdict is the median of nine ratios, each of a
-// plain read and a count measured one right after the other (so that both
-// meet the same load of the machine), with the lowest and highest ratio.
+// every size measured. The verdict is the median of the ratios of 25 pairs
+// (9 from 1,000,000 items on), each of a plain read and a count measured
+// one right after the other (so that both meet the same load of the
+// machine), with the lowest and highest ratio; one pair before them is not
+// timed, so that both find the engine's caches filled. Measured pinned to
+// two cores with the six others busy, the medians stayed within 1.15 on the
+// file and 1.2 on the server, where the yearly Created chart of 100,000
+// items costs most beside its read: the server groups nearly every item by
+// its day, where the plain read only hands the dates over.
+// Both are timed by processor time, which other programs on shared
+// processors do not stretch the way they stretch the time on the clock: on
+// the local file this thread's, on the server this thread's and that of the
+// server processes serving the two connections (Basislesen::ServerZeit).
 // A count must give the items a plain condition on the stored dates finds,
 // and the plain read must read every item.
 //
 //   bench_graphzaehlung [--data DIR] [--sizes N,N,...]
 //       local database files of 100,000 and 1,000,000 items by default,
 //       kept in DIR between runs (default $MV_BENCH_DATA, else a temporary
-//       folder) and written when missing; processor time of this thread
+//       folder) and written when missing
 //   bench_graphzaehlung --server [--data DIR] [--sizes N,...]
 //       the same on the PostgreSQL server named by MV_PG_HOST, MV_PG_PORT,
-//       MV_PG_DB, MV_PG_USER and MV_PG_PASSWORD, in a database of the run's
-//       own that is dropped when the run ends, loaded from the local files
-//       of the same sizes; time on the clock (the server's work shows there
-//       only)
+//       MV_PG_DB, MV_PG_USER and MV_PG_PASSWORD, which must run on this
+//       machine, in a database of the run's own that is dropped when the
+//       run ends, loaded from the local files of the same sizes
 #include "Basislesen.h"
 #include "Messung.h"
 #include "ProjektGenerator.h"
@@ -34,7 +43,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,23 +60,21 @@ QTextStream &aus()
 }
 
 constexpr double kZiel = 1.5;
-constexpr int kRunden = 9;
 
-bool g_uhr = false;
+int runden(int anzahl)
+{
+    return anzahl >= 1000000 ? 9 : 25;
+}
+
+// The processor time up to now: this thread's, on the server with that of
+// its processes.
+std::function<double()> g_jetzt = Messung::ProzessorMs;
 
 double miss(const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    t.start();
-    const double c = Messung::ProzessorMs();
+    const double c = g_jetzt();
     f();
-    return g_uhr ? t.nsecsElapsed() / 1e6 : Messung::ProzessorMs() - c;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
+    return g_jetzt() - c;
 }
 
 struct Fall
@@ -143,21 +149,32 @@ struct Ergebnis
     int unerwartet = 0;  // lines whose work did not happen as it should
 };
 
-// The counts of the open database of anzahl items.
-void missDatenbank(int anzahl, bool server, Ergebnis &e)
+// The counts of the open database of anzahl items; false when the server's
+// processor time cannot be read.
+bool missDatenbank(int anzahl, bool server, Ergebnis &e)
 {
     Database &db = *GlobaleDaten::Datenbank;
     std::unique_ptr<Basislesen::SqliteLeser> sqlite;
     std::unique_ptr<Basislesen::PgLeser> pg;
-    if (server)
+    Basislesen::ServerZeit serverZeit;
+    g_jetzt = Messung::ProzessorMs;
+    if (server) {
         pg = std::make_unique<Basislesen::PgLeser>(db.server());
-    else
+        QString fehler;
+        if (!serverZeit.Setze(db, *pg, &fehler)) {
+            aus() << "server: " << fehler << "\n";
+            return false;
+        }
+        g_jetzt = [&serverZeit] { return serverZeit.Jetzt(); };
+    } else {
         sqlite = std::make_unique<Basislesen::SqliteLeser>(db);
+    }
     auto roh = [&](const QString &sql) { return server ? pg->Lies(sql, {}) : sqlite->Lies(sql, {}); };
 
-    aus() << "\n" << zahl(anzahl) << " items, " << (server ? "PostgreSQL server" : "SQLite file") << "; ms of "
-          << (server ? "time on the clock" : "processor time") << ", medians of " << kRunden
-          << " pairs taken in turns\n\n";
+    aus() << "\n" << zahl(anzahl) << " items, " << (server ? "PostgreSQL server" : "SQLite file")
+          << "; ms of processor time"
+          << (server ? " (this thread's and the server processes' of both connections)" : " of this thread")
+          << ", medians of " << runden(anzahl) << " pairs taken in turns\n\n";
     aus() << "| chart | plain columns, C library | count | count / plain read: median (lowest-highest) "
              "| verdict (at most "
           << kZiel << ") | counted |\n";
@@ -167,25 +184,22 @@ void missDatenbank(int anzahl, bool server, Ergebnis &e)
         Basislesen::Gelesen gelesen;
         GraphWerte gezaehlt;
         bool ok = false;
-        QVector<double> rohMs, zaehlMs, ratios;
-        for (int i = 0; i < kRunden; ++i) {
+        gelesen = roh(sql);
+        gezaehlt = LeseGraphWerte(db, f.stufe, f.filter, f.jaehrlich, kHeute, &ok);
+        Messung::Paare paare;
+        for (int i = 0; i < runden(anzahl); ++i) {
             const double r = miss([&] { gelesen = roh(sql); });
             const double z = miss([&] { gezaehlt = LeseGraphWerte(db, f.stufe, f.filter, f.jaehrlich, kHeute, &ok); });
-            rohMs << r;
-            zaehlMs << z;
-            ratios << z / r;
+            paare.Neu(z, r);
         }
         qint64 summe = 0;
         for (int w : gezaehlt.werte)
             summe += w;
-        std::sort(ratios.begin(), ratios.end());
-        const double ratio = median(ratios);
-        const bool passt = ratio <= kZiel;
+        const bool passt = paare.Haelt(kZiel);
         if (!passt)
             ++e.ueber;
-        aus() << "| " << f.name << " | " << QString::number(median(rohMs), 'f', 1) << " | "
-              << QString::number(median(zaehlMs), 'f', 1) << " | " << QString::number(ratio, 'f', 2) << " ("
-              << QString::number(ratios.first(), 'f', 2) << "-" << QString::number(ratios.last(), 'f', 2) << ") | "
+        aus() << "| " << f.name << " | " << QString::number(Messung::Median(paare.anker), 'f', 1) << " | "
+              << QString::number(Messung::Median(paare.werk), 'f', 1) << " | " << paare.Text() << " | "
               << (passt ? "holds" : "ABOVE") << " | " << zahl(summe) << " |\n";
 
         // The work happened: the plain read read every item, and the count
@@ -200,6 +214,8 @@ void missDatenbank(int anzahl, bool server, Ergebnis &e)
         }
     }
     aus().flush();
+    g_jetzt = Messung::ProzessorMs;
+    return true;
 }
 
 // The server's table anew, in the run's own database, copied from the
@@ -215,8 +231,10 @@ bool ladeServer(const QString &pfad, QString *fehler)
         *fehler = pg.Fehler();
         return false;
     }
-    // A server's own statistics, as its autovacuum keeps them.
-    if (!GlobaleDaten::Datenbank->exec(QStringLiteral("analyze Projekte"))) {
+    // The table as the server's autovacuum leaves it after such a load: its
+    // statistics, and its rows marked visible to all (else the first reads
+    // of each row mark it, while the pairs run).
+    if (!GlobaleDaten::Datenbank->exec(QStringLiteral("vacuum analyze Projekte"))) {
         *fehler = GlobaleDaten::Datenbank->errorText();
         return false;
     }
@@ -231,7 +249,6 @@ int main(int argc, char **argv)
     QCoreApplication programm(argc, argv);
     const QStringList args = programm.arguments();
     const bool server = args.contains(QStringLiteral("--server"));
-    g_uhr = server;
     QList<int> groessen;
     for (const QString &g : wert(args, QStringLiteral("--sizes"), QStringLiteral("100000,1000000")).split(QLatin1Char(',')))
         groessen << g.toInt();
@@ -259,7 +276,8 @@ int main(int argc, char **argv)
             aus() << "failed: " << fehler << "\n";
             return 1;
         }
-        missDatenbank(anzahl, server, e);
+        if (!missDatenbank(anzahl, server, e))
+            return 1;
         GlobaleDaten::Datenbank.reset();
         GlobaleDaten::VorEin.reset();
     }

@@ -2,7 +2,7 @@
 // columns, check, write into a local database file) beside a prepared
 // insert of the same values through SQLite's own C library, and the
 // import's peak memory; then how long the files the import refuses cost it
-// most take to be refused.
+// most take to be refused, beside the C library reading them.
 //
 // The file is the program's own text export of the main list of generated
 // items (bench/projectlist/ProjektGenerator): all five category levels,
@@ -11,18 +11,28 @@
 // names, so every row passes the check. The import and the C insert are
 // measured in pairs, one right after the other, in processor time of this
 // thread (Messung::ProzessorMs), so that both meet the same load of the
-// machine and other programs on shared processors stretch neither; the
-// verdict is the median ratio of the pairs (with the lowest and the
-// highest): at most 3.5 at the import's 50,000 rows, at most 4 at 10,000.
-// SQLite's insert costs less a row in a smaller table (about 4 µs of
-// processor time at 10,000 rows, 5 µs at 50,000), while the import's own
-// work a row stays the same at both (some 15 µs): reading and splitting the
-// line, checking its 13 cells, making its 14 values and binding them
-// through Qt's driver (some 2.6 µs a row alone, which Qt spends on the
-// names of the bound values). Three more imports run each in a process of
-// its own, for the peak memory (at most 150 MiB) and the processor time
-// from a cold start. Every import and every C insert must leave the target
-// holding what the source held.
+// machine and other programs on shared processors stretch neither; one
+// pair before them is not timed. The verdict is the median ratio of 15
+// pairs (with the lowest and the highest). The process keeps the memory an
+// import frees for the next one (mallopt): the first touch of a fresh page,
+// which a loaded virtual machine makes dear and uneven, was a fifth of the
+// import's processor time with the other cores busy and a tenth of the C
+// insert's, and moved the ratio of a pair between 2.1 and 4.5; what the
+// import allocates is judged by its peak memory below.
+//
+// The targets: at most 3 at 10,000 rows, at most 2.4 at the import's
+// 50,000. SQLite's insert costs less a row in a smaller table (about 5 µs
+// of processor time at 10,000 rows, 6 µs at 50,000), while the import's
+// own work a row stays about the same at both (some 12 µs): reading and
+// splitting the line, checking its 13 cells, making its 14 values and
+// binding them through Qt's driver (some 2.6 µs a row alone, which Qt
+// spends on the names of the bound values). Measured pinned to two cores
+// with the six others busy, the median was 2.25 to 2.76 at 10,000 rows and
+// 2.00 to 2.20 at 50,000 (eight runs of 15 pairs), and with the import made
+// 30 % slower (a busy loop put in for the check) 3.19 to 3.32 and 2.60 to
+// 2.80: each target lies between the two. Three more imports run each in a
+// process of its own, for the peak memory (at most 150 MiB). Every import
+// and every C insert must leave the target holding what the source held.
 //
 // The refused files (missVerweigerung) are the export repeated to
 // 1,000,000 rows, which took 29 s and 982 MiB before the import had bounds,
@@ -30,14 +40,22 @@
 // size and character bounds, 50,001 rows of 798 euro signs (three bytes
 // each), so that the whole file is read twice, decoded and split before its
 // last row passes the row bound. Each must be refused, with that bound
-// named, within 2 s of processor time and 200 MiB (three runs, each in a
-// process of its own); the C library's reading of the same bytes and
-// counting of their lines is printed beside it. On a machine whose first
-// touch of a memory page is dear (a loaded virtual machine), touching the
-// 80 MB of decoded text takes most of the refusal's time.
+// named, within 200 MiB, and within a multiple of an anchor that runs in a
+// process of its own right after each refusal (five pairs):
+//  - the export repeated: at most 0.25 times the C library reading its
+//    bytes and counting its lines. It is refused by its size before it is
+//    read (measured 0.01 to 0.06), where a reader that read it first would
+//    take at least that read.
+//  - the euro signs: at most 2 times the C library reading the file twice
+//    in slices (the first time looking at every byte, as telling its form
+//    asks), decoding it with iconv into one text and counting its line ends,
+//    the least a reader holding the text decoded does. The refusal does
+//    that with Qt's decoder and finds the rows as it counts them; measured
+//    0.96 to 1.44 with the other cores busy (the first touch of the 80 MB of
+//    decoded text, dear on a loaded virtual machine, is in both).
 //
 //   bench_import [--sizes N,N,...] [--runs N] [--data DIR]
-//       default sizes 10000,50000, 5 pairs each (no size above 50,000: the
+//       default sizes 10000,50000, 15 pairs each (no size above 50,000: the
 //       import refuses such a file); --data keeps the exported files
 //       (Export-N.txt) and the empty target (Leer.rsd) in DIR for trying or
 //       profiling single runs.
@@ -53,6 +71,8 @@
 //   bench_import --verweigere FILE
 //       one reading of FILE; prints "<ms> <processor ms> <peak KiB>" and
 //       the reason it was refused (or "read, N rows").
+//   bench_import --lies FILE, bench_import --dekodiere FILE
+//       the two anchors of the refusals, once.
 #include "Messung.h"
 #include "ProjektGenerator.h"
 
@@ -79,13 +99,27 @@
 
 #include <sqlite3.h>
 
+#include <iconv.h>
+#include <malloc.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
+
+// The targets and the pairs (see above).
+constexpr double kImport = 3;                 // import / C insert, 10,000 rows
+constexpr double kImportVoll = 2.4;           // the same at the import's 50,000 rows
+constexpr double kVerweigerungGroesse = 0.25; // refused by its size / its C read
+constexpr double kVerweigerungGanz = 2;       // refused at its last row / its C decoding
+constexpr int kPaare = 15;
+constexpr int kVerweigerungPaare = 5;
 
 QTextStream &aus()
 {
@@ -146,60 +180,157 @@ std::optional<Lauf> importiere(const QString &datei, const QString &dbPfad)
     return lauf;
 }
 
-// --verweigere: one reading of a file the import refuses, its figures on
-// standard output (Messung.h's line, the reason as its outcome).
-int verweigere(const QString &datei)
+// A child's one measured step: prints Messung.h's line, with the processor
+// time of the thread (beside the clock's), and the outcome the step gives;
+// 1 when it gives none.
+int einSchritt(const std::function<std::optional<QString>()> &schritt)
 {
-    const double cpu = Messung::CpuMs();
+    const double vorher = Messung::ProzessorMs();
     QElapsedTimer t;
     t.start();
-    const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(datei, QStringLiteral("\t"));
+    const std::optional<QString> ergebnis = schritt();
+    const double cpu = Messung::ProzessorMs() - vorher;
     const double ms = t.nsecsElapsed() / 1e6;
-    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu,
-                            e.ok ? QStringLiteral("read, %1 rows").arg(e.zeilen.size()) : e.fehler)
-          << "\n";
+    if (!ergebnis)
+        return 1;
+    aus() << Messung::Zeile(ms, cpu, *ergebnis) << "\n";
     return 0;
 }
 
-// What the least reader of the file does: its bytes read with the C
-// library and its line ends counted; milliseconds of processor time, -1 on
-// failure.
-double cZeilen(const QString &datei, qint64 &zeilen)
+// --verweigere: one reading of a file the import refuses; the reason it was
+// refused (or "read, N rows") as the outcome.
+int verweigere(const QString &datei)
 {
-    const double vorher = Messung::ProzessorMs();
-    FILE *f = std::fopen(QFile::encodeName(datei).constData(), "rb");
-    if (!f)
-        return -1;
-    std::vector<char> puffer(1 << 20);
-    zeilen = 0;
-    size_t n = 0;
-    while ((n = std::fread(puffer.data(), 1, puffer.size(), f)) > 0) {
-        const char *p = puffer.data();
-        const char *ende = p + n;
-        while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(ende - p)))) != nullptr) {
-            ++zeilen;
-            ++p;
-        }
-    }
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok ? Messung::ProzessorMs() - vorher : -1;
+    return einSchritt([&]() -> std::optional<QString> {
+        const ImportLeser::Ergebnis e = ImportLeser::LeseDatei(datei, QStringLiteral("\t"));
+        return e.ok ? QStringLiteral("read, %1 rows").arg(e.zeilen.size()) : e.fehler;
+    });
 }
 
-// The files the import refuses that cost it most: the program's own export
-// repeated to 1,000,000 rows (without the bounds, 29 s and 982 MiB), and a file just under every bound but the
-// rows, whose last row passes it: the whole file is read, decoded and split
-// before the row is found. Each is refused (three runs, each in a process
-// of its own) within 2 s of processor time and 200 MiB, with the bound it
-// passes named; the reading of its bytes and counting of its lines through
-// the C library is printed beside it.
-bool missVerweigerung(const QString &exportDatei, int exportZeilen, const QDir &dir, int &ueber)
+// A file opened for reading through the C library, with a buffer of a MiB;
+// closed when it goes.
+struct CDatei
+{
+    explicit CDatei(const QString &pfad)
+        : f(std::fopen(QFile::encodeName(pfad).constData(), "rb"))
+        , puffer(1 << 20)
+    {
+    }
+    ~CDatei()
+    {
+        if (f)
+            std::fclose(f);
+    }
+    CDatei(const CDatei &) = delete;
+    CDatei &operator=(const CDatei &) = delete;
+
+    // Its bytes from the start, read in slices of the buffer, each handed to
+    // jeStueck and counted in bytes; false on a read error.
+    bool Lies(const std::function<void(const char *, size_t)> &jeStueck)
+    {
+        if (!f)
+            return false;
+        std::rewind(f);
+        bytes = 0;
+        size_t n = 0;
+        while ((n = std::fread(puffer.data(), 1, puffer.size(), f)) > 0) {
+            bytes += qint64(n);
+            jeStueck(puffer.data(), n);
+        }
+        return !std::ferror(f);
+    }
+
+    FILE *f;
+    std::vector<char> puffer;
+    qint64 bytes = 0;
+};
+
+// --lies: what the least reader of the file does, through the C library:
+// its bytes read in slices of 1 MiB and its line ends counted; "<bytes>
+// <lines>" as the outcome.
+int cLesen(const QString &datei)
+{
+    return einSchritt([&]() -> std::optional<QString> {
+        CDatei d(datei);
+        qint64 zeilen = 0;
+        const bool ok = d.Lies([&](const char *p, size_t n) {
+            const char *ende = p + n;
+            while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(ende - p)))) != nullptr) {
+                ++zeilen;
+                ++p;
+            }
+        });
+        return ok ? std::optional<QString>(QStringLiteral("%1 %2").arg(d.bytes).arg(zeilen)) : std::nullopt;
+    });
+}
+
+// --dekodiere: the least a reader does that holds the file's text decoded,
+// through the C library: its bytes read twice in slices of 1 MiB, the first
+// time every byte looked at (whether one is beyond ASCII, the least telling
+// its form asks), the second time decoded from UTF-8 into one buffer of
+// UTF-16 (iconv) made for as many characters as the file has bytes (pages
+// never written take no memory), then the text's line ends counted;
+// "<characters> <lines> <form>" as the outcome.
+int cDekodieren(const QString &datei)
+{
+    return einSchritt([&]() -> std::optional<QString> {
+        CDatei d(datei);
+        unsigned char oder = 0;
+        bool ok = d.Lies([&](const char *p, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                oder |= static_cast<unsigned char>(p[i]);
+        });
+        iconv_t wandler = iconv_open("UTF-16LE", "UTF-8");
+        ok = ok && wandler != iconv_t(-1);
+        std::unique_ptr<char16_t[]> text(new char16_t[std::size_t(d.bytes) + 1]);
+        char *ziel = reinterpret_cast<char *>(text.get());
+        size_t frei = (std::size_t(d.bytes) + 1) * 2;
+        size_t rest = 0; // bytes of a character cut by the slice's end
+        size_t n = 0;
+        std::rewind(d.f);
+        while (ok && (n = std::fread(d.puffer.data() + rest, 1, d.puffer.size() - rest, d.f)) > 0) {
+            char *quelle = d.puffer.data();
+            size_t offen = rest + n;
+            ok = iconv(wandler, &quelle, &offen, &ziel, &frei) != size_t(-1) || errno == EINVAL;
+            std::memmove(d.puffer.data(), quelle, offen);
+            rest = offen;
+        }
+        ok = ok && rest == 0 && !std::ferror(d.f);
+        if (wandler != iconv_t(-1))
+            iconv_close(wandler);
+        const char16_t *ende = reinterpret_cast<const char16_t *>(ziel);
+        qint64 zeilen = 0;
+        for (const char16_t *c = text.get(); c < ende; ++c)
+            zeilen += *c == u'\n';
+        if (!ok)
+            return std::nullopt;
+        return QStringLiteral("%1 %2 %3")
+            .arg(ende - text.get())
+            .arg(zeilen)
+            .arg(oder >= 0x80 ? QStringLiteral("beyond-ASCII") : QStringLiteral("ASCII"));
+    });
+}
+
+// The files the import refuses that cost it most, each refused in a process
+// of its own and paired with its anchor in a process of its own, the
+// refusal right before the anchor (Fall::anker, Fall::ziel): the program's
+// own export repeated to 1,000,000 rows (without the bounds, 29 s and 982
+// MiB), refused by its size before it is read; and a file just under every
+// bound but the rows, whose last row passes it: the whole file is read,
+// decoded and split before the row is found. Each must be refused with the
+// bound it passes named, the median of its ratios to its anchor within its
+// target, and its peak memory within 200 MiB.
+bool missVerweigerung(const QString &exportDatei, int exportZeilen, const QDir &dir, int laeufe, int &ueber)
 {
     struct Fall
     {
         QString name;
         QString datei;
         QString grund;
+        QString anker; // the anchor's argument
+        QString ankerName;
+        double ziel;
+        qint64 zeilen; // the file's lines
     };
     QList<Fall> faelle;
     {
@@ -219,7 +350,9 @@ bool missVerweigerung(const QString &exportDatei, int exportZeilen, const QDir &
             return false;
         }
         faelle.append({QStringLiteral("the export of %1 items repeated to 1,000,000 rows").arg(exportZeilen), datei,
-                       QStringLiteral("The file is larger than 120 MB")});
+                       QStringLiteral("The file is larger than 120 MB"), QStringLiteral("--lies"),
+                       QStringLiteral("its bytes read and lines counted in C"), kVerweigerungGroesse,
+                       eine.count('\n') * ((1000000 + exportZeilen - 1) / exportZeilen)});
     }
     {
         // 50,001 rows of 798 euro signs: 39,950,799 characters in
@@ -240,40 +373,52 @@ bool missVerweigerung(const QString &exportDatei, int exportZeilen, const QDir &
             return false;
         }
         faelle.append({QStringLiteral("50,001 rows of 798 euro signs"), datei,
-                       QStringLiteral("The file holds more than 50,000 rows")});
+                       QStringLiteral("The file holds more than 50,000 rows"), QStringLiteral("--dekodiere"),
+                       QStringLiteral("read twice and decoded in C, its lines counted"), kVerweigerungGanz,
+                       ImportLeser::MaxZeilen + 1});
     }
-    aus() << "refused files: processor ms and peak MiB of the refusal, median (lowest-highest) of 3 runs\n";
+    aus() << "refused files: ms of processor time of the thread, median (lowest-highest) of " << laeufe
+          << " pairs, each refusal right before its anchor, each in a process of its own; peak MiB of the refusal\n";
     for (const Fall &fall : faelle) {
-        QList<Messung::Lauf> l;
-        if (!Messung::Laeufe({QStringLiteral("--verweigere"), fall.datei}, l)) {
-            aus() << "the refusal of " << fall.name << " failed\n";
-            return false;
-        }
-        for (const Messung::Lauf &x : l) {
-            if (!x.ergebnis.startsWith(fall.grund)) {
-                aus() << "unexpected: " << fall.name << " gave \"" << x.ergebnis << "\", not \"" << fall.grund
+        Messung::Paare paare;
+        QList<Messung::Lauf> verweigert;
+        QString ankerErgebnis;
+        for (int i = 0; i < laeufe; ++i) {
+            Messung::Lauf v;
+            Messung::Lauf a;
+            if (!Messung::Einmal({QStringLiteral("--verweigere"), fall.datei}, v)
+                || !Messung::Einmal({fall.anker, fall.datei}, a)) {
+                aus() << "the refusal of " << fall.name << " or its anchor failed\n";
+                return false;
+            }
+            if (!v.ergebnis.startsWith(fall.grund)) {
+                aus() << "unexpected: " << fall.name << " gave \"" << v.ergebnis << "\", not \"" << fall.grund
                       << " ...\"\n";
                 return false;
             }
+            // The anchor read the whole file: its lines, every time alike.
+            if (a.ergebnis.split(QLatin1Char(' ')).value(1).toLongLong() != fall.zeilen
+                || (i > 0 && a.ergebnis != ankerErgebnis)) {
+                aus() << "unexpected: the anchor of " << fall.name << " gave \"" << a.ergebnis << "\"\n";
+                return false;
+            }
+            ankerErgebnis = a.ergebnis;
+            v.kib /= 1024.0;
+            verweigert << v;
+            paare.Neu(v.cpu, a.cpu);
         }
-        qint64 zeilen = 0;
-        const double c = cZeilen(fall.datei, zeilen);
-        if (c < 0) {
-            aus() << "cannot read " << fall.datei << "\n";
-            return false;
-        }
-        for (Messung::Lauf &x : l)
-            x.kib /= 1024.0;
-        const bool gut = Messung::Median(l, &Messung::Lauf::cpu) <= 2000 && Messung::Median(l, &Messung::Lauf::kib) <= 200;
-        ueber += gut ? 0 : 1;
-        aus() << QStringLiteral("  %1 (%2 MB, %3 lines): refused in %4 ms, %5 MiB (its bytes read and lines "
-                                "counted in C: %6 ms): %7 (at most 2000 ms and 200 MiB)\n")
+        const bool schnell = paare.Haelt(fall.ziel);
+        const bool klein = Messung::Median(verweigert, &Messung::Lauf::kib) <= 200;
+        ueber += (schnell ? 0 : 1) + (klein ? 0 : 1);
+        aus() << QStringLiteral("  %1 (%2 MB): refused in %3 ms, %4: %5 ms; / anchor per pair %6: %7 (at most %8)\n")
                      .arg(fall.name)
                      .arg(QFileInfo(fall.datei).size() / 1e6, 0, 'f', 1)
-                     .arg(zeilen)
-                     .arg(Messung::Figur(l, &Messung::Lauf::cpu, 0), Messung::Figur(l, &Messung::Lauf::kib, 1))
-                     .arg(c, 0, 'f', 0)
-                     .arg(gut ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
+                     .arg(Messung::Spanne(paare.werk, 0), fall.ankerName, Messung::Spanne(paare.anker, 0),
+                          paare.Text(3), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
+                     .arg(fall.ziel);
+        aus() << QStringLiteral("    peak memory of the refusal %1 MiB: %2 (at most 200)\n")
+                     .arg(Messung::Figur(verweigert, &Messung::Lauf::kib, 1),
+                          klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
         QFile::remove(fall.datei);
     }
     aus().flush();
@@ -397,12 +542,6 @@ bool schreibeQuelle(const QString &quelle, const QString &datei, int anzahl)
     return true;
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v.at(v.size() / 2);
-}
-
 // The values the import stores for the rows of the file, computed as the
 // import computes them (categories looked up in the database at dbPfad).
 Werte werteDerDatei(const QString &datei, const QString &dbPfad)
@@ -436,15 +575,6 @@ Werte werteDerDatei(const QString &datei, const QString &dbPfad)
     return werte;
 }
 
-QString spanne(QVector<double> v, int stellen)
-{
-    std::sort(v.begin(), v.end());
-    return QStringLiteral("%1 (%2-%3)")
-        .arg(v.at(v.size() / 2), 0, 'f', stellen)
-        .arg(v.first(), 0, 'f', stellen)
-        .arg(v.last(), 0, 'f', stellen);
-}
-
 bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
 {
     const QString quelle = dir.filePath(QStringLiteral("Quelle-%1.rsd").arg(anzahl));
@@ -475,10 +605,15 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
         return false;
     };
     const Werte werte = werteDerDatei(datei, leer);
+    // One pair first, not timed: the program and SQLite find their code and
+    // the memory they take in the process, as in every later import.
+    if (!kopiere(leer, ziel) || !importiere(datei, ziel) || !kopiere(leer, ziel)
+        || cEinfuegen(ziel, werte, DBSchema::ProjekteSpalten()) < 0) {
+        aus() << "the first import or C insert failed\n";
+        return false;
+    }
     // The import and the C insert in pairs, one right after the other.
-    QVector<double> import;
-    QVector<double> c;
-    QVector<double> ratios;
+    Messung::Paare paare;
     for (int i = 0; i < laeufe; ++i) {
         const std::optional<Lauf> l = kopiere(leer, ziel) ? importiere(datei, ziel) : std::nullopt;
         if (!l || !geschrieben(QStringLiteral("the import"), l->zeilen, l->fehler))
@@ -486,9 +621,7 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
         const double ms = kopiere(leer, ziel) ? cEinfuegen(ziel, werte, DBSchema::ProjekteSpalten()) : -1;
         if (ms < 0 || !geschrieben(QStringLiteral("the C insert"), int(werte.size()), 0))
             return false;
-        import << l->ms;
-        c << ms;
-        ratios << l->ms / ms;
+        paare.Neu(l->ms, ms);
     }
     // Three more, each in a process of its own, for the import's peak
     // memory and its processor time from a cold start.
@@ -506,27 +639,26 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
     }
     QFile::remove(ziel);
 
-    const double ratio = median(ratios);
     const double spitze = Messung::Median(allein, &Messung::Lauf::kib);
-    const double grenze = anzahl >= ImportLeser::MaxZeilen ? 3.5 : 4;
-    const bool schnell = ratio <= grenze;
+    const double grenze = anzahl >= ImportLeser::MaxZeilen ? kImportVoll : kImport;
+    const bool schnell = paare.Haelt(grenze);
     const bool klein = spitze <= 150;
     ueber += (schnell ? 0 : 1) + (klein ? 0 : 1);
-    // Every line a verdict: the two times by their ratio, the process's
-    // time beside its judged peak memory.
+    // Every line a verdict: the two times by their ratio, the peak memory;
+    // the process's time from its start is shown beside it, not judged.
     aus() << QStringLiteral("%1 rows, file %2 MB; ms of processor time, median (lowest-highest)\n")
                  .arg(anzahl)
                  .arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
     aus() << QStringLiteral("  import (read, check, write) %1 ms, prepared insert through SQLite's C library %2 ms, "
                             "%3 pairs: ratio per pair %4: %5 (at most %6)\n")
-                 .arg(spanne(import, 1), spanne(c, 1))
+                 .arg(Messung::Spanne(paare.werk, 1), Messung::Spanne(paare.anker, 1))
                  .arg(laeufe)
-                 .arg(spanne(ratios, 2), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
+                 .arg(paare.Text(), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
                  .arg(grenze);
-    aus() << QStringLiteral("  import in a process of its own, 3 runs of %1 ms of the process's processor time: peak memory %2 "
-                            "MiB: %3 (at most 150)\n")
-                 .arg(Messung::Figur(allein, &Messung::Lauf::cpu, 1), Messung::Figur(allein, &Messung::Lauf::kib, 1),
-                      klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
+    aus() << QStringLiteral("  import in a process of its own, 3 runs: peak memory %1 MiB: %2 (at most 150); (not judged) "
+                            "%3 ms of the process's processor time from its start\n")
+                 .arg(Messung::Figur(allein, &Messung::Lauf::kib, 1),
+                      klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"), Messung::Figur(allein, &Messung::Lauf::cpu, 1));
     aus().flush();
     return true;
 }
@@ -563,11 +695,15 @@ int main(int argc, char **argv)
         return lauf(args.at(2), args.at(3));
     if (args.size() == 3 && args.at(1) == QLatin1String("--verweigere"))
         return verweigere(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--lies"))
+        return cLesen(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--dekodiere"))
+        return cDekodieren(args.at(2));
     if (args.size() == 4 && args.at(1) == QLatin1String("--file"))
         return nurDateien(args.at(2), std::max(1, args.at(3).toInt()));
 
     QList<int> groessen{10000, ImportLeser::MaxZeilen};
-    int laeufe = 5;
+    int laeufe = kPaare;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--sizes")) {
             groessen.clear();
@@ -577,6 +713,11 @@ int main(int argc, char **argv)
             laeufe = std::max(1, args.at(i + 1).toInt());
         }
     }
+    // The memory an import frees stays with the process for the next one
+    // (see above); the runs in processes of their own keep the system's
+    // handling, for their peak memory.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
     QTemporaryDir tmp;
     QDir dir(tmp.path());
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -589,7 +730,8 @@ int main(int argc, char **argv)
             return 1;
     }
     const int groesste = *std::max_element(groessen.begin(), groessen.end());
-    if (!missVerweigerung(dir.filePath(QStringLiteral("Export-%1.txt").arg(groesste)), groesste, dir, ueber))
+    if (!missVerweigerung(dir.filePath(QStringLiteral("Export-%1.txt").arg(groesste)), groesste, dir,
+                          kVerweigerungPaare, ueber))
         return 1;
     aus() << (ueber == 0 ? QStringLiteral("every figure within its target") : QStringLiteral("%1 figures ABOVE their target").arg(ueber))
           << "\n";

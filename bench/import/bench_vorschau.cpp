@@ -1,16 +1,34 @@
 // Prints what the preview of the file import costs for a text file with one
-// field of 10 MB: the time from opening the dialog to its first painted
-// picture (set-up, choosing the file, reading, checking, filling, painting),
-// the time of one repaint of the preview list, and the peak memory; beside
-// the C library reading the same file (fread) and decoding it, and their
-// ratio. Each figure is the median and the spread (lowest to highest) of
-// three fresh processes (offscreen). Targets: shown in under 1 s, a repaint
-// in under 50 ms.
+// field of 10 MB: the processor time from opening the dialog to its first
+// painted picture (set-up, choosing the file, reading, checking, filling,
+// painting) and of one repaint of the preview list, beside the C library
+// reading the same file (fread) and decoding it, the least any import does
+// with it. Each dialog and each anchor runs in a fresh process of its own
+// (offscreen), in pairs, the dialog right before the anchor, and both are
+// timed by the processor time of their thread, which other programs on
+// shared processors do not stretch the way they stretch the time on the
+// clock; each pair gives the ratios dialog / anchor and repaint / anchor,
+// and their medians are judged:
+//  - shown at most 3 times the anchor. The dialog reads the file in slices
+//    and decodes it into one text as the anchor does, the first touch of
+//    its memory included (on a virtual machine most of the anchor's time),
+//    then splits it, checks the row, keeps the cell in the list and paints
+//    its first line; the set-up of a first dialog in a process (fonts,
+//    styles) comes on top. Measured pinned to two cores with the six
+//    others busy: medians 1.0 to 1.3, single pairs 0.8 to 1.7.
+//  - one repaint of the list (the best of five) at most 0.25 times the
+//    anchor: it lays out only the start of the cell that shows, some
+//    tenths of a millisecond; a repaint that laid out the whole cell took
+//    seconds, many times the anchor.
 //
-// Then the same for the Excel import's preview of a workbook of 650,000
-// rows of one cell each (about 100 KB): the import reads at most 50,000
-// rows, so the preview is refused with that bound named, beside minizip's
-// inflate of the sheet. Target: refused in under 2 s and 200 MiB.
+// Then the Excel import's preview of a workbook of 650,000 rows of one cell
+// each (about 40 KB): the import reads at most 50,000 rows, so the preview is
+// refused with that bound named, beside minizip's inflate of the sheet (the
+// check that the part is whole). Target: refused in under 2 s of processor
+// time of the thread and under 200 MiB: the bound of every refusal of the
+// workbook reader, whose work stops at the 50,001st row; measured 65 to 170
+// ms with the other cores busy (medians 72 to 112), so the bound has room
+// for ten times that.
 //
 //   bench_vorschau [MB]
 #include "Messung.h"
@@ -91,8 +109,9 @@ struct Umgebung
 };
 
 // Child: the Excel import's dialog on the workbook. Prints the line of
-// Messung with the time from opening the dialog to its painted picture as
-// wall time and "<preview rows> <message>" as outcome.
+// Messung with the time from opening the dialog to its painted picture
+// (processor time of the thread beside the clock's) and "<preview rows>
+// <message>" as outcome.
 int excel(int argc, char **argv, const QString &pfad)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -105,14 +124,14 @@ int excel(int argc, char **argv, const QString &pfad)
     dclistbox hauptliste;
     hauptliste.SetzeSpalten(ProjektListe::Ueberschriften());
 
-    const double cpu0 = Messung::CpuMs();
+    const double cpu0 = Messung::ProzessorMs();
     QElapsedTimer t;
     t.start();
     Import *d = Import::Oeffne(new ImportDialogExcel, &hauptliste);
     d->findChild<QPushButton *>(QStringLiteral("Datei"))->click();
     const QImage bild = d->grab().toImage();
     const double ms = t.nsecsElapsed() / 1e6;
-    const double cpu = Messung::CpuMs() - cpu0;
+    const double cpu = Messung::ProzessorMs() - cpu0;
     const QString meldung = prompts.m_meldungen.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     aus() << Messung::Zeile(ms, cpu, QStringLiteral("%1 %2").arg(bild.isNull() ? -1 : d->Hauptliste()->ListCount()).arg(meldung))
           << '\n';
@@ -125,7 +144,7 @@ int excel(int argc, char **argv, const QString &pfad)
 // Child: minizip unpacks the workbook's sheet, every byte it gives.
 int entpacke(const QString &pfad)
 {
-    const double cpu0 = Messung::CpuMs();
+    const double cpu0 = Messung::ProzessorMs();
     QElapsedTimer t;
     t.start();
     qint64 bytes = -1;
@@ -140,12 +159,13 @@ int entpacke(const QString &pfad)
         }
         unzClose(zip);
     }
-    aus() << Messung::Zeile(t.nsecsElapsed() / 1e6, Messung::CpuMs() - cpu0, QString::number(bytes)) << '\n';
+    aus() << Messung::Zeile(t.nsecsElapsed() / 1e6, Messung::ProzessorMs() - cpu0, QString::number(bytes)) << '\n';
     return 0;
 }
 
 // Child: the dialog on the file. Prints the line of Messung with the time
-// to show as wall time and "<repaint ms> <cell length> <marked>" as outcome.
+// to show (processor time of the thread beside the clock's) and "<repaint
+// ms> <cell length> <marked>" as outcome, the repaint in processor time.
 int zeige(int argc, char **argv, const QString &pfad)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -165,7 +185,7 @@ int zeige(int argc, char **argv, const QString &pfad)
     dclistbox hauptliste;
     hauptliste.SetzeSpalten(ProjektListe::Ueberschriften());
 
-    const double cpu0 = Messung::CpuMs();
+    const double cpu0 = Messung::ProzessorMs();
     QElapsedTimer t;
     t.start();
     Import *d = Import::Oeffne(new ImportDialogDatei, &hauptliste);
@@ -173,17 +193,15 @@ int zeige(int argc, char **argv, const QString &pfad)
     d->findChild<QPushButton *>(QStringLiteral("Datei"))->click();
     const QImage bild = d->grab().toImage();
     const double zeigen = t.nsecsElapsed() / 1e6;
-    const double cpu = Messung::CpuMs() - cpu0;
+    const double cpu = Messung::ProzessorMs() - cpu0;
 
-    // One repaint of the list: the best of five, so that one slice of the
-    // machine's time lost elsewhere does not count.
+    // One repaint of the list: the best of five.
     dclistbox *liste = d->Hauptliste();
     double neu = 1e12;
     for (int i = 0; i < 5; ++i) {
-        QElapsedTimer r;
-        r.start();
+        const double vorher = Messung::ProzessorMs();
         liste->viewport()->grab();
-        neu = std::min(neu, r.nsecsElapsed() / 1e6);
+        neu = std::min(neu, Messung::ProzessorMs() - vorher);
     }
     const QString ergebnis = QStringLiteral("%1 %2 %3")
                                  .arg(neu)
@@ -202,7 +220,7 @@ int zeige(int argc, char **argv, const QString &pfad)
 // import does with it.
 int lies(const QString &pfad)
 {
-    const double cpu0 = Messung::CpuMs();
+    const double cpu0 = Messung::ProzessorMs();
     QElapsedTimer t;
     t.start();
     QByteArray bytes;
@@ -215,13 +233,46 @@ int lies(const QString &pfad)
     }
     const QString text = QString::fromUtf8(bytes);
     const double ms = t.nsecsElapsed() / 1e6;
-    aus() << Messung::Zeile(ms, Messung::CpuMs() - cpu0, QString::number(text.size())) << '\n';
+    aus() << Messung::Zeile(ms, Messung::ProzessorMs() - cpu0, QString::number(text.size())) << '\n';
     return 0;
 }
 
 } // namespace
 
 using Messung::Lauf;
+
+namespace {
+
+// The targets (see above).
+constexpr double kZeigen = 3;     // dialog shown / anchor
+constexpr double kNeu = 0.25;     // one repaint / anchor
+constexpr double kExcelMs = 2000; // the refusal, processor ms
+constexpr double kExcelMiB = 200; // the refusal's peak memory
+constexpr int kPaare = 5;
+
+// Runs the two children in pairs, the first right before the second.
+bool paarweise(const QStringList &erstes, const QStringList &zweites, QList<Lauf> &a, QList<Lauf> &b)
+{
+    for (int i = 0; i < kPaare; ++i) {
+        Lauf x;
+        Lauf y;
+        if (!Messung::Einmal(erstes, x) || !Messung::Einmal(zweites, y))
+            return false;
+        a << x;
+        b << y;
+    }
+    return true;
+}
+
+QString mib(const QList<Lauf> &l)
+{
+    QList<Lauf> m = l;
+    for (Lauf &x : m)
+        x.kib /= 1024;
+    return Messung::Figur(m, &Lauf::kib, 1);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -252,34 +303,39 @@ int main(int argc, char **argv)
 
     QList<Lauf> vorschau;
     QList<Lauf> clib;
-    if (!Messung::Laeufe({QStringLiteral("--zeige"), pfad}, vorschau)
-        || !Messung::Laeufe({QStringLiteral("--lies"), pfad}, clib)) {
+    if (!paarweise({QStringLiteral("--zeige"), pfad}, {QStringLiteral("--lies"), pfad}, vorschau, clib)) {
         aus() << "a run failed\n";
         return 1;
     }
-    // The outcome "<repaint ms> <cell length> <marked>" as figures.
-    QList<Lauf> neu;
+    // Per pair: the dialog and the repaint (the outcome's first figure)
+    // against the anchor; the work happened: the cell holds the whole field
+    // and is marked.
+    Messung::Paare zeigen;
+    Messung::Paare neu;
     bool getan = true;
-    for (const Lauf &l : vorschau) {
-        const QStringList teile = l.ergebnis.split(QLatin1Char(' '));
-        neu.append({teile.value(0).toDouble(), 0, 0, QString()});
-        getan = getan && teile.value(1).toLongLong() == laenge && teile.value(2) == QLatin1String("1");
+    for (int i = 0; i < kPaare; ++i) {
+        const QStringList teile = vorschau.at(i).ergebnis.split(QLatin1Char(' '));
+        zeigen.Neu(vorschau.at(i).cpu, clib.at(i).cpu);
+        neu.Neu(teile.value(0).toDouble(), clib.at(i).cpu);
+        getan = getan && teile.value(1).toLongLong() == laenge && teile.value(2) == QLatin1String("1")
+                && clib.at(i).ergebnis.toLongLong() == QFileInfo(pfad).size();
     }
-    const double zeigen = Messung::Median(vorschau, &Lauf::ms);
-    const double repaint = Messung::Median(neu, &Lauf::ms);
-    aus() << "text file with one field of " << mb << " MB\n"
-          << "  dialog shown (set-up, file, read, check, fill, paint): " << Messung::Figur(vorschau, &Lauf::ms, 1)
-          << " ms, CPU " << Messung::Figur(vorschau, &Lauf::cpu, 1) << " ms, peak "
-          << Messung::Figur(vorschau, &Lauf::kib, 0) << " KiB\n"
-          << "  one repaint of the preview list (best of 5): " << Messung::Figur(neu, &Lauf::ms, 2) << " ms\n"
-          << "  the cell holds the whole field and is marked: " << (getan ? "yes" : "NO") << "\n"
-          << "  C library fread and UTF-8 decoding of the file: " << Messung::Figur(clib, &Lauf::ms, 1)
-          << " ms, peak " << Messung::Figur(clib, &Lauf::kib, 0) << " KiB\n"
-          << "  ratio shown / fread and decoding (median): "
-          << QString::number(zeigen / std::max(0.001, Messung::Median(clib, &Lauf::ms)), 'f', 1) << "\n"
-          << "  targets (shown under 1 s, repaint under 50 ms): "
-          << (zeigen < 1000 && repaint < 50 ? "met" : "MISSED") << "\n";
-    const bool datei = getan && zeigen < 1000 && repaint < 50;
+    const bool zeigenHaelt = zeigen.Haelt(kZeigen);
+    const bool neuHaelt = neu.Haelt(kNeu);
+    aus() << "text file with one field of " << mb << " MB; ms of processor time of the thread, median "
+          << "(lowest-highest) of " << kPaare << " pairs, each dialog right before the anchor, each in a process of its own\n"
+          << "  anchor: C library fread and UTF-8 decoding of the file: " << Messung::Spanne(zeigen.anker, 1) << "\n"
+          << "  dialog shown (set-up, file, read, check, fill, paint): " << Messung::Spanne(zeigen.werk, 1)
+          << "; / anchor per pair " << zeigen.Text() << ": " << (zeigenHaelt ? "holds" : "ABOVE") << " (at most "
+          << kZeigen << ")\n"
+          << "  one repaint of the preview list (best of 5): " << Messung::Spanne(neu.werk, 2) << "; / anchor per pair "
+          << neu.Text(4) << ": " << (neuHaelt ? "holds" : "ABOVE") << " (at most " << kNeu << ")\n"
+          << "  the cell holds the whole field and is marked, the anchor decoded every character: "
+          << (getan ? "yes" : "NO") << "\n"
+          << "  (not judged) time on the clock: dialog " << Messung::Figur(vorschau, &Lauf::ms, 1) << " ms, anchor "
+          << Messung::Figur(clib, &Lauf::ms, 1) << " ms; peak memory: dialog " << mib(vorschau) << " MiB, anchor "
+          << mib(clib) << " MiB\n";
+    const bool datei = getan && zeigenHaelt && neuHaelt;
 
     // The Excel import's preview of many rows of one cell each.
     const QString mappe = dir.filePath(QStringLiteral("Rows.xlsx"));
@@ -289,8 +345,7 @@ int main(int argc, char **argv)
     }
     QList<Lauf> excel;
     QList<Lauf> zlib;
-    if (!Messung::Laeufe({QStringLiteral("--excel"), mappe}, excel)
-        || !Messung::Laeufe({QStringLiteral("--entpacke"), mappe}, zlib)) {
+    if (!paarweise({QStringLiteral("--excel"), mappe}, {QStringLiteral("--entpacke"), mappe}, excel, zlib)) {
         aus() << "a run of the Excel preview failed\n";
         return 1;
     }
@@ -299,18 +354,22 @@ int main(int argc, char **argv)
         "50,000, more rows than the import reads. Split it into smaller workbooks.");
     const bool abgelehnt =
         std::all_of(excel.cbegin(), excel.cend(), [&](const Lauf &l) { return l.ergebnis == erwartet; });
-    const bool ganz = std::all_of(zlib.cbegin(), zlib.cend(), [](const Lauf &l) { return l.ergebnis.toLongLong() > 0; });
-    const double excelMs = Messung::Median(excel, &Lauf::ms);
+    const bool ganz = std::all_of(zlib.cbegin(), zlib.cend(), [&](const Lauf &l) {
+        return l.ergebnis.toLongLong() > 0 && l.ergebnis == zlib.first().ergebnis;
+    });
+    const double excelMs = Messung::Median(excel, &Lauf::cpu);
     const double excelMib = Messung::Median(excel, &Lauf::kib) / 1024;
-    const bool excelZiel = excelMs < 2000 && excelMib < 200;
+    const bool excelZiel = excelMs < kExcelMs && excelMib < kExcelMiB;
     aus() << "workbook of 650,000 rows of one cell each (" << QFileInfo(mappe).size() / 1024 << " KiB on disk)\n"
           << "  Excel import dialog shown (set-up, file, read, message, paint): "
-          << Messung::Figur(excel, &Lauf::ms, 1) << " ms, CPU " << Messung::Figur(excel, &Lauf::cpu, 1)
-          << " ms, peak " << Messung::Figur(excel, &Lauf::kib, 0) << " KiB\n"
+          << Messung::Figur(excel, &Lauf::cpu, 1) << " ms of processor time of the thread, peak " << mib(excel)
+          << " MiB: " << (excelZiel ? "holds" : "ABOVE") << " (under " << kExcelMs << " ms and " << kExcelMiB
+          << " MiB)\n"
           << "           rows, message: " << excel.first().ergebnis
           << (abgelehnt ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
-          << "  minizip inflate of the sheet: " << Messung::Figur(zlib, &Lauf::ms, 1) << " ms, "
-          << zlib.first().ergebnis << " bytes" << (ganz ? "  (the whole part)" : "  <- NOTHING UNPACKED") << "\n"
-          << "  target (refused under 2 s, under 200 MiB): " << (excelZiel ? "met" : "MISSED") << "\n";
+          << "  minizip inflate of the sheet: " << zlib.first().ergebnis << " bytes"
+          << (ganz ? "  (the whole part, every time)" : "  <- NOT THE WHOLE PART") << "\n"
+          << "  (not judged) minizip's inflate: " << Messung::Figur(zlib, &Lauf::cpu, 1)
+          << " ms of processor time; the dialog on the clock: " << Messung::Figur(excel, &Lauf::ms, 1) << " ms\n";
     return datei && abgelehnt && ganz && excelZiel ? 0 : 2;
 }

@@ -1,21 +1,31 @@
 // Prints how long the PDF of a list of 1,001 rows takes when its titles and
 // texts are 2,000 characters long: laid out on A4 landscape pages (every
 // cell cut to its column with "...") and written, against drawing the same
-// cells uncut at the same places in the same run. The ratio is the price of
-// cutting.
+// cells uncut at the same places. The two are measured in pairs, the cut
+// one right before the uncut one, in processor time of this thread (which
+// other programs on shared processors do not stretch, unlike the time on
+// the clock); the ratio cut / uncut is the price of cutting, and its
+// median over the pairs is judged: at most 3. Cutting a cell measures a
+// few short starts of it (doubled from 64 characters until one is too
+// wide, then a binary search below that), where the uncut cell is laid out
+// whole and all its glyphs are written; so the cut PDF costs less than the
+// uncut one, and 3 times it means the cutting went wrong (one character at
+// a time took 19 s for such a list).
 //
 // The columns leave Title and Text room on every page, and the run checks
 // that the work it timed happened: the PDF's text (poppler's pdftotext)
 // holds the title and the text of every row, each cut to its column and
-// ending in "...".
+// ending in "...". The program exits with 2 when the ratio is above its
+// target, with 1 when the PDF could not be written or misses a cell.
 //
-//   bench_druckpdf [runs]      best of runs (default 3)
+//   bench_druckpdf [pairs]      (default 5)
+#include "Messung.h"
+
 #include "output/Drucken.h"
 #include "output/PdfDokument.h"
 #include "output/PrintString.h"
 #include "support/PdfLesen.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,6 +43,7 @@ const QStringList woerter = {QStringLiteral("print"), QStringLiteral("list"), QS
                              QStringLiteral("documented"), QStringLiteral("tested"), QStringLiteral("x")};
 
 const int TitelSpalte = 11;
+const double kZiel = 3;
 const int TextSpalte = 12;
 
 QString langerText(QRandomGenerator &z)
@@ -109,7 +120,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir ordner;
     const Drucken::DruckListe l = liste();
     Drucken::LinkerRandSkaliert = 50;
@@ -139,23 +150,20 @@ int main(int argc, char **argv)
     const int titelBreite = pos.at(TitelSpalte + 1) - pos.at(TitelSpalte);
     const int textBreite = pos.at(TextSpalte + 1) - pos.at(TextSpalte);
 
-    qint64 kurz = -1;
-    qint64 lang = -1;
+    Messung::Paare paare;
     int seiten = 0;
     for (int i = 0; i < laeufe; ++i) {
-        QElapsedTimer t;
-        t.start();
+        double vorher = Messung::ProzessorMs();
         seiten = gekuerzt(l, cut);
-        const qint64 k = t.elapsed();
-        t.restart();
+        const double k = Messung::ProzessorMs() - vorher;
+        vorher = Messung::ProzessorMs();
         const int s = ungekuerzt(l, uncut);
-        const qint64 u = t.elapsed();
+        const double u = Messung::ProzessorMs() - vorher;
         if (seiten < 1 || s != seiten) {
             aus << "the PDF could not be written (pages " << seiten << " and " << s << ")\n";
             return 1;
         }
-        kurz = kurz < 0 ? k : std::min(kurz, k);
-        lang = lang < 0 ? u : std::min(lang, u);
+        paare.Neu(k, u);
     }
 
     // Every title and text is in the PDF, cut with "...".
@@ -174,13 +182,15 @@ int main(int argc, char **argv)
     aus << "column widths on the page: Title " << titelBreite << " pt, Text " << textBreite
         << " pt; the last column ends at " << pos.last() << " of " << rechterRand << " pt\n";
     aus << "cut titles and texts found in the PDF (pdftotext): " << gefunden << " of " << erwartet.size() << "\n";
-    aus << QStringLiteral("lay out and write the PDF (cells cut), best of %1 ... ").arg(laeufe) << kurz << " ms\n";
-    aus << QStringLiteral("draw and write the same cells uncut .............. ") << lang << " ms\n";
-    aus << QStringLiteral("ratio cut / uncut (target at most 3) ............. ")
-        << QString::number(double(kurz) / qMax<qint64>(1, lang), 'f', 2) << "\n";
+    const bool haelt = paare.Haelt(kZiel);
+    aus << "ms of processor time, median (lowest-highest) of " << laeufe << " pairs, the cut PDF right before the uncut one\n";
+    aus << "lay out and write the PDF (cells cut) ......... " << Messung::Spanne(paare.werk, 1) << "\n";
+    aus << "draw and write the same cells uncut ........... " << Messung::Spanne(paare.anker, 1) << "\n";
+    aus << "ratio cut / uncut per pair ..................... " << paare.Text() << ": "
+        << (haelt ? "holds" : "ABOVE") << " (at most " << kZiel << ")\n";
     if (gefunden != erwartet.size()) {
         aus << "not in the PDF, for one: \"" << fehlt.left(80) << "\"\n";
         return 1;
     }
-    return 0;
+    return haelt ? 0 : 2;
 }

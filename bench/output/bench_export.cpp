@@ -104,12 +104,6 @@ QString zahl(qint64 n)
     return QLocale(QLocale::English).toString(n);
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 // Milliseconds of this thread's processor time that f takes.
 double ms(const std::function<void()> &f)
 {
@@ -430,8 +424,7 @@ int main(int argc, char **argv)
     QVector<double> pruefung;
     QVector<double> pruefAnteile;
     for (const Export &e : exporte) {
-        QVector<double> zeiten;
-        QVector<double> ratios;
+        Messung::Paare paare;
         qint64 dazu = -1;
         double mb = 0;
         for (int i = 0; i < laeufe; ++i) {
@@ -490,35 +483,29 @@ int main(int argc, char **argv)
             }
             clipboard = QString();
             ankerText.reset();
-            zeiten << m;
-            ratios << m / a;
+            paare.Neu(m, a);
         }
-        std::sort(ratios.begin(), ratios.end());
-        const double ratio = median(ratios);
-        const bool haelt = ratio <= e.ziel;
+        const bool haelt = paare.Haelt(e.ziel);
         const double speicher = e.speicher < 0 ? -e.speicher * mb : e.speicher;
         const bool dazuHaelt = dazu >= 0 && dazu / 1024.0 <= speicher;
         ueber += (haelt ? 0 : 1) + (dazuHaelt ? 0 : 1);
-        const double t = median(zeiten);
+        const double t = Messung::Median(paare.werk);
         aus() << "| " << e.name << " | " << QString::number(t, 'f', 1) << " | " << zahl(qint64(n / (t / 1e3)))
               << " | " << QString::number(mb, 'f', 1) << (e.datei.isEmpty() ? " (UTF-16)" : "") << " | "
-              << QString::number(ratio, 'f', 2) << " (" << QString::number(ratios.first(), 'f', 2) << "-"
-              << QString::number(ratios.last(), 'f', 2) << ") | " << (haelt ? "holds" : "ABOVE") << " (at most "
+              << paare.Text() << " | " << (haelt ? "holds" : "ABOVE") << " (at most "
               << e.ziel << ") | " << QString::number(dazu / 1024.0, 'f', 1) << " | "
               << (dazuHaelt ? "holds" : "ABOVE") << " (at most " << QString::number(speicher, 'f', 0) << ") |\n";
         aus().flush();
     }
 
-    std::sort(pruefAnteile.begin(), pruefAnteile.end());
-    const double anteil = pruefAnteile.isEmpty() ? -1 : median(pruefAnteile);
+    const double anteil = Messung::Median(pruefAnteile);
     const bool pruefHaelt = anteil >= 0 && anteil <= 0.25;
     ueber += pruefHaelt ? 0 : 1;
-    aus() << "\nanchor (SQLite's C library, tab-separated text): " << QString::number(median(ankerAlle), 'f', 1)
+    aus() << "\nanchor (SQLite's C library, tab-separated text): " << QString::number(Messung::Median(ankerAlle), 'f', 1)
           << " ms, " << QString::number(QFileInfo(ankerDatei).size() / 1048576.0, 'f', 1) << " MB\n";
     aus() << "workbook completeness check (the sheet unpacked, its rows counted): "
-          << QString::number(median(pruefung), 'f', 1) << " ms; / the workbook's export of its pair: "
-          << QString::number(anteil, 'f', 2) << " (" << QString::number(pruefAnteile.value(0), 'f', 2) << "-"
-          << QString::number(pruefAnteile.value(pruefAnteile.size() - 1), 'f', 2) << "), "
+          << QString::number(Messung::Median(pruefung), 'f', 1) << " ms; / the workbook's export of its pair: "
+          << Messung::Spanne(pruefAnteile, 2) << ", "
           << (pruefHaelt ? "holds" : "ABOVE") << " (at most 0.25)\n";
     aus() << (ueber == 0 ? QStringLiteral("every export within its target") : QStringLiteral("%1 ABOVE their target").arg(ueber))
           << (unerwartet == 0 ? QStringLiteral("; every export as expected")

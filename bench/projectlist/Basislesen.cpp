@@ -1,10 +1,12 @@
 #include "Basislesen.h"
+#include "Messung.h"
 
 #include "core/DBSchema.h"
 
 #include <QFile>
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 #include <vector>
@@ -204,6 +206,55 @@ bool PgLeser::Verbunden() const
 QString PgLeser::Fehler() const
 {
     return d->fehler;
+}
+
+bool PgLeser::Befehl(const QString &sql)
+{
+#ifdef MV_BENCH_LIBPQ
+    if (!Verbunden())
+        return false;
+    PGresult *r = PQexec(d->conn, sql.toUtf8().constData());
+    const bool gut = d->ok(r, PGRES_COMMAND_OK);
+    PQclear(r);
+    return gut;
+#else
+    Q_UNUSED(sql);
+    return false;
+#endif
+}
+
+qint64 PgLeser::ServerProzess() const
+{
+#ifdef MV_BENCH_LIBPQ
+    return Verbunden() ? PQbackendPID(d->conn) : -1;
+#else
+    return -1;
+#endif
+}
+
+bool ServerZeit::Setze(Database &db, PgLeser &pg, QString *fehler)
+{
+    const QString keineHelfer = QStringLiteral("set max_parallel_workers_per_gather = 0");
+    if (!db.exec(keineHelfer) || !pg.Befehl(keineHelfer)) {
+        *fehler = QStringLiteral("cannot turn off the server's parallel workers: %1 %2").arg(db.errorText(), pg.Fehler());
+        return false;
+    }
+    QSqlQuery q = db.select(QStringLiteral("select pg_backend_pid()"));
+    m_programm = q.next() ? q.value(0).toLongLong() : -1;
+    m_leser = pg.ServerProzess();
+    if (Messung::ProzessMs(m_programm) < 0 || Messung::ProzessMs(m_leser) < 0) {
+        *fehler = QStringLiteral("the processor time of the server processes %1 and %2 cannot be read: the server "
+                                 "must run on this machine")
+                      .arg(m_programm)
+                      .arg(m_leser);
+        return false;
+    }
+    return true;
+}
+
+double ServerZeit::Jetzt() const
+{
+    return Messung::ProzessorMs() + Messung::ProzessMs(m_programm) + Messung::ProzessMs(m_leser);
 }
 
 #ifdef MV_BENCH_LIBPQ

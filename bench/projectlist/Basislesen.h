@@ -60,6 +60,11 @@ public:
     // Copies every row of Projekte of the local file into the server's
     // empty table Projekte (COPY). False with Fehler() on failure.
     bool KopiereProjekte(const QString &sqlitePfad);
+    // A statement that gives no rows (a SET); false with Fehler() on
+    // failure.
+    bool Befehl(const QString &sql);
+    // The process id of the server process that serves this connection.
+    qint64 ServerProzess() const;
 
 private:
     struct Daten;
@@ -67,5 +72,28 @@ private:
 };
 
 bool MitLibpq();
+
+// The processor time of steps on a server of this machine: this thread's
+// and that of the two server processes that serve the program's connection
+// and the reader's (PostgreSQL serves each connection by a process of its
+// own), so that a step on the server is judged by the work it costs, as on
+// the local file, and not by the time on the clock, which other programs
+// on shared processors stretch. The server may hand parts of a statement to
+// worker processes of its own, whose time could not be read: Setze turns
+// that off for both connections (max_parallel_workers_per_gather), so that
+// each statement's whole work is done in the process that serves it.
+class ServerZeit
+{
+public:
+    // False with fehler when a server process's time cannot be read (a
+    // server on another machine) or the setting failed.
+    bool Setze(Database &db, PgLeser &pg, QString *fehler);
+    // Milliseconds of processor time up to now.
+    double Jetzt() const;
+
+private:
+    qint64 m_programm = -1;
+    qint64 m_leser = -1;
+};
 
 } // namespace Basislesen

@@ -4,9 +4,13 @@
 // window's Update, each beside the engine's C library reading the rows the
 // build shows: "select * from Projekte where <the filter's conditions>
 // order by ID limit 1001" through SQLite's library on the local file and
-// libpq on the server. One table for the local file (processor time of this
-// thread) and, when the MV_PG_* variables name a server, one for PostgreSQL
-// (in a database of the run's own on it; time on the clock).
+// libpq on the server. One table for the local file and, when the MV_PG_*
+// variables name a server of this machine, one for PostgreSQL (in a
+// database of the run's own on it). Both are timed by processor time, which
+// other programs on shared processors do not stretch the way they stretch
+// the time on the clock: on the local file this thread's, on the server
+// this thread's and that of the server processes serving the program's
+// connection and the C library's (Basislesen::ServerZeit).
 //
 // Every build is measured in pairs with the C library's read, one right
 // after the other, so that both meet the same load of the machine; a line
@@ -32,21 +36,32 @@
 //  - Fixed parts: the build prepares up to three statements (it asks which
 //    index suits), one of them naming every column, where the read prepares
 //    one short one: about 4 times a read that finds nothing at once.
-// The targets:
+// The targets, each with room for the spread of its kind's medians
+// measured pinned to two cores with the six others busy (on the file and on
+// the server), and those of the fixed parts and of the window tight enough
+// that builds 30 % slower pass them:
 //  - a build that shows rows found at once (no search): at most 8, the
-//    rows' 5.5 and the fixed parts, which weigh beside a read of a few rows;
-//  - a build that shows rows found by a search: at most 4. The search once
+//    rows' 5.5 and the fixed parts, which weigh beside a read of a few
+//    rows; measured 1.9 to 6.9 (the 1,001 rows of 10,000 items on the file
+//    spread most, 4.7 to 6.9; on the server 2.0 to 3.7, where the read holds
+//    the server's own work of making the rows);
+//  - a build that shows rows found by a search: at most 3. The search once
 //    (some 1.2 with its wider conditions) and the rows' 5.5 times their
-//    reading, which is at most half of such a read;
+//    reading, which is at most half of such a read and in these lines a
+//    fifth or less; measured 1.2 to 2.3;
 //  - a build that shows no row after a search (a walk through the items):
-//    at most 2, the search once and nothing else;
-//  - a build that shows no row, found at once by an index: at most 6, the
-//    fixed parts' 4;
+//    at most 1.5, the search once and nothing else; measured 0.9 to 1.2;
+//  - a build that shows no row, found at once by an index: at most 4.4, the
+//    fixed parts' 4; measured 1.1 to 4.1, the creator that keeps none on
+//    the file 3.65 to 4.07, and 4.8 to 5.1 with the builds made 30 % slower
+//    (a busy loop put in for the check);
 //  - the window's Update builds the list as above, then sets the headings
 //    and fills the window's list control, a fixed part of some milliseconds
 //    that weighs as much as the build beside a read of a few rows: at most
-//    12 without a search (8 and that part), 5 after a search (4 and that
-//    part, which weighs little beside the search).
+//    9.5 without a search (measured 3.3 to 8.5, the 48 rows of 10,000 items
+//    on the file 7.6 to 8.5, and 10.9 to 11.3 with the builds 30 % slower),
+//    4 after a search (the part weighs little beside the search; measured
+//    1.5 to 2.6).
 // Every build must show exactly the rows the C library's read gives (their
 // number and IDs, in order) and end with "..." exactly when 1,001 or more
 // items pass; every read must read the same rows each time. The program
@@ -115,15 +130,15 @@ Ziel ZielVon(Art a)
     case Art::Zeilen:
         return {8, "rows found at once"};
     case Art::SucheZeilen:
-        return {4, "rows found by a search"};
+        return {3, "rows found by a search"};
     case Art::SucheKeine:
-        return {2, "a search finding none"};
+        return {1.5, "a search finding none"};
     case Art::Index:
-        return {6, "none, found at once"};
+        return {4.4, "none, found at once"};
     case Art::Fenster:
-        return {12, "window, rows found at once"};
+        return {9.5, "window, rows found at once"};
     case Art::SucheFenster:
-        return {5, "window, rows found by a search"};
+        return {4, "window, rows found by a search"};
     }
     return {0, ""};
 }
@@ -132,26 +147,19 @@ Ziel ZielVon(Art a)
 // items without a filter is a search.
 constexpr double kSuche = 2;
 
+// The least processor time of one pair, in ms (see paare).
+constexpr double kPaarMs = 100;
+
 int g_laeufe = 5;
-// Measure the processor time of this thread instead of the time on the
-// clock: on a local file the program does all the work itself, and unlike
-// the clock's time its processor time does not grow while other programs
-// hold the processors. A server's work shows on the clock only.
-bool g_prozessorzeit = false;
+// The processor time up to now: this thread's, on the server with that of
+// its processes.
+std::function<double()> g_jetzt = Messung::ProzessorMs;
 
 double einmal(const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    t.start();
-    const double vorher = Messung::ProzessorMs();
+    const double vorher = g_jetzt();
     f();
-    return g_prozessorzeit ? Messung::ProzessorMs() - vorher : t.nsecsElapsed() / 1e6;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+    return g_jetzt() - vorher;
 }
 
 QString zahl(qint64 n)
@@ -292,23 +300,20 @@ struct Zeile
     int groesse = 0;
     qint64 behalten = 0; // items that pass
     int gezeigt = 0;     // rows the C library's read gives
-    double cMs = -1;     // the read's median
-    double ms = -1;      // the build's median
-    double ratio = -1;   // the median ratio of the pairs
-    double tiefst = -1;
-    double hoechst = -1;
+    int mal = 1;         // each timed that many times in a row
+    double cMs = -1;     // the read's median, once
+    double ms = -1;      // the build's median, once
+    Messung::Paare paare; // build / read
     double ziel = 0;
     QString art = QString();
 
-    bool haelt() const { return ratio >= 0 && ratio <= ziel; }
+    bool haelt() const { return paare.Haelt(ziel); }
 };
 
 // The figures of one engine.
 struct Tabelle
 {
     QString titel;
-    // Measured in processor time (else on the clock).
-    bool prozessorzeit = false;
     QList<Zeile> zeilen;
     // Lines above their target.
     int ueber = 0;
@@ -317,7 +322,13 @@ struct Tabelle
 // laeufe pairs: the C library's read, then the build right after it; each
 // one's outcome is checked after it was timed (pruefeLesen, pruefeBau).
 // One pair first, untimed: the program builds its list again and again,
-// with its caches filled (the category names, the case folding table).
+// with its caches filled (the category names, the case folding table). A
+// pair is mal reads and mal builds taken in turns, each timed on its own
+// and summed, as many as make the pair last kPaarMs (by a second pair, not
+// timed either): a read of a few rows takes some microseconds, where one
+// slice of the processor taken by another program, or one cold cache,
+// would weigh as much as the work; taken in turns, each read and each build
+// finds the caches as a single pair leaves them.
 void paare(Zeile &z, int laeufe, const std::function<void()> &lesen, const std::function<void()> &pruefeLesen,
            const std::function<void()> &bau, const std::function<void()> &pruefeBau)
 {
@@ -325,24 +336,27 @@ void paare(Zeile &z, int laeufe, const std::function<void()> &lesen, const std::
     pruefeLesen();
     bau();
     pruefeBau();
-    QVector<double> c;
-    QVector<double> ms;
-    QVector<double> ratios;
+    const double zweites = einmal([&] {
+        lesen();
+        bau();
+    });
+    const int mal = int(std::clamp(kPaarMs / std::max(zweites, 1e-3), 1.0, 1000.0));
+    Messung::Paare paare;
     for (int i = 0; i < laeufe; ++i) {
-        const double l = einmal(lesen);
+        double l = 0;
+        double b = 0;
+        for (int k = 0; k < mal; ++k) {
+            l += einmal(lesen);
+            b += einmal(bau);
+        }
         pruefeLesen();
-        const double b = einmal(bau);
         pruefeBau();
-        c << l;
-        ms << b;
-        ratios << (l > 0 ? b / l : -1);
+        paare.Neu(b / mal, l / mal);
     }
-    std::sort(ratios.begin(), ratios.end());
-    z.cMs = median(c);
-    z.ms = median(ms);
-    z.ratio = median(ratios);
-    z.tiefst = ratios.first();
-    z.hoechst = ratios.last();
+    z.mal = mal;
+    z.cMs = Messung::Median(paare.anker);
+    z.ms = Messung::Median(paare.werk);
+    z.paare = paare;
 }
 
 using Leser = std::function<Basislesen::Gelesen(const QString &, const QVariantList &, QStringList *)>;
@@ -400,6 +414,16 @@ Soll soll(Database &db, const Leser &leser, bool formen, const ListenFilter &f, 
     return s;
 }
 
+Zeile zeile(const QString &name, int groesse, const Soll &s)
+{
+    Zeile z;
+    z.name = name;
+    z.groesse = groesse;
+    z.behalten = s.behalten;
+    z.gezeigt = int(s.gelesen.zeilen);
+    return z;
+}
+
 // The list builds of one database: every filter, then the window's Update
 // with the category levels "G2", "G2.3", "G2.3.4" chosen in its pop-ups.
 void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
@@ -416,7 +440,7 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
     for (const Fall &f : faelle()) {
         const Soll s = soll(db, leser, formen, f.filter, f.name);
         pruefe((s.behalten == 0) == f.keines, QStringLiteral("%1: keeps %2").arg(f.name).arg(s.behalten));
-        Zeile z{f.name, groesse, s.behalten, int(s.gelesen.zeilen)};
+        Zeile z = zeile(f.name, groesse, s);
         Basislesen::Gelesen gelesen;
         ProjektListe::Aufbau aufbau;
         paare(
@@ -451,7 +475,7 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
     pruefe(fensterFilter == kategorien(ListenFilter(), {"G2", "G2.3", "G2.3.4"}),
            QStringLiteral("the window's filter is the three category levels"));
     const Soll s = soll(db, leser, formen, fensterFilter, QLatin1String(kFenster));
-    Zeile z{QLatin1String(kFenster), groesse, s.behalten, int(s.gelesen.zeilen)};
+    Zeile z = zeile(QLatin1String(kFenster), groesse, s);
     Basislesen::Gelesen gelesen;
     paare(
         z, laeufe, [&] { gelesen = leser(s.sql, s.werte, nullptr); },
@@ -479,18 +503,18 @@ void missListe(Tabelle &t, int groesse, const Leser &leser, bool formen)
 void drucke(Tabelle &t)
 {
     aus() << "\n### " << t.titel << "\n\n";
-    aus() << "ms " << (t.prozessorzeit ? "of processor time" : "on the clock") << ", medians of " << g_laeufe
-          << " pairs (3 from 1,000,000 items on), each build right after the C library's read of the rows it shows; "
-             "the ratio build / read: median (lowest-highest) and its verdict\n\n";
-    aus() << "| build | items | pass | shown | C library's read | build | ratio | kind | verdict |\n"
-             "|---|---:|---:|---:|---:|---:|---:|---|---|\n";
+    aus() << "ms of processor time of one read and one build, medians of " << g_laeufe
+          << " pairs (3 from 1,000,000 items on), each pair \"times\" reads through the C library of the rows the "
+             "build shows and as many builds, in turns; the ratio build / read: median (lowest-highest) and its "
+             "verdict\n\n";
+    aus() << "| build | items | pass | shown | times | C library's read | build | ratio | kind | verdict |\n"
+             "|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n";
     for (const Zeile &z : t.zeilen) {
         if (!z.haelt())
             ++t.ueber;
         aus() << "| " << z.name << " | " << zahl(z.groesse) << " | " << zahl(z.behalten) << " | " << zahl(z.gezeigt)
-              << " | " << QString::number(z.cMs, 'f', 2) << " | " << QString::number(z.ms, 'f', 2) << " | "
-              << QString::number(z.ratio, 'f', 2) << " (" << QString::number(z.tiefst, 'f', 2) << "-"
-              << QString::number(z.hoechst, 'f', 2) << ") | " << z.art << " | " << (z.haelt() ? "ok" : "TOO SLOW")
+              << " | " << z.mal << " | " << QString::number(z.cMs, 'f', 3) << " | " << QString::number(z.ms, 'f', 3)
+              << " | " << z.paare.Text() << " | " << z.art << " | " << (z.haelt() ? "ok" : "TOO SLOW")
               << ", at most " << z.ziel << " |\n";
     }
     aus().flush();
@@ -521,7 +545,7 @@ bool lokal(Tabelle &t, const QString &ordner, int anzahl, bool messen)
     if (messen) {
         // On the program's own connection, with the same cache.
         Basislesen::SqliteLeser leser(*GlobaleDaten::Datenbank);
-        g_prozessorzeit = t.prozessorzeit;
+        g_jetzt = Messung::ProzessorMs;
         missListe(t, anzahl, [&](const QString &sql, const QVariantList &werte, QStringList *ids) {
             return leser.Lies(sql, werte, ids);
         }, true);
@@ -571,9 +595,11 @@ bool ladeServer(Basislesen::PgLeser &pg, const QString &pfad, QString *fehler)
     // What the program does when it connects.
     if (!DBAktualisieren::AktualisiereDB(db))
         return scheitern(QStringLiteral("update on connecting"));
-    // A server's own statistics, as its autovacuum keeps them.
-    if (!db.exec(QStringLiteral("analyze Projekte")))
-        return scheitern(QStringLiteral("analyze"));
+    // The table as the server's autovacuum leaves it after such a load: its
+    // statistics, and its rows marked visible to all (else the first reads
+    // of each row mark it, while the pairs run).
+    if (!db.exec(QStringLiteral("vacuum analyze Projekte")))
+        return scheitern(QStringLiteral("vacuum analyze"));
     return true;
 }
 
@@ -593,10 +619,16 @@ bool server(Tabelle &t, const ServerParams &p, const QString &ordner, int anzahl
     }
     aus() << "server table of " << zahl(anzahl) << " items loaded in " << uhr.elapsed() << " ms\n";
     aus().flush();
-    g_prozessorzeit = t.prozessorzeit;
+    Basislesen::ServerZeit zeit;
+    if (!zeit.Setze(*GlobaleDaten::Datenbank, pg, &fehler)) {
+        aus() << "server: " << fehler << "\n";
+        return false;
+    }
+    g_jetzt = [&zeit] { return zeit.Jetzt(); };
     missListe(t, anzahl, [&](const QString &sql, const QVariantList &werte, QStringList *ids) {
         return pg.Lies(sql, werte, ids);
     }, false);
+    g_jetzt = Messung::ProzessorMs;
     GlobaleDaten::Datenbank.reset();
     GlobaleDaten::VorEin.reset();
     GlobaleDaten::KategorienPuffer.clear();
@@ -661,7 +693,6 @@ int main(int argc, char **argv)
 
     Tabelle datei;
     datei.titel = QStringLiteral("Local file (SQLite)");
-    datei.prozessorzeit = true;
     Tabelle srv;
     srv.titel = QStringLiteral("PostgreSQL server");
     for (int g : groessen) {
@@ -689,7 +720,7 @@ int main(int argc, char **argv)
           << " (each shown row goes through Qt's driver, about 3.5 times the read of the row, and becomes an item "
              "and 13 cell texts, about 2 times more; and the fixed parts); rows found by a search "
           << ZielVon(Art::SucheZeilen).hoechstens
-          << " (the search once, and the rows at most half the read); a search finding none "
+          << " (the search once, and the rows, here a fifth of the read or less); a search finding none "
           << ZielVon(Art::SucheKeine).hoechstens
           << " (the search once, whose conditions also answer for values the generated items do not hold); none, "
              "found at once "

@@ -166,12 +166,6 @@ private:
     QVector<QString> m_tags;
 };
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -203,9 +197,7 @@ int main(int argc, char **argv)
         modell.AddPunktzeile();
         Anker anker(anfang);
 
-        QVector<double> programm;
-        QVector<double> ankerMs;
-        QVector<double> ratios;
+        Messung::Paare paare;
         for (int paar = 0; paar < kPaare; ++paar) {
             double vorher = Messung::ProzessorMs();
             for (int i = 0; i < kSortierungen; ++i)
@@ -215,9 +207,7 @@ int main(int argc, char **argv)
             for (int i = 0; i < kSortierungen; ++i)
                 anker.Sortiere(s.spalte, i % 2 != 0);
             const double a = Messung::ProzessorMs() - vorher;
-            programm << p;
-            ankerMs << a;
-            ratios << p / a;
+            paare.Neu(p, a);
 
             // The program's rows in the anchor's order, the closing row last.
             bool gleich = modell.rowCount() == kZeilen + 1 && modell.IstPunktzeile(kZeilen);
@@ -228,13 +218,10 @@ int main(int argc, char **argv)
                 ++unerwartet;
             }
         }
-        std::sort(ratios.begin(), ratios.end());
-        const double ratio = median(ratios);
-        const bool haelt = ratio <= s.ziel;
+        const bool haelt = paare.Haelt(s.ziel);
         ueber += haelt ? 0 : 1;
-        aus() << "| " << s.name << " | " << QString::number(median(programm), 'f', 2) << " | "
-              << QString::number(median(ankerMs), 'f', 2) << " | " << QString::number(ratio, 'f', 2) << " ("
-              << QString::number(ratios.first(), 'f', 2) << "-" << QString::number(ratios.last(), 'f', 2) << ") | "
+        aus() << "| " << s.name << " | " << QString::number(Messung::Median(paare.werk), 'f', 2) << " | "
+              << QString::number(Messung::Median(paare.anker), 'f', 2) << " | " << paare.Text() << " | "
               << (haelt ? "holds" : "ABOVE") << " (at most " << s.ziel << ") |\n";
         aus().flush();
     }

@@ -4,9 +4,11 @@
 // item view: a QTableView (set up as the list is: no grid, one line a row,
 // shortened on the right, whole rows selected) over a model that only hands
 // out the texts, sorting through Qt's QSortFilterProxyModel, searching by
-// Qt's type-ahead. Both are measured in turns, five pairs, in processor time
-// of this thread (offscreen: the work is the program's alone); a line shows
-// the list's median, Qt's median and the median ratio of the pairs (lowest-
+// Qt's type-ahead. Both are measured in turns, five pairs (a repaint: 50
+// or 20), in processor time of this thread (offscreen: the work is the
+// program's alone), which other programs on shared processors do not
+// stretch the way they stretch the time on the clock; a line shows the
+// list's median, Qt's median and the median ratio of the pairs (lowest-
 // highest), judged against the line's target.
 //
 //   bench_dclistbox [--long]
@@ -15,16 +17,19 @@
 // Targets:
 //  - repainting long cells: the list draws the first line of each cell as
 //    Qt's view draws a cell holding only that line; it may take at most 1.5
-//    times that on average, and its slowest single repaint at most 3 times
-//    Qt's slowest (a repaint that laid out the whole cell took seconds);
+//    times that (a repaint that laid out the whole cell took seconds, every
+//    time);
 //  - painting, scrolling and selecting at most 2 times Qt's view: the list
 //    adds the row colours and its own selection bookkeeping;
 //  - filling at most 3 times a model reset: the list keeps a row's tag,
 //    styles and flags beside its texts;
 //  - sorting at most 1.5 times Qt's proxy sort: the list sorts its rows
 //    themselves instead of a table of positions;
-//  - removing every second row, selected, once in at most 100 ms: Qt's
-//    view has nothing alike to compare with;
+//  - removing every second row, selected, at most 2 times Qt's view doing
+//    the same with what it has: its selection read and cleared, the rows
+//    not selected kept and set as its model's rows (Qt's view has no way to
+//    take out scattered rows but that or a filter, whose work shows only
+//    when the view next asks for rows);
 //  - the copy text at most 2 times joining the same texts directly; the
 //    type-ahead at most 2 times Qt's search of the column.
 // A time of Qt's below a millisecond counts as one: nobody waits for it.
@@ -60,12 +65,6 @@ double miss(const std::function<void()> &f)
     const double c = Messung::ProzessorMs();
     f();
     return Messung::ProzessorMs() - c;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 constexpr int kSpalten = 13;
@@ -147,57 +146,25 @@ void pruefe(bool ok, const QString &was)
 
 // One line: the list's and Qt's work in pairs, each after its set-up.
 void zeile(const QString &name, double ziel, const std::function<void()> &vorher,
-           const std::function<void()> &unser, const std::function<void()> &qt)
+           const std::function<void()> &unser, const std::function<void()> &qt, int paare = kPaare)
 {
-    QVector<double> u, q, r;
-    for (int i = 0; i < kPaare; ++i) {
+    Messung::Paare p;
+    QVector<double> qtMs;
+    for (int i = 0; i < paare; ++i) {
         if (vorher)
             vorher();
         const double b = miss(qt);
         const double a = miss(unser);
-        u << a;
-        q << b;
         // Below a millisecond nobody waits: a shorter time of Qt's counts
         // as one.
-        r << a / std::max(b, 1.0);
+        p.Neu(a, std::max(b, 1.0));
+        qtMs << b;
     }
-    std::sort(r.begin(), r.end());
-    const double ratio = median(r);
-    const bool haelt = ratio <= ziel;
+    const bool haelt = p.Haelt(ziel);
     g_ueber += haelt ? 0 : 1;
-    aus() << "| " << name << " | " << QString::number(median(u), 'f', 1) << " | " << QString::number(median(q), 'f', 1)
-          << " | " << QString::number(ratio, 'f', 2) << " (" << QString::number(r.first(), 'f', 2) << "-"
-          << QString::number(r.last(), 'f', 2) << ") | " << (haelt ? "holds" : "ABOVE") << " (at most " << ziel
-          << ") |\n";
-    aus().flush();
-}
-
-// Repaints of long cells: the list holding them against Qt's view holding
-// what they show; the average and the slowest single repaint (each drawn
-// into a picture of the viewport).
-void repaint(const QString &name, dclistbox &liste, QTableView &qt, int mal)
-{
-    QVector<double> u, q;
-    for (int i = 0; i < mal; ++i) {
-        q << miss([&] { qt.viewport()->grab(); });
-        u << miss([&] { liste.viewport()->grab(); });
-    }
-    double su = 0, sq = 0;
-    for (int i = 0; i < mal; ++i) {
-        su += u.at(i);
-        sq += q.at(i);
-    }
-    const double mu = su / mal, mq = sq / mal;
-    const double hu = *std::max_element(u.begin(), u.end()), hq = *std::max_element(q.begin(), q.end());
-    const bool mittel = mu <= 1.5 * mq;
-    const bool spitze = hu <= 3 * hq;
-    g_ueber += (mittel ? 0 : 1) + (spitze ? 0 : 1);
-    aus() << "| " << name << ", average of " << mal << " | " << QString::number(mu, 'f', 2) << " | "
-          << QString::number(mq, 'f', 2) << " | " << QString::number(mu / mq, 'f', 2) << " | "
-          << (mittel ? "holds" : "ABOVE") << " (at most 1.5) |\n";
-    aus() << "| " << name << ", slowest single repaint | " << QString::number(hu, 'f', 2) << " | "
-          << QString::number(hq, 'f', 2) << " | " << QString::number(hu / hq, 'f', 2) << " | "
-          << (spitze ? "holds" : "ABOVE") << " (at most 3) |\n";
+    aus() << "| " << name << " | " << QString::number(Messung::Median(p.werk), 'f', 1) << " | "
+          << QString::number(Messung::Median(qtMs), 'f', 1) << " | " << p.Text() << " | "
+          << (haelt ? "holds" : "ABOVE") << " (at most " << ziel << ") |\n";
     aus().flush();
 }
 
@@ -372,20 +339,37 @@ int main(int argc, char **argv)
         qtZeilen += r.bottom() - r.top() + 1;
     pruefe(liste.SelCount() == n / 2 && qtZeilen == n / 2,
            QStringLiteral("every second row selected: %1 in the list, %2 in Qt's view").arg(liste.SelCount()).arg(qtZeilen));
-    // Qt's view has no way to take out scattered rows but a filter, whose
-    // work shows only when the view next asks for rows: this line is judged
-    // by its time alone.
-    fuelle();
-    liste.SetSelectedRows(jedeZweite);
-    const double entfernt = miss([&] { liste.RemoveAllSelected(); });
-    const bool entferntHaelt = entfernt <= 100;
-    g_ueber += entferntHaelt ? 0 : 1;
-    aus() << "| remove the selected rows (once) | " << QString::number(entfernt, 'f', 1) << " | - | - | "
-          << (entferntHaelt ? "holds" : "ABOVE") << " (at most 100 ms) |\n";
+    // Qt's view does what it can with what it has: its selection read and
+    // cleared, the rows not selected kept and set as its model's rows.
+    zeile(QStringLiteral("remove every second row, selected"), 2,
+          [&] {
+              fuelle();
+              liste.SetSelectedRows(jedeZweite);
+              QItemSelection zweite;
+              for (int i : jedeZweite)
+                  zweite.select(proxy.index(i, 0), proxy.index(i, kSpalten - 1));
+              qt.selectionModel()->select(zweite, QItemSelectionModel::ClearAndSelect);
+          },
+          [&] { liste.RemoveAllSelected(); },
+          [&] {
+              QVector<bool> weg(nur.Zeilen().size());
+              for (const QItemSelectionRange &r : qt.selectionModel()->selection())
+                  std::fill(weg.begin() + proxy.mapToSource(proxy.index(r.top(), 0)).row(),
+                            weg.begin() + proxy.mapToSource(proxy.index(r.bottom(), 0)).row() + 1, true);
+              QVector<QStringList> bleiben;
+              bleiben.reserve(weg.size());
+              for (int i = 0; i < weg.size(); ++i) {
+                  if (!weg.at(i))
+                      bleiben << nur.Zeilen().at(i);
+              }
+              qt.selectionModel()->clearSelection();
+              nur.Setze(std::move(bleiben));
+          });
     QVector<QStringList> rest;
     for (int i = 1; i < n; i += 2)
         rest << quelle.at(i);
     pruefe(texte(liste) == rest, QStringLiteral("the rows left"));
+    pruefe(nur.Zeilen() == rest && !qt.selectionModel()->hasSelection(), QStringLiteral("the rows left in Qt's view"));
     pruefe(liste.SelCount() == 0, QStringLiteral("no row selected after the removal"));
     }
 
@@ -410,7 +394,7 @@ int main(int argc, char **argv)
     langQt[0][0] = kurzeZeigt;
     aus() << "\nLong cells (10 MB each); ms of processor time per repaint of the viewport (900 x 500); Qt's view "
              "holds what the cells show\n\n";
-    aus() << "| repaint | list | Qt's view | list / Qt | verdict |\n";
+    aus() << "| repaint | list | Qt's view | list / Qt: median (lowest-highest) | verdict |\n";
     aus() << "|---|---:|---:|---:|---|\n";
     liste.SetzeZeilen(lang);
     proxy.kleiner = nullptr;
@@ -418,7 +402,8 @@ int main(int argc, char **argv)
     nur.Setze(langQt);
     liste.SetScrollPosition(0);
     qt.scrollToTop();
-    repaint(QStringLiteral("one cell of short lines"), liste, qt, 50);
+    const auto neu = [](QAbstractItemView &v) { return [&v] { v.viewport()->grab(); }; };
+    zeile(QStringLiteral("one cell of short lines, 50 repaints"), 1.5, nullptr, neu(liste), neu(qt), 50);
     pruefe(liste.Cell(0, 0).size() == kurzeZeilen.size(), QStringLiteral("the long cell kept whole"));
     QVector<dclistbox::Zeile> alle(20);
     QVector<QStringList> alleQt(20);
@@ -430,7 +415,7 @@ int main(int argc, char **argv)
     }
     liste.SetzeZeilen(alle);
     nur.Setze(alleQt);
-    repaint(QStringLiteral("20 rows x 13 cells"), liste, qt, 20);
+    zeile(QStringLiteral("20 rows x 13 cells, 20 repaints"), 1.5, nullptr, neu(liste), neu(qt), 20);
     pruefe(liste.ListCount() == 20 && liste.Cell(19, 12).size() == eineZeile.size(),
            QStringLiteral("the long cells kept whole"));
 

@@ -1,6 +1,7 @@
 #include "core/help/HilfeSeite.h"
 #include "support/TestVolume.h"
 
+#include <QFile>
 #include <QImage>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -23,6 +24,20 @@ private:
         for (const QChar c : stueck)
             s += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
         return s;
+    }
+
+    // A figure of the process's memory from /proc/self/status ("VmRSS:",
+    // "VmHWM:") in KiB; -1 when unknown.
+    static qint64 speicherKiB(const QByteArray &name)
+    {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &zeile : f.readAll().split('\n')) {
+            if (zeile.startsWith(name))
+                return zeile.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
     }
 
     struct Gemacht
@@ -286,6 +301,51 @@ private Q_SLOTS:
         QString grund;
         QCOMPARE(seite.Bild(bild, &grund).size(), groesse);
         QCOMPARE(seite.Punkte(), qint64(groesse.width()) * groesse.height());
+    }
+
+    // A picture refused by what it decodes to is refused before its pixels
+    // are in memory: the reader may allocate only what is left of the
+    // page's pictures, at most one picture of the largest size. These files
+    // are small and their .ico directories say 16 x 16, so only that limit
+    // keeps the 64 MiB of their pictures out of memory; the process's peak
+    // memory while one is read shows whether it was decoded.
+    void abgelehntVorDemDekodieren_data()
+    {
+        QTest::addColumn<QByteArrayList>("vorher"); // the page's pictures before it
+        QTest::addColumn<QByteArray>("bild");
+        QTest::addColumn<QString>("grund");
+        const QByteArray gross = TestVolume::Png(4096, 4096);
+        const QByteArray luegt = TestVolume::Ico(16, 16, gross);
+        const QString voll = QStringLiteral("The page's pictures take more than 128 MiB of memory when shown.");
+        QTest::newRow("an .ico of 4096 x 4096 that says 16 x 16, 48 MiB left")
+            << QByteArrayList{gross, TestVolume::Png(2048, 2048)} << luegt << voll;
+        QTest::newRow("an .ico of 4096 x 4096 that says 16 x 16, 4 MiB left")
+            << QByteArrayList{gross, TestVolume::Png(4096, 3840)} << luegt << voll;
+        QTest::newRow("an .ico of 4097 x 4096 that says 16 x 16")
+            << QByteArrayList() << TestVolume::Ico(16, 16, TestVolume::Png(4097, 4096))
+            << QStringLiteral("The picture is larger than 4096 x 4096 pixels.");
+    }
+
+    void abgelehntVorDemDekodieren()
+    {
+        QFETCH(QByteArrayList, vorher);
+        QFETCH(QByteArray, bild);
+        QFETCH(QString, grund);
+        HilfeSeite::Quellen seite;
+        for (const QByteArray &b : vorher)
+            QVERIFY(!seite.Bild(b).isNull());
+        // The peak set to what the process holds now (Linux 4.0 and later).
+        QFile spitze(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY2(spitze.open(QIODevice::WriteOnly) && spitze.write("5") == 1 && spitze.flush(),
+                 "the process's peak memory cannot be reset");
+        const qint64 davor = speicherKiB("VmRSS:");
+        QString warum;
+        QVERIFY(seite.Bild(bild, &warum).isNull());
+        const qint64 genommen = speicherKiB("VmHWM:") - davor;
+        QCOMPARE(warum, grund);
+        QVERIFY(davor > 0);
+        QVERIFY2(genommen < 16 * 1024,
+                 qPrintable(QStringLiteral("reading the refused picture took %1 MiB").arg(genommen / 1024)));
     }
 
     // The style sheets one page loads: at most two, each within 16 KiB,
