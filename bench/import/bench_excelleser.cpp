@@ -8,9 +8,9 @@
 //     bound: the floor of a reader built on it.
 // Each case runs in rounds: the inflate, expat alone and the reader, each
 // in a fresh process, one right after the other, so that all three meet the
-// same load of the machine; each round gives the ratios reader / expat and
-// expat / inflate, and the median of the rounds' ratios is shown with the
-// lowest and highest.
+// same load of the machine; each round gives the ratio reader / expat, and
+// the median of the rounds' ratios is judged, shown with the lowest and
+// highest.
 //
 //   bench_excelleser [--runden N]          (rounds per case, default 3)
 //   bench_excelleser --schreibe <file> <items>   (the list's export, for a
@@ -26,18 +26,16 @@
 //   - expat alone: the same outcome in every round (bytes, tags, attributes,
 //     text bytes, how each part ended);
 //   - the ratio reader / expat on the list's export of 50,000 items: at most
-//     kMaxVerhaeltnis (argued there); on the other cases it is shown, not
-//     judged: the reader refuses most of them long before the end that
-//     expat alone reads to;
-//   - the ratio expat / inflate: shown, not judged (what the reader's ratio
-//     rests on);
+//     kMaxVerhaeltnis (argued there); on the other cases it is not printed:
+//     the reader refuses most of them long before the end that expat alone
+//     reads to;
 //   - the target: every workbook is read or refused in under 2 s of CPU and
 //     200 MiB.
 //
-// The verdicts go by the CPU time of each process, the wall time is shown
-// beside it: other work on the same cores stretches the wall time of a case
-// by up to three times on a shared machine. The CPU time is the reader's own
-// work, and what the user waits on a machine that does nothing else.
+// The verdicts go by the CPU time of each process, not by the time on the
+// clock, which other work on the same cores stretches by up to three times
+// on a shared machine: the CPU time is the reader's own work, and what the
+// user waits on a machine that does nothing else.
 //
 // What the cases of different names stood at before the names were counted
 // (on this machine, CPU time and peak memory): 4,100,000 different
@@ -478,33 +476,25 @@ int main(int argc, char **argv)
         const double ms = Messung::Median(leser, &Lauf::cpu);
         const double spitze = Messung::Median(leser, &Lauf::kib) / 1024;
         double leserExpat = 0;
-        double expatZlib = 0;
         const QString zuExpat = verhaeltnisse(leser, expat, leserExpat);
-        const QString zuZlib = verhaeltnisse(expat, zlib, expatZlib);
         const bool ziel = ms < kZielMs && spitze < kZielMiB;
         const bool schnell = !f.verhaeltnis || leserExpat <= kMaxVerhaeltnis;
         gut = gut && getan && ganz && expatGleich && ziel && schnell;
         aus() << f.name << " (" << QFileInfo(pfad).size() / 1024 << " KiB on disk, the parts "
               << bytes.value(1).toLongLong() / 1024 << " KiB unpacked)\n"
-              << "  minizip inflate of the parts: CPU " << Messung::Figur(zlib, &Lauf::cpu, 1) << ", wall "
-              << Messung::Figur(zlib, &Lauf::ms, 1) << ", " << bytes.value(0) << " bytes"
+              << "  minizip inflate of the parts: CPU " << Messung::Figur(zlib, &Lauf::cpu, 1) << ", " << bytes.value(0) << " bytes"
               << (ganz ? "  (every part whole)" : "  <- NOT EVERY PART WHOLE") << "\n"
-              << "  expat alone:  CPU " << Messung::Figur(expat, &Lauf::cpu, 1) << ", wall "
-              << Messung::Figur(expat, &Lauf::ms, 1) << ", peak " << Messung::Figur(expat, &Lauf::kib, 0)
+              << "  expat alone:  CPU " << Messung::Figur(expat, &Lauf::cpu, 1) << ", peak " << Messung::Figur(expat, &Lauf::kib, 0)
               << " KiB\n"
               << "                " << expat.first().ergebnis
               << (expatGleich ? "  (alike in every round)" : "  <- NOT ALIKE IN EVERY ROUND") << "\n"
-              << "  reader:       CPU " << Messung::Figur(leser, &Lauf::cpu, 1) << ", wall "
-              << Messung::Figur(leser, &Lauf::ms, 1) << ", peak " << Messung::Figur(leser, &Lauf::kib, 0)
+              << "  reader:       CPU " << Messung::Figur(leser, &Lauf::cpu, 1) << ", peak " << Messung::Figur(leser, &Lauf::kib, 0)
               << " KiB\n"
               << "                " << leser.first().ergebnis
-              << (getan ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
-              << "  ratio expat alone / inflate: " << zuZlib << "  (shown, not judged)\n"
-              << "  ratio reader / expat alone: " << zuExpat;
+              << (getan ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n";
         if (f.verhaeltnis)
-            aus() << "  (at most " << kMaxVerhaeltnis << ": " << (schnell ? "met" : "MISSED") << ")\n";
-        else
-            aus() << "  (shown, not judged)\n";
+            aus() << "  ratio reader / expat alone: " << zuExpat << "  (at most " << kMaxVerhaeltnis << ": "
+                  << (schnell ? "met" : "MISSED") << ")\n";
         aus() << "  target (under " << kZielMs / 1000 << " s of CPU, under " << kZielMiB
               << " MiB): " << (ziel ? "met" : "MISSED") << "\n";
         aus().flush();

@@ -644,8 +644,7 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
     const bool schnell = paare.Haelt(grenze);
     const bool klein = spitze <= 150;
     ueber += (schnell ? 0 : 1) + (klein ? 0 : 1);
-    // Every line a verdict: the two times by their ratio, the peak memory;
-    // the process's time from its start is shown beside it, not judged.
+    // Every line a verdict: the two times by their ratio, the peak memory.
     aus() << QStringLiteral("%1 rows, file %2 MB; ms of processor time, median (lowest-highest)\n")
                  .arg(anzahl)
                  .arg(QFileInfo(datei).size() / 1e6, 0, 'f', 1);
@@ -655,10 +654,9 @@ bool miss(int anzahl, int laeufe, const QDir &dir, int &ueber)
                  .arg(laeufe)
                  .arg(paare.Text(), schnell ? QStringLiteral("holds") : QStringLiteral("ABOVE"))
                  .arg(grenze);
-    aus() << QStringLiteral("  import in a process of its own, 3 runs: peak memory %1 MiB: %2 (at most 150); (not judged) "
-                            "%3 ms of the process's processor time from its start\n")
+    aus() << QStringLiteral("  import in a process of its own, 3 runs: peak memory %1 MiB: %2 (at most 150)\n")
                  .arg(Messung::Figur(allein, &Messung::Lauf::kib, 1),
-                      klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"), Messung::Figur(allein, &Messung::Lauf::cpu, 1));
+                      klein ? QStringLiteral("holds") : QStringLiteral("ABOVE"));
     aus().flush();
     return true;
 }

@@ -331,10 +331,7 @@ int main(int argc, char **argv)
           << "  one repaint of the preview list (best of 5): " << Messung::Spanne(neu.werk, 2) << "; / anchor per pair "
           << neu.Text(4) << ": " << (neuHaelt ? "holds" : "ABOVE") << " (at most " << kNeu << ")\n"
           << "  the cell holds the whole field and is marked, the anchor decoded every character: "
-          << (getan ? "yes" : "NO") << "\n"
-          << "  (not judged) time on the clock: dialog " << Messung::Figur(vorschau, &Lauf::ms, 1) << " ms, anchor "
-          << Messung::Figur(clib, &Lauf::ms, 1) << " ms; peak memory: dialog " << mib(vorschau) << " MiB, anchor "
-          << mib(clib) << " MiB\n";
+          << (getan ? "yes" : "NO") << "\n";
     const bool datei = getan && zeigenHaelt && neuHaelt;
 
     // The Excel import's preview of many rows of one cell each.
@@ -368,8 +365,6 @@ int main(int argc, char **argv)
           << "           rows, message: " << excel.first().ergebnis
           << (abgelehnt ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n"
           << "  minizip inflate of the sheet: " << zlib.first().ergebnis << " bytes"
-          << (ganz ? "  (the whole part, every time)" : "  <- NOT THE WHOLE PART") << "\n"
-          << "  (not judged) minizip's inflate: " << Messung::Figur(zlib, &Lauf::cpu, 1)
-          << " ms of processor time; the dialog on the clock: " << Messung::Figur(excel, &Lauf::ms, 1) << " ms\n";
+          << (ganz ? "  (the whole part, every time)" : "  <- NOT THE WHOLE PART") << "\n";
     return datei && abgelehnt && ganz && excelZiel ? 0 : 2;
 }

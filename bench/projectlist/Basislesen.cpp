@@ -234,10 +234,12 @@ qint64 PgLeser::ServerProzess() const
 
 bool ServerZeit::Setze(Database &db, PgLeser &pg, QString *fehler)
 {
-    const QString keineHelfer = QStringLiteral("set max_parallel_workers_per_gather = 0");
-    if (!db.exec(keineHelfer) || !pg.Befehl(keineHelfer)) {
-        *fehler = QStringLiteral("cannot turn off the server's parallel workers: %1 %2").arg(db.errorText(), pg.Fehler());
-        return false;
+    for (const QString &setzen : {QStringLiteral("set max_parallel_workers_per_gather = 0"),
+                                  QStringLiteral("set synchronize_seqscans = off")}) {
+        if (!db.exec(setzen) || !pg.Befehl(setzen)) {
+            *fehler = QStringLiteral("cannot %1 on the server: %2 %3").arg(setzen, db.errorText(), pg.Fehler());
+            return false;
+        }
     }
     QSqlQuery q = db.select(QStringLiteral("select pg_backend_pid()"));
     m_programm = q.next() ? q.value(0).toLongLong() : -1;

@@ -81,7 +81,12 @@ bool MitLibpq();
 // on shared processors stretch. The server may hand parts of a statement to
 // worker processes of its own, whose time could not be read: Setze turns
 // that off for both connections (max_parallel_workers_per_gather), so that
-// each statement's whole work is done in the process that serves it.
+// each statement's whole work is done in the process that serves it. It
+// also makes every walk through a table start at its first page
+// (synchronize_seqscans off): a walk that starts where the last one stood
+// cost up to 1.4 times one from the start, and a read and a build taken in
+// turns then met the two kinds in turns (ratios of 0.72 and 1.5 for the same
+// search through 1,000,000 items).
 class ServerZeit
 {
 public:

@@ -50,7 +50,11 @@
 //    reading, which is at most half of such a read and in these lines a
 //    fifth or less; measured 1.2 to 2.3;
 //  - a build that shows no row after a search (a walk through the items):
-//    at most 1.5, the search once and nothing else; measured 0.9 to 1.2;
+//    at most 2, the search once and nothing else; measured 0.9 to 1.2
+//    where the search walks many items, and up to 1.5 on the server where
+//    it takes a few milliseconds (the type in three stages on three levels
+//    of 1,000,000 items: 1.3 to 1.5), where the wider conditions weigh
+//    more beside a short walk;
 //  - a build that shows no row, found at once by an index: at most 4.4, the
 //    fixed parts' 4; measured 1.1 to 4.1, the creator that keeps none on
 //    the file 3.65 to 4.07, and 4.8 to 5.1 with the builds made 30 % slower
@@ -132,7 +136,7 @@ Ziel ZielVon(Art a)
     case Art::SucheZeilen:
         return {3, "rows found by a search"};
     case Art::SucheKeine:
-        return {1.5, "a search finding none"};
+        return {2, "a search finding none"};
     case Art::Index:
         return {4.4, "none, found at once"};
     case Art::Fenster:
