@@ -12,7 +12,8 @@
 // the median of the rounds' ratios is judged, shown with the lowest and
 // highest.
 //
-//   bench_excelleser [--runden N]          (rounds per case, default 3)
+//   bench_excelleser [--runden N]          (rounds per case, default 3; the
+//                                           judged case at least 9)
 //   bench_excelleser --schreibe <file> <items>   (the list's export, for a
 //                                                profiler: then --lies <file>)
 //
@@ -273,6 +274,12 @@ constexpr double kZielMiB = 200;
 // of CPU): the new one must cost no more than that, and with room for the
 // load of a shared machine it is judged against 3.
 constexpr double kMaxVerhaeltnis = 3;
+// Rounds of the case whose ratio is judged: with the other cores busy its
+// single rounds ranged from 0.97 to 2.92 times expat alone (the first touch
+// of fresh memory in each process weighs unevenly), and a median of three
+// came to 2.57 in one run and 1.16 in the next; a median of nine keeps the
+// verdict to the reader's work.
+constexpr int kRundenVerhaeltnis = 9;
 
 // The median of the rounds' ratios a / b, with the lowest and highest.
 QString verhaeltnisse(const QList<Messung::Lauf> &a, const QList<Messung::Lauf> &b, double &median)
@@ -436,8 +443,8 @@ int main(int argc, char **argv)
          nurA1(QString(1000, u'y'))},
     };
 
-    aus() << "CPU times in ms, medians of " << runden
-          << " rounds (lowest-highest); in each round the inflate, expat alone and the reader, one right after the "
+    aus() << "CPU times in ms, medians of " << runden << " rounds (" << std::max(runden, kRundenVerhaeltnis)
+          << " where the ratio is judged; lowest-highest); in each round the inflate, expat alone and the reader, one right after the "
              "other\n\n";
     bool gut = true;
     int nr = 0;
@@ -450,7 +457,9 @@ int main(int argc, char **argv)
         QList<Lauf> zlib;
         QList<Lauf> expat;
         QList<Lauf> leser;
-        for (int r = 0; r < runden; ++r) {
+        // A judged ratio is the median of at least kRundenVerhaeltnis rounds.
+        const int n = f.verhaeltnis ? std::max(runden, kRundenVerhaeltnis) : runden;
+        for (int r = 0; r < n; ++r) {
             Lauf z, e, l;
             if (!Messung::Einmal({QStringLiteral("--entpacke"), pfad}, z)
                 || !Messung::Einmal({QStringLiteral("--expat"), pfad}, e)
