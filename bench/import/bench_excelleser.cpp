@@ -281,20 +281,6 @@ constexpr double kMaxVerhaeltnis = 3;
 // verdict to the reader's work.
 constexpr int kRundenVerhaeltnis = 9;
 
-// The median of the rounds' ratios a / b, with the lowest and highest.
-QString verhaeltnisse(const QList<Messung::Lauf> &a, const QList<Messung::Lauf> &b, double &median)
-{
-    QList<double> r;
-    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i)
-        r << a.at(i).cpu / std::max(0.001, b.at(i).cpu);
-    std::sort(r.begin(), r.end());
-    median = r.isEmpty() ? 0 : r.at(r.size() / 2);
-    return QStringLiteral("%1 (%2-%3)")
-        .arg(median, 0, 'f', 2)
-        .arg(r.isEmpty() ? 0 : r.first(), 0, 'f', 2)
-        .arg(r.isEmpty() ? 0 : r.last(), 0, 'f', 2);
-}
-
 } // namespace
 
 using Messung::Lauf;
@@ -484,10 +470,11 @@ int main(int argc, char **argv)
                                              [&](const Lauf &l) { return l.ergebnis == expat.first().ergebnis; });
         const double ms = Messung::Median(leser, &Lauf::cpu);
         const double spitze = Messung::Median(leser, &Lauf::kib) / 1024;
-        double leserExpat = 0;
-        const QString zuExpat = verhaeltnisse(leser, expat, leserExpat);
+        Messung::Paare zuExpat;
+        for (qsizetype i = 0; i < leser.size() && i < expat.size(); ++i)
+            zuExpat.Neu(leser.at(i).cpu, expat.at(i).cpu);
         const bool ziel = ms < kZielMs && spitze < kZielMiB;
-        const bool schnell = !f.verhaeltnis || leserExpat <= kMaxVerhaeltnis;
+        const bool schnell = !f.verhaeltnis || zuExpat.Haelt(kMaxVerhaeltnis);
         gut = gut && getan && ganz && expatGleich && ziel && schnell;
         aus() << f.name << " (" << QFileInfo(pfad).size() / 1024 << " KiB on disk, the parts "
               << bytes.value(1).toLongLong() / 1024 << " KiB unpacked)\n"
@@ -502,7 +489,7 @@ int main(int argc, char **argv)
               << "                " << leser.first().ergebnis
               << (getan ? "  (as expected)" : "  <- NOT THE EXPECTED OUTCOME") << "\n";
         if (f.verhaeltnis)
-            aus() << "  ratio reader / expat alone: " << zuExpat << "  (at most " << kMaxVerhaeltnis << ": "
+            aus() << "  ratio reader / expat alone: " << zuExpat.Text() << "  (at most " << kMaxVerhaeltnis << ": "
                   << (schnell ? "met" : "MISSED") << ")\n";
         aus() << "  target (under " << kZielMs / 1000 << " s of CPU, under " << kZielMiB
               << " MiB): " << (ziel ? "met" : "MISSED") << "\n";
