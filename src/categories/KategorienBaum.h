@@ -16,9 +16,9 @@
 // values. Each change (insert, delete, rename) is one unit of work that
 // ends with the COMMIT of everything pending (Database::Work::commitAll):
 // told done, it is in the database; told failed (its COMMIT included), the
-// table is as it was and nothing of the change reaches it later. Walking the tree never goes deeper than the
-// five levels allow, whatever the stored rows say (a cycle in damaged data
-// ends there too).
+// table is as it was and nothing of the change reaches it later. Walking
+// the tree never goes deeper than the five levels allow, whatever the
+// stored rows say (a cycle in damaged data ends there too).
 namespace KategorienBaum {
 
 constexpr int MaxEbene = 5;

@@ -174,8 +174,8 @@ void Transaktion::gibCommitAuf()
     if (m_lokal && m_v.inTransaktion())
         m_v.anweisung(QStringLiteral("ROLLBACK"));
     m_v.setzeFehler(f);
+    // A drop found here keeps that failure as the connection's last.
     pruefe();
-    m_v.setzeFehler(f);
 }
 
 void Transaktion::rollback()
@@ -273,11 +273,11 @@ void Transaktion::abgebrochen(bool jetztWiederholen)
     // Not from a read, which would take the write lock for them (and wait
     // for another program's): the next write, unit or commit writes them
     // first, and the connection hears of them only if that fails.
-    const bool spaeter = verloren && m_gehalten.lostWritesRetryable() && !jetztWiederholen;
-    if (verloren && m_gehalten.lostWritesRetryable() && jetztWiederholen)
+    const bool wiederholbar = verloren && m_gehalten.lostWritesRetryable();
+    if (wiederholbar && jetztWiederholen)
         wiederholen();
     oeffneNichtige();
-    if (spaeter) {
+    if (wiederholbar && !jetztWiederholen) {
         m_verlustUngemeldet = true;
     } else if (verloren && hasLostWrites()) {
         m_verlustUngemeldet = false;

@@ -23,10 +23,11 @@ namespace ImportSchreiber {
 
 namespace {
 
-// A statement run for every row, prepared once. Values are bound by name: Qt makes a name of every position it binds,
-// which costs more than the rest of the binding. With utf8, texts are bound
-// as their UTF-8 bytes (the statement reads them with CAST(... AS TEXT)),
-// written into one buffer per value that every row uses again.
+// A statement run for every row, prepared once. Values are bound by name:
+// Qt makes a name of every position it binds, which costs more than the
+// rest of the binding. With utf8, texts are bound as their UTF-8 bytes
+// (the statement reads them with CAST(... AS TEXT)), written into one
+// buffer per value that every row uses again.
 struct Anweisung
 {
     // Before the query, which holds the bytes bound last.
